@@ -1,0 +1,96 @@
+// Macro language: the macro table (user macros and every built-in keyword),
+// definition and deletion, argument substitution, running a body, the block
+// constructs and the clean-up after an abort.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// MacroTable. The pointer table (capacity entries) and the text area share one
+// block of MacroAreaSize * 16 bytes. Each entry points to "NAME\0BODY\0" in the
+// text area; the entries are kept in descending unsigned byte order of their
+// names, so the first entry whose name prefixes a word is the longest keyword.
+// A body whose first byte is 0x80 or above is a built-in command code.
+
+struct MacroTableState {
+  char** entries;            // pointer table
+  unsigned capacity;         // area / 64 + 100
+  char* textStart;           // text area
+  char* textEnd;
+  char* fill;                // next free byte of the text area
+  std::uint16_t count;       // entries in use
+};
+extern MacroTableState MacroTable;
+
+// The 125 built-in definition texts, ended by an empty text.
+constexpr unsigned kBuiltinCommandCount = 125;
+extern const char* const BuiltinCommandTable[kBuiltinCommandCount + 1];
+
+// One running body: its arguments and the next line to run.
+struct MacroFrame {
+  const char* args[10];      // %0 to %9, null = empty
+  const char* position;      // next line of the body
+};
+extern MacroFrame* CurrentMacroFrame;
+
+// Run state.
+extern std::uint8_t MacroNestingDepth;  // bodies being run
+extern std::uint8_t MacroBreakFlag;     // 0 none, 1 BREAK, 2 Esc
+extern std::uint8_t IfDepth;            // IF blocks open
+extern std::uint8_t IfBranchMark;       // == IfDepth while the innermost IF's branch is undecided
+extern std::uint8_t BlockLineMode;      // set while ReadBlockLine reads
+extern std::uint8_t LocateSuppressEol;  // LOCATE: leave out the echo's next line end once
+
+// Built-in queue: lines of BuiltinCommandTable fed to the prompt loop.
+extern bool BuiltinQueueActive;
+// Fills the next queued line into InputLine: 1 with a line, 0 when the queue
+// has just ended (listing back on, prompt written).
+int NextBuiltinQueueLine();
+
+// ---------------------------------------------------------------------------
+// Storage and definitions.
+
+void MacroStorageInit();
+void MacroStorageReset();
+void MacroDefine();                    // first word begins with '{'
+int ReadBlockLine();                   // 1 with the next block line in InputLine
+void MacroReadBody(char* destination); // lines up to the matching "}"
+bool IsBlockOpener(const char* word);
+
+// Exact lookup of an upper-case name: the entry index, or -1.
+int FindMacroEntry(const char* name);
+// Longest keyword that prefixes the (upper-cased) word: entry index or -1,
+// with the keyword's length.
+int FindKeywordEntry(const char* word, unsigned* length);
+inline const char* MacroEntryName(unsigned index) { return MacroTable.entries[index]; }
+const char* MacroEntryBody(unsigned index);
+inline bool IsCommandCodeBody(const char* body) {
+  return static_cast<unsigned char>(body[0]) >= 0x80;
+}
+
+// ---------------------------------------------------------------------------
+// Running.
+
+void MacroInvoke(const char* body);  // user macro with the current words as arguments
+int MacroRunBody();                  // runs CurrentMacroFrame's body
+int MacroNextLine();                 // next body line into InputLine, 0 at the end
+
+// Control words: they leave EngineErrorWord set when malformed.
+void CmdWhileFor(int isFor);
+void CmdDoWhile();
+void CmdRepeat();
+void CmdIf();
+void CmdElse();
+void CmdElseIf();
+void CmdKill(int listOne);
+void CmdMlist();
+void CmdBreak();
+void EndIfBlock();
+
+void ResetInterpreterAfterAbort();
+
+// Echo of the lines run from bodies (only while macro echo is on).
+void EchoMacroLine();
+void EchoText(const char* text);
+void EchoChar(char c);
