@@ -1,0 +1,63 @@
+// The command-line editor, the command history ring with its prefix
+// search, symbol completion, and the history-state file RVDVR4120T.DAT.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kHistoryRingSize = 1400;
+constexpr int kWorkingLineSize = 256;         // 255 characters and a NUL
+constexpr int kCommandLineBufferSize = 1024;  // every caller's line buffer
+constexpr int kHistoryTextSectionSize = 4096;
+constexpr int kHistoryRecordSize = 6 + kHistoryRingSize;  // 1406
+constexpr const char* kHistoryStateFileName = "RVDVR4120T.DAT";
+constexpr const char* kMemoFileName = "Memo.VD";
+
+// HistorySearch direction bits.
+constexpr int kHistoryNewer = 0;
+constexpr int kHistoryOlder = 1;
+constexpr int kSymbolSearch = 0x80;
+
+struct CommandHistoryRingState {
+  uint8_t ring[kHistoryRingSize];
+  uint16_t head;      // where the next line will be written
+  uint16_t tail;      // start of the oldest line
+  uint16_t cursor;    // browse position; a symbol index during completion
+  uint16_t nonEmpty;  // 0 while the ring holds no line
+};
+extern CommandHistoryRingState CommandHistoryRing;
+
+// The line editor's state of the line being edited (alive during EditLine).
+struct LineEditorState {
+  char line[kWorkingLineSize];
+  char saved[kWorkingLineSize];  // kept while a list dialog is open
+  int cursor;
+  int end;
+  uint16_t startColumn;
+  uint16_t insertMode;           // 1 insert, 0 overwrite
+  uint16_t browsing;             // history keys browse with a fixed prefix
+  uint16_t redraw;
+  int maxLength;
+};
+extern LineEditorState LineEditor;
+
+extern uint16_t CursorAtEndFlag;
+extern uint16_t HeldLeadByte;
+extern uint8_t MemoUnavailableFlag;
+
+void EditCommandLine(char* line);
+int EditLine(char* line, int maxLength);
+void EchoEditChar(uint8_t c);
+int PrevCharSize(const char* lineStart, const char* position);
+void RefreshEditCursor();
+
+void HistoryAdd(const char* line);
+int HistorySearch(const char* prefix, char* out, int direction);
+int HistoryPrefixMatch(int position, const char* prefix);
+int SymbolCompletionSearch(const char* pattern, char* out, int forward);
+void ResetHistoryRing();
+// Empties the ring's bytes as well (a reset of the debug-information store).
+void ClearHistoryRing();
+
+void LoadHistoryState();
+void SaveHistoryState();
+int IsMemoFileUnavailable();
