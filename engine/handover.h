@@ -1,0 +1,135 @@
+// The hand-over between the engine task and the interface: the key mailbox,
+// the wait state, the request words, the status message word, the pending
+// error, the caret, and the interface's direct entry into the engine.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/interpreter.h"   // EngineErrorWord
+
+// ---- Key mailbox (written by the windows, read by the engine) ----
+struct EngineInputMailboxRecord {
+    uint16_t character;       // typed character, sign-extended byte; 0 none
+    uint16_t EngineKeyCode;   // low byte special key; high byte non-zero: internal code
+    uint16_t KeyModifierBits; // 1 shift, 8 alt, 0x10 ctrl
+    uint16_t scrollPosition;  // 0..1000 for the scroll codes
+    uint16_t sender;          // WindowKind of the sending window
+    uint16_t mouseColumn;     // click cell: column
+    uint16_t mouseRow;        // click cell: row + 1
+};
+extern EngineInputMailboxRecord EngineInputMailbox;
+
+// Engine key codes (low byte of EngineKeyCode).
+enum : uint16_t {
+    KeyPageDown = 0x36, KeyPageUp = 0x37, KeyInsert = 0x38, KeyDelete = 0x39,
+    KeyUp = 0x3A, KeyLeft = 0x3B, KeyRight = 0x3C, KeyDown = 0x3D,
+    KeyHome = 0x3E, KeyEnd = 0x3F, KeyF1 = 0x62, KeyF10 = 0x6B,
+    KeyQuitCode = 0xFFFF,
+};
+
+// The engine's copy of one key, filled by WaitForGuiInput.
+struct KeyEvent {
+    uint8_t flags;     // modifier bits
+    uint8_t keyCode;   // engine key code
+    uint8_t character;
+};
+extern KeyEvent EngineKeyEvent;
+
+// ---- Wait state, requests, messages ----
+// EngineWaitState bits: 1 waiting (no resume until input), 4 parked, 8 a run
+// or a message is in progress. Values: 0 running, 1 key wait, 5 parked, 9 poll.
+extern uint16_t EngineWaitState;
+constexpr uint16_t WaitStateKey = 1, WaitStateParked = 5, WaitStatePoll = 9;
+
+// Argument and answer words of a request; pointer-sized, since several carry
+// addresses of engine buffers.
+struct UiRequestArgsRecord {
+    uintptr_t a1, a2, a3, a4, a5;
+    uintptr_t result[4];   // find request: match position and length
+};
+extern uint16_t UiRequestCode;
+extern UiRequestArgsRecord UiRequestArgs;
+
+extern uint16_t EngineMessageWord;   // status-bar message; 0 none
+enum MessageKind : uint16_t {
+    MessagePlain = 0, MessageTableRange = 1, MessageBufferWait = 2, MessageSecondStyle = 3,
+    MessageRawWord = 4, MessageLoadedText = 5, MessageBufferIdle = 6,
+};
+
+constexpr int MessageBufferSize = 1024;
+extern char MessageBuffer[MessageBufferSize];
+extern uint16_t PendingErrorCode;    // error + 1 (or 800/808/809) kept for the interface
+extern uint16_t ErrorBoxMode;        // ShowError shows a box instead of printing
+extern uint16_t SuppressNextBeep;    // the next message sets no beep
+extern uint16_t StatusPollHold;      // status-pending word shared with the timer
+extern uint16_t FatalExitFlags;      // bit 0: the start failed or the user chose to end
+
+// ---- Caret ----
+struct CaretPosition { uint16_t column, row; };   // 0xFFFF = hidden
+extern CaretPosition EngineCaretPos;
+extern CaretPosition CursorCell;                  // row 0xFFFF = none marked
+
+// ---- Poll timers (milliseconds of the system tick) ----
+struct InputPollTimer { uint32_t lastTick, interval; int cachedResult; };
+struct StatusPollTimer { uint32_t lastTick, interval; };
+extern InputPollTimer InputPoll;
+extern StatusPollTimer StatusPoll;
+
+// ---- Plug-in requests (written by the plug-in bridge) ----
+constexpr uint32_t PluginRequestBeingServed = 0xFF;
+struct PluginRequestRecord {
+    uint32_t code;       // 0 none, 1..10 requests, 0xFF being served
+    uint32_t argument;   // line or address
+    char name[260];      // source file name
+};
+extern PluginRequestRecord PluginRequest;
+
+// ---- Typed text: QueueTypedText fills it; with the as-keys flag it becomes
+// the key reader's TypedInputQueue ----
+constexpr int TypedTextBufferSize = 1024;
+extern char TypedTextBuffer[TypedTextBufferSize];
+
+// ---- Key wait and polls ----
+int WaitForGuiInput(uint16_t state);
+void ResetKeyRepeatTimer();
+int ThrottledGuiPoll();
+void ResetStatusPollTimer();
+void SetStatusPollInterval(uint32_t ms);
+int PollTargetStatus();
+int RequireTargetStopped();
+void ReinitTargetEnvironment();
+
+// ---- Caret and cursor cell ----
+void SetCaretAndPollTarget(uint16_t column, uint16_t row);
+void HideEngineCaret();
+void ShowCursorCell(uint16_t column, uint16_t row);
+void HideCursorCell();
+
+// ---- Messages and errors ----
+char* LoadMessageText(unsigned id);
+void ShowError(unsigned n);
+void ShowMessage(unsigned n);
+void ShowErrorBox(unsigned id, const char* text);
+void SetMessage(unsigned id, unsigned kind);
+void PostMessageText(const char* text);
+void PostMessageTextIdle(const char* text);
+void EngineBeep();
+
+// ---- Services the interface calls directly (outside the task) ----
+enum EngineAction : int {
+    ActionBreakpointCommand = 0, ActionLoadProgram = 2, ActionWatchDelete = 3,
+    ActionParseAddress = 4, ActionEnterMemory = 5, ActionShowCodeAtPc = 7,
+    ActionJumpCodePane = 8, ActionReloadBreakpoints = 9, ActionSaveBreakpoints = 10,
+    ActionRefresh = 11, ActionToggleTrace = 13, ActionTraceWindowValue = 15,
+    ActionRtmCommand = 16,
+};
+int RunEngineAction(const char* text, int action);
+void QueueTypedText(const char* text, int asKeys);
+char* AccessSavedBreakpointText(const char* text);
+
+// One range of the memory map: inclusive bounds.
+struct MapRange { uint32_t start, end; };
+MapRange* FindMapRange(uint32_t address);
+
+// Served inside the task after a yield when the plug-in left a request.
+void ServicePluginRequest();
