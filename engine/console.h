@@ -1,0 +1,151 @@
+// The engine's console: where each output character goes (line collector,
+// a caller's capture buffer, a screen region, the command area and its copy
+// file), the engine's own printf dialect, the console's input side (keys or
+// a command file, user break) and the argument parser of command handlers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+
+// ---------------------------------------------------------------------------
+// ConsoleOutputState.
+
+// Line collector: collected lines are stored one after another, each ended
+// by a NUL; empty lines are not collected. Bytes that would pass the end of
+// the buffer are dropped.
+extern uint16_t LineCollectorMode;
+extern char* LineCollectorPtr;         // next write
+extern char* LineCollectorEnd;         // one past the last usable byte
+extern uint32_t LineCollectorLength;   // length of the current line
+extern uint32_t LineCollectorCount;    // lines collected
+void StartLineCollector(char* buffer, std::size_t size);
+void StopLineCollector();              // ends a pending line; mode off
+
+// Capture into a caller's buffer of at least kCaptureBufferSize bytes; at
+// most screen width - 1 bytes are stored, the rest of the line is dropped.
+constexpr std::size_t kCaptureBufferSize = 200;
+extern char* ConsoleCapturePtr;        // null = off
+extern uint16_t ConsoleCaptureColumn;
+void BeginConsoleCapture(char* buffer);
+uint16_t EndConsoleCapture();          // NUL-terminates; returns the length
+
+extern uint8_t ConsoleListing;         // 1 = console text reaches the command area
+extern uint8_t MacroEchoFlag;          // SALL / LALL
+
+// Output-copy file of ">" and ">>" (0 = none).
+extern int32_t CopyFileHandle;
+extern uint16_t CopyFileLeadPending;
+// ">" creates or truncates, ">>" appends (overwriting the closing ^Z) or
+// creates; 0 or -1. An open copy file is closed first.
+int OpenCopyFile(const char* name, int append);
+void CloseCopyFile();                  // writes the closing ^Z
+
+// Command-input file of "<" (0 = none).
+extern int32_t CommandInputHandle;
+extern uint32_t CommandInputRounds;
+extern uint8_t CommandInputLastByte;
+int OpenCommandInputFile(const char* name);  // 0 or -1
+void CloseCommandInputFile();
+
+extern uint8_t ConsoleLastChar;        // last character that reached the command area
+// 0: the printf escape is '%'; 1: '&', with "&s" strings in target memory.
+extern uint16_t PrintEscapeMode;
+// Set by CheckUserBreak when the user asked to stop a long command.
+extern uint16_t UserBreakFlag;
+
+// ---------------------------------------------------------------------------
+// Output.
+
+void ConPutChar(int c);
+void ConPuts(const char* text);
+// Skips the first n characters; a skip that ends inside a double-byte
+// character prints a blank in place of its trail byte.
+void ConPutsSkipColumns(const char* text, uint32_t n);
+void PrintSignAligned(const char* text);
+void PrintHex8(uint32_t value);          // "%08lx "
+void PrintNewlineHex8(uint32_t value);   // "\n%08lx "
+
+// ---------------------------------------------------------------------------
+// The printf dialect. Arguments are typed: every number is 32 bits, a text
+// is a host string (or, with "&s", a target address). A conversion that has
+// no argument left formats 0 or an empty text.
+
+struct PrintfArg {
+    uint32_t value = 0;
+    const char* text = nullptr;   // set for host strings
+
+    PrintfArg() = default;
+    PrintfArg(const char* s) : text(s) {}
+    PrintfArg(char* s) : text(s) {}
+    PrintfArg(const unsigned char* s) : text(reinterpret_cast<const char*>(s)) {}
+    PrintfArg(unsigned char* s) : text(reinterpret_cast<const char*>(s)) {}
+    template <class T, class = std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>>>
+    PrintfArg(T v) : value(static_cast<uint32_t>(v)) {}
+};
+
+// The formatting core: sends the formatted text byte by byte to `put`.
+void FormatArgs(void (*put)(int c, void* sink), void* sink, const char* format,
+                const PrintfArg* args, std::size_t count);
+void ConsolePrintfArgs(const char* format, const PrintfArg* args, std::size_t count);
+// Formats into buffer (size bytes, NUL-terminated, output cut to fit);
+// returns the length without the NUL.
+int FormatToBufferArgs(char* buffer, std::size_t size, const char* format,
+                       const PrintfArg* args, std::size_t count);
+
+template <class... A>
+void ConsolePrintf(const char* format, A... args)
+{
+    const PrintfArg list[] = {PrintfArg(), PrintfArg(args)...};
+    ConsolePrintfArgs(format, list + 1, sizeof...(A));
+}
+template <class... A>
+int FormatToBuffer(char* buffer, std::size_t size, const char* format, A... args)
+{
+    const PrintfArg list[] = {PrintfArg(), PrintfArg(args)...};
+    return FormatToBufferArgs(buffer, size, format, list + 1, sizeof...(A));
+}
+template <std::size_t N, class... A>
+int FormatToBuffer(char (&buffer)[N], const char* format, A... args)
+{
+    return FormatToBuffer(buffer, N, format, args...);
+}
+
+// ---------------------------------------------------------------------------
+// Input.
+
+// The next input character for the line editor and the load command.
+int WaitInputChar();
+// 1 when the user asked to stop a long command (Ctrl+C or Esc), else 0.
+int CheckUserBreak();
+
+// ---------------------------------------------------------------------------
+// Argument parsing at ParseCursor (engine/interpreter.h). Every parser
+// returns 0 and does nothing while EngineErrorWord is set.
+
+// Set while the configuration reader parses a flash-area line: ':' then
+// ends an argument.
+extern uint16_t ArgColonEndsFlag;
+// Low 15 bits bracket depth, bit 15 inside a quote.
+extern uint16_t ArgNestingWord;
+
+void SkipBlanksAtCursor();
+char* SkipBlankChars(char* text);
+// 0 and the cursor past the keyword when the text at the cursor starts with
+// it (upper-cased), else 1 with the cursor unchanged.
+int MatchKeyword(const char* keyword);
+// The position after the keyword, or null.
+char* MatchKeywordAt(const char* keyword, char* text);
+void ParseSizeLetter();
+uint32_t EvalArgument();
+uint32_t ParseAddressArg();
+uint32_t ParseValueArg();
+uint32_t ParseNextArg();       // skips one ',' first
+uint32_t ParseNextValueArg();  // skips one ',' first
+uint32_t ParseDecimalArg();
+// Locale-independent; the cursor stops at the delimiter.
+void ParseFloatArg(double* out);
+int AtDotOrEnd();
+int IsDigit(int c);
+int CompareSegOffset(uint32_t a, uint32_t b);

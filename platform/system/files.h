@@ -1,0 +1,18 @@
+// The file layer under the engine's FileOpen family, over POSIX. Names come
+// from files, options and the user as the original file system took them:
+// '\' separates directories, and a name that does not exist as given is
+// matched case-insensitively, component by component.
+#pragma once
+
+#include <string>
+
+// The path to use for `name`: separators turned into '/', then each
+// component that does not exist as given replaced by the one entry of its
+// directory that equals it ignoring ASCII case. Components that match
+// nothing are kept as given (so a new file is created under that name).
+std::string ResolveFileName(const char* name);
+
+// open(2) on the resolved name; the descriptor (never 0) or -1.
+int SysOpenFile(const char* name, int flags, int permissions = 0644);
+// unlink(2) on the resolved name; 0 or -1.
+int SysDeleteFile(const char* name);
