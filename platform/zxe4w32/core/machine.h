@@ -1,0 +1,274 @@
+// The VR4120 CPU core of the simulator: the seam between the core and the
+// board / emulator-library layer above it.
+//
+// Contract, briefly:
+// - The core is single-threaded. Every member except RequestStop() must be
+//   called by one thread at a time (the run thread takes its lock around
+//   Run(); the API takes the same lock to read registers or memory).
+//   RequestStop() may be called from any thread at any time.
+// - Addresses are 64-bit virtual addresses; 32-bit target addresses are used
+//   sign-extended (SignExtend32), as the CPU itself forms them.
+// - Memory contents are bytes in target address order; the byte order of
+//   multi-byte loads and stores follows Config.BE (SetBigEndian).
+// - Run() never stops between a branch and its delay slot: a stop found at a
+//   delay slot is reported with the PC back at the branch, which is executed
+//   again on resumption (as on the hardware).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/zxe4w32/core/cp0.h"
+#include "platform/zxe4w32/core/cpu_state.h"
+#include "platform/zxe4w32/core/tlb.h"
+
+namespace vr4120 {
+
+inline uint64_t SignExtend32(uint32_t v) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))); }
+
+// Who asks the bus for an access.
+enum class BusAccess : uint8_t { kFetch, kLoad, kStore, kDebug };
+
+// The board's physical address space, implemented by the board model.
+class PhysicalBus {
+ public:
+  // RAM at physical address 0: the core reads and writes it directly. It
+  // must stay at the same place while attached (call Machine::RefreshBus()
+  // after moving it).
+  struct RamWindow {
+    uint8_t* base = nullptr;
+    uint64_t size = 0;
+  };
+  virtual ~PhysicalBus() = default;
+  virtual RamWindow Ram() = 0;
+  // Every other physical access: 1 to 8 bytes lying within one aligned
+  // doubleword, in target address order. Returning false is a bus error.
+  // kDebug accesses come from the API (ReadVirtual/WriteVirtual).
+  virtual bool Read(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess access) = 0;
+  virtual bool Write(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access) = 0;
+};
+
+// One data access of an instruction: the bytes actually touched (for
+// LWL/LWR/SWL/SWR/LDL/LDR/SDL/SDR only the part inside the aligned word).
+struct DataAccess {
+  uint64_t vaddr = 0;
+  uint64_t paddr = 0;
+  uint64_t value = 0;  // the bytes read or written, as an unsigned integer of `size` bytes
+  uint8_t size = 0;    // 1..8
+  bool store = false;
+};
+
+// What a retired instruction did, for trace recording.
+struct RetireInfo {
+  uint64_t pc = 0;
+  uint32_t word = 0;           // the instruction (0 when its fetch failed)
+  bool nonSequential = false;  // reached by a taken branch or jump, an exception, ERET or a PC change
+  int8_t exception = -1;       // ExcCode taken instead of completing the instruction, or -1
+  bool hasData = false;        // `data` holds the instruction's load or store
+  DataAccess data;
+  uint64_t cycle = 0;          // cycle counter after the instruction
+};
+
+// Debug hooks, called only for the kinds enabled in SetHooks()'s mask.
+class DebugHooks {
+ public:
+  virtual ~DebugHooks() = default;
+  // Before the instruction at `pc` is fetched. true stops the run before it.
+  virtual bool BeforeInstruction(uint64_t pc, uint8_t asid) { return false; }
+  // After each load or store reached memory. true stops the run after the
+  // instruction.
+  virtual bool OnDataAccess(const DataAccess& access, uint8_t asid) { return false; }
+  // After each instruction, and for each exception taken (then the record's
+  // `exception` is set and the instruction did not complete).
+  virtual void OnRetire(const RetireInfo& info) {}
+  // A CACHE instruction: its operation field (bits 20:16) and address.
+  virtual void OnCacheOp(unsigned op, uint64_t vaddr, uint64_t paddr) {}
+};
+
+enum HookKind : unsigned {
+  kHookInstruction = 1,
+  kHookData = 2,
+  kHookRetire = 4,
+  kHookCache = 8,
+};
+
+enum class StopReason : uint8_t {
+  kBudget,            // the instruction budget is used up
+  kBreakpoint,        // execution breakpoint at PC; not executed
+  kInstructionHook,   // BeforeInstruction asked to stop; PC not executed
+  kDataHook,          // OnDataAccess asked to stop; the instruction completed
+  kBreakInstruction,  // BREAK executed as a stop (see SetBreakInstructionStops)
+  kDebugBreak,        // SDBBP (DBREAK) executed as a stop
+  kForcedStop,        // RequestStop()
+  kFault,             // the core cannot go on (an exception at its own vector)
+};
+
+struct RunResult {
+  StopReason reason = StopReason::kBudget;
+  uint64_t executed = 0;  // instructions retired by this call
+  uint64_t stopPc = 0;    // the breakpoint, hook, BREAK/SDBBP or faulting address
+};
+
+enum class RunStart : uint8_t {
+  kContinue,  // check breakpoints and instruction hooks from the first instruction
+  kResume,    // start a GO or step: the instruction at PC (with its delay slot)
+              // runs without breakpoint and instruction-hook checks
+};
+
+enum class MemResult : uint8_t { kOk, kUnmapped, kAddressError, kBusError };
+
+class Machine {
+ public:
+  explicit Machine(PhysicalBus& bus);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Cold reset: PC at 0xBFC00000, Status BEV and ERL, Config, PRId, Wired 0,
+  // registers, TLB and counters cleared. Keeps the byte order, breakpoints,
+  // hooks and settings.
+  void Reset();
+  void RefreshBus();
+  void SetBigEndian(bool big);  // Config.BE; true after construction
+  bool BigEndian() const { return bigEndian_; }
+  // true (default): BREAK stops the run like SDBBP does, the PC moving past
+  // it. false: BREAK raises the Breakpoint exception for the program.
+  void SetBreakInstructionStops(bool stops) { breakStops_ = stops; }
+
+  // Registers, as the debugger reads and writes them.
+  uint64_t Gpr(unsigned n) const { return s_.gpr[n & 31]; }
+  void SetGpr(unsigned n, uint64_t value);
+  uint64_t Hi() const { return s_.hi; }
+  uint64_t Lo() const { return s_.lo; }
+  void SetHi(uint64_t value) { s_.hi = value; }
+  void SetLo(uint64_t value) { s_.lo = value; }
+  uint64_t Pc() const { return s_.pc; }
+  void SetPc(uint64_t pc);
+  uint64_t ReadCp0(unsigned reg);                // as DMFC0
+  void WriteCp0(unsigned reg, uint64_t value);   // as DMTC0: writable bits only
+  TlbEntry ReadTlb(unsigned index) const { return s_.tlb[index % kTlbEntries]; }
+  void WriteTlb(unsigned index, const TlbEntry& entry);
+  // FPU slots are kept for the register calls; no FPU instruction runs.
+  uint64_t Fpr(unsigned n) const { return s_.fpr[n & 31]; }
+  void SetFpr(unsigned n, uint64_t value) { s_.fpr[n & 31] = value; }
+  uint32_t Fcr31() const { return s_.fcr31; }
+  void SetFcr31(uint32_t value) { s_.fcr31 = value; }
+  uint64_t Cycles() const { return s_.cycles; }
+  const CpuState& State() const { return s_; }
+
+  // Memory by virtual address for the API: translation through the TLB
+  // without side effects, in kernel view, with the current ASID.
+  MemResult Translate(uint64_t vaddr, uint64_t* paddr) const;
+  MemResult ReadVirtual(uint64_t vaddr, uint8_t* out, size_t length);
+  MemResult WriteVirtual(uint64_t vaddr, const uint8_t* in, size_t length);
+
+  // Runs at most `maxInstructions` (a delay slot may add one).
+  RunResult Run(uint64_t maxInstructions, RunStart start = RunStart::kContinue);
+  // One instruction; a branch or jump together with its delay slot.
+  RunResult Step() { return Run(1, RunStart::kResume); }
+  void RequestStop() { stopRequest_.store(true, std::memory_order_relaxed); }
+  void ClearStopRequest() { stopRequest_.store(false, std::memory_order_relaxed); }
+
+  // Execution breakpoints, matched against the PC before each instruction.
+  void AddBreakpoint(uint64_t vaddr);
+  void RemoveBreakpoint(uint64_t vaddr);
+  void ClearBreakpoints();
+  bool HasBreakpoint(uint64_t vaddr) const;
+
+  void SetHooks(DebugHooks* hooks, unsigned kinds);
+
+ private:
+  template <bool kChecked> void RunChunk(uint64_t end);
+  bool CheckBeforeInstruction();
+  void Execute(uint32_t word);
+  void ExecSpecial(uint32_t word);
+  void ExecSpecial2(uint32_t word);
+  void ExecRegimm(uint32_t word);
+  void ExecCop0(uint32_t word);
+  void ExecCacheOp(uint32_t word);
+  void ExecMaccFamily(uint32_t word);
+  void ExecVrMultiply(uint32_t word);
+  void Branch(bool taken, uint64_t target);
+  void BranchLikely(bool taken, uint64_t target);
+  void Jump(uint64_t target);
+  void StopAfter(StopReason reason);
+
+  // Memory (memory.cpp; fast paths in memory_access.h).
+  template <typename T> bool Load(uint64_t vaddr, T& value);
+  template <typename T> bool Store(uint64_t vaddr, T value);
+  bool LoadSlow(uint64_t vaddr, unsigned size, uint64_t& value);
+  bool StoreSlow(uint64_t vaddr, unsigned size, uint64_t value);
+  bool AccessPartial(uint64_t vaddr, unsigned offset, unsigned count, bool store, uint8_t* bytes);
+  bool TranslateData(uint64_t vaddr, bool store, uint64_t& paddr);
+  bool FetchSlow(uint64_t pc, uint32_t& word);
+  bool BusRead(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess access);
+  bool BusWrite(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access);
+  void NoteData(uint64_t vaddr, uint64_t paddr, unsigned size, bool store, uint64_t value);
+  uint64_t ToTarget(uint64_t value, unsigned size) const;
+
+  // Exceptions (exceptions.cpp).
+  void RaiseException(int code, unsigned coprocessor = 0);
+  void RaiseAddressError(uint64_t vaddr, bool store);
+  void RaiseTlbException(uint64_t vaddr, int code, bool refill);
+  void TakeInterruptIfPending();
+  bool InterruptPending() const;
+  void Eret();
+
+  // CP0 (cp0.cpp).
+  uint64_t Mfc0(unsigned reg);
+  void Mtc0(unsigned reg, uint64_t value);
+  void ModeChanged();
+  void ScheduleTimer();
+  void TimerFired();
+  uint32_t CountNow() const;
+  uint32_t RandomNow() const;
+  void TlbRead();
+  void TlbWrite(unsigned index);
+  void TlbProbe();
+
+  void UpdateAttention();
+  void InvalidateFetch() { fetchLength_ = 0; }
+
+  PhysicalBus& bus_;
+  CpuState s_;
+  uint8_t* ram_ = nullptr;
+  uint64_t ramSize_ = 0;
+  bool bigEndian_ = true;
+  bool breakStops_ = true;
+
+  // Address-space view derived from Status (ModeChanged()).
+  bool kernel_ = true;
+  uint64_t dataFastLimit_ = 0;  // unmapped kseg0/kseg1 span served straight from RAM
+  // The page the PC is in, when it is RAM: fetches skip translation.
+  uint64_t fetchBase_ = 0;
+  uint64_t fetchLength_ = 0;
+  const uint8_t* fetchHost_ = nullptr;
+
+  // Per-instruction bookkeeping.
+  uint64_t currentPc_ = 0;
+  bool inDelaySlot_ = false;     // the instruction executing is a delay slot
+  bool delaySlotNext_ = false;   // the next instruction is a delay slot
+  bool nonSequential_ = true;    // the next instruction was not reached by falling through
+  int8_t exceptionTaken_ = -1;
+  bool hasData_ = false;
+  DataAccess data_;
+  bool stopAfter_ = false;
+  RunResult result_;
+
+  // Run-time checks: the fast loop runs while `attention_` is false.
+  bool attention_ = false;
+  bool interruptCheck_ = false;
+  bool skipChecks_ = false;
+  uint64_t timerCycle_ = ~0ull;
+  std::atomic<bool> stopRequest_{false};
+
+  // Breakpoints: a sorted list and a filter bit per (pc >> 2) & 4095.
+  std::vector<uint64_t> breakpoints_;
+  uint64_t breakFilter_[64] = {};
+
+  DebugHooks* hooks_ = nullptr;
+  unsigned hookKinds_ = 0;
+};
+
+}  // namespace vr4120
