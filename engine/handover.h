@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/interpreter.h"   // EngineErrorWord
+#include "target/memory_layer.h"  // MapRange
 
 // ---- Key mailbox (written by the windows, read by the engine) ----
 struct EngineInputMailboxRecord {
@@ -63,6 +64,7 @@ extern uint16_t ErrorBoxMode;        // ShowError shows a box instead of printin
 extern uint16_t SuppressNextBeep;    // the next message sets no beep
 extern uint16_t StatusPollHold;      // status-pending word shared with the timer
 extern uint16_t FatalExitFlags;      // bit 0: the start failed or the user chose to end
+extern uint16_t EngineActionActive;  // set while RunEngineAction performs an action
 
 // ---- Caret ----
 struct CaretPosition { uint16_t column, row; };   // 0xFFFF = hidden
@@ -84,10 +86,15 @@ struct PluginRequestRecord {
 };
 extern PluginRequestRecord PluginRequest;
 
+// Trace state of a run: 1 recording, 2 trace data not readable while the
+// target ran (the history window is updated at the next key wait).
+extern uint16_t TraceState;
+
 // ---- Typed text: QueueTypedText fills it; with the as-keys flag it becomes
 // the key reader's TypedInputQueue ----
 constexpr int TypedTextBufferSize = 1024;
 extern char TypedTextBuffer[TypedTextBufferSize];
+extern const char* TypedInputQueue;   // next character to type; null when none
 
 // ---- Key wait and polls ----
 int WaitForGuiInput(uint16_t state);
@@ -125,10 +132,12 @@ enum EngineAction : int {
 };
 int RunEngineAction(const char* text, int action);
 void QueueTypedText(const char* text, int asKeys);
+// No text: writes the breakpoint list as the saved text and returns it (null
+// when there is none); a non-empty text is stored as the saved text.
 char* AccessSavedBreakpointText(const char* text);
+extern char* SavedBreakpointText;   // null when none
 
-// One range of the memory map: inclusive bounds.
-struct MapRange { uint32_t start, end; };
+// The memory-map range that holds the address, or null.
 MapRange* FindMapRange(uint32_t address);
 
 // Served inside the task after a yield when the plug-in left a request.

@@ -64,6 +64,11 @@ void GuardedRegion(Work&& work)
 // notices and the system beep, which must not run on the engine stack.
 void SwitchToGuiStack(void (*call)(void*), void* argument);
 
+// Runs `work` on the task stack as if the interface had called it: errors
+// become a status message, yields do nothing, outside calls still move to the
+// interface's stack. Called from inside the task only.
+void RunForcedStackSwitch(void (*work)(void*), void* argument);
+
 void MarkMainLoopReached();
 [[noreturn]] void DebuggerTaskMain();
 [[noreturn]] void TaskParkLoop();

@@ -5,3 +5,5 @@ uint8_t ReadTargetByte(uint32_t)
 {
     return 0xFF;
 }
+
+MapRange MemoryMap[kMemoryMapRanges] = {};

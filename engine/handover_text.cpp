@@ -1,0 +1,61 @@
+// Texts the interface hands to the engine: typed text, the saved breakpoint
+// text of the project file; and the memory-map lookup of the windows.
+#include "engine/handover.h"
+
+#include "engine/breakpoints.h"
+#include "engine/keyinput.h"
+#include "engine/strfuncs.h"
+
+char* SavedBreakpointText = nullptr;
+
+namespace {
+
+void StoreSavedBreakpointText(const char* text)
+{
+    uint32_t size = StrLen(text) + 1;
+    char* copy = static_cast<char*>(AllocMem(size));
+    if (!copy)
+        return;   // AllocMem has reported; the old text stays
+    StrCopyLen(copy, text, size);
+    FreeMem(SavedBreakpointText);
+    SavedBreakpointText = copy;
+}
+}  // namespace
+
+void QueueTypedText(const char* text, int asKeys)
+{
+    StrCopyLen(TypedTextBuffer, text ? text : "");
+    if (asKeys)
+        TypedInputQueue = TypedTextBuffer;
+}
+
+char* AccessSavedBreakpointText(const char* text)
+{
+    if (text && *text) {
+        StoreSavedBreakpointText(text);
+        return SavedBreakpointText;
+    }
+    if (const char* written = SaveBreakpointText(1)) {
+        StoreSavedBreakpointText(written);
+    } else {
+        FreeMem(SavedBreakpointText);   // no breakpoints: no saved text
+        SavedBreakpointText = nullptr;
+    }
+    return SavedBreakpointText;
+}
+
+MapRange* FindMapRange(uint32_t address)
+{
+    if (address == 0xFFFFFFFF) {
+        if (MemoryMap[0].start == 0 && MemoryMap[0].end == 0)
+            MemoryMap[0].end = 0xFFFFFFFF;
+        return &MemoryMap[0];
+    }
+    for (MapRange& range : MemoryMap) {
+        if (range.start == 0 && range.end == 0)
+            break;
+        if (address >= range.start && address <= range.end)
+            return &range;
+    }
+    return nullptr;
+}

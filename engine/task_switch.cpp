@@ -1,0 +1,133 @@
+// The coroutine switch between the interface and the engine task, the engine
+// stack with its guard page, and outside calls moved to the interface's stack.
+#include "engine/task.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+TaskContext GuiContext;
+TaskContext EngineTaskContext;
+uint32_t EngineInTaskFlag = 0;
+uint32_t ForcedStackSwitchFlag = 0;
+uintptr_t SavedTaskStackPointer = 0;
+
+namespace {
+
+char* StackMapping = nullptr;   // guard page followed by the stack
+std::size_t GuardSize = 0;
+
+std::size_t PageSize()
+{
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void TaskEntry()
+{
+    DebuggerTaskMain();
+}
+
+// Saved stack pointer of a suspended side.
+uintptr_t SavedStackPointer(const TaskContext& side)
+{
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(side.context.uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(side.context.uc_mcontext.sp);
+#else
+#error "saved stack pointer: unsupported host"
+#endif
+}
+
+// Room below the suspended interface's stack pointer for one outside call.
+constexpr std::size_t OutsideCallStackSize = 128 * 1024;
+constexpr std::size_t RedZone = 128 + 256;
+
+struct OutsideCall {
+    void (*call)(void*);
+    void* argument;
+};
+OutsideCall PendingOutsideCall;
+
+void RunPendingOutsideCall()
+{
+    PendingOutsideCall.call(PendingOutsideCall.argument);
+}
+
+}  // namespace
+
+bool AllocateEngineStack()
+{
+    if (StackMapping)
+        return true;
+    GuardSize = PageSize();
+    void* mapping = mmap(nullptr, GuardSize + EngineStackSize, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return false;
+    if (mprotect(mapping, GuardSize, PROT_NONE) != 0) {
+        munmap(mapping, GuardSize + EngineStackSize);
+        return false;
+    }
+    StackMapping = static_cast<char*>(mapping);
+    return true;
+}
+
+void FreeEngineStack()
+{
+    if (!StackMapping)
+        return;
+    munmap(StackMapping, GuardSize + EngineStackSize);
+    StackMapping = nullptr;
+}
+
+bool IsEngineStackAllocated()
+{
+    return StackMapping != nullptr;
+}
+
+void PrimeEngineTask()
+{
+    getcontext(&EngineTaskContext.context);
+    EngineTaskContext.context.uc_stack.ss_sp = StackMapping + GuardSize;
+    EngineTaskContext.context.uc_stack.ss_size = EngineStackSize;
+    EngineTaskContext.context.uc_link = nullptr;   // DebuggerTaskMain never returns
+    makecontext(&EngineTaskContext.context, TaskEntry, 0);
+}
+
+void ResumeDebuggerTask()
+{
+    if (EngineInTaskFlag || !StackMapping)
+        return;
+    EngineInTaskFlag = 1;
+    swapcontext(&GuiContext.context, &EngineTaskContext.context);
+}
+
+void YieldToGui()
+{
+    if (!EngineInTaskFlag)
+        return;
+    EngineInTaskFlag = 0;
+    swapcontext(&EngineTaskContext.context, &GuiContext.context);
+}
+
+void SwitchToGuiStack(void (*call)(void*), void* argument)
+{
+    if (!EngineInTaskFlag && !ForcedStackSwitchFlag) {
+        call(argument);   // already on the interface's stack
+        return;
+    }
+    // The interface is suspended inside ResumeDebuggerTask: everything below
+    // its saved stack pointer is free for the duration of the call.
+    uintptr_t top = (SavedStackPointer(GuiContext) - RedZone) & ~uintptr_t{15};
+    ucontext_t outside;
+    ucontext_t task;
+    getcontext(&outside);
+    outside.uc_stack.ss_sp = reinterpret_cast<void*>(top - OutsideCallStackSize);
+    outside.uc_stack.ss_size = OutsideCallStackSize;
+    outside.uc_link = &task;
+    PendingOutsideCall = {call, argument};
+    makecontext(&outside, RunPendingOutsideCall, 0);
+    SavedTaskStackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    swapcontext(&task, &outside);
+    SavedTaskStackPointer = 0;
+}
