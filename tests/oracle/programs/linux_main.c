@@ -1,0 +1,56 @@
+/* Linux side for qemu-user: writes the result count and the results to
+   standard output with raw system calls, then exits. No C library. */
+#include "tests/oracle/programs/oracle.h"
+
+#if _MIPS_SIM == _ABIN32
+#define SYS_write 6001
+#define SYS_exit  6058
+#else
+#define SYS_write 4004
+#define SYS_exit  4001
+#endif
+
+static long raw_syscall3(long number, long a, long b, long c)
+{
+	register long v0 __asm__("$2") = number;
+	register long a0 __asm__("$4") = a;
+	register long a1 __asm__("$5") = b;
+	register long a2 __asm__("$6") = c;
+	register long a3 __asm__("$7");
+
+	__asm__ volatile("syscall"
+			 : "+r"(v0), "=r"(a3)
+			 : "r"(a0), "r"(a1), "r"(a2)
+			 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15",
+			   "$24", "$25", "hi", "lo", "memory");
+	return a3 ? -v0 : v0;
+}
+
+static void write_all(const void *data, unsigned long size)
+{
+	const char *p = data;
+
+	while (size > 0) {
+		long done = raw_syscall3(SYS_write, 1, (long)p, (long)size);
+		if (done <= 0)
+			raw_syscall3(SYS_exit, 3, 0, 0);
+		p += done;
+		size -= (unsigned long)done;
+	}
+}
+
+static u32 results[ORACLE_MAX_RESULTS];
+
+void _start(void)
+{
+	Results r = { results, 0 };
+	u32 count;
+
+	oracle_run(&r);
+	count = r.count;
+	write_all(&count, sizeof count);
+	write_all(results, (r.count < ORACLE_MAX_RESULTS ? r.count : ORACLE_MAX_RESULTS) * sizeof(u32));
+	raw_syscall3(SYS_exit, 0, 0, 0);
+	for (;;)
+		;
+}
