@@ -179,44 +179,58 @@ class Machine {
   void SetHooks(DebugHooks* hooks, unsigned kinds);
 
  private:
+  // Interpreter (interpreter.cpp, instructions*.cpp).
   template <bool kChecked> void RunChunk(uint64_t end);
   bool CheckBeforeInstruction();
+  void Retired(uint32_t word);
+  void StopAfter(StopReason reason);
+  void StopBefore(StopReason reason, uint64_t pc);
   void Execute(uint32_t word);
   void ExecSpecial(uint32_t word);
-  void ExecSpecial2(uint32_t word);
   void ExecRegimm(uint32_t word);
+  void ExecSpecial2(uint32_t word);
   void ExecCop0(uint32_t word);
   void ExecCacheOp(uint32_t word);
-  void ExecMaccFamily(uint32_t word);
   void ExecVrMultiply(uint32_t word);
+  void ExecMacc(uint32_t word);
+  void ExecDmacc(uint32_t word);
   void Branch(bool taken, uint64_t target);
   void BranchLikely(bool taken, uint64_t target);
   void Jump(uint64_t target);
-  void StopAfter(StopReason reason);
+  void SetHiLoFrom64(uint64_t value) {  // a 64-bit result split into sign-extended halves
+    s_.lo = SignExtend32(static_cast<uint32_t>(value));
+    s_.hi = SignExtend32(static_cast<uint32_t>(value >> 32));
+  }
 
   // Memory (memory.cpp; fast paths in memory_access.h).
+  bool Fetch(uint64_t pc, uint32_t& word);
   template <typename T> bool Load(uint64_t vaddr, T& value);
   template <typename T> bool Store(uint64_t vaddr, T value);
+  bool FetchSlow(uint64_t pc, uint32_t& word);
   bool LoadSlow(uint64_t vaddr, unsigned size, uint64_t& value);
   bool StoreSlow(uint64_t vaddr, unsigned size, uint64_t value);
-  bool AccessPartial(uint64_t vaddr, unsigned offset, unsigned count, bool store, uint8_t* bytes);
-  bool TranslateData(uint64_t vaddr, bool store, uint64_t& paddr);
-  bool FetchSlow(uint64_t pc, uint32_t& word);
+  bool LoadPartial(uint64_t vaddr, unsigned width, bool left, uint64_t& reg);
+  bool StorePartial(uint64_t vaddr, unsigned width, bool left, uint64_t reg);
+  bool TranslateData(uint64_t vaddr, bool store, uint64_t& paddr, uint64_t* pageSize = nullptr);
+  bool WatchHit(uint64_t paddr, bool store);
   bool BusRead(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess access);
   bool BusWrite(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access);
+  uint64_t FromBytes(const uint8_t* bytes, unsigned size) const;
+  void ToBytes(uint64_t value, unsigned size, uint8_t* bytes) const;
   void NoteData(uint64_t vaddr, uint64_t paddr, unsigned size, bool store, uint64_t value);
-  uint64_t ToTarget(uint64_t value, unsigned size) const;
+  uint8_t Asid() const { return static_cast<uint8_t>(s_.cp0[kCp0EntryHi]); }
 
   // Exceptions (exceptions.cpp).
   void RaiseException(int code, unsigned coprocessor = 0);
   void RaiseAddressError(uint64_t vaddr, bool store);
-  void RaiseTlbException(uint64_t vaddr, int code, bool refill);
-  void TakeInterruptIfPending();
+  void RaiseTlbException(uint64_t vaddr, int code, bool refill, bool wide);
+  void EnterException(int code, unsigned coprocessor, uint64_t offset);
   bool InterruptPending() const;
+  void TakeInterruptIfPending();
   void Eret();
 
   // CP0 (cp0.cpp).
-  uint64_t Mfc0(unsigned reg);
+  uint64_t Mfc0(unsigned reg) const;
   void Mtc0(unsigned reg, uint64_t value);
   void ModeChanged();
   void ScheduleTimer();
@@ -229,17 +243,21 @@ class Machine {
 
   void UpdateAttention();
   void InvalidateFetch() { fetchLength_ = 0; }
+  bool BreakpointAt(uint64_t pc) const;
 
   PhysicalBus& bus_;
   CpuState s_;
   uint8_t* ram_ = nullptr;
   uint64_t ramSize_ = 0;
   bool bigEndian_ = true;
+  bool swap_ = false;  // target byte order differs from the host's
   bool breakStops_ = true;
 
   // Address-space view derived from Status (ModeChanged()).
   bool kernel_ = true;
-  uint64_t dataFastLimit_ = 0;  // unmapped kseg0/kseg1 span served straight from RAM
+  bool allow64_ = true;  // 64-bit instructions allowed in the current mode
+  bool watchEnabled_ = false;
+  uint64_t dataFastLimit_ = 0;  // span of kseg0/kseg1 served straight from RAM
   // The page the PC is in, when it is RAM: fetches skip translation.
   uint64_t fetchBase_ = 0;
   uint64_t fetchLength_ = 0;
@@ -247,9 +265,10 @@ class Machine {
 
   // Per-instruction bookkeeping.
   uint64_t currentPc_ = 0;
+  uint64_t lastPc_ = ~0ull;      // the instruction executed before, for non-sequential flow
+  uint64_t lastPaddr_ = 0;       // physical address of the last slow-path access (LL/LLD)
   bool inDelaySlot_ = false;     // the instruction executing is a delay slot
   bool delaySlotNext_ = false;   // the next instruction is a delay slot
-  bool nonSequential_ = true;    // the next instruction was not reached by falling through
   int8_t exceptionTaken_ = -1;
   bool hasData_ = false;
   DataAccess data_;
