@@ -51,14 +51,13 @@ extern uint8_t CtrlDigitBindings[kCtrlDigitCount];
 // text is an empty slot. Kept with the history-state file.
 extern char UserKeyMacroSlots[kUserKeyMacroCount][kUserKeyMacroTextSize];
 
-// Text returned as keystrokes before the keyboard.
-struct TypedInputQueueState {
-  const char* next;          // null when no text is queued
+// The state beside the typed-input queue (TypedInputQueue, engine/handover.h).
+struct TypedInputStateRecord {
   uint16_t initMacroChecked; // "<init.mcr" is typed at most once
   uint16_t started;          // the queue has delivered its first character
   uint8_t previous;          // the previous typed character
 };
-extern TypedInputQueueState TypedInputQueue;
+extern TypedInputStateRecord TypedInputState;
 
 struct KeystrokeRecordState {
   int handle;                // 0 = none
@@ -78,8 +77,11 @@ struct KeystrokeScriptState {
 };
 extern KeystrokeScriptState KeystrokeScript;
 
-// The tick byte that playback counts; the interface's engine tick advances it.
+// The engine tick byte (55 ms) as playback last read it.
 extern uint8_t PlaybackTickByte;
+
+// Set by the interface once the debugger windows exist.
+extern uint16_t WindowsCreatedFlag;
 
 int KeyNumberOf(uint8_t keyCode);
 
@@ -87,10 +89,15 @@ int ReadKey();
 int GetKey();
 int PollKey();
 int RawKeyWithRecording();
+// PollKey during playback: lets the interface run and counts ticks.
+int PlaybackPoll();
 int ReadNavigationKey(uint8_t* out);
 void RestoreCommandArea();
 void PostKeyModifierState();
 void KeyRunCommand(int mode);
+// An internal code of the windows (bit 0x8000) taken from the mailbox; the
+// quit code saves the history state and parks the engine.
+void DispatchInternalKeyCode();
 
 // Types text through the queue (the user key macros, the start-up macro).
 void TypeTextAsKeys(const char* text);

@@ -33,10 +33,13 @@ struct LineEditorState {
   int cursor;
   int end;
   uint16_t startColumn;
+  uint8_t* scrollBackMark;       // the scroll-back ring's end when the line began
   uint16_t insertMode;           // 1 insert, 0 overwrite
   uint16_t browsing;             // history keys browse with a fixed prefix
   uint16_t redraw;
-  int maxLength;
+  int maxLength;                 // at most kWorkingLineSize - 1
+  uint16_t trailPending;         // the next byte is the trail of a stored lead
+  uint16_t dropTrail;            // a refused lead byte's trail is dropped too
 };
 extern LineEditorState LineEditor;
 
@@ -49,6 +52,20 @@ int EditLine(char* line, int maxLength);
 void EchoEditChar(uint8_t c);
 int PrevCharSize(const char* lineStart, const char* position);
 void RefreshEditCursor();
+void RedrawEditLine();
+// Carries out an editing code left by a key function (the letters of the
+// key functions that return Esc).
+void RunEditingCode(char* callerLine, uint8_t code);
+// The h and H list dialogs served by the interface (request 12).
+void RunListDialog(char* callerLine, bool symbols);
+// The text buffer of the list dialog: the interface writes the chosen entry.
+constexpr int kListDialogTextSize = 1024;
+extern char ListDialogText[kListDialogTextSize];
+// Replaces the working line with text (clipped to the limit at a character
+// boundary), the cursor at its end.
+void SetEditLine(const char* text);
+// Bytes of the character at a position of the working line (1 or 2).
+int EditCharSizeAt(int at);
 
 void HistoryAdd(const char* line);
 int HistorySearch(const char* prefix, char* out, int direction);
@@ -57,6 +74,12 @@ int SymbolCompletionSearch(const char* pattern, char* out, int forward);
 void ResetHistoryRing();
 // Empties the ring's bytes as well (a reset of the debug-information store).
 void ClearHistoryRing();
+
+// The text section of the history-state file: the ten user key macros, then
+// the 32 #define entries. Parse takes `length` bytes and fails (0) on a text
+// cut off by their end; Build returns the bytes made, at most `size`.
+int ParseHistoryTexts(const char* texts, int length);
+uint32_t BuildHistoryTexts(char* texts, uint32_t size);
 
 void LoadHistoryState();
 void SaveHistoryState();

@@ -1,6 +1,7 @@
 // Engine start-up options and the banner.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kEngineOptionTextSize = 16384;
@@ -40,3 +41,16 @@ void ParseEngineOptions();
 // 1 after an error with the failing word's offset in *errorAt.
 int ParseOptionText(const char* text, int* errorAt);
 void PrintBanner();
+
+// The option parsers, each called with ParseCursor after its letter; an
+// error sets EngineErrorWord.
+void OptionStoreSizes();         // -B, -G
+void OptionSourceExtension();    // -E
+void OptionKeystrokePlayback();  // -KEY
+void OptionKeystrokeRecord();    // -LOG
+void OptionSourceDirs();         // -SD, -SD$
+void OptionTabOrBindings();      // -TAB, -TSR, -TROLV
+void OptionToolchain();          // -X forms
+// A file name at the cursor after blanks, up to a byte at or below 0x20 or
+// from 0x80, clipped to size - 1 characters; returns its length.
+uint32_t TakeOptionName(char* out, std::size_t size);
