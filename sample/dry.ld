@@ -69,13 +69,13 @@ SECTIONS
 		. = ALIGN(4);
 	} :sbss
 
-	.bss (NOLOAD) : AT(0) SUBALIGN(4) {
+	.bss (ADDR(.sbss) + SIZEOF(.sbss)) (NOLOAD) : AT(0) SUBALIGN(4) {
 		__bss_start = .;
 		*(.bss .bss.* COMMON)
 		. = __bss_start + 0xF8;
 	} :bss
 
-	.heap (NOLOAD) : AT(0) { . += 0x2000; } :heap
+	.heap ALIGN(8) (NOLOAD) : AT(0) { . += 0x2000; } :heap
 	.stack (NOLOAD) : AT(0) { . += 0x1000; __stack_end = .; } :stack
 
 	.profile : AT(0) { LONG(0) } :profile
