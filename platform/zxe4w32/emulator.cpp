@@ -1,0 +1,81 @@
+#include "platform/zxe4w32/emulator.h"
+
+namespace zxe4w32 {
+
+namespace {
+// Env record byte 19 of a "ZXE-2000-TK" unit: newer probe (bit 7), 2000 type (bit 4).
+constexpr uint8_t kProbeZxe2000 = 0x90;
+}  // namespace
+
+Emulator::Emulator(const TargetSetting& setting)
+    : hardwareId(setting.hardwareId),
+      bigEndian(setting.bigEndian),
+      board(bigEndian, hardwareId),
+      machine(board),
+      trace(bigEndian) {
+  machine.SetBigEndian(bigEndian);
+  machine.Reset();
+  board.Io().AttachCycles(&machine.State().cycles);
+  env.probeType = kProbeZxe2000;
+  thread_ = std::thread([this] { RunThread(); });
+}
+
+Emulator::~Emulator() {
+  {
+    std::lock_guard<std::mutex> guard(mu);
+    quit_ = true;
+    machine.RequestStop();
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+Emulator::Lock::Lock(Emulator& e) : e_(e) {
+  // Announce the wait first, so the run thread gives way after its batch.
+  e_.waiters_.fetch_add(1);
+  held = std::unique_lock<std::mutex>(e_.mu);
+  e_.waiters_.fetch_sub(1);
+}
+
+Emulator::Lock::~Lock() {
+  held.unlock();
+  e_.cv_.notify_all();
+}
+
+bool Emulator::BeforeInstruction(uint64_t pc, uint8_t asid) { return hwBreak.MatchInstruction(pc, asid); }
+
+bool Emulator::OnDataAccess(const vr4120::DataAccess& access, uint8_t asid) {
+  return hwBreak.MatchData(access, asid);
+}
+
+void Emulator::OnRetire(const vr4120::RetireInfo& info) {
+  if (trace.Record(info) && traceFullBreaks) {
+    traceStop_ = true;
+    machine.RequestStop();
+  }
+}
+
+void Emulator::UpdateHooks() {
+  unsigned kinds = hwBreak.HookKinds() | (trace.Recording() ? vr4120::kHookRetire : 0u);
+  machine.SetHooks(kinds ? this : nullptr, kinds);
+}
+
+void Emulator::ResetCpu(Lock& lock) {
+  Break(lock);
+  machine.Reset();
+  board.Io().Reset();
+  faulted_ = false;
+  causes_ = 0;
+}
+
+void Emulator::Initialise(Lock& lock) {
+  ResetCpu(lock);
+  machine.ClearBreakpoints();
+  breakpointCount = 0;
+  hwBreak.Clear();
+  trace.Clear();
+  board.Flash().EndOperation();
+  UpdateHooks();
+}
+
+}  // namespace zxe4w32

@@ -1,0 +1,47 @@
+// The board's boot flash: read like memory, programmed and erased only
+// through the flash records (ZxeDataId 22 to 26).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/zxe4w32/zxe4w32.h"
+
+namespace zxe4w32 {
+
+class FlashMemory {
+ public:
+  static constexpr uint64_t kBase = 0x1FC00000;
+  static constexpr uint64_t kSize = 4u << 20;
+  // Erase block of one device; devices side by side on the bus multiply it.
+  static constexpr uint32_t kDeviceSector = 0x10000;
+
+  FlashMemory();
+
+  const uint8_t* Bytes() const { return bytes_.data(); }
+
+  // Record handlers; each returns a ZXE result code.
+  int SetAreas(const FlashAreaTable& table);
+  void GetAreas(FlashAreaTable& table) const { table = areas_; }
+  int Write(const ZxeFlashWrite& record, uint32_t size);
+  int Erase(const ZxeFlashErase& record);
+  uint32_t PollStatus();
+  // Ends a pending operation (after an abort or failure, and at ZxeInit);
+  // contents and areas stay.
+  void EndOperation();
+
+ private:
+  const ZxeFlashArea* AreaAt(uint64_t physical, uint64_t length) const;
+  void Begin(unsigned busyPolls, bool ok);
+
+  std::vector<uint8_t> bytes_;
+  FlashAreaTable areas_{};
+  unsigned busyPolls_ = 0;
+  bool failed_ = false;
+};
+
+// Physical address of a flash record or area address: kseg0 and kseg1
+// addresses lose their segment bits; other addresses are physical already.
+uint64_t FlashPhysical(uint32_t address);
+
+}  // namespace zxe4w32

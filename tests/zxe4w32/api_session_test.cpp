@@ -1,0 +1,158 @@
+// Opening, commands, texts and the target setting of the emulator library.
+#include <cstring>
+#include <string>
+
+#include "zxe4w32/api_fixture.h"
+
+namespace api_test {
+namespace {
+
+std::string PassThrough(EmulatorHandle h, const char* text) {
+  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_PASS_THROUGH};
+  std::strcpy(reinterpret_cast<char*>(buffer + 1), text);
+  EXPECT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
+  return reinterpret_cast<const char*>(buffer + 1);
+}
+
+TEST_F(EmulatorTest, UnitTypeIsZxe2000) {
+  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_UNIT_TYPE};
+  ASSERT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "ZXE-2000-TK");
+}
+
+TEST_F(EmulatorTest, PassThroughCommandsReply) {
+  EXPECT_NE(PassThrough(h, "help").find("TFULL"), std::string::npos);
+  EXPECT_NE(PassThrough(h, "STAT").find("STATE=STOP"), std::string::npos);
+  EXPECT_EQ(PassThrough(h, "tfull break"), "TFULL=BREAK");
+  EXPECT_EQ(PassThrough(h, "TFULL"), "TFULL=BREAK");
+  EXPECT_EQ(PassThrough(h, "nc"), "Unknown emulator command \"nc\" (HELP lists the commands)");
+}
+
+TEST_F(EmulatorTest, PassThroughTextWithoutNulIsClipped) {
+  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE];
+  std::memset(buffer, 'x', sizeof buffer);
+  buffer[0] = ZXE_COMMAND_PASS_THROUGH;
+  ASSERT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
+  EXPECT_LT(strnlen(reinterpret_cast<const char*>(buffer + 1), sizeof buffer - 1), sizeof buffer - 1);
+}
+
+TEST_F(EmulatorTest, UnknownCommandCodeFails) {
+  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {0x42};
+  EXPECT_EQ(ZxeCommand(h, buffer, 1), ZXE_ERR_COMMAND);
+}
+
+TEST_F(EmulatorTest, SecondOpenKeepsTheConnection) {
+  WriteWords(kData, {0x12345678});
+  ZxeOpenParams params{};
+  params.version = 1;
+  EXPECT_EQ(ZxeOpen(&params), h);
+  EXPECT_EQ(ReadWord(kData), 0x12345678u);
+}
+
+TEST_F(EmulatorTest, EnvDefaultsAreThoseOfTheZxe2000) {
+  EmuInfoRecord info{};
+  EmuEnvRecord env{};
+  ASSERT_EQ(ZxeGetEnv(h, &info, &env), ZXE_OK);
+  EXPECT_EQ(info.hardwareId, 54);
+  EXPECT_EQ(env.probeType & 0x90, 0x90);
+  env.jtagClock = 7;
+  env.verify = 1;
+  env.probeType = 0;  // the unit's own byte: not changed by a write
+  ASSERT_EQ(ZxeSetEnv(h, &env), ZXE_OK);
+  EmuEnvRecord back{};
+  ASSERT_EQ(ZxeGetEnv(h, nullptr, &back), ZXE_OK);
+  EXPECT_EQ(back.jtagClock, 7);
+  EXPECT_EQ(back.verify, 1);
+  EXPECT_EQ(back.probeType, 0x90);
+  env.jtagClock = 8;
+  EXPECT_EQ(ZxeSetEnv(h, &env), ZXE_ERR_PARAM);
+}
+
+TEST(EmulatorOpen, RejectsBadRecordAndInterface) {
+  ZxeOpenParams params{};
+  params.version = 2;
+  EXPECT_EQ(ZxeOpen(&params), 0u);
+  uint16_t code;
+  std::memcpy(&code, reinterpret_cast<uint8_t*>(&params) + 10, 2);
+  EXPECT_EQ(code, ZXE_ERR_OPEN_RECORD);
+  EXPECT_EQ(ZxeSetIFNo(4), ZXE_ERR_IFNO);
+  EXPECT_EQ(ZxeClose(3), ZXE_ERR_HANDLE);
+  uint32_t status;
+  EXPECT_EQ(ZxeGetBreakStatus(0, &status), ZXE_ERR_HANDLE);
+}
+
+// The one setting that tests use to choose another target.
+struct TargetCase {
+  const char* setting;
+  bool opens;
+  uint16_t hardwareId;
+  bool bigEndian;
+};
+
+class TargetSettingTest : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(TargetSettingTest, ChoosesHardwareIdAndByteOrder) {
+  const TargetCase& c = GetParam();
+  setenv("ZXE4W32_TARGET", c.setting, 1);
+  ASSERT_EQ(ZxeSetIFNo(1), ZXE_OK);
+  ZxeOpenParams params{};
+  params.version = 1;
+  EmulatorHandle h = ZxeOpen(&params);
+  unsetenv("ZXE4W32_TARGET");
+  ZxeSetIFNo(0);
+  if (!c.opens) {
+    EXPECT_EQ(h, 0u);
+    EXPECT_EQ(params.errorCode, ZXE_ERR_OPEN_RECORD);
+    return;
+  }
+  ASSERT_NE(h, 0u);
+  EmuInfoRecord info{};
+  EXPECT_EQ(ZxeGetEnv(h, &info, nullptr), ZXE_OK);
+  EXPECT_EQ(info.hardwareId, c.hardwareId);
+  uint32_t config = 0;
+  EXPECT_EQ(ZxeGetReg(h, ZXE_REG_CP0 + 2 * 16, &config), ZXE_OK);
+  EXPECT_EQ((config & 0x8000) != 0, c.bigEndian);
+  // The byte order reaches memory: a word store from the CPU's view.
+  ZxeMemAddress id{4, 0, 0xAB000000};  // I/O ID register through kseg1
+  uint8_t bytes[4];
+  uint32_t count = 4;
+  ASSERT_EQ(ZxeReadMemory(h, &id, &count, bytes), ZXE_OK);
+  EXPECT_EQ(c.bigEndian ? bytes[3] : bytes[0], c.hardwareId & 0xFF);
+  ZxeClose(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TargetSettingTest,
+                         ::testing::Values(TargetCase{"", true, 54, true},
+                                           TargetCase{"hwid=53,little", true, 53, false},
+                                           TargetCase{"LITTLE HWID=70", true, 70, false},
+                                           TargetCase{"hwid=54 big", true, 54, true},
+                                           TargetCase{"hwid=x", false, 0, false},
+                                           TargetCase{"middle", false, 0, false}));
+
+TEST(EmulatorErrorText, EveryCodeAndCauseHasAText) {
+  const int codes[] = {ZXE_ERR_HANDLE, ZXE_ERR_PARAM, ZXE_ERR_IFNO, ZXE_ERR_OPEN_RECORD, ZXE_ERR_RUNNING,
+                       ZXE_ERR_REGISTER, ZXE_ERR_DATA_ID, ZXE_ERR_BREAK_FULL, ZXE_ERR_FLASH_AREA,
+                       ZXE_ERR_ROM_ENTRY, ZXE_ERR_COMMAND, ZXE_STEP_DELAY_SLOT, ZXE_NO_TRACE_DATA,
+                       ZXE_ERR_BUS, ZXE_WARN_FLASH_WRITE, ZXE_ERR_UNMAPPED, ZXE_TRACE_END};
+  char text[128];
+  for (int code : codes) {
+    ASSERT_EQ(ZxeGetErrorString(0, code, text, sizeof text), ZXE_OK);
+    EXPECT_EQ(std::string(text).find("Emulator error"), std::string::npos) << code;
+  }
+  for (int cause = 160; cause <= 183; ++cause) {
+    ASSERT_EQ(ZxeGetErrorString(0, cause, text, 100), ZXE_OK);
+    EXPECT_GT(std::strlen(text), 0u) << cause;
+  }
+}
+
+TEST(EmulatorErrorText, ClipsToTheBuffer) {
+  char text[8];
+  std::memset(text, 'x', sizeof text);
+  ASSERT_EQ(ZxeGetErrorString(0, ZXE_ERR_UNMAPPED, text, 6), ZXE_OK);
+  EXPECT_STREQ(text, "Addre");
+  EXPECT_EQ(text[6], 'x');
+  EXPECT_EQ(ZxeGetErrorString(0, ZXE_ERR_BUS, text, 0), ZXE_ERR_PARAM);
+}
+
+}  // namespace
+}  // namespace api_test
