@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/system/clock.h"  // GetTickCountMs
+
 // ---------------------------------------------------------------------------
 // Strings (NUL-terminated byte strings).
 //
@@ -119,7 +121,6 @@ int32_t FileSeek(int32_t handle, int32_t offset, int origin);
 
 constexpr std::size_t kCurrentDirSize = 257;   // 256 characters and the NUL
 
-uint32_t GetTickCountMs();                     // wraps at 2^32
 void SleepMs(uint32_t ms);
 // The current directory, at most size - 1 characters; 0, or -1 when it
 // does not fit or cannot be read (the buffer then holds an empty text).

@@ -5,6 +5,7 @@
 // pane, scrolling, and the command area's scroll-back ring.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -94,7 +95,7 @@ constexpr uint8_t kClassControl = 0x80;
 constexpr uint8_t kClassLead = 0x01;
 constexpr uint8_t kClassTrail = 0x02;
 constexpr uint8_t kClassKana = 0x04;
-extern const uint8_t CharClassTable[256];
+extern const std::array<uint8_t, 256> CharClassTable;
 inline bool IsSjisLead(uint8_t c) { return CharClassTable[c] & kClassLead; }
 inline bool IsSjisTrail(uint8_t c) { return CharClassTable[c] & kClassTrail; }
 
@@ -140,10 +141,9 @@ struct ScrollBackRingState {
     uint8_t* lastLineEnd;    // just past the LF of the last complete line
     uint8_t* view;           // first line shown when paged back
     uint16_t followsEnd;     // 1: the view follows the end
-    uint16_t viewLine;       // line number of the view
+    uint16_t viewLine;       // lines up to the bottom of the page shown
     uint16_t totalLines;
-    uint16_t viewValid;
-    uint16_t scrollPosSent;  // last position requested (0xFFFF none)
+    uint16_t scrollPosSent;  // last position requested of the command window
 };
 extern ScrollBackRingState ScrollBackRing;
 
@@ -155,7 +155,8 @@ void ScrollBackAppend(int c);
 // n lines forward (n > 0, stopping at the last line end) or back (n < 0,
 // stopping at the ring start) from line; returns the new line pointer.
 uint8_t* ScrollBackSeek(int n, uint8_t* line);
-// Draws line into row of the current region; returns the next line.
+// Draws line into screen row `row` from column 0 (the cursor is kept);
+// returns the next line.
 uint8_t* DrawScrollBackLine(uint16_t row, uint8_t* line);
 // The same into text (kScrollBackTextSize bytes, NUL-terminated).
 uint8_t* DrawScrollBackLine(char* text, uint8_t* line);

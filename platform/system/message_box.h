@@ -29,3 +29,8 @@ enum MessageBoxResult {
 
 int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon,
                    MessageBoxButtons buttons);
+
+// Tests put a function in place of the real box (null restores it).
+using MessageBoxHook = int (*)(const char* text, const char* title, MessageBoxIcon icon,
+                               MessageBoxButtons buttons);
+void SetMessageBoxHook(MessageBoxHook hook);

@@ -1,0 +1,82 @@
+// Memory helpers of the engine: overlapping moves, fills, the cell planes of
+// the text screen, and the allocator with its memory-full box.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/handover.h"
+#include "engine/strfuncs.h"
+
+void MoveMemory(const void* source, uint16_t, void* destination, uint16_t, uint32_t count)
+{
+    if (count != 0)
+        std::memmove(destination, source, count);
+}
+
+void BlockCopy(const void* source, void* destination, uint32_t count)
+{
+    MoveMemory(source, 0, destination, 0, count);
+}
+
+void CopyBytes(const void* source, void* destination, uint16_t count)
+{
+    MoveMemory(source, 0, destination, 0, count);
+}
+
+void FillMemory(void* pointer, uint16_t, uint32_t count, uint8_t value)
+{
+    if (count != 0)
+        std::memset(pointer, value, count);
+}
+
+void MemSet(void* pointer, uint32_t count, uint8_t value)
+{
+    FillMemory(pointer, 0, count, value);
+}
+
+void MemSetFar(void* pointer, uint32_t count, uint8_t value)
+{
+    FillMemory(pointer, 0, count, value);
+}
+
+void FillWords(void* pointer, uint32_t count, uint16_t value)
+{
+    auto* bytes = static_cast<uint8_t*>(pointer);
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(bytes + 2 * i, &value, 2);
+}
+
+void FillCellPlane(int plane, void* cells, uint32_t count, uint8_t value)
+{
+    auto* bytes = static_cast<uint8_t*>(cells) + (plane ? 1 : 0);
+    for (uint32_t i = 0; i < count; ++i)
+        bytes[2 * i] = value;
+}
+
+void SpreadToCells(const void* source, void* cells, uint32_t count)
+{
+    auto* from = static_cast<const uint8_t*>(source);
+    auto* to = static_cast<uint8_t*>(cells);
+    for (uint32_t i = 0; i < count; ++i)
+        to[2 * i] = from[i];
+}
+
+void GatherFromCells(const void* cells, void* destination, uint32_t count)
+{
+    auto* from = static_cast<const uint8_t*>(cells);
+    auto* to = static_cast<uint8_t*>(destination);
+    for (uint32_t i = 0; i < count; ++i)
+        to[i] = from[2 * i];
+}
+
+void* AllocMem(uint32_t size)
+{
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr)
+        ShowErrorBox(0, "WINDOWS ERROR Memory full");
+    return block;
+}
+
+void FreeMem(void* pointer)
+{
+    std::free(pointer);
+}

@@ -1,0 +1,97 @@
+// Scrolling a region by one row, and the requests that tell the interface
+// to scroll its window or move a scroll bar.
+#include <algorithm>
+
+#include "engine/handover.h"
+#include "engine/task.h"
+#include "engine/textscreen.h"
+
+namespace {
+
+constexpr uint16_t kRequestScrollPane = 5;
+constexpr uint16_t kRequestRefresh = 6;
+constexpr uint16_t kRequestScrollPos = 22;
+
+uint8_t* RowAt(uint16_t row)
+{
+    return TextScreen.cells + row * kScreenRowStride;
+}
+
+void BlankRow(uint16_t row, uint16_t width)
+{
+    uint8_t* cell = RowAt(row);
+    for (uint16_t i = 0; i < width; ++i, cell += 2) {
+        cell[0] = ' ';
+        cell[1] = kAttrNormal;
+    }
+}
+
+// Leaves a request and yields; outside the task there is no one to ask.
+bool Request(uint16_t code)
+{
+    if (!EngineInTaskFlag)
+        return false;
+    UiRequestCode = code;
+    YieldToGui();
+    return true;
+}
+
+} // namespace
+
+void ScrollRegionOneRow(int down)
+{
+    uint16_t top = TextScreen.topRow;
+    uint16_t bottom = TextScreen.bottomRow < kScreenCellRows ? TextScreen.bottomRow : kScreenCellRows;
+    if (bottom <= top)
+        return;
+    uint16_t moved = bottom - top - 1;
+    uint16_t width = TextScreen.rightEdge < kScreenColumns ? TextScreen.rightEdge : kScreenColumns;
+
+    bool told = false;
+    if (EngineInTaskFlag) {
+        bool codePane = top < ScreenSplitRow;
+        uint16_t paneFirst = codePane ? 1 : ScreenSplitRow + 1;
+        uint16_t relative = top >= paneFirst ? top - paneFirst : 0;
+        UiRequestArgs.a1 = codePane ? 1 : 0;
+        UiRequestArgs.a2 = relative + (down ? 0 : 1);
+        UiRequestArgs.a3 = relative + (down ? 1 : 0);
+        UiRequestArgs.a4 = moved;
+        told = Request(kRequestScrollPane);
+    }
+
+    if (down) {
+        for (uint16_t row = bottom - 1; row > top; --row)
+            std::copy_n(RowAt(row - 1), width * 2u, RowAt(row));
+        BlankRow(top, width);
+        MarkRectDirty(0, top, width, told ? top + 1 : bottom);
+    } else {
+        for (uint16_t row = top; row + 1 < bottom; ++row)
+            std::copy_n(RowAt(row + 1), width * 2u, RowAt(row));
+        BlankRow(bottom - 1, width);
+        // The window moved its pixels itself; without it every row changed.
+        MarkRectDirty(0, told ? bottom - 1 : top, width, bottom);
+    }
+}
+
+void RequestScreenRefresh()
+{
+    Request(kRequestRefresh);
+}
+
+void RequestCodeScrollPos(uint32_t position)
+{
+    if (!EngineInTaskFlag)
+        return;
+    UiRequestArgs.a1 = 0;
+    UiRequestArgs.a2 = position;
+    Request(kRequestScrollPos);
+}
+
+void RequestCommandScrollPos(uint32_t position)
+{
+    if (!EngineInTaskFlag)
+        return;
+    UiRequestArgs.a1 = 1;
+    UiRequestArgs.a2 = position;
+    Request(kRequestScrollPos);
+}
