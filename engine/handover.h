@@ -27,6 +27,7 @@ enum : uint16_t {
     KeyHome = 0x3E, KeyEnd = 0x3F, KeyF1 = 0x62, KeyF10 = 0x6B,
     KeyQuitCode = 0xFFFF,
 };
+constexpr uint16_t ModShift = 1, ModAlt = 8, ModCtrl = 0x10;   // KeyModifierBits
 
 // The engine's copy of one key, filled by WaitForGuiInput.
 struct KeyEvent {

@@ -32,7 +32,10 @@ struct EngineAbort {};
 bool AllocateEngineStack();   // maps stack + guard page; false when the memory is refused
 void FreeEngineStack();       // the task must be parked or never started
 bool IsEngineStackAllocated();
-void PrimeEngineTask();       // the next resume starts DebuggerTaskMain on a fresh stack
+// The next resume starts `entry` (the frame: DebuggerTaskMain) on a fresh
+// stack; the entry never returns.
+[[noreturn]] void DebuggerTaskMain();
+void PrimeEngineTask(void (*entry)() = DebuggerTaskMain);
 
 // The only two switches.
 void ResumeDebuggerTask();    // interface side only; returns at the engine's next yield
@@ -70,6 +73,5 @@ void SwitchToGuiStack(void (*call)(void*), void* argument);
 void RunForcedStackSwitch(void (*work)(void*), void* argument);
 
 void MarkMainLoopReached();
-[[noreturn]] void DebuggerTaskMain();
 [[noreturn]] void TaskParkLoop();
 void EngineExitCleanup();

@@ -21,9 +21,11 @@ std::size_t PageSize()
     return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+void (*TaskEntryFunction)() = DebuggerTaskMain;
+
 void TaskEntry()
 {
-    DebuggerTaskMain();
+    TaskEntryFunction();
 }
 
 // Saved stack pointer of a suspended side.
@@ -85,12 +87,13 @@ bool IsEngineStackAllocated()
     return StackMapping != nullptr;
 }
 
-void PrimeEngineTask()
+void PrimeEngineTask(void (*entry)())
 {
+    TaskEntryFunction = entry;
     getcontext(&EngineTaskContext.context);
     EngineTaskContext.context.uc_stack.ss_sp = StackMapping + GuardSize;
     EngineTaskContext.context.uc_stack.ss_size = EngineStackSize;
-    EngineTaskContext.context.uc_link = nullptr;   // DebuggerTaskMain never returns
+    EngineTaskContext.context.uc_link = nullptr;   // the entry never returns
     makecontext(&EngineTaskContext.context, TaskEntry, 0);
 }
 
