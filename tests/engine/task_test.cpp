@@ -242,7 +242,22 @@ TEST(EngineStartTest, StartsAndWaitsForTheFirstKeyWithAPrompt)
     EXPECT_TRUE(ui.IsWaitingForKey());
     EXPECT_EQ(EngineInTaskFlag, 0u);
     EXPECT_EQ(PendingErrorCode, 0);
-    EXPECT_EQ(EngineCaretPos.row == 0xFFFF || EngineCaretPos.row < TextScreen.rows, true);
+    EXPECT_EQ(UiDouble::ScreenRow(TextScreen.rows - 1u), ">");
+    EXPECT_EQ(ui.CountRequests(11), 0) << "no error box at a clean start";
+}
+
+TEST(EngineStartTest, FailingCommandComesBackToOneFreshPrompt)
+{
+    UiDouble ui;
+    ui.Start();
+    ui.TypeLine("A, ,");   // a ',' followed only by blanks
+    unsigned bottom = TextScreen.rows - 1u;
+    EXPECT_TRUE(ui.IsWaitingForKey());
+    EXPECT_EQ(MainLoopReachedFlag, 1u);
+    EXPECT_EQ(UiDouble::ScreenRow(bottom), ">");
+    EXPECT_EQ(UiDouble::ScreenRow(bottom - 2), ">A, ,");
+    EXPECT_NE(UiDouble::ScreenRow(bottom - 1), ">") << "the error text, not a second prompt";
+    EXPECT_EQ(ui.CountRequests(11), 0) << "no RETMAIN box once a line has run";
 }
 
 TEST(EngineStartTest, QuitParksTheEngineAndAsksToCloseTheFrame)
