@@ -151,6 +151,19 @@ int Character(uint8_t c, uint8_t flags) {
   return c;
 }
 
+// Ctrl+E, X, S, D, R and C move as the cursor and page keys do.
+int NavigationLetter(int key, uint8_t* out) {
+  switch (key) {
+    case 'E' - '@': return 5;
+    case 'X' - '@': return 8;
+    case 'S' - '@': return 6;
+    case 'D' - '@': return 7;
+    case 'R' - '@': return 2;
+    case 'C' - '@': return 1;
+    default: *out = static_cast<uint8_t>(key); return 0;
+  }
+}
+
 }  // namespace
 
 int ReadKey() {
@@ -183,25 +196,20 @@ int PollKey() {
 }
 
 int ReadNavigationKey(uint8_t* out) {
-  for (;;) {
+  // Read as a nested reader, so that no key function runs.
+  ++KeyNestingCounter;
+  int result = -1;
+  while (result < 0) {
     int key = ReadKey();
-    if (key == 0 && EngineKeyEvent.keyCode && !EngineKeyEvent.character) {
-      int number = KeyNumberOf(EngineKeyEvent.keyCode);
-      EngineKeyEvent.keyCode = 0;
-      if (number) return number;
+    if (key == 0) {
+      if (!EngineKeyEvent.character && KeyNumberOf(EngineKeyEvent.keyCode))
+        result = KeyNumberOf(EngineKeyEvent.keyCode);
       continue;
     }
-    switch (key) {
-      case 0: continue;
-      case 'E' - '@': return 5;
-      case 'X' - '@': return 8;
-      case 'S' - '@': return 6;
-      case 'D' - '@': return 7;
-      case 'R' - '@': return 2;
-      case 'C' - '@': return 1;
-      default: *out = static_cast<uint8_t>(key); return 0;
-    }
+    result = NavigationLetter(key, out);
   }
+  --KeyNestingCounter;
+  return result;
 }
 
 void MarkCommandAreaCovered(int kind) { CommandAreaCoverKind = kind; }

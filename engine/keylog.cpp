@@ -49,8 +49,8 @@ bool ReadScriptLine() {
   uint8_t byte;
   bool any = false;
   while (FileRead(S.handle, &byte, 1) == 1) {
+    if (byte == '\n') continue;  // the LF of a CR LF belongs to the line before
     any = true;
-    if (byte == '\n') continue;
     if (byte == '\r') break;
     if (n < kScriptLineSize - 1) S.line[n++] = static_cast<char>(byte);
   }
