@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,7 +88,7 @@ class EmulatorTest : public ::testing::Test {
   // Polls as the debugger does until the target stops; gives up (and
   // breaks) after a generous bound so that a fault cannot hang the tests.
   void WaitStopped() {
-    for (int i = 0; i < 20000 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (Running()) {
       ZxeBreak(h);
       FAIL() << "target did not stop";

@@ -1,0 +1,126 @@
+// Run control through the C API: emulator breakpoints, breaks, steps and
+// memory access while the target runs.
+#include "zxe4w32/api_fixture.h"
+
+namespace api_test {
+namespace {
+
+// t0 = kData; counts t1 up, storing it, until it equals t2; then BREAK.
+std::vector<uint32_t> CountingLoop() {
+  return {
+      Lui(t0, kData >> 16),        // 0x00
+      Ori(t0, t0, kData & 0xFFFF), // 0x04
+      Addiu(t1, zero, 0),          // 0x08
+      Addiu(t1, t1, 1),            // 0x0C loop
+      Sw(t1, 0, t0),               // 0x10
+      Bne(t1, t2, -3),             // 0x14 back to 0x0C
+      Nop(),                       // 0x18
+      Break(),                     // 0x1C
+  };
+}
+constexpr uint32_t kLoopBreak = kCode + 0x1C;
+
+TEST_F(EmulatorTest, RunsToAnEmulatorBreakpoint) {
+  LoadProgram(CountingLoop());
+  ASSERT_EQ(ZxeSetReg(h, 2 * t2, 5), ZXE_OK);
+  ZxeMemAddress bp{0, 0, kCode + 0x10};
+  ASSERT_EQ(ZxeSetBreakpoint(h, &bp), ZXE_OK);
+  RunToStop();
+  EXPECT_EQ(StopCause(BreakStatus()), 174);
+  EXPECT_EQ(Pc(), kCode + 0x10);
+  EXPECT_EQ(Reg(2 * t1), 1u);
+  // Going on from the breakpoint executes it first, then stops there again.
+  RunToStop();
+  EXPECT_EQ(Pc(), kCode + 0x10);
+  EXPECT_EQ(Reg(2 * t1), 2u);
+  ASSERT_EQ(ZxeRemoveBreakPoint(h, &bp), ZXE_OK);
+  EXPECT_EQ(ZxeRemoveBreakPoint(h, &bp), ZXE_OK);  // removing twice is no error
+  RunToStop();
+  EXPECT_EQ(StopCause(BreakStatus()), 176);  // the BREAK at the end
+  EXPECT_EQ(Pc(), kLoopBreak + 4);
+  EXPECT_EQ(ReadWord(kData), 5u);
+}
+
+TEST_F(EmulatorTest, BreakStopsARunningTarget) {
+  LoadProgram({Beq(zero, zero, -1), Nop()});  // spins forever
+  ASSERT_EQ(ZxeRun(h), ZXE_OK);
+  EXPECT_TRUE(Running());
+  EXPECT_EQ(ZxeRun(h), ZXE_ERR_RUNNING);
+  EXPECT_EQ(ZxeStep(h), ZXE_ERR_RUNNING);
+  EXPECT_EQ(ZxeSetReg(h, ZXE_REG_PC, kCode), ZXE_ERR_RUNNING);
+  ASSERT_EQ(ZxeBreak(h), ZXE_OK);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(StopCause(BreakStatus()), 170);
+  uint32_t pc = Pc();
+  EXPECT_TRUE(pc == kCode || pc == kCode + 4) << std::hex << pc;
+  EXPECT_EQ(ZxeBreak(h), ZXE_OK);  // nothing to stop: no error
+}
+
+// The target waits for a flag in memory that the debugger writes while it runs.
+TEST_F(EmulatorTest, MemoryIsReadAndWrittenWhileRunning) {
+  LoadProgram({
+      Lui(t0, kData >> 16),
+      Ori(t0, t0, kData & 0xFFFF),
+      Addiu(t1, t1, 1),   // 0x08 loop: count
+      Sw(t1, 4, t0),      //            publish the count
+      Lw(t3, 0, t0),      //            flag
+      Beq(t3, zero, -4),  //            back to 0x08 while it is 0
+      Nop(),
+      Break(),
+  });
+  WriteWords(kData, {0, 0});
+  ASSERT_EQ(ZxeRun(h), ZXE_OK);
+  uint32_t first = ReadWord(kData + 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  uint32_t second = ReadWord(kData + 4);
+  EXPECT_TRUE(Running());
+  EXPECT_GT(second, first);
+  uint32_t pc = 0;
+  EXPECT_EQ(ZxeGetReg(h, ZXE_REG_PC, &pc), ZXE_OK);  // registers can be read meanwhile
+  WriteWords(kData, {1});
+  WaitStopped();
+  EXPECT_EQ(StopCause(BreakStatus()), 176);
+  EXPECT_EQ(Pc(), kCode + 0x20);
+}
+
+TEST_F(EmulatorTest, StepTakesABranchWithItsDelaySlot) {
+  LoadProgram({
+      Addiu(t1, zero, 7),  // 0x00
+      Beq(zero, zero, 2),  // 0x04 to 0x10
+      Addiu(t1, t1, 1),    // 0x08 delay slot
+      Addiu(t1, t1, 100),  // 0x0C skipped
+      Addiu(t1, t1, 10),   // 0x10
+  });
+  EXPECT_EQ(ZxeStep(h), ZXE_OK);
+  EXPECT_EQ(Pc(), kCode + 4);
+  EXPECT_EQ(ZxeStep(h), ZXE_STEP_DELAY_SLOT);
+  EXPECT_EQ(Pc(), kCode + 0x10);
+  EXPECT_EQ(Reg(2 * t1), 8u);
+  EXPECT_EQ(StopCause(BreakStatus()), 0);
+  EXPECT_EQ(ZxeStep(h), ZXE_OK);
+  EXPECT_EQ(Reg(2 * t1), 18u);
+}
+
+TEST_F(EmulatorTest, StepOverABreakpointRunsTheInstruction) {
+  LoadProgram({Addiu(t1, zero, 3), Addiu(t1, t1, 1)});
+  ZxeMemAddress bp{0, 0, kCode};
+  ASSERT_EQ(ZxeSetBreakpoint(h, &bp), ZXE_OK);
+  EXPECT_EQ(ZxeStep(h), ZXE_OK);
+  EXPECT_EQ(Reg(2 * t1), 3u);
+}
+
+TEST_F(EmulatorTest, InitForgetsBreakpointsAndResetsTheCpu) {
+  LoadProgram(CountingLoop());
+  ZxeMemAddress bp{0, 0, kCode + 0x10};
+  ASSERT_EQ(ZxeSetBreakpoint(h, &bp), ZXE_OK);
+  ASSERT_EQ(ZxeInit(h), ZXE_OK);
+  EXPECT_EQ(Pc(), 0xBFC00000u);
+  EXPECT_EQ(ReadWord(kCode), CountingLoop()[0]);  // memory stays
+  ASSERT_EQ(ZxeSetReg(h, ZXE_REG_PC, kCode), ZXE_OK);
+  ASSERT_EQ(ZxeSetReg(h, 2 * t2, 2), ZXE_OK);
+  RunToStop();
+  EXPECT_EQ(StopCause(BreakStatus()), 176);
+}
+
+}  // namespace
+}  // namespace api_test
