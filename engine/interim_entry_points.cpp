@@ -48,6 +48,8 @@ __attribute__((weak)) void MacroStorageInit() {}
 
 __attribute__((weak)) void ResetInterpreterAfterAbort() {}
 
+__attribute__((weak)) void ExecuteInputLine() {}
+
 __attribute__((weak)) void ReadNextCommandLine()
 {
     std::size_t length = 0;
