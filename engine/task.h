@@ -64,7 +64,8 @@ void GuardedRegion(Work&& work)
 
 // Runs `call` on the interface's stack when engine code runs as the task (or
 // in the forced switch); otherwise calls it directly. Used for the plug-in's
-// notices and the system beep, which must not run on the engine stack.
+// notices and the system beep, which must not run on the engine stack. The
+// call must not abort: nothing crosses a stack switch.
 void SwitchToGuiStack(void (*call)(void*), void* argument);
 
 // Runs `work` on the task stack as if the interface had called it: errors
