@@ -51,10 +51,19 @@ void ReadNextCommandLine();      // next line into InputLine and CommandBuffer, 
 int GetNextCommandLine();        // 1 with a line in InputLine, 0 when none can be had
 void ExecuteInputLine();         // runs InputLine
 void SplitCommandWords();        // InputLine -> CommandWords; CommandAbort(2) on a bad line
+int SplitLineWords();            // the same without the abort: 0 on a bad line (no words)
 void ExecuteCommandLine();
 void ExecuteCommandWord();
 void RunBuiltinCommand(std::uint8_t code, unsigned keywordLength);
 void DispatchCommandCode(std::uint8_t code);
+// Runs control word `code` (0x82-0x9F) on the word vector; false when the
+// code has no control word (its body is then run as a user macro).
+bool RunControlWord(std::uint8_t code);
+// NAME=value: a register assignment, else a symbol assignment.
+void RunAssignmentLine();
+// Closes the ">" copy file without its closing ^Z (after an abort, and for
+// the macro file of MLIST).
+void CloseCopyFileWithoutEof();
 
 // Reports message n and abandons the command: back to the prompt loop.
 [[noreturn]] void CommandAbort(unsigned n);
@@ -72,7 +81,7 @@ void CmdVersion();  // VER
 void CmdExit();     // EXIT (and Q)
 void CmdTime();     // TIME [CLR]
 void CmdHelp();     // HELP [name]
-void CmdMemNothing(); // MEM, TRC, EV: accepted, do nothing
+void CmdNothing();  // MEM, TRC, EV: accepted, do nothing
 
 // Control words run on the word vector (codes 0x8C-0x9F of the interpreter).
 void CmdSymbolAssign();  // . name=value | . name=CAN | . name

@@ -23,6 +23,22 @@ struct MacroTableState {
 };
 extern MacroTableState MacroTable;
 
+// What an abort gives back: the definition in progress (slot, the pointer it
+// held, or null when the entry was inserted, and the count and fill before
+// it), and the fill of a body or loop started from the prompt.
+struct MacroUndoRecord {
+  bool defining;
+  unsigned slot;
+  char* previous;
+  std::uint16_t count;
+  char* fill;
+  char* promptFill;          // null when no body from the prompt runs
+};
+extern MacroUndoRecord MacroUndo;
+
+// Bytes of the text area a stored line must leave free.
+constexpr std::size_t kMacroFreeMargin = 80;
+
 // The 125 built-in definition texts, ended by an empty text.
 constexpr unsigned kBuiltinCommandCount = 125;
 extern const char* const BuiltinCommandTable[kBuiltinCommandCount + 1];
@@ -44,6 +60,7 @@ extern std::uint8_t LocateSuppressEol;  // LOCATE: leave out the echo's next lin
 
 // Built-in queue: lines of BuiltinCommandTable fed to the prompt loop.
 extern bool BuiltinQueueActive;
+void StartBuiltinQueue();
 // Fills the next queued line into InputLine: 1 with a line, 0 when the queue
 // has just ended (listing back on, prompt written).
 int NextBuiltinQueueLine();
@@ -68,6 +85,16 @@ const char* MacroEntryBody(unsigned index);
 inline bool IsCommandCodeBody(const char* body) {
   return static_cast<unsigned char>(body[0]) >= 0x80;
 }
+// Bytes of "NAME\0BODY\0".
+std::size_t MacroEntryTextLength(const char* text);
+void InsertMacroEntry(unsigned index, char* text);
+void RemoveMacroEntry(unsigned index);
+// Removes an entry's text from the area (the entry itself is already gone or
+// points elsewhere): the text above moves down and the entries follow it.
+void ReclaimMacroText(char* text);
+// Upper-cases length bytes of a name into out (NUL-terminated), leaving
+// Shift-JIS characters alone.
+void UpperCaseName(char* out, const char* in, std::size_t length);
 
 // ---------------------------------------------------------------------------
 // Running.
@@ -75,6 +102,11 @@ inline bool IsCommandCodeBody(const char* body) {
 void MacroInvoke(const char* body);  // user macro with the current words as arguments
 int MacroRunBody();                  // runs CurrentMacroFrame's body
 int MacroNextLine();                 // next body line into InputLine, 0 at the end
+void RunMacroFrame(MacroFrame* frame); // MacroRunBody with frame installed
+// A body or loop started from the prompt notes the fill pointer, so that an
+// abort gives back the text its blocks took; true when it did.
+bool BeginPromptBody();
+void EndPromptBody(bool fromPrompt);
 
 // Control words: they leave EngineErrorWord set when malformed.
 void CmdWhileFor(int isFor);

@@ -1,0 +1,47 @@
+// Console redirection: ">" and ">>" copy the console to a file, "<" reads
+// commands from a file.
+#include "engine/console.h"
+#include "engine/interpreter.h"
+#include "engine/macro.h"
+#include "engine/strfuncs.h"
+
+namespace {
+
+// The file name after the keyword, or null when none is given.
+char* FileNameArgument() {
+  char* name = CommandWords[0];
+  while (*name != '\0' && static_cast<unsigned char>(*name) <= ' ') ++name;
+  return *name == '\0' ? nullptr : name;
+}
+
+void OpenCopy(int append) {
+  CloseCopyFile();
+  if (char* name = FileNameArgument(); name != nullptr && OpenCopyFile(name, append) != 0) {
+    CommandAbort(39);
+  }
+}
+
+}  // namespace
+
+void CloseCopyFileWithoutEof() {
+  if (CopyFileHandle == 0) return;
+  FileClose(CopyFileHandle);
+  CopyFileHandle = 0;
+  CopyFileLeadPending = 0;
+}
+
+void CmdCopyNew() {
+  OpenCopy(0);
+}
+
+void CmdCopyAppend() {
+  OpenCopy(1);
+}
+
+void CmdCommandFile() {
+  CloseCommandInputFile();
+  char* name = FileNameArgument();
+  if (name == nullptr || OpenCommandInputFile(name) == 0) return;
+  // The built-in definitions are still being read: no message yet.
+  if (!BuiltinQueueActive) CommandAbort(35);
+}

@@ -1,0 +1,58 @@
+// Where command lines come from: the queued built-in definitions, a
+// breakpoint's command, the running macro, or the keyboard's line editor.
+#include "engine/console.h"
+#include "engine/interpreter.h"
+#include "engine/keyinput.h"
+#include "engine/lineeditor.h"
+#include "engine/macro.h"
+#include "engine/strfuncs.h"
+#include "engine/task.h"
+
+namespace {
+
+constexpr int kCtrlS = 0x13;
+
+// A line of the running body, or of the keyboard in its place for KEYIN.
+int NextMacroLine() {
+  if (MacroBreakFlag != 0) return 0;
+  const int key = PollKey();
+  if (key == kKeyEsc) {
+    MacroBreakFlag = 2;
+    return 0;
+  }
+  if (key == kCtrlS) ReadKey();
+  if (MacroNextLine() == 0) return 0;
+  const char* text = InputLine;
+  while (*text == ' ' || *text == '\t') ++text;
+  if (BlockLineMode == 0 && KeywordPrefixLength("KEYIN", text) != 0) {
+    EditCommandLine(InputLine);
+  } else {
+    EchoMacroLine();
+  }
+  return 1;
+}
+
+}  // namespace
+
+int GetNextCommandLine() {
+  if (ConsoleLastChar == '?' && BlockLineMode == 0) ConPutChar('\b');
+  if (BuiltinQueueActive && NextBuiltinQueueLine()) return 1;
+  // A breakpoint's attached command would run here; the breakpoint table
+  // keeps no command texts yet, so a pending number is only cleared.
+  PendingBreakpointCommand = 0;
+  if (MacroNestingDepth > 0) return NextMacroLine();
+  if (MacroBreakFlag == 2) {
+    while (PollKey() != 0) {
+    }
+  }
+  MacroBreakFlag = 0;
+  EditCommandLine(InputLine);
+  return 1;
+}
+
+void ReadNextCommandLine() {
+  KeyNestingCounter = 0;
+  if (GetNextCommandLine() == 0) AbortToMain();
+  StrCopyLen(CommandBuffer, InputLine);
+  ParseCursor = CommandBuffer;
+}

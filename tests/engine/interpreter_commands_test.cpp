@@ -1,0 +1,242 @@
+// The interpreter's own commands, typed into a running engine: keyword
+// lookup, PRINTF, N, PRMPT, EXIT and Q, HELP, TIME, the redirections and
+// the handling of errors.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/handover.h"
+#include "engine/strfuncs.h"
+#include "engine/console.h"
+#include "interpreter_fixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class InterpreterTest : public EngineSession {
+ protected:
+  void SetUp() override {
+    EngineSession::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("veldrin-interp-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    EngineSession::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string PathOf(const char* name) const { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(InterpreterTest, KeywordsAreLoadedInDescendingOrder) {
+  ASSERT_EQ(MacroTable.count, kBuiltinCommandCount);
+  for (unsigned i = 1; i < MacroTable.count; ++i) {
+    EXPECT_GT(StrCmpUnsigned(MacroEntryName(i - 1), MacroEntryName(i)), 0) << i;
+  }
+}
+
+struct LookupCase {
+  const char* word;
+  const char* keyword;   // null: no keyword
+};
+
+class KeywordLookupTest : public EngineSession,
+                          public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(KeywordLookupTest, LongestKeywordWins) {
+  unsigned length = 0;
+  const int entry = FindKeywordEntry(GetParam().word, &length);
+  if (GetParam().keyword == nullptr) {
+    EXPECT_LT(entry, 0);
+    return;
+  }
+  ASSERT_GE(entry, 0);
+  EXPECT_STREQ(MacroEntryName(static_cast<unsigned>(entry)), GetParam().keyword);
+  EXPECT_EQ(length, std::string(GetParam().keyword).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, KeywordLookupTest,
+    ::testing::Values(LookupCase{"db8000", "DB"}, LookupCase{"D B", "D"},
+                      LookupCase{"NROMD1", "NROMD"}, LookupCase{"NROM", "NROM"},
+                      LookupCase{">>x", ">>"}, LookupCase{">x", ">"},
+                      LookupCase{"}ELSEIF{1", "}ELSEIF{"}, LookupCase{"}ELSE{", "}ELSE{"},
+                      LookupCase{"PRINTF'a'", "PRINTF"}, LookupCase{"#define", "#DEFINE"},
+                      LookupCase{"JUNK", nullptr}, LookupCase{"0", nullptr}));
+
+struct PrintfCase {
+  const char* line;
+  const char* printed;
+};
+
+class PrintfTest : public EngineSession, public ::testing::WithParamInterface<PrintfCase> {};
+
+TEST_P(PrintfTest, PrintsTheFormattedText) {
+  EXPECT_THAT(Run(GetParam().line), HasSubstr(GetParam().printed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PrintfTest,
+    ::testing::Values(
+        PrintfCase{"PRINTF 'a=&d',5", "\na=5"},
+        PrintfCase{"PF 'x=&x y=&d',1F,_12", "x=1F y=12"},
+        PrintfCase{"printf 'sum=&d',_2+_3*_4", "sum=14"},
+        // Missing arguments, the '*' width among them, are 0.
+        PrintfCase{"PRINTF '<&d &d>',7", "<7 0>"},
+        PrintfCase{"PRINTF '[&*d]',3,7", "[  7]"},
+        PrintfCase{"PRINTF '[&*d]'", "[0]"},
+        PrintfCase{"PRINTF 'pct %d &&'", "pct %d &"},
+        PrintfCase{"PRINTF 'q\\101\\q'", "qAq"}));
+
+TEST_F(InterpreterTest, PrintfCommaInsideTheFormatSplitsIt) {
+  const std::string out = Run("PRINTF 'x,y'");
+  EXPECT_THAT(out, HasSubstr(Message(34).substr(1)));
+}
+
+TEST_F(InterpreterTest, UnknownCommandAndEmptyPrintfAreCommandErrors) {
+  EXPECT_THAT(Run("JUNK 1"), HasSubstr(Message(34).substr(1)));
+  EXPECT_THAT(Run("PRINTF"), HasSubstr(Message(34).substr(1)));
+  EXPECT_THAT(Run("&ver"), HasSubstr(Message(34).substr(1)));
+}
+
+TEST_F(InterpreterTest, RadixCommand) {
+  EXPECT_THAT(Run("N 10"), Not(HasSubstr(Message(1).substr(1))));
+  EXPECT_EQ(DefaultRadix, 10);
+  EXPECT_THAT(Run("PRINTF '&d',10"), HasSubstr("\n10"));
+  EXPECT_THAT(Run("N 8"), HasSubstr(Message(1).substr(1)));
+  EXPECT_EQ(DefaultRadix, 10);
+  Run("N 16");
+  EXPECT_EQ(DefaultRadix, 16);
+  EXPECT_THAT(Run("PRINTF '&d',10"), HasSubstr("\n16"));
+}
+
+TEST_F(InterpreterTest, PromptCharacter) {
+  Run("PRMPT   #");
+  EXPECT_EQ(PromptChar, '#');
+  Run("PRMPT >");
+  EXPECT_EQ(PromptChar, '>');
+}
+
+TEST_F(InterpreterTest, ExitAndQLeaveTheCloseRequest) {
+  Run("EXIT");
+  EXPECT_EQ(ui_.CountRequests(100), 1);
+  Run("Q");
+  EXPECT_EQ(ui_.CountRequests(100), 2);
+}
+
+struct HelpCase {
+  const char* line;
+  std::uintptr_t topic;
+};
+
+class HelpTest : public EngineSession, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpTest, LeavesTheHelpRequestWithItsTopic) {
+  Run("{UM\rPRINTF 'u'\r}");
+  ui_.ClearRequests();
+  Run(GetParam().line);
+  ASSERT_EQ(ui_.CountRequests(14), 1);
+  for (const RecordedRequest& r : ui_.Requests()) {
+    if (r.code == 14) EXPECT_EQ(r.a1, GetParam().topic);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, HelpTest,
+                         ::testing::Values(HelpCase{"HELP", 0}, HelpCase{"HELP DB", 0x23},
+                                           HelpCase{"HELP while{", 2}, HelpCase{"HELP UM", 0},
+                                           HelpCase{"HELP 0", 0}));
+
+TEST_F(InterpreterTest, TimeShowsTheLapSinceClr) {
+  EXPECT_THAT(Run("TIME CLR"), HasSubstr("  (LapTime= 0.000 sec)"));
+  UiDouble::AdvanceTime(1234);
+  EXPECT_THAT(Run("TIME"), HasSubstr("  (LapTime= 1.234 sec)"));
+  EXPECT_THAT(Run("TIME CLR"), HasSubstr("  (LapTime= 0.000 sec)"));
+}
+
+TEST_F(InterpreterTest, CopyFileTakesTheConsoleAndEndsWithEof) {
+  const std::string path = PathOf("copy.txt");
+  Run("> " + path);
+  Run("PRINTF 'hello'");
+  Run(">");
+  const std::string first = ReadFile(path);
+  EXPECT_THAT(first, HasSubstr("\r\nhello"));
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.back(), '\x1A');
+
+  Run(">> " + path);
+  Run("PRINTF 'more'");
+  Run(">>");
+  const std::string second = ReadFile(path);
+  EXPECT_EQ(second.compare(0, first.size() - 1, first, 0, first.size() - 1), 0);
+  EXPECT_THAT(second, HasSubstr("more"));
+  EXPECT_EQ(std::count(second.begin(), second.end(), '\x1A'), 1);
+}
+
+TEST_F(InterpreterTest, AppendKeepsALastByteThatIsNotEof) {
+  const std::string path = PathOf("plain.txt");
+  WriteFile(path, "abc");
+  Run(">> " + path);
+  Run("PRINTF 'd'");
+  Run(">");
+  EXPECT_EQ(ReadFile(path).compare(0, 3, "abc"), 0);
+}
+
+TEST_F(InterpreterTest, CopyFileThatCannotBeCreated) {
+  EXPECT_THAT(Run("> " + PathOf("missing-dir/x.txt")), HasSubstr(Message(39).substr(1)));
+  EXPECT_EQ(CopyFileHandle, 0);
+}
+
+TEST_F(InterpreterTest, CommandFileRunsItsLines) {
+  const std::string path = PathOf("cmds.txt");
+  WriteFile(path, "PRINTF 'one'\r\nPRINTF 'two'\r\n");
+  const std::string out = Run("< " + path);
+  EXPECT_THAT(out, HasSubstr("one"));
+  EXPECT_THAT(out, HasSubstr("two"));
+  EXPECT_THAT(Run("< " + PathOf("nothing.txt")), HasSubstr(Message(35).substr(1)));
+}
+
+TEST_F(InterpreterTest, AnErrorDropsTheRestOfTypedText) {
+  QueueTypedText("JUNK\rPRINTF 'not run'\r", 1);
+  ui_.RunUntilKeyWait();
+  EXPECT_THAT(TextSince(ScrollBackRing.start), Not(HasSubstr("not run")));
+  QueueTypedText("PRINTF 'is run'\r", 1);
+  ui_.RunUntilKeyWait();
+  EXPECT_THAT(TextSince(ScrollBackRing.start), HasSubstr("is run"));
+}
+
+TEST_F(InterpreterTest, PreviousErrorIsReadable) {
+  Run("JUNK");
+  Run("PRINTF 'ok'");
+  EXPECT_THAT(Run("PRINTF 'err=&d',__ERR__"), HasSubstr("err=0"));
+  Run("N 7");
+  EXPECT_THAT(Run("PRINTF 'err=&d',__ERR__"), HasSubstr("err=1"));
+}
+
+TEST_F(InterpreterTest, WaitWithZeroOrABadCountReturnsAtOnce) {
+  EXPECT_THAT(Run("WAIT 0"), Not(HasSubstr(Message(34).substr(1))));
+  EXPECT_THAT(Run("WAIT xyz"), Not(HasSubstr(Message(34).substr(1))));
+  EXPECT_TRUE(ui_.IsWaitingForKey());
+}
+
+}  // namespace
