@@ -133,6 +133,40 @@ TEST_F(HandoverTest, BufferedMessageNeverTakenIsDroppedAfter1000Yields)
     EXPECT_EQ(EngineMessageWord, 0);
 }
 
+TEST_F(HandoverTest, ShowErrorInBoxModeInsideTheTaskAsksForABox)
+{
+    ui.Start();
+    PrimeEngineTask([] {
+        ErrorBoxMode = 1;
+        ShowError(1);
+        for (;;) {
+            EngineWaitState = WaitStateParked;
+            YieldToGui();
+        }
+    });
+    ResumeDebuggerTask();
+    EXPECT_EQ(UiRequestCode, 11);
+    EXPECT_NE(std::string(MessageBuffer), "") << "string 2 of the table";
+    EXPECT_EQ(PendingErrorCode, 0);
+    UiRequestCode = 0;
+    ResumeDebuggerTask();   // the box was shown
+    EXPECT_EQ(EngineErrorWord, 1);
+    ErrorBoxMode = 0;
+}
+
+TEST_F(HandoverTest, ReinitSkipsTheWorkWhileAnErrorIsPending)
+{
+    RunState = 1;
+    SetStatusPollInterval(5);
+    PendingErrorCode = 12;
+    ReinitTargetEnvironment();
+    EXPECT_EQ(RunState, 0u);
+    EXPECT_EQ(StatusPoll.interval, 5u);
+    PendingErrorCode = 0;
+    ReinitTargetEnvironment();
+    EXPECT_EQ(StatusPoll.interval, 1000u);
+}
+
 // ---- Key wait and polls ----
 
 TEST_F(HandoverTest, InternalCodeStaysInTheMailbox)
