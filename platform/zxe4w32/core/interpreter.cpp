@@ -362,9 +362,11 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start) {
     uint64_t end = delaySlotNext_ ? s_.cycles + 1 : std::min(budgetEnd, s_.cycles + kChunk);
     if (timerCycle_ < end) end = std::max(timerCycle_, s_.cycles + 1);
     if (attention_)
-      RunChunk<true>(end);
+      RunChunk<LoopKind::kChecked>(end);
+    else if (!breakpoints_.empty())
+      RunChunk<LoopKind::kBreakpoints>(end);
     else
-      RunChunk<false>(end);
+      RunChunk<LoopKind::kFree>(end);
     if (s_.cycles >= timerCycle_) TimerFired();
   }
   skipChecks_ = false;
@@ -374,8 +376,11 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start) {
   return result_;
 }
 
-template <bool kChecked>
+// kFree runs until something needs attention; kBreakpoints also matches the
+// PC against the breakpoint filter; kChecked does every check and hook.
+template <Machine::LoopKind kKind>
 void Machine::RunChunk(uint64_t end) {
+  constexpr bool kChecked = kKind == LoopKind::kChecked;
   while (s_.cycles < end) {
     if constexpr (kChecked) {
       if (CheckBeforeInstruction()) break;
@@ -383,6 +388,12 @@ void Machine::RunChunk(uint64_t end) {
       hasData_ = false;
     } else {
       if (attention_) break;
+      if constexpr (kKind == LoopKind::kBreakpoints) {
+        if (BreakpointAt(s_.pc)) [[unlikely]] {
+          StopBefore(StopReason::kBreakpoint, s_.pc);
+          break;
+        }
+      }
     }
     currentPc_ = s_.pc;
     inDelaySlot_ = delaySlotNext_;

@@ -180,7 +180,8 @@ class Machine {
 
  private:
   // Interpreter (interpreter.cpp, instructions*.cpp).
-  template <bool kChecked> void RunChunk(uint64_t end);
+  enum class LoopKind { kFree, kBreakpoints, kChecked };
+  template <LoopKind kKind> void RunChunk(uint64_t end);
   bool CheckBeforeInstruction();
   void Retired(uint32_t word);
   void StopAfter(StopReason reason);
@@ -275,7 +276,7 @@ class Machine {
   bool stopAfter_ = false;
   RunResult result_;
 
-  // Run-time checks: the fast loop runs while `attention_` is false.
+  // Run-time checks: the fast loops run while `attention_` is false.
   bool attention_ = false;
   bool interruptCheck_ = false;
   bool skipChecks_ = false;
