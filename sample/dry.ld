@@ -4,6 +4,8 @@
  * that every section, main and the globals keep fixed addresses whatever
  * the compiler's code size (ASSERTs below refuse a build that no longer fits).
  */
+/* The helper symbols below are HIDDEN: local in the program, so that the
+   debugger's global symbols are the program's own. */
 OUTPUT_ARCH(mips)
 ENTRY(_start)
 
@@ -28,11 +30,11 @@ SECTIONS
 {
 	.text 0x80000000 : AT(0) SUBALIGN(4) {
 		KEEP(*(.text.startup_code))
-		__startup_end = .;
+		HIDDEN(__startup_end = .);
 		. = 0x27C;			/* main opens the program's own code */
 		*dry.o(.text .text.*)
 		*(.text .text.*)
-		__text_used = .;
+		HIDDEN(__text_used = .);
 		. = 0x1628;
 	} :text
 
@@ -40,10 +42,10 @@ SECTIONS
 
 	/* Zero-initialised sections the start-up code clears: {start, 0, size}. */
 	.secinfo : AT(0) {
-		__secinfo_start = .;
+		HIDDEN(__secinfo_start = .);
 		LONG(ADDR(.sbss)) LONG(0) LONG(SIZEOF(.sbss))
 		LONG(ADDR(.bss))  LONG(0) LONG(SIZEOF(.bss))
-		__secinfo_end = .;
+		HIDDEN(__secinfo_end = .);
 	} :secinfo
 
 	/* Address fix-up tables: this program needs none; kept empty. */
@@ -51,7 +53,7 @@ SECTIONS
 	.fixtype : AT(0) { SHORT(0) } :fixtype
 
 	.data ALIGN(8) : AT(0) {
-		__data_start = .;
+		HIDDEN(__data_start = .);
 		*(.data .data.*)
 		. = __data_start + 0x28;
 	} :data
@@ -59,7 +61,7 @@ SECTIONS
 	.rodata : AT(0) { *(.rodata .rodata.*) } :rodata
 
 	.sdata 0x80003000 : AT(0) {
-		__sdabase = .;
+		HIDDEN(__sdabase = .);
 		*(.sdata .sdata.*)
 	} :sdata
 	_gp = __sdabase + 0x8000;
@@ -70,13 +72,13 @@ SECTIONS
 	} :sbss
 
 	.bss (ADDR(.sbss) + SIZEOF(.sbss)) (NOLOAD) : AT(0) SUBALIGN(4) {
-		__bss_start = .;
+		HIDDEN(__bss_start = .);
 		*(.bss .bss.* COMMON)
 		. = __bss_start + 0xF8;
 	} :bss
 
 	.heap ALIGN(8) (NOLOAD) : AT(0) { . += 0x2000; } :heap
-	.stack (NOLOAD) : AT(0) { . += 0x1000; __stack_end = .; } :stack
+	.stack (NOLOAD) : AT(0) { . += 0x1000; HIDDEN(__stack_end = .); } :stack
 
 	.profile : AT(0) { LONG(0) } :profile
 

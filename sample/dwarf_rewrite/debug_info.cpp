@@ -184,6 +184,16 @@ void RebaseFrames(std::vector<Die>& dies, const Bytes& loc, std::optional<int64_
     }
 }
 
+// In DWARF 2 a location or frame base of form data4 is a .debug_loc offset.
+bool UsesLocationLists(const std::vector<Die>& dies) {
+    for (const Die& die : dies) {
+        for (const Attribute& a : die.attributes)
+            if ((a.name == kAtLocation || a.name == kAtFrameBase) && a.form == kFormData4) return true;
+        if (UsesLocationLists(die.kids)) return true;
+    }
+    return false;
+}
+
 // Writes units with a fresh abbreviation table shared by all of them.
 class Writer {
 public:
@@ -278,7 +288,7 @@ private:
 }  // namespace
 
 void RewriteDebugInfo(const Bytes& info, const Bytes& abbrev, const Bytes& strings, const Bytes& loc,
-                      Bytes* newInfo, Bytes* newAbbrev) {
+                      Bytes* newInfo, Bytes* newAbbrev, bool* usesLocationLists) {
     std::vector<std::vector<Die>> units;
     std::vector<std::pair<uint16_t, uint8_t>> headers;
     for (size_t base = 0; base < info.size();) {
@@ -296,6 +306,8 @@ void RewriteDebugInfo(const Bytes& info, const Bytes& abbrev, const Bytes& strin
         writer.Unit(units[i], headers[i].first, headers[i].second);
     }
     writer.Write(*newInfo, *newAbbrev);
+    *usesLocationLists = false;
+    for (const auto& unit : units) *usesLocationLists |= UsesLocationLists(unit);
 }
 
 }  // namespace dwarf_rewrite

@@ -13,7 +13,8 @@
 
 namespace dwarf_rewrite {
 
+// *usesLocationLists tells whether any DIE still refers to .debug_loc.
 void RewriteDebugInfo(const Bytes& info, const Bytes& abbrev, const Bytes& strings, const Bytes& loc,
-                      Bytes* newInfo, Bytes* newAbbrev);
+                      Bytes* newInfo, Bytes* newAbbrev, bool* usesLocationLists);
 
 }  // namespace dwarf_rewrite

@@ -4,7 +4,8 @@
 //
 // Usage: dwarf_rewrite <elf in> <elf out>
 // The loadable contents, the program headers and the other sections stay
-// as they are; .debug_str, no longer referred to, is dropped.
+// as they are; .debug_str, and .debug_loc when no longer referred to, are
+// dropped.
 #include <cstdio>
 
 #include "sample/dwarf_rewrite/debug_info.h"
@@ -21,13 +22,16 @@ void Rewrite(const std::string& input, const std::string& output) {
     if (!info || !abbrev || !line) Fail(input + " has no DWARF information");
 
     Bytes newInfo, newAbbrev;
+    bool usesLocationLists = false;
     RewriteDebugInfo(info->contents, abbrev->contents, elf.Contents(".debug_str"),
-                     elf.Contents(".debug_loc"), &newInfo, &newAbbrev);
+                     elf.Contents(".debug_loc"), &newInfo, &newAbbrev, &usesLocationLists);
     info->contents = std::move(newInfo);
     abbrev->contents = std::move(newAbbrev);
     line->contents = RewriteDebugLine(line->contents);
-    for (size_t i = 0; i < elf.sections.size(); ++i)
-        if (elf.sections[i].name == ".debug_str") RemoveSection(elf, i);
+    for (size_t i = elf.sections.size(); i-- > 0;) {
+        const std::string& name = elf.sections[i].name;
+        if (name == ".debug_str" || (name == ".debug_loc" && !usesLocationLists)) RemoveSection(elf, i);
+    }
     WriteElf(elf, output);
 }
 
