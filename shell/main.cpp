@@ -1,10 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/mdiapp.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow frame;
-  frame.setWindowTitle("VELDRIN-VR4120-TK");
-  frame.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return OwlMain(argc, argv); }

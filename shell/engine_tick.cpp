@@ -1,0 +1,168 @@
+// The engine tick: every 55 ms on the first code window, and at once after a
+// posted run command. It shows pending engine errors, resumes the engine
+// while the interface is idle, and shows status messages and key legends.
+#include "shell/engine_tick.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/handover.h"
+#include "platform/system/string_resource.h"
+#include "shell/cmdwindow.h"
+#include "shell/codewindow.h"
+#include "shell/frame.h"
+#include "shell/message_boxes.h"
+
+uint16_t ErrorBoxCode;
+uint16_t ShownMessageWord;
+uint16_t LastStatusWord = 0xFFFF;
+uint16_t PendingLegendIndex = 0x0FFF;
+int32_t StatusCountdown;
+uint16_t KeyBarIndex = 0x400B;
+char* PasteBuffer;
+StatusTextSink StatusBarText;
+
+namespace {
+
+constexpr int kMessageTicks = 50;
+constexpr int kLegendTicks = 2;
+constexpr uint16_t kStatusTargetHung = 808, kStatusCpuReset = 809;
+constexpr unsigned kStringReinitQuestion = 802;
+constexpr unsigned kStringLegendBase = 700;
+
+char TickText[MessageBufferSize * 2];
+
+int LoadString(unsigned number, char* buffer, int size) {
+  int n = LoadStringResource(number, buffer, size);
+  if (n == 0 && size > 0) buffer[0] = 0;
+  return n;
+}
+
+void ShowStatus(const char* text, int displayKind) {
+  if (StatusBarText) StatusBarText(text, displayKind);
+}
+
+bool IsRunFailureStatus(uint16_t code) { return code == kStatusTargetHung || code == kStatusCpuReset; }
+
+// The question of a pending error: its text, a line feed and string 802.
+void BuildReinitQuestion(uint16_t code) {
+  int n = LoadString(code & 0x7FFF, TickText, sizeof TickText - 1);
+  TickText[n++] = '\n';
+  LoadString(kStringReinitQuestion, TickText + n, static_cast<int>(sizeof TickText) - n);
+}
+
+// After the target environment was set up again: the windows take their
+// sizes anew and the data windows refresh.
+void RecoverAfterReinit(uint16_t code) {
+  if (code & 0x8000) {
+    StatusPollHold = 1;
+    return;
+  }
+  if (CurrentCodeWindow && !CurrentCodeWindow->IsIconic()) CurrentCodeWindow->InvalidateAll();
+  if (CommandWindow && !CommandWindow->IsIconic()) CommandWindow->InvalidateAll();
+  if (MainFrameWindow) MainFrameWindow->RefreshDataWindows();
+}
+
+// Shows the pending error; Yes sets the target environment up again, and an
+// error of that is shown at once. True when the tick ends here.
+bool ShowPendingError() {
+  uint16_t first = PendingErrorCode, code = first;
+  ErrorBoxCode = first;
+  if (!IsRunFailureStatus(first)) BuildReinitQuestion(first);
+  for (;;) {
+    if (IsRunFailureStatus(code)) {
+      LoadString(code, TickText, sizeof TickText);
+      ErrorBoxCode = PendingErrorCode = 0;
+      ShowMessageBox(MainFrameWindow, TickText, "System Error",
+                     MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK);
+      return true;
+    }
+    PendingErrorCode = 0;
+    if (ShowMessageBox(MainFrameWindow, TickText, "System Error",
+                       MB_TASKMODAL | MB_ICONEXCLAMATION | MB_YESNO) != IDYES)
+      break;
+    ReinitTargetEnvironment();
+    if (FatalExitFlags) {
+      if (MainFrameWindow) MainFrameWindow->CloseWindow(0);
+      break;
+    }
+    if (PendingErrorCode == 0) {
+      RecoverAfterReinit(first);
+      break;
+    }
+    code = PendingErrorCode;
+  }
+  ErrorBoxCode = 0;
+  return false;
+}
+
+void ResumeFromTick(TCODEWindow& tickWindow) {
+  TMainWindow* window = &tickWindow;
+  if (FocusedTextWindow && FocusedTextWindow == CommandWindow) window = CommandWindow;
+  else if (FocusedTextWindow && FocusedTextWindow == CurrentCodeWindow) window = CurrentCodeWindow;
+  if (window == &tickWindow) tickWindow.TMainWindow::ExecuteEngine();
+  else window->ExecuteEngine();
+}
+
+// The text of a status message word.
+void MessageWordText(uint16_t& word, char* text, int size) {
+  if (word & 0x8000) {
+    LoadString(kStringLegendBase + (word & 0x7FFF), text, size);
+  } else if (word & 0x4000) {
+    std::snprintf(text, size, "%s", MessageBuffer);
+    word = 0x2000;
+  } else {
+    // 0x1000, the emulator's last error text, comes with the emulator layer.
+    LoadString(word & 0x0FFF, TickText, sizeof TickText);
+    std::snprintf(text, size, "%s", BoxTextStart(TickText));
+  }
+}
+
+// Returns true when a message is shown (new or still counting down).
+bool TickStatusMessage() {
+  if (ShownMessageWord == 0 && EngineMessageWord == 0) return false;
+  if (EngineMessageWord == 0 && ShownMessageWord == LastStatusWord) {
+    if (--StatusCountdown <= 0) ShownMessageWord = 0;
+    return true;
+  }
+  uint16_t word = EngineMessageWord;
+  static char text[MessageBufferSize];
+  MessageWordText(word, text, sizeof text);
+  ShowStatus(text, (word & 0x2000) ? 2 : 1);
+  StatusCountdown = kMessageTicks;
+  ShownMessageWord = LastStatusWord = PendingLegendIndex = word;
+  EngineMessageWord = 0;
+  return true;
+}
+
+void TickKeyLegend() {
+  if (KeyBarIndex == LastStatusWord) {
+    bool ctrlAltHeld = (GetModifierState() & kModUsedUp) == kModUsedUp;
+    if ((KeyBarIndex & 0x3FFF) == 14 && !ctrlAltHeld)
+      KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(ActiveWindowKind, 11) | 0x4000);
+  } else if (KeyBarIndex != PendingLegendIndex) {
+    PendingLegendIndex = KeyBarIndex;
+    StatusCountdown = kLegendTicks;
+  } else if (--StatusCountdown <= 0) {
+    LastStatusWord = KeyBarIndex;
+    char text[MessageBufferSize];
+    LoadString(kStringLegendBase + (KeyBarIndex & 0x3FFF), text, sizeof text);
+    ShowStatus(text, 0);
+  }
+}
+
+}  // namespace
+
+void TCODEWindow::EvTimer(int) {
+  if (WindowsClosingFlag) return;
+  ++GuiTickCount;
+  if (ErrorBoxCode != 0) return;
+  if (PendingErrorCode != 0 && ShowPendingError()) return;
+  ResumeFromTick(*this);
+  if (WindowsClosingFlag) return;
+  if (!TickStatusMessage()) TickKeyLegend();
+  if (PasteBuffer && (TypedInputQueue == nullptr || *TypedInputQueue == 0)) {
+    delete[] PasteBuffer;
+    PasteBuffer = nullptr;
+  }
+}

@@ -1,0 +1,196 @@
+// Painting the text screen's cells into the text windows.
+#include <algorithm>
+
+#include "engine/handover.h"
+#include "engine/textscreen.h"
+#include "shell/mainwindow.h"
+#include "shell/cmdwindow.h"
+#include "shell/codewindow.h"
+#include "shell/ydc.h"
+
+namespace {
+
+constexpr int kPaintLineSize = 1024;
+constexpr uint8_t kBreakpointRowAttribute = 0x0F;
+constexpr int kBreakpointMarkCell = 5;
+
+const uint8_t* CellAt(int column, int row) {
+  return TextScreen.cells + row * kScreenRowStride + column * 2;
+}
+
+struct RunColours {
+  COLORREF background, text;
+  bool blanksAsBackground;
+};
+
+RunColours ColoursOf(const TMainWindow& window, uint8_t attribute) {
+  COLORREF c0 = window.Colour(0), c1 = window.Colour(1), c2 = window.Colour(2);
+  switch (attribute) {
+    case 0x03: return {c0, c2, false};
+    case 0x20:
+    case 0x30: return {c2, c0, false};
+    case 0x60: return {InvertColorRef(c0), InvertColorRef(c1), false};
+    case 0x70: return {c1, c0, false};
+    default: return {c0, c1, true};
+  }
+}
+
+// The run's end: cells of equal attribute, a trail byte kept with its lead.
+int RunEnd(const char* line, const uint8_t* attributes, int column, int endColumn) {
+  int end = column;
+  while (end < endColumn && attributes[end] == attributes[column]) {
+    if (IsSjisLead(static_cast<uint8_t>(line[end])) && end + 1 < endColumn) end += 2;
+    else ++end;
+  }
+  return std::min(end, endColumn);
+}
+
+// The end of the cells to copy: one more than endColumn when the last cell
+// is the lead byte of a pair, so that its trail byte is drawn with it.
+int TrailingPairEnd(int row, int firstColumn, int endColumn) {
+  int column = firstColumn;
+  while (column < endColumn) {
+    if (!IsSjisLead(CellAt(column, row)[0])) ++column;
+    else if (column + 1 < endColumn) column += 2;
+    else return endColumn < kScreenColumns ? endColumn + 1 : endColumn;
+  }
+  return endColumn;
+}
+
+}  // namespace
+
+void DrawCellRun(TMainWindow& window, YDC& dc, int firstColumn, int endColumn, int windowRow,
+                 uint8_t attribute, const char* text) {
+  RunColours colours = ColoursOf(window, attribute);
+  if (attribute != window.ColourAttribute) {
+    dc.SetBkColor(colours.background);
+    dc.SetTextColor(colours.text);
+    window.ColourAttribute = attribute;
+  }
+  endColumn = std::min<int>(endColumn, window.Columns);
+  if (endColumn <= firstColumn) return;
+  int cw = window.CellWidth(), ch = window.CellHeight(), y = windowRow * ch;
+  int first = firstColumn, end = endColumn;
+  if (colours.blanksAsBackground) {
+    while (first < end && text[first] == ' ') ++first;
+    while (end > first && text[end - 1] == ' ') --end;
+    if (first > firstColumn)
+      dc.FillRect(QRect(firstColumn * cw, y, (first - firstColumn) * cw, ch), colours.background);
+    if (endColumn > end)
+      dc.FillRect(QRect(end * cw, y, (endColumn - end) * cw, ch), colours.background);
+  }
+  if (end > first) dc.ExtTextOut(first * cw, y, text + first, end - first, cw, ch);
+}
+
+void PaintScreenRect(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn,
+                     int endRow) {
+  int widthLimit = std::min<int>(TextScreen.columns, window.Columns);
+  if (!window.PaintedOnce || firstRow >= TextScreen.rows || firstColumn >= widthLimit) return;
+  endRow = std::min<int>(endRow, TextScreen.rows);
+  endColumn = std::min(endColumn, widthLimit);
+  int rowOffset;
+  if (window.IsCodeWindow()) {
+    firstRow = std::max(firstRow, 1);
+    endRow = std::min(endRow, CodeSplitRow - 1);
+    rowOffset = 1;
+  } else {
+    firstRow = std::max<int>(firstRow, CodeSplitRow);
+    rowOffset = CodeSplitRow;
+  }
+  dc.SelectObject(*window.Font, window.Metrics.tmAscent);
+  window.ColourAttribute = 0;
+  window.BackgroundColour = window.Colour(0);
+  char line[kPaintLineSize];
+  uint8_t attributes[kPaintLineSize];
+  for (int row = firstRow; row < endRow; ++row) {
+    bool breakpointRow = CellAt(kBreakpointMarkCell, row)[1] == kBreakpointRowAttribute;
+    // Never start in the middle of a double-byte character.
+    if (firstColumn > 0 && IsSjisLead(CellAt(firstColumn - 1, row)[0])) firstColumn = 0;
+    int copyEnd = TrailingPairEnd(row, firstColumn, endColumn);
+    for (int column = firstColumn; column < copyEnd; ++column) {
+      line[column] = static_cast<char>(CellAt(column, row)[0]);
+      attributes[column] = CellAt(column, row)[1];
+    }
+    int windowRow = row - rowOffset;
+    for (int column = firstColumn; column < endColumn;) {
+      int end = RunEnd(line, attributes, column, copyEnd);
+      DrawCellRun(window, dc, column, end, windowRow, attributes[column], line);
+      column = end;
+    }
+    if (breakpointRow) {
+      int y = (windowRow + 1) * window.CellHeight() - 1;
+      dc.DrawLine(firstColumn * window.CellWidth(), y, endColumn * window.CellWidth() - 1, y,
+                  window.Colour(1));
+    }
+  }
+  dc.RestoreFont();
+}
+
+void PaintWindowRows(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn,
+                     int endRow) {
+  int offset = window.IsCodeWindow() ? 1 : CodeSplitRow;
+  endColumn = std::min<int>(endColumn, TextScreen.columns);
+  endRow = std::min<int>(endRow + offset, TextScreen.rows + 1);
+  PaintScreenRect(window, dc, firstColumn, firstRow + offset, endColumn, endRow);
+  ScreenDirtyRect[window.Pane()].rowEnd = 0;
+}
+
+void PaintDirtyPane(TMainWindow& window, int pane) {
+  ShowEngineCaret(window, false);
+  {
+    YClientDC dc(window);
+    const DirtyRect& dirty = ScreenDirtyRect[pane];
+    if (dirty.rowEnd != 0)
+      PaintScreenRect(window, dc, dirty.columnBegin, dirty.rowBegin, dirty.columnEnd,
+                      dirty.rowEnd);
+    bool namesThisWindow = (UiRequestArgs.a1 != 0) == window.IsCodeWindow();
+    if (UiRequestCode == 5 && namesThisWindow) ScrollEngineRegion(window, dc, UiRequestArgs);
+  }
+  ShowEngineCaret(window, true);
+  ScreenDirtyRect[pane].rowEnd = 0;
+}
+
+void PaintDirtyPanes(TMainWindow&) {
+  TMainWindow* panes[2] = {CommandWindow, CurrentCodeWindow};
+  for (int pane = 0; pane < 2; ++pane) {
+    TMainWindow* window = panes[pane];
+    if (window == nullptr || window->IsIconic()) continue;
+    if (ScreenDirtyRect[pane].rowEnd != 0 || UiRequestCode == 5) PaintDirtyPane(*window, pane);
+  }
+}
+
+void ScrollEngineRegion(TMainWindow& window, YDC& dc, const UiRequestArgsRecord& args) {
+  int ch = window.CellHeight();
+  int from = static_cast<int>(args.a2), to = static_cast<int>(args.a3);
+  int last = static_cast<int>(args.a4);
+  QRect region(0, 0, window.width(), (last + 1) * ch);
+  dc.ScrollRect(region, (to - from) * ch);
+  QRect uncovered = to > from ? QRect(0, 0, window.width(), ch)
+                              : QRect(0, last * ch, window.width(), ch);
+  window.ValidateRect(uncovered);
+  dc.FillRect(uncovered, window.Colour(0));
+  EngineCaretPos.column = 0;
+  PlaceEngineCaret(window);
+}
+
+void TMainWindow::FillOutsideCells(YDC& dc, const QRect& rect) {
+  int cellsRight = Columns * CellWidth(), cellsBottom = Rows * CellHeight();
+  if (rect.bottom() >= cellsBottom)
+    dc.FillRect(QRect(0, cellsBottom, width(), height() - cellsBottom), Colour(0));
+  if (rect.right() >= cellsRight)
+    dc.FillRect(QRect(cellsRight, 0, width() - cellsRight, height()), Colour(0));
+}
+
+void TMainWindow::Paint(YDC& dc, bool, const QRect& rect) {
+  if (IsIconic() || Sizing) return;
+  if (SelectionState & 0x8000) SelectionState = 0;
+  int cw = CellWidth(), ch = CellHeight();
+  int firstColumn = rect.left() / cw, endColumn = (rect.left() + rect.width() + cw - 1) / cw;
+  int firstRow = rect.top() / ch, endRow = (rect.top() + rect.height() + ch - 1) / ch;
+  if (endRow == Rows + 1) endRow = Rows;
+  ShowEngineCaret(*this, false);
+  PaintedOnce = 1;
+  PaintWindowRows(*this, dc, firstColumn, firstRow, endColumn, endRow);
+  FillOutsideCells(dc, rect);
+  ShowEngineCaret(*this, true);
+}

@@ -1,0 +1,36 @@
+// The in-memory window layout: one record per window kind with position,
+// show state, colours and font. The project file fills it; until it is read
+// the windows take the start-up layout below.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/colorref.h"
+#include "shell/yfont.h"
+
+#pragma pack(push, 1)
+struct WindowLayoutRecord {
+  int32_t left, top, right, bottom;  // MDI-client coordinates (frame: screen)
+  uint8_t show;                      // 0 normal, 1 minimised, 2 maximised, 4 placement pending
+  uint8_t zOrder;                    // 1-13, 13 = most recently active; 0 = never saved
+  uint8_t resizeFlag;
+  COLORREF colours[3];               // C0 background, C1 text, C2 highlight
+  int32_t lfHeight, lfWidth, lfWeight;
+  uint8_t lfItalic, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily, lfCharSet;
+  char faceName[32];
+};
+#pragma pack(pop)
+
+constexpr int kWindowKindCount = 16;
+constexpr uint16_t kFrameLayoutKind = 14;
+constexpr uint16_t kClientLayoutKind = 15;
+
+extern WindowLayoutRecord WindowLayoutTable[kWindowKindCount];
+
+// The logical font of a layout record.
+LogFont LayoutFont(const WindowLayoutRecord& record);
+
+// Fills every record that was never saved (zOrder 0) with the start-up
+// layout: frame 1000 x 700, the code window over the command window, black
+// text on white in IPA Gothic. Records the project file filled stay as read.
+void ApplyStartupLayout();

@@ -1,0 +1,152 @@
+// YMDIChild: an MDI child window of the frame's client. The widget itself is
+// the client area; it sits in a QMdiSubWindow with an optional vertical
+// scroll bar. Qt's event functions call the Ev... handlers, which the
+// debugger windows override. Drawing goes to a surface image that keeps
+// the client area's pixels, so that a client DC can draw outside a paint.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+
+#include "shell/response_table.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QScrollBar;
+class YDC;
+
+// Creation style bits.
+constexpr uint32_t WS_MINIMIZE = 0x20000000;
+constexpr uint32_t WS_MAXIMIZE = 0x01000000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
+
+// Size types of EvSize.
+constexpr uint16_t SIZE_RESTORED = 0;
+constexpr uint16_t SIZE_MINIMIZED = 1;
+constexpr uint16_t SIZE_MAXIMIZED = 2;
+
+// Scroll-bar codes of EvVScroll.
+enum ScrollCode : uint16_t {
+  SB_LINEUP = 0,
+  SB_LINEDOWN = 1,
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_BOTTOM = 7,
+  SB_ENDSCROLL = 8,
+};
+
+class YMDIChild : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct CreateAttributes {
+    int X = 0, Y = 0, W = 300, H = 200;
+    uint32_t Style = 0;
+  };
+
+  YMDIChild(QMdiArea* parent, const char* title, QWidget* clientWindow = nullptr);
+  ~YMDIChild() override;
+
+  // Makes the window: its sub-window in the client, then EvCreate.
+  void Create();
+  // WM_DESTROY: EvDestroy once, before the window goes.
+  void Destroy();
+  QMdiSubWindow* SubWindow() const { return Frame; }
+  CreateAttributes Attr;
+
+  void SetCaption(const char* title);  // Shift-JIS
+  bool IsIconic() const;
+  bool IsZoomed() const;
+  void BringToTop();
+  void Minimize();
+  void Restore();
+
+  // Surface and invalidation.
+  QImage& Surface() { return SurfaceImage; }
+  void ShowSurface(const QRect& rect = QRect());
+  void InvalidateRect(const QRect& rect);
+  void Invalidate() { InvalidateRect(rect()); }
+  void UpdateWindow();
+  void ValidateRect(const QRect& rect);
+
+  // Caret: one solid block, drawn over the surface while shown.
+  void CreateCaret(int width, int height);
+  void DestroyCaret();
+  void SetCaretPos(int x, int y);
+  void ShowCaret();
+  void HideCaret();
+  bool CaretShown() const { return CaretExists && CaretVisible; }
+  QRect CaretRect() const { return QRect(CaretPos, CaretSize); }
+
+  // Timers: WM_TIMER with the given id every `ms` milliseconds; PostTimer
+  // queues one WM_TIMER now.
+  void SetTimer(int id, int ms);
+  void KillTimer(int id);
+  void PostTimer(int id);
+
+  // Vertical scroll bar (only with WS_VSCROLL).
+  void SetScrollRange(int minimum, int maximum, bool redraw);
+  void SetScrollPos(int position, bool redraw);
+  int GetScrollPos() const;
+  void ShowScrollBar(bool show);
+
+  // The modifier keys as they were at the key message being handled (the
+  // original's key state); outside key messages, the live state.
+  static Qt::KeyboardModifiers KeyState();
+
+  // Response-table lookup; the frame sends menu commands here.
+  virtual bool Find(CommandEvent& event) { return false; }
+
+ protected:
+  // Message handlers.
+  virtual void EvCreate() {}
+  virtual void Paint(YDC& dc, bool erase, const QRect& rect) {}
+  virtual void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
+  virtual void EvKeyUp(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
+  virtual void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
+  virtual void EvSetFocus() {}
+  virtual void EvKillFocus() {}
+  virtual void EvSize(uint16_t sizeType, const QSize& size) {}
+  virtual void EvTimer(int timerId) {}
+  virtual void EvVScroll(uint16_t scrollCode, uint16_t thumbPos) {}
+  virtual void EvLButtonDown(uint16_t modKeys, const QPoint& point) {}
+  virtual void EvLButtonUp(uint16_t modKeys, const QPoint& point) {}
+  virtual void EvMDIActivate(bool active) {}
+  virtual void EvDestroy() {}
+
+  // Qt's event functions.
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key here
+
+ private:
+  void OnScrollAction(int action);
+  void OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+  void ResizeSurface(const QSize& size);
+
+  QMdiArea* Client;
+  QMdiSubWindow* Frame = nullptr;
+  QScrollBar* VScrollBar = nullptr;
+  QImage SurfaceImage;
+  QRegion PendingPaint;  // invalidated, not yet painted
+  bool CaretExists = false, CaretVisible = false;
+  QPoint CaretPos;
+  QSize CaretSize;
+  std::map<int, int> QtTimerOfId;  // our timer id -> Qt's
+  bool Destroyed = false;
+};

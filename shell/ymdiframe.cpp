@@ -1,0 +1,70 @@
+#include "shell/ymdiframe.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include "shell/sjis_text.h"
+#include "shell/ymdichild.h"
+
+YMDIFrame::YMDIFrame(const char* title, uint16_t, QMdiArea* client, bool) : Client(client) {
+  setWindowTitle(SjisToQString(title));
+  setCentralWidget(client);
+}
+
+YMDIFrame::~YMDIFrame() = default;
+
+void YMDIFrame::Create() {
+  SetupWindow();
+  show();
+}
+
+void YMDIFrame::CloseWindow(int) {
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+bool YMDIFrame::Dispatch(CommandEvent& event) {
+  QMdiSubWindow* active = Client->activeSubWindow();
+  YMDIChild* child = active ? active->widget()->findChild<YMDIChild*>() : nullptr;
+  if (child && child->Find(event)) return true;
+  return Find(event);
+}
+
+bool YMDIFrame::ProcessCommand(uint16_t id) {
+  CommandEvent event{id, CommandEvent::Execute};
+  return Dispatch(event);
+}
+
+bool YMDIFrame::IsCommandEnabled(uint16_t id) {
+  CommandEvent event{id, CommandEvent::Enable};
+  return Dispatch(event) && event.Enabled;
+}
+
+void YMDIFrame::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  EvPaint();
+}
+
+void YMDIFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The client covers the frame, so its first paint may never reach the
+  // frame itself: the first paint is also run once the frame shows.
+  QTimer::singleShot(0, this, [this] { EvPaint(); });
+}
+
+void YMDIFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  EvSize(event->size());
+}
+
+void YMDIFrame::closeEvent(QCloseEvent* event) {
+  if (Destroyed) return;
+  if (!CanClose()) {
+    event->ignore();
+    return;
+  }
+  Destroyed = true;
+  EvDestroy();
+  event->accept();
+}

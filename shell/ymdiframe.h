@@ -1,0 +1,49 @@
+// YMDIFrame: the main frame, an MDI frame around its client area. Qt's event
+// functions call the Ev... handlers; menu commands go to the active child's
+// response table first, then to the frame's.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+
+#include "shell/response_table.h"
+
+class QMdiArea;
+
+class YMDIFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  YMDIFrame(const char* title, uint16_t menuResourceId, QMdiArea* client,
+            bool trackMenuSelection);
+  ~YMDIFrame() override;
+
+  QMdiArea* GetClientWindow() const { return Client; }
+  // Makes the window: SetupWindow, then shows it.
+  void Create();
+  // Closes the frame once the current message is handled (CanClose decides).
+  void CloseWindow(int returnValue);
+
+  // Runs a command through the response tables; false when none has it.
+  bool ProcessCommand(uint16_t id);
+  bool IsCommandEnabled(uint16_t id);
+  virtual bool Find(CommandEvent& event) { return false; }
+
+ protected:
+  virtual void SetupWindow() {}
+  virtual bool CanClose() { return true; }
+  virtual void EvPaint() {}
+  virtual void EvSize(const QSize& size) {}
+  virtual void EvDestroy() {}
+
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool Dispatch(CommandEvent& event);
+
+  QMdiArea* Client;
+  bool Destroyed = false;
+};
