@@ -14,26 +14,23 @@ std::uint32_t DecimalWord(char* word) {
   return ParseDecimalArg();
 }
 
-std::uint16_t RegionRow(std::uint32_t offset) {
-  const std::uint32_t last = TextScreen.bottomRow > TextScreen.topRow
-                                 ? TextScreen.bottomRow - 1u
-                                 : TextScreen.topRow;
-  const std::uint32_t row = TextScreen.topRow + offset;
-  return static_cast<std::uint16_t>(row < last ? row : last);
+// LocateCursor counts rows from the region's top and keeps the cursor
+// inside it.
+std::uint16_t Clip(std::uint32_t value) {
+  return static_cast<std::uint16_t>(value < 0xFFFF ? value : 0xFFFF);
 }
 
 }  // namespace
 
 void CmdHome() {
-  LocateCursor(0, TextScreen.topRow);
+  LocateCursor(0, 0);
 }
 
 void CmdLocate() {
   const std::uint32_t x = DecimalWord(CommandWords[0]);
   const std::uint32_t y = DecimalWord(WordCount > 1 ? CommandWords[1] : nullptr);
   if (EngineErrorWord != 0) return;
-  const std::uint32_t column = x < kScreenColumns ? x : kScreenColumns - 1u;
-  LocateCursor(static_cast<std::uint16_t>(column), RegionRow(y));
+  LocateCursor(Clip(x), Clip(y));
   LocateSuppressEol = 1;
 }
 
@@ -41,7 +38,7 @@ void CmdCls() {
   for (std::uint16_t row = TextScreen.topRow; row < TextScreen.bottomRow; ++row) {
     ClearRowFrom(0, row);
   }
-  LocateCursor(0, TextScreen.topRow);
+  LocateCursor(0, 0);
 }
 
 void CmdBell() {

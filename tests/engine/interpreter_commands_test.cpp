@@ -240,3 +240,26 @@ TEST_F(InterpreterTest, WaitWithZeroOrABadCountReturnsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScreenCommandTest : public EngineSession {};
+
+TEST_F(ScreenCommandTest, LocatePlacesTheNextOutputInTheRegion) {
+  RunAll({"SALL", "{LX\rLOCATE 10,1\rPRINTF 'X'\r}"});
+  Run("LX");
+  const std::string row = UiDouble::ScreenRow(TextScreen.topRow + 1u);
+  ASSERT_GT(row.size(), 10u);
+  EXPECT_EQ(row[10], 'X');
+  Run("LALL");
+}
+
+TEST_F(ScreenCommandTest, ClsClearsTheRegion) {
+  Run("PRINTF 'before-cls'");
+  Run("CLS");
+  for (unsigned row = TextScreen.topRow; row + 1u < TextScreen.bottomRow; ++row) {
+    EXPECT_EQ(UiDouble::ScreenRow(row).find("before-cls"), std::string::npos) << row;
+  }
+}
+
+}  // namespace

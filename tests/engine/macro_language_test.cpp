@@ -187,6 +187,16 @@ TEST_F(MacroTest, DefinitionAndKillAreRefusedInsideABody) {
   EXPECT_GE(FindMacroEntry("DK"), 0);
 }
 
+TEST_F(MacroTest, KeyinReadsTheLineFromTheKeyboard) {
+  Define("KI", {"KEYIN", "PRINTF '#done'"});
+  Run("KI");
+  EXPECT_EQ(MacroNestingDepth, 1);   // waiting in the body for the typed line
+  const std::string out = Run("PRINTF '#typed'");
+  EXPECT_THAT(out, HasSubstr("\n#typed"));
+  EXPECT_THAT(out, HasSubstr("\n#done"));
+  EXPECT_EQ(MacroNestingDepth, 0);
+}
+
 TEST_F(MacroTest, LoopLeftOpenByItsBodyIsReported) {
   // The argument makes the body line an opener only when the body runs.
   Define("UL", {"%0"});
@@ -311,6 +321,19 @@ TEST_F(SmallMacroAreaTest, AFullAreaLeavesTheTableAsBefore) {
   EXPECT_EQ(EntryNames(), before);
   EXPECT_EQ(MacroTable.fill, fill);
   EXPECT_LE(MacroTable.count, MacroTable.capacity - 2);
+}
+
+TEST_F(SmallMacroAreaTest, ALongNameIsRefusedBeforeItIsWritten) {
+  // Fill the area until a body line no longer fits.
+  for (int i = 0; i < 40 && MacroTable.textEnd - MacroTable.fill > 200; ++i) {
+    Define("F" + std::to_string(100 + i), {std::string(60, 'x')});
+  }
+  const std::vector<std::string> before = EntryNames();
+  const char* const fill = MacroTable.fill;
+  EXPECT_THAT(Run("{" + std::string(250, 'N')), HasSubstr(Message(9).substr(1)));
+  EXPECT_EQ(EntryNames(), before);
+  EXPECT_EQ(MacroTable.fill, fill);
+  EXPECT_EQ(FindMacroEntry(std::string(250, 'N').c_str()), -1);
 }
 
 TEST_F(SmallMacroAreaTest, TheTableHoldsCapacityLessTwoEntries) {
