@@ -33,7 +33,6 @@ enum Cp0Reg : unsigned {
   kCp0TagLo = 28,
   kCp0TagHi = 29,
   kCp0ErrorEpc = 30,
-  kCp0Count_ = 32,  // number of register slots
 };
 
 // Status bits.
@@ -45,22 +44,13 @@ constexpr uint32_t kStatusUX = 0x00000020;
 constexpr uint32_t kStatusSX = 0x00000040;
 constexpr uint32_t kStatusKX = 0x00000080;
 constexpr uint32_t kStatusIM = 0x0000FF00;
-constexpr uint32_t kStatusDE = 0x00010000;
-constexpr uint32_t kStatusCE = 0x00020000;
-constexpr uint32_t kStatusCH = 0x00040000;
-constexpr uint32_t kStatusSR = 0x00100000;
-constexpr uint32_t kStatusTS = 0x00200000;
 constexpr uint32_t kStatusBEV = 0x00400000;
-constexpr uint32_t kStatusRE = 0x02000000;
-constexpr uint32_t kStatusFR = 0x04000000;
 constexpr uint32_t kStatusCU0 = 0x10000000;
-constexpr uint32_t kStatusCU = 0xF0000000;
 // Bits a program may change with MTC0 (TS is set by the hardware only).
 constexpr uint32_t kStatusWritable = 0xF657FFFF;
 
 // Cause bits.
 constexpr uint32_t kCauseExcCode = 0x0000007C;
-constexpr uint32_t kCauseIP = 0x0000FF00;
 constexpr uint32_t kCauseSoftIP = 0x00000300;  // IP1..IP0, the only writable bits
 constexpr uint32_t kCauseTimerIP = 0x00008000;  // IP7: Count reached Compare
 constexpr uint32_t kCauseCE = 0x30000000;

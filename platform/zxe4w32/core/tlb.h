@@ -15,7 +15,6 @@ constexpr uint64_t kEntryHiAsid = 0x00000000000000FFull;
 constexpr uint64_t kEntryHiWritable = kEntryHiR | kEntryHiVpn2 | kEntryHiAsid;
 // EntryLo: PFN (27:6, physical address bits 31:10), C (5:3), D (2), V (1), G (0).
 constexpr uint64_t kEntryLoPfn = 0x0FFFFFC0;
-constexpr uint64_t kEntryLoC = 0x38;
 constexpr uint64_t kEntryLoD = 0x04;
 constexpr uint64_t kEntryLoV = 0x02;
 constexpr uint64_t kEntryLoG = 0x01;
