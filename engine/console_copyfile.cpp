@@ -18,9 +18,8 @@ void WriteOrAbort(const void* bytes, uint32_t count)
 {
     if (FileWrite(CopyFileHandle, bytes, count) == static_cast<int32_t>(count))
         return;
-    FileClose(CopyFileHandle);
-    CopyFileHandle = 0;
-    CopyFileLeadPending = 0;
+    // Closed first, so that the message does not go to the file again.
+    CloseCopyFileWithoutEof();
     CommandAbort(kMessageDiskFull);
 }
 
