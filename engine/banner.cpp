@@ -2,6 +2,7 @@
 // the copyright line, from the texts the shell takes from the program's
 // version data.
 #include "engine/console.h"
+#include "engine/keyinput.h"
 #include "engine/options.h"
 
 char BannerProductName[64] = "VELDRIN";
@@ -13,4 +14,5 @@ void PrintBanner() {
   if (BannerFileVersion[0]) ConsolePrintf("  Version %s", BannerFileVersion);
   if (BannerCopyright[0]) ConsolePrintf("\n%s", BannerCopyright);
   ConPutChar('\n');
+  PrintKeystrokeFileReport();
 }

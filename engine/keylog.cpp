@@ -21,6 +21,7 @@ constexpr unsigned kRecordFileFailedMessage = 740;
 constexpr unsigned kScriptFileFailedMessage = 741;
 constexpr uint32_t kTickMs = 55;              // the interface's engine tick
 constexpr int16_t kPollTicksPerEnter = 15;
+constexpr int kMessageBufferSizeForReport = 512;
 
 KeystrokeScriptState& S = KeystrokeScript;
 
@@ -136,8 +137,12 @@ void RecordKeyEvent() {
   if (FileWrite(KeystrokeRecordFile.handle, bytes, 3) != 3) CloseKeystrokeRecordFile();
 }
 
+// The files are opened before the start-up screen is cleared, so a failure
+// is kept and printed after the banner.
+char PendingFileReport[kMessageBufferSizeForReport];
+
 void ReportFileFailure(unsigned message, const char* name) {
-  ConsolePrintf(LoadMessageText(message), name);
+  FormatToBuffer(PendingFileReport, LoadMessageText(message), name);
 }
 
 }  // namespace
@@ -159,6 +164,7 @@ int PlaybackPoll() {
 
 void OpenKeystrokeFiles() {
   UserBreakFlag = 0;
+  PendingFileReport[0] = 0;
   if (KeystrokeRecordOn) {
     int32_t handle = KeystrokeFileName[0] ? FileCreate(KeystrokeFileName) : -1;
     KeystrokeRecordOn = handle != -1;
@@ -173,6 +179,13 @@ void OpenKeystrokeFiles() {
     S = {};
     S.handle = handle == -1 ? 0 : handle;
   }
+}
+
+void PrintKeystrokeFileReport() {
+  if (!PendingFileReport[0]) return;
+  ConPuts(PendingFileReport);
+  ConPutChar('\n');
+  PendingFileReport[0] = 0;
 }
 
 void CloseKeystrokeRecordFile() {

@@ -1,0 +1,69 @@
+// Key input at start-up in the running engine: init.mcr typed once the
+// windows exist, a -KEY script played into the command line, and a -LOG
+// file that cannot be made reported in the command area.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/keyinput.h"
+#include "engine/lineeditor.h"
+#include "ui_double.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartupKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veldrin-startkeys-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    ClearHistoryRing();
+    TypedInputState.initMacroChecked = 0;
+  }
+  void TearDown() override {
+    ui_.Quit();
+    WindowsCreatedFlag = 0;
+    TypedInputState.initMacroChecked = 0;
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  UiDouble ui_;
+  fs::path dir_, previous_;
+};
+
+TEST_F(StartupKeysTest, InitMacroRunsOnceTheWindowsExist) {
+  std::ofstream("init.mcr") << "PRINTF 'init ran'\r\n";
+  WindowsCreatedFlag = 1;
+  ui_.Start();
+  EXPECT_NE(UiDouble::CommandAreaText().find("init ran"), std::string::npos);
+  EXPECT_TRUE(ui_.IsWaitingForKey());
+}
+
+TEST_F(StartupKeysTest, NoInitMacroWithoutTheFile) {
+  WindowsCreatedFlag = 1;
+  ui_.Start();
+  EXPECT_EQ(UiDouble::CommandAreaText().find("init.mcr"), std::string::npos);
+}
+
+TEST_F(StartupKeysTest, PlaybackScriptTypesItsLines) {
+  std::ofstream("script.key") << "PRINTF 'played'\r\n";
+  ui_.Start("-KEY script.key");
+  for (int i = 0; i < 50 && KeystrokeScript.handle; ++i) ui_.RunUntilKeyWait();
+  EXPECT_EQ(KeystrokeScript.handle, 0);
+  EXPECT_NE(UiDouble::CommandAreaText().find("played"), std::string::npos);
+}
+
+TEST_F(StartupKeysTest, RecordFileThatCannotBeMadeIsReported) {
+  ui_.Start("-LOG nodir/rec.log");
+  EXPECT_EQ(KeystrokeRecordFile.handle, 0);
+  EXPECT_NE(UiDouble::CommandAreaText().find("nodir/rec.log"), std::string::npos);
+}
+
+}  // namespace
