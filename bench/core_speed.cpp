@@ -58,6 +58,22 @@ void BM_FreeRunWithBreakpoint(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeRunWithBreakpoint);
 
+// Every instruction reported, as for trace recording.
+class CountingHooks : public vr4120::DebugHooks {
+ public:
+  uint64_t retired = 0;
+  void OnRetire(const vr4120::RetireInfo&) override { ++retired; }
+};
+
+void BM_FreeRunWithRetireHook(benchmark::State& state) {
+  Setup s;
+  CountingHooks hooks;
+  s.machine.SetHooks(&hooks, vr4120::kHookRetire);
+  for (auto _ : state) s.machine.Run(1000000);
+  state.counters["instr/s"] = benchmark::Counter(static_cast<double>(hooks.retired), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FreeRunWithRetireHook);
+
 void BM_Step(benchmark::State& state) {
   Setup s;
   uint64_t steps = 0;
