@@ -1,0 +1,62 @@
+// Options at the engine's start: a malformed option shows the error box
+// with the text from the failing word on, and the start goes on.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/options.h"
+#include "ui_double.h"
+
+namespace {
+
+// "不正なオプション指定 : " in Shift-JIS.
+const std::string kIllegalOption =
+    "\x95\x73\x90\xb3\x82\xc8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x8e\x77\x92\xe8 : ";
+
+// Runs in a directory of its own, where the engine keeps its state files.
+class OptionStartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veldrin-optstart-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_, previous_;
+};
+
+TEST_F(OptionStartupTest, MalformedOptionShowsTheBoxAndTheStartGoesOn) {
+  UiDouble ui;
+  ProgramFileName[0] = 0;
+  ProgramFileNameGiven = 0;
+  ui.Start("-TAB4 -Y PROG.OUT");
+  ASSERT_EQ(ui.CountRequests(11), 1);
+  for (const RecordedRequest& r : ui.Requests())
+    if (r.code == 11) EXPECT_EQ(r.text, kIllegalOption + "-Y PROG.OUT");
+  EXPECT_EQ(TabSize, 4);
+  EXPECT_EQ(ProgramFileNameGiven, 0);
+  EXPECT_TRUE(ui.IsWaitingForKey());
+  ui.Quit();
+  TabSize = 8;
+}
+
+TEST_F(OptionStartupTest, VerPrintsTheBanner) {
+  UiDouble ui;
+  ui.Start();
+  std::strcpy(BannerFileVersion, "1.02");
+  ui.TypeLine("VER");
+  EXPECT_NE(UiDouble::CommandAreaText().find(std::string(BannerProductName) + "  Version 1.02"),
+            std::string::npos);
+  BannerFileVersion[0] = 0;
+  ui.Quit();
+}
+
+}  // namespace
