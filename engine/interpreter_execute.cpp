@@ -96,7 +96,8 @@ void ExecuteCommandWord() {
   CommandWords[0] = word + length;
   const char* body = MacroEntryBody(static_cast<unsigned>(entry));
   const auto code = static_cast<std::uint8_t>(body[0]);
-  CurrentCommandWord = static_cast<std::uint16_t>(code - 0x80);
+  // The help topic of a built-in; a user macro has the index.
+  CurrentCommandWord = IsCommandCodeBody(body) ? static_cast<std::uint16_t>(code - 0x80) : 0;
   if (code == kCodeCommandError || code >= kFirstBuiltinCode) {
     RebuildCommandLine(MacroEntryName(static_cast<unsigned>(entry)), CommandWords[0]);
     RunBuiltinCommand(code, length);

@@ -120,6 +120,17 @@ TEST_F(InterpreterTest, UnknownCommandAndEmptyPrintfAreCommandErrors) {
   EXPECT_THAT(Run("&ver"), HasSubstr(Message(34).substr(1)));
 }
 
+TEST_F(InterpreterTest, LineThatCannotBeSplit) {
+  EXPECT_THAT(Run("PRINTF 'a',[1"), HasSubstr(Message(2).substr(1)));
+  EXPECT_THAT(Run("PRINTF 'b',"), HasSubstr(Message(2).substr(1)));
+  EXPECT_THAT(Run("PRINTF 'c'"), HasSubstr("\nc"));
+}
+
+TEST_F(InterpreterTest, PrintfTakesTenArgumentsAtMost) {
+  EXPECT_THAT(Run("PRINTF '&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,0,7"),
+              HasSubstr("\n12345678900"));
+}
+
 TEST_F(InterpreterTest, RadixCommand) {
   EXPECT_THAT(Run("N 10"), Not(HasSubstr(Message(1).substr(1))));
   EXPECT_EQ(DefaultRadix, 10);

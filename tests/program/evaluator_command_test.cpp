@@ -7,6 +7,7 @@
 
 #include "engine/interpreter.h"
 #include "program/evaluator.h"
+#include "target/run_control.h"
 
 namespace {
 
@@ -117,6 +118,14 @@ TEST(CommandExpression, PreviousErrorAndRunState) {
   text = "__err__";
   EXPECT_EQ(EvalCommandExpression(&text), 34u);
   LastErrorWord = 0;
+  RunState = 2;
+  text = "__RUN__==2";
+  EXPECT_EQ(EvalCommandExpression(&text), 1u);
+  RunState = 0;
+  text = "__ERRX__";
+  EvalCommandExpression(&text);
+  EXPECT_EQ(EngineErrorWord, 1);
+  EngineErrorWord = 0;
 }
 
 TEST(CommandExpression, SetErrorStopsAtOnce) {
