@@ -94,7 +94,9 @@ TEST_P(AluTest, GivesResultOrException) {
   for (auto [n, v] : c.before) SetReg(n, v);
   RunResult r = RunProgram({c.word});
   EXPECT_EQ(ExceptionOf(r), c.exception);
-  if (c.exception >= 0) EXPECT_EQ(m.ReadCp0(vr4120::kCp0Epc), kCode);
+  if (c.exception >= 0) {
+    EXPECT_EQ(m.ReadCp0(vr4120::kCp0Epc), kCode);
+  }
   for (auto [n, v] : c.after) EXPECT_EQ(Reg(n), v) << "register " << n;
 }
 

@@ -93,7 +93,9 @@ TEST_P(CoprocessorTest, ChecksUsability) {
   m.SetPc(0x40000);
   RunResult r = m.Run(100);
   EXPECT_EQ(ExceptionOf(r), c.exception);
-  if (c.exception == 11) EXPECT_EQ((m.ReadCp0(kCp0Cause) >> 28) & 3, c.ce);
+  if (c.exception == 11) {
+    EXPECT_EQ((m.ReadCp0(kCp0Cause) >> 28) & 3, c.ce);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, CoprocessorTest, ::testing::ValuesIn(kCops));

@@ -158,7 +158,9 @@ TEST_P(FaultTest, RaisesWithBadAddressAndKeepsRegister) {
   RunResult r = Access(c.opcode, 0, 0x5A5A);
   EXPECT_EQ(ExceptionOf(r), c.exception);
   EXPECT_EQ(m.ReadCp0(vr4120::kCp0Epc), kCode);
-  if (c.exception == 4 || c.exception == 5) EXPECT_EQ(m.ReadCp0(vr4120::kCp0BadVAddr), c.address);
+  if (c.exception == 4 || c.exception == 5) {
+    EXPECT_EQ(m.ReadCp0(vr4120::kCp0BadVAddr), c.address);
+  }
   EXPECT_EQ(m.Gpr(2), 0x5A5Au);
 }
 

@@ -49,6 +49,71 @@ bool DivisionDefined(S a, S b) {
 }
 }  // namespace
 
+// The doubleword operations of SPECIAL: reserved in 32-bit user and
+// supervisor mode.
+void Machine::ExecSpecialDoubleword(uint32_t w) {
+  if (!allow64_) return RaiseException(kExcRI);
+  uint64_t* r = s_.gpr;
+  const unsigned rs = Rs(w), rt = Rt(w), rd = Rd(w), sa = Sa(w);
+  switch (w & 63) {
+    case 0x14: r[rd] = r[rt] << (r[rs] & 63); return;  // DSLLV
+    case 0x16:  // DSRLV, DRORV
+      r[rd] = (sa & 1) ? Rotr64(r[rt], r[rs] & 63) : r[rt] >> (r[rs] & 63);
+      return;
+    case 0x17: r[rd] = static_cast<uint64_t>(static_cast<int64_t>(r[rt]) >> (r[rs] & 63)); return;
+    case 0x1C: {  // DMULT
+      __int128 p = static_cast<__int128>(static_cast<int64_t>(r[rs])) * static_cast<int64_t>(r[rt]);
+      s_.lo = static_cast<uint64_t>(p);
+      s_.hi = static_cast<uint64_t>(p >> 64);
+      return;
+    }
+    case 0x1D: {  // DMULTU
+      unsigned __int128 p = static_cast<unsigned __int128>(r[rs]) * r[rt];
+      s_.lo = static_cast<uint64_t>(p);
+      s_.hi = static_cast<uint64_t>(p >> 64);
+      return;
+    }
+    case 0x1E: {  // DDIV
+      int64_t a = static_cast<int64_t>(r[rs]), b = static_cast<int64_t>(r[rt]);
+      bool ok = DivisionDefined(a, b);
+      s_.lo = static_cast<uint64_t>(ok ? a / b : a);
+      s_.hi = static_cast<uint64_t>(ok ? a % b : 0);
+      return;
+    }
+    case 0x1F: {  // DDIVU
+      uint64_t a = r[rs], b = r[rt];
+      s_.lo = b ? a / b : a;
+      s_.hi = b ? a % b : 0;
+      return;
+    }
+    case 0x29: ExecDmacc(w); return;  // DMACC family (DMADD16)
+    case 0x2C: {                      // DADD
+      int64_t sum;
+      if (__builtin_add_overflow(static_cast<int64_t>(r[rs]), static_cast<int64_t>(r[rt]), &sum))
+        return RaiseException(kExcOv);
+      r[rd] = static_cast<uint64_t>(sum);
+      return;
+    }
+    case 0x2D: r[rd] = r[rs] + r[rt]; return;  // DADDU
+    case 0x2E: {                               // DSUB
+      int64_t diff;
+      if (__builtin_sub_overflow(static_cast<int64_t>(r[rs]), static_cast<int64_t>(r[rt]), &diff))
+        return RaiseException(kExcOv);
+      r[rd] = static_cast<uint64_t>(diff);
+      return;
+    }
+    case 0x2F: r[rd] = r[rs] - r[rt]; return;  // DSUBU
+    case 0x38: r[rd] = r[rt] << sa; return;    // DSLL
+    case 0x3A: r[rd] = (rs & 1) ? Rotr64(r[rt], sa) : r[rt] >> sa; return;  // DSRL, DROR
+    case 0x3B: r[rd] = static_cast<uint64_t>(static_cast<int64_t>(r[rt]) >> sa); return;
+    case 0x3C: r[rd] = r[rt] << (sa + 32); return;  // DSLL32
+    case 0x3E: r[rd] = (rs & 1) ? Rotr64(r[rt], sa + 32) : r[rt] >> (sa + 32); return;  // DSRL32, DROR32
+    case 0x3F: r[rd] = static_cast<uint64_t>(static_cast<int64_t>(r[rt]) >> (sa + 32)); return;
+    default: RaiseException(kExcRI); return;
+  }
+}
+
+
 [[gnu::always_inline]] inline void Machine::ExecSpecial(uint32_t w) {
   uint64_t* r = s_.gpr;
   const unsigned rs = Rs(w), rt = Rt(w), rd = Rd(w), sa = Sa(w);
@@ -133,65 +198,7 @@ bool DivisionDefined(S a, S b) {
     case 0x33: if (r[rs] < r[rt]) RaiseException(kExcTr); return;
     case 0x34: if (r[rs] == r[rt]) RaiseException(kExcTr); return;
     case 0x36: if (r[rs] != r[rt]) RaiseException(kExcTr); return;
-    default: break;
-  }
-  // The doubleword operations: reserved in 32-bit user and supervisor mode.
-  if (!allow64_) return RaiseException(kExcRI);
-  switch (w & 63) {
-    case 0x14: r[rd] = r[rt] << (r[rs] & 63); return;  // DSLLV
-    case 0x16:  // DSRLV, DRORV
-      r[rd] = (sa & 1) ? Rotr64(r[rt], r[rs] & 63) : r[rt] >> (r[rs] & 63);
-      return;
-    case 0x17: r[rd] = static_cast<uint64_t>(static_cast<int64_t>(r[rt]) >> (r[rs] & 63)); return;
-    case 0x1C: {  // DMULT
-      __int128 p = static_cast<__int128>(static_cast<int64_t>(r[rs])) * static_cast<int64_t>(r[rt]);
-      s_.lo = static_cast<uint64_t>(p);
-      s_.hi = static_cast<uint64_t>(p >> 64);
-      return;
-    }
-    case 0x1D: {  // DMULTU
-      unsigned __int128 p = static_cast<unsigned __int128>(r[rs]) * r[rt];
-      s_.lo = static_cast<uint64_t>(p);
-      s_.hi = static_cast<uint64_t>(p >> 64);
-      return;
-    }
-    case 0x1E: {  // DDIV
-      int64_t a = static_cast<int64_t>(r[rs]), b = static_cast<int64_t>(r[rt]);
-      bool ok = DivisionDefined(a, b);
-      s_.lo = static_cast<uint64_t>(ok ? a / b : a);
-      s_.hi = static_cast<uint64_t>(ok ? a % b : 0);
-      return;
-    }
-    case 0x1F: {  // DDIVU
-      uint64_t a = r[rs], b = r[rt];
-      s_.lo = b ? a / b : a;
-      s_.hi = b ? a % b : 0;
-      return;
-    }
-    case 0x29: ExecDmacc(w); return;  // DMACC family (DMADD16)
-    case 0x2C: {                      // DADD
-      int64_t sum;
-      if (__builtin_add_overflow(static_cast<int64_t>(r[rs]), static_cast<int64_t>(r[rt]), &sum))
-        return RaiseException(kExcOv);
-      r[rd] = static_cast<uint64_t>(sum);
-      return;
-    }
-    case 0x2D: r[rd] = r[rs] + r[rt]; return;  // DADDU
-    case 0x2E: {                               // DSUB
-      int64_t diff;
-      if (__builtin_sub_overflow(static_cast<int64_t>(r[rs]), static_cast<int64_t>(r[rt]), &diff))
-        return RaiseException(kExcOv);
-      r[rd] = static_cast<uint64_t>(diff);
-      return;
-    }
-    case 0x2F: r[rd] = r[rs] - r[rt]; return;  // DSUBU
-    case 0x38: r[rd] = r[rt] << sa; return;    // DSLL
-    case 0x3A: r[rd] = (rs & 1) ? Rotr64(r[rt], sa) : r[rt] >> sa; return;  // DSRL, DROR
-    case 0x3B: r[rd] = static_cast<uint64_t>(static_cast<int64_t>(r[rt]) >> sa); return;
-    case 0x3C: r[rd] = r[rt] << (sa + 32); return;  // DSLL32
-    case 0x3E: r[rd] = (rs & 1) ? Rotr64(r[rt], sa + 32) : r[rt] >> (sa + 32); return;  // DSRL32, DROR32
-    case 0x3F: r[rd] = static_cast<uint64_t>(static_cast<int64_t>(r[rt]) >> (sa + 32)); return;
-    default: RaiseException(kExcRI); return;
+    default: ExecSpecialDoubleword(w); return;
   }
 }
 
@@ -222,6 +229,47 @@ inline void Machine::ExecRegimm(uint32_t w) {
 }
 
 // ---- The main opcode map
+
+// The doubleword loads, stores and immediates: reserved in 32-bit user and
+// supervisor mode.
+void Machine::ExecDoubleword(uint32_t w) {
+  if (!allow64_) return RaiseException(kExcRI);
+  uint64_t* r = s_.gpr;
+  const unsigned rs = Rs(w), rt = Rt(w);
+  const uint64_t ea = r[rs] + Imm(w);
+  switch (w >> 26) {
+    case 0x18: {  // DADDI
+      int64_t sum;
+      if (__builtin_add_overflow(static_cast<int64_t>(r[rs]), static_cast<int64_t>(Imm(w)), &sum))
+        return RaiseException(kExcOv);
+      r[rt] = static_cast<uint64_t>(sum);
+      return;
+    }
+    case 0x19: r[rt] = r[rs] + Imm(w); return;  // DADDIU
+    case 0x1A: { uint64_t v = r[rt]; if (LoadPartial(ea, 8, true, v)) r[rt] = v; return; }   // LDL
+    case 0x1B: { uint64_t v = r[rt]; if (LoadPartial(ea, 8, false, v)) r[rt] = v; return; }  // LDR
+    case 0x27: { uint32_t v; if (Load(ea, v)) r[rt] = v; return; }  // LWU
+    case 0x2C: StorePartial(ea, 8, true, r[rt]); return;   // SDL
+    case 0x2D: StorePartial(ea, 8, false, r[rt]); return;  // SDR
+    case 0x34: {  // LLD
+      uint64_t v;
+      if (!LoadSlow(ea, 8, v)) return;
+      r[rt] = v;
+      s_.llBit = true;
+      s_.cp0[kCp0LLAddr] = lastPaddr_ >> 4;
+      return;
+    }
+    case 0x37: { uint64_t v; if (Load(ea, v)) r[rt] = v; return; }  // LD
+    case 0x3C: {  // SCD
+      if (s_.llBit && !Store<uint64_t>(ea, r[rt])) return;
+      r[rt] = s_.llBit;
+      return;
+    }
+    case 0x3F: Store<uint64_t>(ea, r[rt]); return;  // SD
+    default: RaiseException(kExcRI); return;
+  }
+}
+
 
 [[gnu::always_inline]] inline void Machine::Execute(uint32_t w) {
   uint64_t* r = s_.gpr;
@@ -299,40 +347,7 @@ inline void Machine::ExecRegimm(uint32_t w) {
       r[rt] = s_.llBit;
       return;
     }
-    default: break;
-  }
-  // The doubleword operations: reserved in 32-bit user and supervisor mode.
-  if (!allow64_) return RaiseException(kExcRI);
-  switch (w >> 26) {
-    case 0x18: {  // DADDI
-      int64_t sum;
-      if (__builtin_add_overflow(static_cast<int64_t>(r[rs]), static_cast<int64_t>(Imm(w)), &sum))
-        return RaiseException(kExcOv);
-      r[rt] = static_cast<uint64_t>(sum);
-      return;
-    }
-    case 0x19: r[rt] = r[rs] + Imm(w); return;  // DADDIU
-    case 0x1A: { uint64_t v = r[rt]; if (LoadPartial(ea, 8, true, v)) r[rt] = v; return; }   // LDL
-    case 0x1B: { uint64_t v = r[rt]; if (LoadPartial(ea, 8, false, v)) r[rt] = v; return; }  // LDR
-    case 0x27: { uint32_t v; if (Load(ea, v)) r[rt] = v; return; }  // LWU
-    case 0x2C: StorePartial(ea, 8, true, r[rt]); return;   // SDL
-    case 0x2D: StorePartial(ea, 8, false, r[rt]); return;  // SDR
-    case 0x34: {  // LLD
-      uint64_t v;
-      if (!LoadSlow(ea, 8, v)) return;
-      r[rt] = v;
-      s_.llBit = true;
-      s_.cp0[kCp0LLAddr] = lastPaddr_ >> 4;
-      return;
-    }
-    case 0x37: { uint64_t v; if (Load(ea, v)) r[rt] = v; return; }  // LD
-    case 0x3C: {  // SCD
-      if (s_.llBit && !Store<uint64_t>(ea, r[rt])) return;
-      r[rt] = s_.llBit;
-      return;
-    }
-    case 0x3F: Store<uint64_t>(ea, r[rt]); return;  // SD
-    default: RaiseException(kExcRI); return;
+    default: ExecDoubleword(w); return;
   }
 }
 

@@ -188,6 +188,8 @@ class Machine {
   void StopBefore(StopReason reason, uint64_t pc);
   void Execute(uint32_t word);
   void ExecSpecial(uint32_t word);
+  void ExecSpecialDoubleword(uint32_t word);
+  void ExecDoubleword(uint32_t word);
   void ExecRegimm(uint32_t word);
   void ExecSpecial2(uint32_t word);
   void ExecCop0(uint32_t word);
