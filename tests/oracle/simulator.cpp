@@ -1,5 +1,6 @@
 #include "oracle/simulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
