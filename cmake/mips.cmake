@@ -15,15 +15,17 @@
 #   mips_linux_program(<target> OUTPUT <elf> OBJECTS <objs>... [ABI 32|n32])
 #       Links a static Linux program, no C library (its own _start and raw
 #       system calls), for qemu-mips (o32) or qemu-mipsn32 (n32).
-# Both link functions add <target>, built by default.
+# Both link functions add <target>, built by default. sample/CMakeLists.txt
+# includes this file; later directories can call the functions directly.
 
 find_program(MIPS_CC mips-linux-gnu-gcc REQUIRED)
 find_program(MIPS_OBJCOPY mips-linux-gnu-objcopy REQUIRED)
 
 # Big-endian, no position-independent code, no library, no built-ins: the
-# code is exactly what the sources say.
+# code is exactly what the sources say. In the cache, so that the functions
+# work from every directory once this file has been included.
 set(MIPS_BASE_FLAGS -EB -mno-abicalls -fno-pic -ffreestanding -nostdlib
-    -fno-stack-protector -fno-asynchronous-unwind-tables)
+    -fno-stack-protector -fno-asynchronous-unwind-tables CACHE INTERNAL "MIPS compile flags")
 
 function(_mips_abi_flags var abi)
   if(abi STREQUAL "n32")

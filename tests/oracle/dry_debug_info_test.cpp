@@ -119,6 +119,11 @@ TEST_F(DryDebugInfo, LineProgramIsVersion2WithNineStandardOpcodes) {
     EXPECT_EQ(line[10], 1) << "minimum_instruction_length";
     EXPECT_EQ(line[14], 10) << "opcode_base";
     EXPECT_EQ(WordsFromBytes({line.begin(), line.begin() + 4}).at(0) + 4, line.size()) << "one program";
+    // The program opens with DW_LNE_set_address at main.
+    size_t start = 10 + WordsFromBytes({line.begin() + 6, line.begin() + 10}).at(0);
+    ASSERT_LT(start + 7, line.size());
+    EXPECT_EQ(std::vector<uint8_t>(line.begin() + start, line.begin() + start + 3), (std::vector<uint8_t>{0, 5, 2}));
+    EXPECT_EQ(WordsFromBytes({line.begin() + start + 3, line.begin() + start + 7}).at(0), 0x8000027Cu);
 }
 
 }  // namespace
