@@ -41,8 +41,8 @@ inline void Machine::Jump(uint64_t target) {
 // ---- SPECIAL
 
 namespace {
-// Division as the hardware leaves it for a zero divisor or an overflowing
-// quotient: the dividend as quotient and no remainder.
+// A zero divisor or an overflowing quotient leaves an undefined result on
+// the CPU; here it is always the dividend as quotient and no remainder.
 template <typename S>
 bool DivisionDefined(S a, S b) {
   return b != 0 && !(b == S(-1) && a == std::numeric_limits<S>::min());
