@@ -90,8 +90,7 @@ void Machine::ModeChanged() {
   kernel_ = mode.privilege == 0;
   allow64_ = kernel_ || (mode.privilege == 1 ? mode.sx : mode.ux);
   watchEnabled_ = (s_.cp0[kCp0WatchLo] & 3) != 0;
-  bool observed = hookKinds_ & (kHookData | kHookRetire);
-  dataFastLimit_ = (kernel_ && !observed && !watchEnabled_ && ramSize_ >= 8) ? kKseg01Size : 0;
+  dataFastLimit_ = (kernel_ && !watchEnabled_ && ramSize_ >= 8) ? kKseg01Size : 0;
   InvalidateFetch();
 }
 

@@ -232,6 +232,7 @@ inline void Machine::ExecRegimm(uint32_t w) {
 
 // The doubleword loads, stores and immediates: reserved in 32-bit user and
 // supervisor mode.
+template <bool kNote>
 void Machine::ExecDoubleword(uint32_t w) {
   if (!allow64_) return RaiseException(kExcRI);
   uint64_t* r = s_.gpr;
@@ -248,7 +249,7 @@ void Machine::ExecDoubleword(uint32_t w) {
     case 0x19: r[rt] = r[rs] + Imm(w); return;  // DADDIU
     case 0x1A: { uint64_t v = r[rt]; if (LoadPartial(ea, 8, true, v)) r[rt] = v; return; }   // LDL
     case 0x1B: { uint64_t v = r[rt]; if (LoadPartial(ea, 8, false, v)) r[rt] = v; return; }  // LDR
-    case 0x27: { uint32_t v; if (Load(ea, v)) r[rt] = v; return; }  // LWU
+    case 0x27: { uint32_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }  // LWU
     case 0x2C: StorePartial(ea, 8, true, r[rt]); return;   // SDL
     case 0x2D: StorePartial(ea, 8, false, r[rt]); return;  // SDR
     case 0x34: {  // LLD
@@ -259,18 +260,19 @@ void Machine::ExecDoubleword(uint32_t w) {
       s_.cp0[kCp0LLAddr] = lastPaddr_ >> 4;
       return;
     }
-    case 0x37: { uint64_t v; if (Load(ea, v)) r[rt] = v; return; }  // LD
+    case 0x37: { uint64_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }  // LD
     case 0x3C: {  // SCD
-      if (s_.llBit && !Store<uint64_t>(ea, r[rt])) return;
+      if (s_.llBit && !Store<kNote, uint64_t>(ea, r[rt])) return;
       r[rt] = s_.llBit;
       return;
     }
-    case 0x3F: Store<uint64_t>(ea, r[rt]); return;  // SD
+    case 0x3F: Store<kNote, uint64_t>(ea, r[rt]); return;  // SD
     default: RaiseException(kExcRI); return;
   }
 }
 
 
+template <bool kNote>
 [[gnu::always_inline]] inline void Machine::Execute(uint32_t w) {
   uint64_t* r = s_.gpr;
   const unsigned rs = Rs(w), rt = Rt(w);
@@ -320,17 +322,17 @@ void Machine::ExecDoubleword(uint32_t w) {
     case 0x16: BranchLikely(static_cast<int64_t>(r[rs]) <= 0, target); return;
     case 0x17: BranchLikely(static_cast<int64_t>(r[rs]) > 0, target); return;
     case 0x1C: ExecSpecial2(w); return;
-    case 0x20: { uint8_t v; if (Load(ea, v)) r[rt] = static_cast<uint64_t>(static_cast<int8_t>(v)); return; }
-    case 0x21: { uint16_t v; if (Load(ea, v)) r[rt] = static_cast<uint64_t>(static_cast<int16_t>(v)); return; }
+    case 0x20: { uint8_t v; if (Load<kNote>(ea, v)) r[rt] = static_cast<uint64_t>(static_cast<int8_t>(v)); return; }
+    case 0x21: { uint16_t v; if (Load<kNote>(ea, v)) r[rt] = static_cast<uint64_t>(static_cast<int16_t>(v)); return; }
     case 0x22: { uint64_t v = r[rt]; if (LoadPartial(ea, 4, true, v)) r[rt] = Sext32(v); return; }   // LWL
-    case 0x23: { uint32_t v; if (Load(ea, v)) r[rt] = Sext32(v); return; }                          // LW
-    case 0x24: { uint8_t v; if (Load(ea, v)) r[rt] = v; return; }
-    case 0x25: { uint16_t v; if (Load(ea, v)) r[rt] = v; return; }
+    case 0x23: { uint32_t v; if (Load<kNote>(ea, v)) r[rt] = Sext32(v); return; }                          // LW
+    case 0x24: { uint8_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }
+    case 0x25: { uint16_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }
     case 0x26: { uint64_t v = r[rt]; if (LoadPartial(ea, 4, false, v)) r[rt] = Sext32(v); return; }  // LWR
-    case 0x28: Store<uint8_t>(ea, static_cast<uint8_t>(r[rt])); return;
-    case 0x29: Store<uint16_t>(ea, static_cast<uint16_t>(r[rt])); return;
+    case 0x28: Store<kNote, uint8_t>(ea, static_cast<uint8_t>(r[rt])); return;
+    case 0x29: Store<kNote, uint16_t>(ea, static_cast<uint16_t>(r[rt])); return;
     case 0x2A: StorePartial(ea, 4, true, r[rt]); return;   // SWL
-    case 0x2B: Store<uint32_t>(ea, Low32u(r[rt])); return;  // SW
+    case 0x2B: Store<kNote, uint32_t>(ea, Low32u(r[rt])); return;  // SW
     case 0x2E: StorePartial(ea, 4, false, r[rt]); return;  // SWR
     case 0x2F: ExecCacheOp(w); return;
     case 0x30: {  // LL
@@ -343,11 +345,11 @@ void Machine::ExecDoubleword(uint32_t w) {
     }
     case 0x33: return;  // PREF
     case 0x38: {        // SC
-      if (s_.llBit && !Store<uint32_t>(ea, Low32u(r[rt]))) return;
+      if (s_.llBit && !Store<kNote, uint32_t>(ea, Low32u(r[rt]))) return;
       r[rt] = s_.llBit;
       return;
     }
-    default: ExecDoubleword(w); return;
+    default: ExecDoubleword<kNote>(w); return;
   }
 }
 
@@ -392,7 +394,8 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start) {
 }
 
 // kFree runs until something needs attention; kBreakpoints also matches the
-// PC against the breakpoint filter; kChecked does every check and hook.
+// PC against the breakpoint filter; kChecked does every check and hook and
+// notes each data access for the hooks.
 template <Machine::LoopKind kKind>
 void Machine::RunChunk(uint64_t end) {
   constexpr bool kChecked = kKind == LoopKind::kChecked;
@@ -417,7 +420,7 @@ void Machine::RunChunk(uint64_t end) {
     if (Fetch(currentPc_, word)) [[likely]] {
       s_.pc = s_.nextPc;
       s_.nextPc = s_.pc + 4;
-      Execute(word);
+      Execute<kChecked>(word);
       s_.gpr[0] = 0;
     } else {
       word = 0;

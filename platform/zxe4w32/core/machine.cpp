@@ -73,7 +73,7 @@ void Machine::SetHooks(DebugHooks* hooks, unsigned kinds) {
 }
 
 void Machine::UpdateAttention() {
-  attention_ = skipChecks_ || interruptCheck_ || stopAfter_ || (hookKinds_ & (kHookInstruction | kHookRetire)) != 0;
+  attention_ = skipChecks_ || interruptCheck_ || stopAfter_ || (hookKinds_ & (kHookInstruction | kHookData | kHookRetire)) != 0;
 }
 
 // ---- Breakpoints

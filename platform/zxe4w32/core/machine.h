@@ -186,10 +186,10 @@ class Machine {
   void Retired(uint32_t word);
   void StopAfter(StopReason reason);
   void StopBefore(StopReason reason, uint64_t pc);
-  void Execute(uint32_t word);
+  template <bool kNote> void Execute(uint32_t word);
   void ExecSpecial(uint32_t word);
   void ExecSpecialDoubleword(uint32_t word);
-  void ExecDoubleword(uint32_t word);
+  template <bool kNote> void ExecDoubleword(uint32_t word);
   void ExecRegimm(uint32_t word);
   void ExecSpecial2(uint32_t word);
   void ExecCop0(uint32_t word);
@@ -207,8 +207,8 @@ class Machine {
 
   // Memory (memory.cpp; fast paths in memory_access.h).
   bool Fetch(uint64_t pc, uint32_t& word);
-  template <typename T> bool Load(uint64_t vaddr, T& value);
-  template <typename T> bool Store(uint64_t vaddr, T value);
+  template <bool kNote, typename T> bool Load(uint64_t vaddr, T& value);
+  template <bool kNote, typename T> bool Store(uint64_t vaddr, T value);
   bool FetchSlow(uint64_t pc, uint32_t& word);
   bool LoadSlow(uint64_t vaddr, unsigned size, uint64_t& value);
   bool StoreSlow(uint64_t vaddr, unsigned size, uint64_t value);

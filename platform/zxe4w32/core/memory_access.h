@@ -25,13 +25,15 @@ inline bool Machine::Fetch(uint64_t pc, uint32_t& word) {
   return FetchSlow(pc, word);
 }
 
-template <typename T>
+// kNote: report the access to the data and retire hooks.
+template <bool kNote, typename T>
 inline bool Machine::Load(uint64_t vaddr, T& value) {
   if (vaddr - kKseg0 < dataFastLimit_ && !(vaddr & (sizeof(T) - 1))) [[likely]] {
     uint64_t paddr = vaddr & kKsegPhysMask;
     if (paddr <= ramSize_ - sizeof(T)) [[likely]] {
       std::memcpy(&value, ram_ + paddr, sizeof(T));
       if (swap_) value = ByteSwap(value);
+      if constexpr (kNote) NoteData(vaddr, paddr, sizeof(T), false, value);
       return true;
     }
   }
@@ -41,13 +43,14 @@ inline bool Machine::Load(uint64_t vaddr, T& value) {
   return true;
 }
 
-template <typename T>
+template <bool kNote, typename T>
 inline bool Machine::Store(uint64_t vaddr, T value) {
   if (vaddr - kKseg0 < dataFastLimit_ && !(vaddr & (sizeof(T) - 1))) [[likely]] {
     uint64_t paddr = vaddr & kKsegPhysMask;
     if (paddr <= ramSize_ - sizeof(T)) [[likely]] {
-      if (swap_) value = ByteSwap(value);
-      std::memcpy(ram_ + paddr, &value, sizeof(T));
+      T raw = swap_ ? ByteSwap(value) : value;
+      std::memcpy(ram_ + paddr, &raw, sizeof(T));
+      if constexpr (kNote) NoteData(vaddr, paddr, sizeof(T), true, value);
       return true;
     }
   }
