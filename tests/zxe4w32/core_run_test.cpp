@@ -196,6 +196,34 @@ TEST_F(RunFixture, CacheInstructionIsReported) {
   EXPECT_EQ(rec.cacheOps[0].second, kData + 0x20);
 }
 
+// A hook that asks for a stop gets it after the instruction it saw (after
+// the delay slot when that instruction is a branch).
+class StopAtCount : public vr4120::DebugHooks {
+ public:
+  StopAtCount(Machine& m, uint64_t count) : m_(m), count_(count) {}
+  void OnRetire(const vr4120::RetireInfo&) override {
+    if (++seen_ == count_) m_.RequestStop();
+  }
+
+ private:
+  Machine& m_;
+  uint64_t count_;
+  uint64_t seen_ = 0;
+};
+
+TEST_F(RunFixture, StopRequestFromHookIsPrompt) {
+  ProgramCountingLoop();  // addiu, beq, nop (slot), addiu, beq, ...
+  for (uint64_t count : {4u, 5u}) {
+    m.SetPc(kCode);
+    StopAtCount hook(m, count);
+    m.SetHooks(&hook, vr4120::kHookRetire);
+    RunResult r = m.Run(100000);
+    EXPECT_EQ(r.reason, StopReason::kForcedStop);
+    EXPECT_EQ(r.executed, count == 4 ? 4u : 6u);
+  }
+  m.SetHooks(nullptr, 0);
+}
+
 TEST(CoreDeterminism, SameProgramSameState) {
   auto run = [](TestBus& bus, Machine& m) {
     bus.ram.assign(bus.ram.size(), 0);

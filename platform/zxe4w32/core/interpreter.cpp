@@ -430,7 +430,8 @@ void Machine::RunChunk(uint64_t end) {
     if constexpr (kChecked) {
       Retired(word);
       if (!delaySlotNext_) {
-        if (stopAfter_) break;
+        // A stop requested by a hook takes effect after this instruction.
+        if (stopAfter_ || stopRequest_.load(std::memory_order_relaxed)) break;
         if (skipChecks_) {
           skipChecks_ = false;
           UpdateAttention();

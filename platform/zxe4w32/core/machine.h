@@ -5,7 +5,8 @@
 // - The core is single-threaded. Every member except RequestStop() must be
 //   called by one thread at a time (the run thread takes its lock around
 //   Run(); the API takes the same lock to read registers or memory).
-//   RequestStop() may be called from any thread at any time.
+//   RequestStop() may be called from any thread at any time; called from a
+//   hook it stops the run after the current instruction.
 // - Addresses are 64-bit virtual addresses; 32-bit target addresses are used
 //   sign-extended (SignExtend32), as the CPU itself forms them.
 // - Memory contents are bytes in target address order; the byte order of
