@@ -3,12 +3,15 @@
 // macros and the #define entries, each text followed by a NUL.
 #include "engine/lineeditor.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/strfuncs.h"
+#include "platform/system/files.h"
 #include "program/source_files.h"
 
 uint8_t MemoUnavailableFlag;
@@ -99,15 +102,18 @@ void SaveHistoryState() {
   uint32_t textLength = BuildHistoryTexts(texts, sizeof texts);
 
   // Written beside the old file and renamed over it, so that a failed save
-  // never leaves a broken file behind.
+  // never leaves a broken file behind. The temporary file is made afresh,
+  // never through a link left in its place.
   FileDelete(kTemporaryStateFileName);
-  int32_t handle = FileCreate(kTemporaryStateFileName);
+  int32_t handle = SysOpenFile(kTemporaryStateFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
   bool ok = handle != -1;
   ok = ok && FileWrite(handle, record, 6 + kHalfRing) == 6 + kHalfRing;
   ok = ok && FileWrite(handle, record + 6 + kHalfRing, kHalfRing) == kHalfRing;
   ok = ok && FileWrite(handle, texts, textLength) == static_cast<int32_t>(textLength);
   if (handle != -1) FileClose(handle);
-  ok = ok && std::rename(kTemporaryStateFileName, kHistoryStateFileName) == 0;
+  // An existing file whose name differs in case is the one replaced.
+  ok = ok && std::rename(ResolveFileName(kTemporaryStateFileName).c_str(),
+                         ResolveFileName(kHistoryStateFileName).c_str()) == 0;
   if (!ok) {
     FileDelete(kTemporaryStateFileName);
     SetMessage(kSaveFailedMessage, MessagePlain);

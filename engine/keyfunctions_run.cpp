@@ -6,15 +6,14 @@
 #include "engine/lineeditor.h"
 #include "engine/task.h"
 
-void KeyRunCommand(int mode) {
+void KeyRunCommand(int) {
   if (!RequireTargetStopped()) return;
   ErrorBoxMode = 1;
   KeyBindingMode = 0;  // raw keys while the target runs
   PendingBreakpointCommand = 0;
   CommandBuffer[0] = 0;
-  // Go, go until return, come, trace and step are carried out by the
-  // execution-control commands once they are part of the engine.
-  (void)mode;
+  // The mode (0 go, 1 go until return, 2 come, 3 trace, 4 step) is carried
+  // out by the execution-control commands once they are part of the engine.
   ErrorBoxMode = 0;
   KeyBindingMode = 1;
 }

@@ -166,6 +166,7 @@ int EditLine(char* line, int maxLength) {
       EditingCode = 0;
       if (code) RunEditingCode(line, code);
     } else if (c == kRedrawKey) {
+      TextScreen.attribute = kAttrNormal;
       E.redraw = 1;
     } else if (c == '\t' || c >= 0x20) {
       TypeByte(static_cast<uint8_t>(c));

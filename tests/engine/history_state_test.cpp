@@ -150,6 +150,21 @@ TEST_F(HistoryStateTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(EngineMessageWord, 740);
 }
 
+TEST_F(HistoryStateTest, SaveReplacesAFileNamedInAnotherCase) {
+  HistoryAdd("DB 100");
+  SaveHistoryState();
+  fs::rename(kHistoryStateFileName, "rvdvr4120t.dat");
+  HistoryAdd("G");
+  SaveHistoryState();
+  EXPECT_FALSE(fs::exists(kHistoryStateFileName));
+  ClearHistoryRing();
+  LoadHistoryState();
+  char out[kWorkingLineSize];
+  CommandHistoryRing.cursor = CommandHistoryRing.head;
+  ASSERT_EQ(HistorySearch("", out, kHistoryOlder), 1);
+  EXPECT_STREQ(out, "G");
+}
+
 TEST_F(HistoryStateTest, MemoFileIsMadeWhenMissing) {
   LoadHistoryState();
   EXPECT_TRUE(fs::exists(kMemoFileName));
