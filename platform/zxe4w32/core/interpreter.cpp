@@ -38,6 +38,22 @@ inline void Machine::Jump(uint64_t target) {
   s_.nextPc = target;
 }
 
+// ---- Load linked / store conditional
+
+bool Machine::LoadLinked(uint64_t vaddr, unsigned size, uint64_t& value) {
+  if (!LoadSlow(vaddr, size, value)) return false;
+  s_.llBit = true;
+  s_.cp0[kCp0LLAddr] = lastPaddr_ >> 4;
+  return true;
+}
+
+// Stores only while the link holds; rt becomes 1 for a store, 0 otherwise.
+template <bool kNote, typename T>
+void Machine::StoreConditional(uint64_t vaddr, unsigned rt) {
+  if (s_.llBit && !Store<kNote, T>(vaddr, static_cast<T>(s_.gpr[rt]))) return;
+  s_.gpr[rt] = s_.llBit;
+}
+
 // ---- SPECIAL
 
 namespace {
@@ -252,20 +268,9 @@ void Machine::ExecDoubleword(uint32_t w) {
     case 0x27: { uint32_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }  // LWU
     case 0x2C: StorePartial(ea, 8, true, r[rt]); return;   // SDL
     case 0x2D: StorePartial(ea, 8, false, r[rt]); return;  // SDR
-    case 0x34: {  // LLD
-      uint64_t v;
-      if (!LoadSlow(ea, 8, v)) return;
-      r[rt] = v;
-      s_.llBit = true;
-      s_.cp0[kCp0LLAddr] = lastPaddr_ >> 4;
-      return;
-    }
+    case 0x34: { uint64_t v; if (LoadLinked(ea, 8, v)) r[rt] = v; return; }  // LLD
     case 0x37: { uint64_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }  // LD
-    case 0x3C: {  // SCD
-      if (s_.llBit && !Store<kNote, uint64_t>(ea, r[rt])) return;
-      r[rt] = s_.llBit;
-      return;
-    }
+    case 0x3C: StoreConditional<kNote, uint64_t>(ea, rt); return;  // SCD
     case 0x3F: Store<kNote, uint64_t>(ea, r[rt]); return;  // SD
     default: RaiseException(kExcRI); return;
   }
@@ -335,20 +340,9 @@ template <bool kNote>
     case 0x2B: Store<kNote, uint32_t>(ea, Low32u(r[rt])); return;  // SW
     case 0x2E: StorePartial(ea, 4, false, r[rt]); return;  // SWR
     case 0x2F: ExecCacheOp(w); return;
-    case 0x30: {  // LL
-      uint64_t v;
-      if (!LoadSlow(ea, 4, v)) return;
-      r[rt] = Sext32(v);
-      s_.llBit = true;
-      s_.cp0[kCp0LLAddr] = lastPaddr_ >> 4;
-      return;
-    }
+    case 0x30: { uint64_t v; if (LoadLinked(ea, 4, v)) r[rt] = Sext32(v); return; }  // LL
     case 0x33: return;  // PREF
-    case 0x38: {        // SC
-      if (s_.llBit && !Store<kNote, uint32_t>(ea, Low32u(r[rt]))) return;
-      r[rt] = s_.llBit;
-      return;
-    }
+    case 0x38: StoreConditional<kNote, uint32_t>(ea, rt); return;  // SC
     default: ExecDoubleword<kNote>(w); return;
   }
 }

@@ -131,35 +131,32 @@ MemResult Machine::Translate(uint64_t vaddr, uint64_t* paddr) const {
 }
 
 namespace {
-// Bytes from `vaddr` up to the end of its aligned doubleword (and so within
-// one page), at most `left`.
-size_t PieceLength(uint64_t vaddr, size_t left) {
-  return std::min<size_t>(left, 8 - (vaddr & 7));
+// Calls `access(paddr, offset, size)` for each piece of the range that
+// lies within one aligned doubleword (and so within one page).
+template <typename Access>
+MemResult ForEachPhysical(const Machine& m, uint64_t vaddr, size_t length, Access access) {
+  for (size_t done = 0; done < length;) {
+    uint64_t va = vaddr + done, pa = 0;
+    unsigned n = static_cast<unsigned>(std::min<size_t>(length - done, 8 - (va & 7)));
+    MemResult r = m.Translate(va, &pa);
+    if (r != MemResult::kOk) return r;
+    if (!access(pa, done, n)) return MemResult::kBusError;
+    done += n;
+  }
+  return MemResult::kOk;
 }
 }  // namespace
 
 MemResult Machine::ReadVirtual(uint64_t vaddr, uint8_t* out, size_t length) {
-  for (size_t done = 0; done < length;) {
-    uint64_t va = vaddr + done, pa = 0;
-    size_t n = PieceLength(va, length - done);
-    MemResult r = Translate(va, &pa);
-    if (r != MemResult::kOk) return r;
-    if (!BusRead(pa, out + done, static_cast<unsigned>(n), BusAccess::kDebug)) return MemResult::kBusError;
-    done += n;
-  }
-  return MemResult::kOk;
+  return ForEachPhysical(*this, vaddr, length, [&](uint64_t pa, size_t offset, unsigned n) {
+    return BusRead(pa, out + offset, n, BusAccess::kDebug);
+  });
 }
 
 MemResult Machine::WriteVirtual(uint64_t vaddr, const uint8_t* in, size_t length) {
-  for (size_t done = 0; done < length;) {
-    uint64_t va = vaddr + done, pa = 0;
-    size_t n = PieceLength(va, length - done);
-    MemResult r = Translate(va, &pa);
-    if (r != MemResult::kOk) return r;
-    if (!BusWrite(pa, in + done, static_cast<unsigned>(n), BusAccess::kDebug)) return MemResult::kBusError;
-    done += n;
-  }
-  return MemResult::kOk;
+  return ForEachPhysical(*this, vaddr, length, [&](uint64_t pa, size_t offset, unsigned n) {
+    return BusWrite(pa, in + offset, n, BusAccess::kDebug);
+  });
 }
 
 }  // namespace vr4120

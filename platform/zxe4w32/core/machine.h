@@ -214,6 +214,8 @@ class Machine {
   bool LoadSlow(uint64_t vaddr, unsigned size, uint64_t& value);
   bool StoreSlow(uint64_t vaddr, unsigned size, uint64_t value);
   bool LoadPartial(uint64_t vaddr, unsigned width, bool left, uint64_t& reg);
+  bool LoadLinked(uint64_t vaddr, unsigned size, uint64_t& value);
+  template <bool kNote, typename T> void StoreConditional(uint64_t vaddr, unsigned rt);
   bool StorePartial(uint64_t vaddr, unsigned width, bool left, uint64_t reg);
   bool TranslateData(uint64_t vaddr, bool store, uint64_t& paddr, uint64_t* pageSize = nullptr);
   bool WatchHit(uint64_t paddr, bool store);
