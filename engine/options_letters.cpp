@@ -65,10 +65,17 @@ void ReadSourceDirFile() {
   EngineOptionText[length] = 0;
 }
 
+// A number follows (after blanks): a digit or a radix prefix.
+bool NumberFollows() {
+  const char* p = ParseCursor;
+  while (*p == ' ' || *p == '\t') ++p;
+  return std::isdigit(static_cast<uint8_t>(*p)) || *p == '!' || *p == '$' || *p == '@';
+}
+
 }  // namespace
 
 void OptionStoreSizes() {
-  if (!IsSeparator(*ParseCursor) && !EndsName(*ParseCursor)) {
+  if (!IsSeparator(*ParseCursor) && NumberFollows()) {
     uint32_t n = ParseDecimalArg();
     DebugStoreSizeValue = n ? Times64(n) : 0x800;
   }
