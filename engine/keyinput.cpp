@@ -64,18 +64,14 @@ int NextTypedCharacter() {
       KeyPrefixState = 0;
     }
     ++TypedInputQueue;
-    bool afterCr = TypedInputState.previous == '\r';
-    if (c == '\n' && afterCr) {
-      TypedInputState.previous = 0;
-      continue;
-    }
-    if (c == '\n') c = '\r';
+    uint8_t previous = TypedInputState.previous;
+    TypedInputState.previous = c;
+    if (c == '\n' && previous == '\r') continue;
     // Between typed lines the interface gets one turn; a key it brings
     // meanwhile is dropped, the typed text has the priority.
-    if (afterCr) WaitForGuiInput(WaitStatePoll);
-    TypedInputState.previous = c;
+    if (previous == '\r' || previous == '\n') WaitForGuiInput(WaitStatePoll);
     AdvancePrefixState();
-    return c;
+    return c == '\n' ? '\r' : c;
   }
   return -1;
 }

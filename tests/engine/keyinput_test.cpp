@@ -178,6 +178,18 @@ TEST_F(KeyReaderTest, TypedTextComesFirstAndDropsTheLfOfCrLf) {
   EXPECT_EQ(TypedInputQueue, nullptr);
 }
 
+TEST_F(KeyReaderTest, InterfaceGetsATurnBetweenTypedLines) {
+  TypeTextAsKeys("a\r\nb\n\nc");
+  std::string keys;
+  for (int i = 0; i < 6; ++i) {
+    EngineInputMailbox.character = 'z';  // a key typed meanwhile is dropped
+    keys += static_cast<char>(ReadKey());
+    if (EngineInputMailbox.character == 0) keys += '|';
+  }
+  // '|': the interface had its turn before that character.
+  EXPECT_EQ(keys, "a\rb|\r\r|c|");
+}
+
 TEST_F(KeyReaderTest, TypedControlBytesAreCharactersNotKeyFunctions) {
   TypeTextAsKeys("\tx\ny\x01");
   EXPECT_EQ(TypedSoFar(5), "\tx\ry\x01");
