@@ -1,6 +1,7 @@
 #include "platform/zxe4w32/flash_memory.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zxe4w32 {
 
@@ -11,6 +12,19 @@ constexpr unsigned kWritePolls = 1;
 constexpr unsigned kSectorErasePolls = 3;
 constexpr unsigned kChipErasePolls = 8;
 constexpr uint8_t kErased = 0xFF;
+
+// Sector layouts of the board's devices, by the area's device type (atype):
+// bottom-boot parts, counted from the area start. Each size is that of one
+// device; devices side by side on the bus (bus width / device width) make
+// each sector of the area that many times larger. A count of 0 repeats the
+// size to the end of the area.
+struct SectorRun {
+  uint32_t size;
+  uint32_t count;
+};
+constexpr SectorRun kBootBlockLayout[] = {{0x4000, 1}, {0x2000, 2}, {0x8000, 1}, {0x10000, 0}};  // atype 0
+constexpr SectorRun kParameterBlockLayout[] = {{0x2000, 8}, {0x10000, 0}};  // atype 1, 0x1001
+constexpr SectorRun kUniformLayout[] = {{0x10000, 0}};                      // other atypes
 
 bool ValidWidths(const ZxeFlashArea& a) {
   bool device = a.deviceWidth == 1 || a.deviceWidth == 2;
@@ -51,6 +65,30 @@ const ZxeFlashArea* FlashMemory::AreaAt(uint64_t physical, uint64_t length) cons
   return nullptr;
 }
 
+void FlashMemory::SectorAt(const ZxeFlashArea& area, uint64_t offset, uint64_t* from, uint64_t* length) {
+  const SectorRun* runs = kUniformLayout;
+  size_t count = std::size(kUniformLayout);
+  if (area.atype == 0) {
+    runs = kBootBlockLayout;
+    count = std::size(kBootBlockLayout);
+  } else if (area.atype == 1 || area.atype == 0x1001) {
+    runs = kParameterBlockLayout;
+    count = std::size(kParameterBlockLayout);
+  }
+  uint64_t side = area.busWidth / area.deviceWidth;
+  uint64_t start = 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint64_t size = runs[i].size * side;
+    uint64_t span = runs[i].count ? size * runs[i].count : area.size - std::min<uint64_t>(start, area.size);
+    if (offset < start + span || i + 1 == count) {
+      *from = start + (offset - start) / size * size;
+      *length = std::min<uint64_t>(size, area.size - *from);
+      return;
+    }
+    start += span;
+  }
+}
+
 void FlashMemory::Begin(unsigned busyPolls, bool ok) {
   busyPolls_ = busyPolls;
   failed_ = failed_ || !ok;  // an unreported failure stays until it is polled
@@ -84,13 +122,9 @@ int FlashMemory::Erase(const ZxeFlashErase& record) {
     return ZXE_OK;
   }
   uint64_t areaStart = FlashPhysical(area->start);
-  uint64_t from = areaStart, length = area->size;
-  if (record.mode == 1) {
-    uint64_t sector = uint64_t{kDeviceSector} * (area->busWidth / area->deviceWidth);
-    from = areaStart + (physical - areaStart) / sector * sector;
-    length = std::min<uint64_t>(sector, areaStart + area->size - from);
-  }
-  std::fill_n(bytes_.begin() + (from - kBase), length, kErased);
+  uint64_t from = 0, length = area->size;
+  if (record.mode == 1) SectorAt(*area, physical - areaStart, &from, &length);
+  std::fill_n(bytes_.begin() + (areaStart + from - kBase), length, kErased);
   Begin(record.mode == 1 ? kSectorErasePolls : kChipErasePolls, true);
   return ZXE_OK;
 }

@@ -13,8 +13,6 @@ class FlashMemory {
  public:
   static constexpr uint64_t kBase = 0x1FC00000;
   static constexpr uint64_t kSize = 4u << 20;
-  // Erase block of one device; devices side by side on the bus multiply it.
-  static constexpr uint32_t kDeviceSector = 0x10000;
 
   FlashMemory();
 
@@ -32,6 +30,8 @@ class FlashMemory {
 
  private:
   const ZxeFlashArea* AreaAt(uint64_t physical, uint64_t length) const;
+  // The sector of `area` holding `offset` from its start: [*from, *from + *length).
+  static void SectorAt(const ZxeFlashArea& area, uint64_t offset, uint64_t* from, uint64_t* length);
   void Begin(unsigned busyPolls, bool ok);
 
   std::vector<uint8_t> bytes_;

@@ -71,21 +71,58 @@ TEST_F(FlashTest, ProgrammingAOneOverAZeroFails) {
   EXPECT_EQ(Status(), ZXE_FLASH_DONE);
 }
 
-TEST_F(FlashTest, SectorEraseClearsOneSectorAndChipEraseTheArea) {
+TEST_F(FlashTest, ChipEraseClearsTheWholeArea) {
   Program(0x1FC00000, {0});
-  Program(0x1FC10000, {0});
+  Program(0x1FDFFFFC, {0, 0, 0, 0});
   int busy;
   ASSERT_EQ(Finish(&busy), ZXE_FLASH_DONE);
-  ASSERT_EQ(Erase(1, 0x1FC0FFFF), ZXE_OK);
-  EXPECT_EQ(Finish(&busy), ZXE_FLASH_DONE);
-  EXPECT_EQ(busy, 3);
-  EXPECT_EQ(ReadWord(kFlash), 0xFFFFFFFFu);
-  EXPECT_EQ(ReadWord(kFlash + 0x10000) >> 24, 0u);
   ASSERT_EQ(Erase(0, kFlash + 0x100), ZXE_OK);
   EXPECT_EQ(Finish(&busy), ZXE_FLASH_DONE);
   EXPECT_EQ(busy, 8);
-  EXPECT_EQ(ReadWord(kFlash + 0x10000), 0xFFFFFFFFu);
+  EXPECT_EQ(ReadWord(kFlash), 0xFFFFFFFFu);
+  EXPECT_EQ(ReadWord(0xBFDFFFFC), 0xFFFFFFFFu);
 }
+
+// A sector erase clears exactly the sector of the device layout that holds
+// the address, counted from the area start.
+struct SectorCase {
+  uint32_t atype, busWidth, deviceWidth;
+  uint32_t offset;         // erase address within the area
+  uint32_t from, length;   // the sector expected erased
+};
+
+class SectorEraseTest : public FlashTest, public ::testing::WithParamInterface<SectorCase> {};
+
+TEST_P(SectorEraseTest, ClearsTheSectorHoldingTheAddress) {
+  const SectorCase& c = GetParam();
+  FlashAreaTable table{};
+  table.count = 1;
+  table.area[0] = {c.atype, 0x1FC00000, 0x200000, 0, c.deviceWidth, c.busWidth, {}};
+  ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_FLASH_AREAS, &table, sizeof table), ZXE_OK);
+  const uint32_t end = c.from + c.length;
+  for (uint32_t at : {c.from, end - 4, end}) Program(0x1FC00000 + at, {0, 0, 0, 0});
+  if (c.from) Program(0x1FC00000 + c.from - 4, {0, 0, 0, 0});
+  int busy;
+  ASSERT_EQ(Finish(&busy), ZXE_FLASH_DONE);
+  ASSERT_EQ(Erase(1, 0x1FC00000 + c.offset), ZXE_OK);
+  EXPECT_EQ(Finish(&busy), ZXE_FLASH_DONE);
+  EXPECT_EQ(busy, 3);
+  EXPECT_EQ(ReadWord(kFlash + c.from), 0xFFFFFFFFu);
+  EXPECT_EQ(ReadWord(kFlash + end - 4), 0xFFFFFFFFu);
+  EXPECT_EQ(ReadWord(kFlash + end), 0u);
+  if (c.from) EXPECT_EQ(ReadWord(kFlash + c.from - 4), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SectorEraseTest,
+                         ::testing::Values(SectorCase{0, 2, 2, 0x0000, 0x0000, 0x4000},
+                                           SectorCase{0, 2, 2, 0x5000, 0x4000, 0x2000},
+                                           SectorCase{0, 2, 2, 0x7FFF, 0x6000, 0x2000},
+                                           SectorCase{0, 2, 2, 0xFFFF, 0x8000, 0x8000},
+                                           SectorCase{0, 2, 2, 0x12345, 0x10000, 0x10000},
+                                           SectorCase{0, 4, 2, 0x4000, 0x0000, 0x8000},
+                                           SectorCase{1, 2, 2, 0x3000, 0x2000, 0x2000},
+                                           SectorCase{1, 2, 2, 0x10000, 0x10000, 0x10000},
+                                           SectorCase{2, 2, 2, 0x5000, 0x0000, 0x10000}));
 
 TEST_F(FlashTest, OperationsOutsideTheAreasFail) {
   Program(0x1FE00000, {0});  // flash, but beyond the 2 MB area
