@@ -157,6 +157,8 @@ int EditLine(char* line, int maxLength) {
     }
     CursorAtEndFlag = E.cursor == E.end;
     int c = WaitInputChar();
+    bool typed = c == '\t' || (c >= 0x20 && c != kRedrawKey);
+    if (!typed) E.trailPending = E.dropTrail = 0;  // a trail byte comes right after its lead
     if (c == kBackspace) {
       Backspace();
     } else if (c == kCarriageReturn) {
@@ -168,7 +170,7 @@ int EditLine(char* line, int maxLength) {
     } else if (c == kRedrawKey) {
       TextScreen.attribute = kAttrNormal;
       E.redraw = 1;
-    } else if (c == '\t' || c >= 0x20) {
+    } else if (typed) {
       TypeByte(static_cast<uint8_t>(c));
     }
   }
