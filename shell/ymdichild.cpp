@@ -34,8 +34,12 @@ uint16_t ModKeysOf(const QMouseEvent* event) {
   return keys;
 }
 
-// Control characters that Qt may leave out of a Ctrl+letter key's text.
+// The characters a key sends: none for Delete and for Ctrl+Alt keys (the
+// original sends no character for them), the control character of a
+// Ctrl+letter key when Qt leaves it out.
 QByteArray CharactersOf(const QKeyEvent* event) {
+  Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+  if (event->key() == Qt::Key_Delete || (event->modifiers() & ctrlAlt) == ctrlAlt) return {};
   QByteArray text = QStringToSjis(event->text());
   if (text.isEmpty() && (event->modifiers() & Qt::ControlModifier) &&
       !(event->modifiers() & Qt::AltModifier) && event->key() >= Qt::Key_A &&

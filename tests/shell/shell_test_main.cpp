@@ -1,7 +1,18 @@
 #include "shell_test_main.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
 #include <cstdlib>
+
+#include "engine/textscreen.h"
+#include "shell/frame.h"
+#include "shell/mainwindow.h"
+#include "shell/message_boxes.h"
+
+BoxRecord LastBox;
+int NextBoxAnswer = IDOK;
 
 QApplication& TestApplication() {
   static int argc = 1;
@@ -10,4 +21,58 @@ QApplication& TestApplication() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+void PumpEvents() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+VD_Frame& TestFrame() {
+  static VD_Frame* frame = [] {
+    TestApplication();
+    MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
+      LastBox = {text, title, style, LastBox.count + 1};
+      return NextBoxAnswer;
+    };
+    auto* made = new VD_Frame("VELDRIN-VR4120-TK", 100, new QMdiArea, true);
+    made->Create();
+    QElapsedTimer timer;
+    timer.start();
+    while (WindowsCreatedFlag == 0 && timer.elapsed() < 5000)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    PumpEvents();
+    return made;
+  }();
+  return *frame;
+}
+
+void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+  QApplication::sendEvent(window, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+  QApplication::sendEvent(window, &release);
+}
+
+void TypeText(QWidget* window, const char* text) {
+  for (const char* p = text; *p; ++p) {
+    int key = *p == '\r' ? Qt::Key_Return : QChar(*p).toUpper().unicode();
+    SendKey(window, key, QString(QChar(*p)), Qt::NoModifier);
+  }
+}
+
+std::string ScreenRowText(int row) {
+  std::string text;
+  for (int column = 0; column < TextScreen.columns; ++column)
+    text += static_cast<char>(TextScreen.cells[row * kScreenRowStride + column * 2]);
+  while (!text.empty() && (text.back() == ' ' || text.back() == 0)) text.pop_back();
+  return text;
+}
+
+bool CellHasInk(TMainWindow& window, int column, int windowRow) {
+  QImage& surface = window.Surface();
+  QColor background = ToQColor(window.Colour(0));
+  for (int y = windowRow * window.CellHeight(); y < (windowRow + 1) * window.CellHeight(); ++y)
+    for (int x = column * window.CellWidth(); x < (column + 1) * window.CellWidth(); ++x)
+      if (QColor(surface.pixel(x, y)) != background) return true;
+  return false;
 }

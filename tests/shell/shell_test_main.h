@@ -1,7 +1,41 @@
-// The one application object of the shell tests (Qt allows one per process).
+// What the shell tests share: the one application object (Qt allows one per
+// process) and the one frame with the real engine task behind it.
 #pragma once
 
+#include <QString>
+#include <Qt>
+#include <string>
+
 class QApplication;
+class QWidget;
+class VD_Frame;
+class TMainWindow;
 
 // Created on first use under the offscreen platform; lives for the run.
 QApplication& TestApplication();
+
+// The frame, started on first use: the engine at its first key wait, the
+// command and code windows created. Message boxes are answered by
+// AnswerBoxes (OK unless a test sets another answer).
+VD_Frame& TestFrame();
+
+// The last box shown and the answer the next boxes get.
+struct BoxRecord {
+  std::string text, title;
+  unsigned style = 0;
+  int count = 0;
+};
+extern BoxRecord LastBox;
+extern int NextBoxAnswer;
+
+// Processes pending events for a moment.
+void PumpEvents();
+
+// A key press and release as the window system sends them.
+void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
+void TypeText(QWidget* window, const char* text);
+
+// A text-screen row as text, trailing blanks and NULs cut.
+std::string ScreenRowText(int row);
+// Whether the paint left anything but background in a cell of the window.
+bool CellHasInk(TMainWindow& window, int column, int windowRow);

@@ -1,0 +1,204 @@
+// The service of the engine's requests and the painting of the text screen's
+// cells with their attributes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <cstring>
+
+#include "engine/handover.h"
+#include "engine/keyinput.h"
+#include "engine/textscreen.h"
+#include "platform/system/string_resource.h"
+#include "shell/cmdwindow.h"
+#include "shell/codewindow.h"
+#include "shell/frame.h"
+#include "shell/message_boxes.h"
+#include "shell/sjis_text.h"
+#include "shell_test_main.h"
+
+namespace {
+
+uint8_t* Cell(int column, int row) {
+  return TextScreen.cells + row * kScreenRowStride + column * 2;
+}
+
+QColor PixelOfCell(TMainWindow& window, int column, int windowRow, int dx = 0, int dy = 0) {
+  return QColor(window.Surface().pixel(column * window.CellWidth() + dx,
+                                       windowRow * window.CellHeight() + dy));
+}
+
+class WindowRequestsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestFrame();
+    Row = CodeSplitRow + 1;  // the command window's second row, which the engine leaves empty
+    std::memset(Cell(0, Row), 0, kScreenColumns * 2);
+  }
+  void TearDown() override {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      Cell(column, Row)[0] = ' ';
+      Cell(column, Row)[1] = 7;
+    }
+    MarkRectDirty(0, static_cast<uint16_t>(Row), 40, static_cast<uint16_t>(Row + 1));
+    HandleEngineRequest(*CommandWindow);
+  }
+  void PutCell(int column, uint8_t character, uint8_t attribute) {
+    Cell(column, Row)[0] = character;
+    Cell(column, Row)[1] = attribute;
+  }
+  void PaintRow(int endColumn) {
+    MarkRectDirty(0, static_cast<uint16_t>(Row), static_cast<uint16_t>(endColumn),
+                  static_cast<uint16_t>(Row + 1));
+    UiRequestCode = 0;
+    HandleEngineRequest(*CommandWindow);
+  }
+  int Row = 0;
+};
+
+TEST_F(WindowRequestsTest, CellAttributesSelectTheWindowColours) {
+  TMainWindow& window = *CommandWindow;
+  PutCell(0, 'A', 0x70);
+  PutCell(1, 'B', 0x60);
+  PutCell(2, 'C', 0x20);
+  PutCell(3, ' ', 0x07);
+  PaintRow(4);
+  EXPECT_EQ(ScreenDirtyRect[0].rowEnd, 0);  // painted panes are clean
+  EXPECT_EQ(PixelOfCell(window, 0, 1), ToQColor(window.Colour(1)));
+  EXPECT_EQ(PixelOfCell(window, 1, 1), ToQColor(InvertColorRef(window.Colour(0))));
+  EXPECT_EQ(PixelOfCell(window, 2, 1), ToQColor(window.Colour(2)));
+  EXPECT_FALSE(CellHasInk(window, 3, 1));
+}
+
+TEST_F(WindowRequestsTest, DoubleByteCharacterSpansTwoCellsAndBreakpointRowIsUnderlined) {
+  TMainWindow& window = *CommandWindow;
+  PutCell(0, 0x83, 7);  // ア
+  PutCell(1, 0x41, 7);
+  PutCell(5, ' ', 0x0F);
+  PaintRow(8);
+  EXPECT_TRUE(CellHasInk(window, 0, 1));
+  EXPECT_TRUE(CellHasInk(window, 1, 1));
+  EXPECT_FALSE(CellHasInk(window, 2, 1) && !CellHasInk(window, 3, 1));
+  int bottom = window.CellHeight() - 1;
+  EXPECT_EQ(PixelOfCell(window, 6, 1, 1, bottom), ToQColor(window.Colour(1)));
+  EXPECT_EQ(PixelOfCell(window, 6, 1, 1, bottom - 1), ToQColor(window.Colour(0)));
+}
+
+TEST_F(WindowRequestsTest, DirtyRectStartingAtATrailByteRepaintsFromColumnZero) {
+  TMainWindow& window = *CommandWindow;
+  PaintRow(8);
+  PutCell(0, 0x83, 7);
+  PutCell(1, 0x41, 7);
+  MarkCellDirty(1, static_cast<uint16_t>(Row));  // only the trail byte's cell
+  HandleEngineRequest(window);
+  EXPECT_TRUE(CellHasInk(window, 0, 1));
+}
+
+TEST_F(WindowRequestsTest, ScrollRequestMovesThePixelsAndFillsTheUncoveredRow) {
+  TMainWindow& window = *CommandWindow;
+  PutCell(0, 'X', 7);
+  PaintRow(1);
+  ASSERT_TRUE(CellHasInk(window, 0, 1));
+  UiRequestCode = 5;
+  UiRequestArgs.a1 = 0;  // the command area
+  UiRequestArgs.a2 = 1;
+  UiRequestArgs.a3 = 0;
+  UiRequestArgs.a4 = window.Rows - 1;
+  HandleEngineRequest(window);
+  EXPECT_EQ(UiRequestCode, 0);
+  EXPECT_TRUE(CellHasInk(window, 0, 0));
+  EXPECT_FALSE(CellHasInk(window, 0, 1));
+  for (int column = 0; column < 20; ++column)
+    EXPECT_FALSE(CellHasInk(window, column, window.Rows - 1));
+  window.Invalidate();  // the rows are painted from the screen again
+  window.UpdateWindow();
+}
+
+TEST_F(WindowRequestsTest, ScrollPositionRequestMovesTheNamedWindowsThumb) {
+  UiRequestCode = 22;
+  UiRequestArgs.a1 = 1;
+  UiRequestArgs.a2 = 500;
+  HandleEngineRequest(*CommandWindow);
+  EXPECT_EQ(CommandWindow->GetScrollPos(), 500);
+  UiRequestCode = 22;
+  UiRequestArgs.a1 = 0;
+  UiRequestArgs.a2 = 250;
+  HandleEngineRequest(*CommandWindow);
+  EXPECT_EQ(CurrentCodeWindow->GetScrollPos(), 250);
+  EXPECT_EQ(CommandWindow->GetScrollPos(), 500);
+  EXPECT_EQ(UiRequestCode, 0);
+}
+
+TEST_F(WindowRequestsTest, ErrorBoxShowsTheMessageWithoutItsLeadingBreak) {
+  std::strcpy(MessageBuffer, "\n  Boom happened");
+  uint16_t fatal = FatalExitFlags;
+  NextBoxAnswer = 0;  // the box could not be shown
+  UiRequestCode = 11;
+  HandleEngineRequest(*CommandWindow);
+  NextBoxAnswer = IDOK;
+  EXPECT_EQ(LastBox.text, "Boom happened");
+  EXPECT_EQ(LastBox.title, "VELDRIN ERROR");
+  EXPECT_EQ(LastBox.style & 0xF0, MB_ICONEXCLAMATION);
+  EXPECT_EQ(FatalExitFlags, fatal);
+  EXPECT_EQ(UiRequestCode, 0);
+}
+
+TEST_F(WindowRequestsTest, CommandsGoToTheActiveWindowsTableThenItsBases) {
+  VD_Frame& frame = TestFrame();
+  frame.GetClientWindow()->setActiveSubWindow(CommandWindow->SubWindow());
+  QGuiApplication::clipboard()->setText("paste");
+  EXPECT_TRUE(frame.IsCommandEnabled(409));   // the command window's own row
+  EXPECT_TRUE(frame.IsCommandEnabled(482));   // its base's row
+  EXPECT_FALSE(frame.IsCommandEnabled(483));  // no search text yet
+  EXPECT_FALSE(frame.ProcessCommand(9999));
+  ASSERT_TRUE(frame.ProcessCommand(482));
+  ASSERT_NE(TypedInputQueue, nullptr);
+  EXPECT_STREQ(TypedInputQueue, "\x11\x06");
+  ClearTypedInputQueue();
+}
+
+class EngineTickTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TestFrame(); }
+  static void Tick() {
+    CurrentCodeWindow->PostTimer(0);
+    PumpEvents();
+  }
+};
+
+TEST_F(EngineTickTest, RunFailureStatusIsShownAloneAndCleared) {
+  char expected[256];
+  LoadStringResource(809, expected, sizeof expected);
+  PendingErrorCode = 809;
+  Tick();
+  EXPECT_EQ(PendingErrorCode, 0);
+  EXPECT_EQ(LastBox.title, "System Error");
+  EXPECT_EQ(LastBox.text, expected);
+  EXPECT_EQ(LastBox.style & 0x0F, MB_OK);
+}
+
+TEST_F(EngineTickTest, PendingErrorAsksWhetherToSetTheTargetUpAgain) {
+  PendingErrorCode = 42;
+  NextBoxAnswer = IDNO;
+  Tick();
+  NextBoxAnswer = IDOK;
+  char error[256], question[256];
+  LoadStringResource(42, error, sizeof error);
+  LoadStringResource(802, question, sizeof question);
+  EXPECT_EQ(LastBox.text, std::string(error) + "\n" + question);
+  EXPECT_EQ(LastBox.style & 0x0F, MB_YESNO);
+  EXPECT_EQ(PendingErrorCode, 0);
+}
+
+TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {
+  char text[256];
+  LoadStringResource(722, text, sizeof text);
+  EngineMessageWord = 0x8000 | 22;
+  Tick();
+  EXPECT_EQ(EngineMessageWord, 0);
+  EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(text));
+}
+
+}  // namespace
