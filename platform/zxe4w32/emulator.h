@@ -52,8 +52,8 @@ class Emulator : private vr4120::DebugHooks {
   void UpdateHooks();
 
   std::mutex mu;
-  uint16_t hardwareId;
-  bool bigEndian;
+  const uint16_t hardwareId;  // chosen at open
+  const bool bigEndian;
   Board board;
   vr4120::Machine machine;
   HwBreakUnit hwBreak;

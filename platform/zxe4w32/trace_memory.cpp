@@ -46,7 +46,7 @@ void TraceMemory::Clear() {
 
 void TraceMemory::Start() {
   Clear();
-  if (frames_.capacity() < capacity_) frames_.reserve(capacity_);
+  frames_.reserve(ZXE_TRACE_FRAMES);  // no reallocation while recording
   recording_ = true;
 }
 

@@ -20,11 +20,9 @@ class TraceMemory {
   void Stop() { recording_ = false; }
   void Clear();
   bool Recording() const { return recording_; }
-  bool Full() const { return frames_.size() >= capacity_; }
+  bool Full() const { return frames_.size() >= ZXE_TRACE_FRAMES; }
   // Returns true when this frame filled the memory.
   bool Record(const vr4120::RetireInfo& info);
-  // Tests may shrink the memory to reach the full state quickly.
-  void SetCapacity(size_t frames) { capacity_ = frames; }
 
   // Reading: Open fixes the frames held at that moment; the newest is 0.
   int Open(const ZxeTraceRequest& request);
@@ -47,7 +45,6 @@ class TraceMemory {
 
   const bool& bigEndian_;
   std::vector<Entry> frames_;
-  size_t capacity_ = ZXE_TRACE_FRAMES;
   bool recording_ = false;
   bool nextIsTarget_ = true;       // the next frame carries a full target PC (TPC)
   uint16_t sequential_ = 0;        // instructions since the last non-sequential one
