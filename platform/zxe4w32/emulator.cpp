@@ -38,6 +38,7 @@ Emulator::Lock::Lock(Emulator& e) : e_(e) {
 }
 
 Emulator::Lock::~Lock() {
+  ++e_.served_;
   held.unlock();
   e_.cv_.notify_all();
 }

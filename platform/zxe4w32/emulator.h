@@ -27,7 +27,8 @@ class Emulator : private vr4120::DebugHooks {
   Emulator& operator=(const Emulator&) = delete;
 
   // Serialises API calls with the run thread, which lets a waiting caller in
-  // between two batches of instructions.
+  // between two batches of instructions (one caller at least, then the next
+  // batch runs, so that a caller polling in a tight loop cannot starve it).
   class Lock {
    public:
     explicit Lock(Emulator& e);
@@ -73,6 +74,7 @@ class Emulator : private vr4120::DebugHooks {
 
   std::condition_variable cv_;
   std::atomic<int> waiters_{0};
+  uint64_t served_ = 0;  // API calls finished; the run thread waits for one at most
   bool running_ = false;
   bool runRequested_ = false;
   bool quit_ = false;

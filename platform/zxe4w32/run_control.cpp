@@ -77,7 +77,10 @@ void Emulator::RunThread() {
 void Emulator::RunBatches(std::unique_lock<std::mutex>& lk) {
   vr4120::RunStart start = vr4120::RunStart::kResume;
   for (;;) {
-    cv_.wait(lk, [this] { return waiters_.load() == 0; });
+    if (waiters_.load() > 0) {
+      uint64_t seen = served_;
+      cv_.wait(lk, [this, seen] { return waiters_.load() == 0 || served_ != seen; });
+    }
     vr4120::RunResult result = machine.Run(kBatch, start);
     start = vr4120::RunStart::kContinue;
     if (result.reason != vr4120::StopReason::kBudget) {

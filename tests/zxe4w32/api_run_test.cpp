@@ -83,6 +83,20 @@ TEST_F(EmulatorTest, MemoryIsReadAndWrittenWhileRunning) {
   EXPECT_EQ(Pc(), kCode + 0x20);
 }
 
+// A caller that polls without pause still lets the target run.
+TEST_F(EmulatorTest, TightPollingDoesNotStarveTheTarget) {
+  LoadProgram(CountingLoop());
+  ASSERT_EQ(ZxeSetReg(h, 2 * t2, 1000000), ZXE_OK);
+  ASSERT_EQ(ZxeRun(h), ZXE_OK);
+  ZxeStatusRecord status{};
+  int polls = 0;
+  do {
+    ASSERT_EQ(ZxeInfo(h, &status), ZXE_OK);
+  } while ((status.flags & ZXE_STATUS_RUNNING) && ++polls < 10000000);
+  EXPECT_FALSE(status.flags & ZXE_STATUS_RUNNING);
+  EXPECT_EQ(ReadWord(kData), 1000000u);
+}
+
 TEST_F(EmulatorTest, StepTakesABranchWithItsDelaySlot) {
   LoadProgram({
       Addiu(t1, zero, 7),  // 0x00
