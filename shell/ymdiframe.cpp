@@ -18,6 +18,9 @@ YMDIFrame::~YMDIFrame() = default;
 void YMDIFrame::Create() {
   SetupWindow();
   show();
+  // Without a window manager (the demo's private X server) nobody else gives
+  // the new frame the keyboard.
+  activateWindow();
 }
 
 void YMDIFrame::CloseWindow(int) {

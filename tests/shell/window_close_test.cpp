@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/handover.h"
+#include "shell/cmdwindow.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
@@ -23,6 +24,22 @@ int CloseTheFrame() {
   if (frame.isVisible()) return 2;
   if (UiRequestCode != 100 || EngineWaitState != WaitStateParked) return 3;
   return 0;
+}
+
+// The EXIT command asks the frame to close through the engine's request.
+int ExitFromTheCommandLine() {
+  VD_Frame& frame = TestFrame();
+  NextBoxAnswer = IDOK;
+  TypeText(CommandWindow, "exit\r");
+  PumpEvents();
+  if (frame.isVisible() || LastBox.title != "Exit VELDRIN") return 1;
+  if (UiRequestCode != 100 || EngineWaitState != WaitStateParked) return 2;
+  return 0;
+}
+
+TEST(WindowCloseDeathTest, ExitCommandClosesTheFrame) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(ExitFromTheCommandLine()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowCloseDeathTest, CancelKeepsTheDebuggerOkQuitsAndParksTheEngine) {
