@@ -95,6 +95,31 @@ TEST_F(EmulatorTest, InstructionChannelStopsBeforeTheInstruction) {
   EXPECT_EQ(ReadWord(kWatched), 0u);  // the store has not run
 }
 
+// A store in a delay slot stops with the PC at its branch; going on must
+// reach the next store, not stop on the same one again.
+TEST_F(EmulatorTest, DataBreakInADelaySlotMovesOnWhenResumed) {
+  LoadProgram({
+      Lui(t0, kData >> 16),
+      Ori(t0, t0, kWatched & 0xFFFF),
+      Addiu(t1, zero, 3),  // 0x08
+      Addiu(t1, t1, -1),   // 0x0C loop
+      Bne(t1, zero, -2),   // 0x10 back to 0x0C
+      Sw(t1, 0, t0),       // 0x14 delay slot
+      Break(),             // 0x18
+  });
+  HwBreakRecord record{};
+  ASSERT_EQ(ZxeGetDataEx(h, ZXE_DATA_HW_BREAK, &record, 0), ZXE_OK);
+  record.channel[2] = Channel(ZXE_ABP_WRITE, kWatched);
+  ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record), ZXE_OK);
+  for (uint32_t stored : {2u, 1u, 0u}) {
+    RunToStop();
+    EXPECT_EQ(StopCause(BreakStatus()), 173);
+    EXPECT_EQ(ReadWord(kWatched), stored);
+  }
+  RunToStop();
+  EXPECT_EQ(StopCause(BreakStatus()), 176);
+}
+
 TEST_F(EmulatorTest, SequentialModeNeedsTheChannelsInOrder) {
   LoadProgram(StoreProgram());
   HwBreakRecord record{};
