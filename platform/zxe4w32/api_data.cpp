@@ -1,5 +1,6 @@
 // Environment and data-record calls: hardware breaks (16), flash (22-26),
 // emulation ROM (54, 55).
+#include <cstddef>
 #include <cstring>
 
 #include "platform/zxe4w32/api_common.h"
