@@ -1,7 +1,40 @@
-// The target environment: emulator initialisation, the configuration file,
-// flash buffers, initial PC and SP, byte order.
+// The target environment: the configuration file RVDVR4120T.CFG (memory
+// map, initial PC and SP, I/O base, flash areas), the target's identity
+// from the emulator, and InitTargetEnvironment, which brings the whole
+// target side into a known state at start-up and on INIT.
 #pragma once
 
-// Mode 0 at engine start, 1 from the INIT command. Failures leave
-// EngineErrorWord set.
+#include <cstdint>
+
+constexpr const char* kConfigFileName = "RVDVR4120T.CFG";
+
+struct TargetConfigRecord {
+    uint32_t initPc;
+    uint16_t initPcGiven;
+    uint32_t initSp;
+    uint16_t initSpGiven;
+    uint32_t basePio;   // read by the I/O register window
+    uint16_t basePioGiven;
+};
+extern TargetConfigRecord TargetConfig;
+
+extern uint16_t HardwareId;      // target CPU code from the emulator
+extern uint16_t ProbeUnitType;   // 0 older probe, 1 "ZXE-1000-TK", 2 "ZXE-2000-TK"
+
+// Keys in the order they are tried (FLASH_MEM2 before FLASH_MEM).
+enum ConfigKey { KeyMap, KeyInitPc, KeyInitSp, KeyBasePio, KeyFlashMem2, KeyFlashMem, kConfigKeyCount };
+
+// Configuration messages: 0 bad line (the line is appended), 1 file not
+// found, 18 hardware id not accepted.
+enum { ConfigBadLine = 0, ConfigNotFound = 1, ConfigBadHardwareId = 18 };
+
+// Mode 0 at engine start, 1 from the INIT command.
 void InitTargetEnvironment(int mode);
+// Reads the file. 0 read; 1 the file is missing or bad (reported). A bad
+// file at INIT leaves the previous configuration in force.
+int ReadConfigFile(int mode);
+// One line's value (text after the key); a bad value sets EngineErrorWord.
+void ApplyConfigLine(int key, char* text);
+// Shows message `id` in the error box; `line` is appended to message 0.
+// At start-up the box ends the debugger.
+void ConfigMessage(int id, const char* line, int mode);

@@ -1,15 +1,77 @@
-// Target memory layer: every access to target memory goes through here.
+// Target memory layer: every access to target memory goes through here. It
+// checks the memory map, applies the target's byte order, routes flash
+// addresses to the flash write-back buffer and everything else to the
+// emulator, caches reads while the target runs and pauses a running target
+// around accesses that need it. Values are always host numbers.
 #pragma once
 
 #include <cstdint>
 
-// The byte at a target address; 0xFF for an unmapped address.
-uint8_t ReadTargetByte(uint32_t address);
-
-// The accessible address ranges of the target: inclusive bounds, ended by a
-// {0, 0} range unless all entries are used.
+// ---- Memory map ----
+// Accessible address ranges, inclusive at both ends, in the order given.
+// MemoryMapWords counts the words in use (two per range); 0 means every
+// address is mapped. A {0, 0} pair follows the last range while there is
+// room, for readers that walk to it.
 struct MapRange {
     uint32_t start, end;
 };
 constexpr int kMemoryMapRanges = 20;
 extern MapRange MemoryMap[kMemoryMapRanges];
+extern uint32_t MemoryMapWords;
+extern uint16_t MemoryMapError;   // 3 after an access outside the map
+
+void ResetMemoryMap();            // the single range 0..0xFFFFFFFF
+int AddMemoryMapRange(uint32_t start, uint32_t end);   // 0, or 1 when the map is full
+// 2 * range index + 1 when mapped (1 also for an empty map); 0 otherwise,
+// with MemoryMapError = 3.
+int CheckMemoryMap(uint32_t address);
+
+// ---- Byte order ----
+extern uint32_t TargetLittleEndian;   // 1 little-endian, 0 big-endian
+uint32_t SwapWordForTarget(uint32_t value);
+uint16_t SwapHalfForTarget(uint16_t value);
+
+// ---- Read cache while the target runs ----
+struct TargetReadCacheRecord {
+    uint8_t line[16];
+    uint32_t base;   // multiple of 16; 0xFFFFFFFF = empty
+};
+extern TargetReadCacheRecord TargetReadCache;
+void EmptyTargetReadCache();
+
+// Set when the user cancels a long transfer; block reads and writes then do
+// nothing.
+extern uint16_t TransferCancelFlag;
+
+// ---- Single items ----
+// Unmapped reads give all ones of the width.
+uint8_t ReadTargetByte(uint32_t address);
+uint16_t ReadTargetHalf(uint32_t address);
+uint32_t ReadTargetWord(uint32_t address);
+// 0 written; 1 not written (unmapped, or the emulator refused: its text is
+// in the status bar).
+int WriteTargetByte(uint32_t address, uint8_t value);
+int WriteTargetHalf(uint32_t address, uint16_t value);
+int WriteTargetWord(uint32_t address, uint32_t value);
+// Write, then read back unless the address is in a flash area; a failed
+// write or a mismatch sets EngineErrorWord = 1.
+void WriteByteVerify(uint32_t address, uint8_t value);
+void WriteHalfVerify(uint32_t address, uint16_t value);
+void WriteWordVerify(uint32_t address, uint32_t value);
+
+// ---- Blocks (not checked against the map) ----
+// While the target runs, a read outside the real-time window pauses it
+// inside the engine task, and gives 0xFF bytes outside it. Emulator failures
+// show through EngineErrorWord.
+void ReadTargetBlock(void* destination, uint32_t address, uint16_t count);
+void WriteTargetBlock(const void* source, uint32_t address, uint16_t count);
+// 1 when cancelled (TransferCancelFlag), else 0. A block is handled piece by
+// piece where it crosses into or out of a flash area or between sectors.
+int MemReadBlock(void* buffer, uint32_t address, uint16_t count);
+int MemWriteBlock(const void* buffer, uint32_t address, uint16_t count);
+
+// Fills length bytes from address with the pattern of `count` elements
+// (at most 16) taken from the low bytes of `values`, laid out in target byte
+// order; sizeCode 0 bytes, 1 halfwords, 2 words. 0 done, 1 failed.
+int MemFill(uint32_t address, uint32_t length, uint32_t count, const uint32_t* values,
+            int sizeCode);
