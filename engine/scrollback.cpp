@@ -79,7 +79,8 @@ void UpdateCommandScrollPos()
         position = (line - rows) * 1000 / (total - rows);
     if (position > 1000)
         position = 1000;
-    if (position == ring.scrollPosSent)
+    // Outside the task the window cannot be told, so nothing is recorded.
+    if (position == ring.scrollPosSent || !EngineInTaskFlag)
         return;
     ScrollBackRing.scrollPosSent = static_cast<uint16_t>(position);
     RequestCommandScrollPos(position);

@@ -124,12 +124,12 @@ void PutBackspace()
 
 void PutLineFeed()
 {
-    if (TextScreen.region != kRegionNoLineFeed) {
-        if (TextScreen.cursorRow + 1 >= TextScreen.bottomRow)
-            ScrollRegionOneRow(0);
-        else
-            ++TextScreen.cursorRow;
-    }
+    if (TextScreen.region == kRegionNoLineFeed)
+        return;
+    if (TextScreen.cursorRow + 1 >= TextScreen.bottomRow)
+        ScrollRegionOneRow(0);
+    else
+        ++TextScreen.cursorRow;
     TextScreen.cursorColumn = 0;
     TextScreen.leadPending = 0;
 }

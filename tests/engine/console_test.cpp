@@ -227,6 +227,21 @@ TEST_F(CopyFileTest, CommandInputFileLifecycle)
     EXPECT_EQ(CommandInputHandle, 0);
 }
 
+TEST_F(CopyFileTest, CommandFileBytesAsInput)
+{
+    std::ofstream(path, std::ios::binary) << "ab\ncd\r\n\x03z";
+    ASSERT_EQ(OpenCommandInputFile(path.c_str()), 0);
+    std::string read;
+    ConsoleTaskRunner task;
+    task.Run([&] {
+        for (int i = 0; i < 8; ++i)
+            read += static_cast<char>(WaitInputChar());
+    });
+    // A lone LF reads as CR; Ctrl+C is never returned.
+    EXPECT_EQ(read, "ab\rcd\r\nz");
+    CloseCommandInputFile();
+}
+
 // ---- Argument parser ----
 
 class ArgumentTest : public ::testing::Test {
