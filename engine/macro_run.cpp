@@ -1,5 +1,6 @@
 // Running macro bodies: argument substitution, the body loop with its
-// nesting limit, invoking a user macro, and the echo of the lines run.
+// nesting limit, invoking a user macro, the echo of the lines run, and the
+// run state's clean-up after an abort.
 #include <cstring>
 
 #include "engine/console.h"

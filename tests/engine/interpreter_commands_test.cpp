@@ -274,3 +274,4 @@ TEST_F(ScreenCommandTest, ClsClearsTheRegion) {
 }
 
 }  // namespace
+

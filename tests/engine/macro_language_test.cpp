@@ -348,3 +348,15 @@ TEST_F(SmallMacroAreaTest, TheTableHoldsCapacityLessTwoEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MacroTest, DeepestNestingOfLoopsFitsTheEngineStack) {
+  // Fifteen bodies: macros and FOR{ blocks in turn, each inside an IF{.
+  Define("DEEP", {"FOR{,1", "IF{1", "DEEP", "}", "BREAK", "}"});
+  const std::string out = Run("DEEP");
+  EXPECT_THAT(out, HasSubstr(Message(11).substr(1)));
+  EXPECT_THAT(Run("PRINTF '#alive'"), HasSubstr("\n#alive"));
+}
+
+}  // namespace
