@@ -23,7 +23,6 @@ class TMainWindow : public TVDWindow {
   uint16_t Sizing = 0;
   uint16_t PaintedOnce = 0;
   uint16_t ColourAttribute = 0;   // the attribute whose colours the DC has now
-  COLORREF BackgroundColour = 0;  // the background brush of the paint in progress
 
   bool IsCodeWindow() const { return Kind == KindCode || Kind == KindCode1; }
   int Pane() const { return IsCodeWindow() ? 1 : 0; }

@@ -99,7 +99,6 @@ void PaintScreenRect(TMainWindow& window, YDC& dc, int firstColumn, int firstRow
   }
   dc.SelectObject(*window.Font, window.Metrics.tmAscent);
   window.ColourAttribute = 0;
-  window.BackgroundColour = window.Colour(0);
   char line[kPaintLineSize];
   uint8_t attributes[kPaintLineSize];
   for (int row = firstRow; row < endRow; ++row) {

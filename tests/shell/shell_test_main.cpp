@@ -27,15 +27,20 @@ void PumpEvents() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+VD_Frame* StartFrame() {
+  TestApplication();
+  MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
+    LastBox = {text, title, style, LastBox.count + 1};
+    return NextBoxAnswer;
+  };
+  auto* frame = new VD_Frame("VELDRIN-VR4120-TK", 100, new QMdiArea, true);
+  frame->Create();
+  return frame;
+}
+
 VD_Frame& TestFrame() {
   static VD_Frame* frame = [] {
-    TestApplication();
-    MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
-      LastBox = {text, title, style, LastBox.count + 1};
-      return NextBoxAnswer;
-    };
-    auto* made = new VD_Frame("VELDRIN-VR4120-TK", 100, new QMdiArea, true);
-    made->Create();
+    VD_Frame* made = StartFrame();
     QElapsedTimer timer;
     timer.start();
     while (WindowsCreatedFlag == 0 && timer.elapsed() < 5000)

@@ -18,6 +18,9 @@ QApplication& TestApplication();
 // command and code windows created. Message boxes are answered by
 // AnswerBoxes (OK unless a test sets another answer).
 VD_Frame& TestFrame();
+// A new frame, made but with no events processed yet (for tests of the
+// start itself, in a child process).
+VD_Frame* StartFrame();
 
 // The last box shown and the answer the next boxes get.
 struct BoxRecord {
