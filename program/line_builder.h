@@ -1,0 +1,26 @@
+// The builder state of the module being filled: kept apart from its record
+// while line entries go in, written back by FinishModuleLines.
+#pragma once
+
+#include <cstdint>
+
+#include "program/modules.h"
+
+struct LineBuilderState {
+    bool open;            // a module is being filled
+    uint32_t lineCount;
+    uint32_t low;
+    uint32_t high;
+    uint32_t lastAddress; // 0xFFFFFFFF before the first entry
+    uint32_t lastLine;
+    uint32_t maxLine;
+    uint16_t unsorted;
+    uint16_t blockCount;
+};
+extern LineBuilderState LineBuilder;
+
+// Opens the builder on the current module: fresh (null) or from its record.
+void StartLineBuilder(const SourceModule* reopened);
+// Writes an open builder back into the current module.
+void SaveLineBuilder();
+void ForgetLineBuilder();

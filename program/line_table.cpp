@@ -1,0 +1,247 @@
+// Line tables: adding entries, completing modules and the lookups between
+// lines and addresses.
+#include "program/line_builder.h"
+
+#include <cstring>
+
+#include "engine/interpreter.h"
+#include "program/comb_sort.h"
+#include "program/debug_store.h"
+
+LineBuilderState LineBuilder;
+char LineFileName[kModuleNameSize];
+uint32_t LineAtOrBefore;
+uint16_t LineBeforeAddressFound;
+uint32_t NextLineModule = kNoNextLine;
+uint32_t NextLineEntry = kNoNextLine;
+uint32_t FoundLineEntryIndex;
+uint32_t NextSameLineEntry;
+
+namespace {
+
+constexpr uint32_t kNoAddress = 0xFFFFFFFF;
+constexpr unsigned kStoreFullMessage = 45;
+
+LineEntry* EntryOf(const SourceModule* m, uint32_t n)
+{
+    auto* block = static_cast<LineEntry*>(ArenaPointer(m->blocks[n / kLinesPerBlock]));
+    return block + n % kLinesPerBlock;
+}
+
+bool ReserveLineIndex(SourceModule* m)
+{
+    uint32_t slots = m->lineIndexSlots ? m->lineIndexSlots : 1;
+    NameHandle index = NamePoolAdd(slots * 4, nullptr);
+    if (index == 0)
+        return false;
+    std::memset(GetNamePoolPointer(index), 0, slots * 4);
+    m->lineIndex = index;
+    return true;
+}
+
+void SortModuleLines(SourceModule* m)
+{
+    CombSort(m->lineCount, [m](uint32_t i) { return EntryOf(m, i)->address; },
+             [m](uint32_t i, uint32_t j) {
+                 LineEntry t = *EntryOf(m, i);
+                 *EntryOf(m, i) = *EntryOf(m, j);
+                 *EntryOf(m, j) = t;
+             });
+}
+
+// Links the entry at `from` and every later one with its line into a chain.
+void BuildSameLineChain(const SourceModule* m, uint32_t from)
+{
+    uint32_t line = EntryOf(m, from)->line;
+    uint32_t previous = from;
+    for (uint32_t i = from + 1; i < m->lineCount; ++i) {
+        if (EntryOf(m, i)->line == line) {
+            EntryOf(m, previous)->sameLineLink = i;
+            previous = i;
+        }
+    }
+    EntryOf(m, previous)->sameLineLink = kNoSameLine;
+}
+
+// The last entry with an address <= a (entry 0 when a lies below all).
+uint32_t LastEntryAtOrBelow(const SourceModule* m, uint32_t a)
+{
+    uint32_t lo = 0, length = m->lineCount;
+    while (length > 1) {
+        uint32_t half = length / 2;
+        if (EntryOf(m, lo + half)->address <= a)
+            lo += half;
+        length -= half;
+    }
+    return lo;
+}
+
+}  // namespace
+
+LineEntry* GetLineEntry(uint32_t n) { return EntryOf(GetModuleRecord(CurrentModule), n); }
+
+uint32_t* GetLineIndexSlot(uint32_t n)
+{
+    auto* slots = reinterpret_cast<uint32_t*>(GetNamePoolPointer(GetModuleRecord(CurrentModule)->lineIndex));
+    return slots ? slots + n : nullptr;
+}
+
+void StartLineBuilder(const SourceModule* m)
+{
+    LineBuilder.open = true;
+    if (m) {
+        LineBuilder = {true, m->lineCount, m->lowAddress, m->highAddress, m->lastAddress,
+                       m->lastLine, m->maxLine, m->unsorted, m->blockCount};
+        return;
+    }
+    LineBuilder = {true, 0, kNoAddress, kNoAddress, kNoAddress, 0xFFFFFFFF, 0, 0, 0};
+}
+
+void SaveLineBuilder()
+{
+    if (LineBuilder.open && CurrentModule < ModuleCount())
+        FinishModuleLines();
+}
+
+void ForgetLineBuilder() { LineBuilder.open = false; }
+
+int AddLineEntry(uint32_t line, uint32_t address)
+{
+    LineBuilderState& b = LineBuilder;
+    if (!b.open || line == b.lastLine)
+        return 0;
+    SourceModule* m = GetModuleRecord(CurrentModule);
+    if (b.lineCount / kLinesPerBlock >= b.blockCount) {
+        if (b.blockCount >= kMaxLineBlocks)
+            return 1;
+        void* block = AllocLineBlock();
+        if (!block)
+            return 1;
+        m->blocks[b.blockCount++] = ArenaPosition(block);
+    }
+    if (b.lastAddress == kNoAddress) {
+        b.lastAddress = b.low = b.high = m->lowAddress = address;
+    } else if (address == b.lastAddress) {
+        EntryOf(m, b.lineCount - 1)->line = line;
+        b.lastLine = line;
+        if (line > b.maxLine)
+            b.maxLine = line;
+        return 0;
+    }
+    *EntryOf(m, b.lineCount) = {line, address, 0};
+    b.lastLine = line;
+    if (address < b.lastAddress)
+        b.unsorted = 1;
+    b.lastAddress = address;
+    if (address < b.low)
+        b.low = address;
+    if (address > b.high)
+        b.high = address;
+    if (line > b.maxLine)
+        b.maxLine = line;
+    ++b.lineCount;
+    return 0;
+}
+
+void FinishModuleLines()
+{
+    const LineBuilderState& b = LineBuilder;
+    if (!b.open || CurrentModule >= ModuleCount())
+        return;
+    SourceModule* m = GetModuleRecord(CurrentModule);
+    m->lineCount = b.lineCount;
+    m->lowAddress = b.lineCount ? b.low : 0;
+    m->highAddress = b.lineCount ? b.high : 0;
+    m->addressSpan = m->highAddress - m->lowAddress;
+    m->lastAddress = b.lastAddress;
+    m->lastLine = b.lastLine;
+    m->maxLine = b.maxLine;
+    m->unsorted = b.unsorted;
+    m->blockCount = b.blockCount;
+    uint32_t slots = b.maxLine / kLinesPerIndexSlot;
+    m->lineIndexSlots = static_cast<uint16_t>(slots < kMaxLineIndexSlots ? slots : kMaxLineIndexSlots);
+}
+
+void CompletePendingModules()
+{
+    if (!ModulesPending)
+        return;
+    SaveLineBuilder();
+    ForgetLineBuilder();
+    for (uint32_t n = 0; n < ModuleCount(); ++n) {
+        CurrentModule = n;
+        SourceModule* m = GetModuleRecord(n);
+        bool unsorted = m->unsorted;
+        m->unsorted = 0;
+        if (m->lineIndex == 0 && !ReserveLineIndex(m))
+            CommandAbort(kStoreFullMessage);
+        if (unsorted)
+            SortModuleLines(m);
+    }
+    ModulesPending = 0;
+}
+
+int32_t FindAddressOfLine(const char* fileName, uint32_t line, uint32_t* address)
+{
+    SourceModule* m = FindModule(fileName, 0);
+    if (!m)
+        return -1;
+    if (m->lineCount == 0)
+        return kNoLineEntries;
+    uint32_t best = kNoNextLine;
+    for (uint32_t i = 0; i < m->lineCount; ++i) {
+        uint32_t l = EntryOf(m, i)->line;
+        if (l >= line && (best == kNoNextLine || l < EntryOf(m, best)->line)) {
+            best = i;
+            if (l == line)
+                break;
+        }
+    }
+    if (best == kNoNextLine)
+        return 0;
+    LineEntry* found = EntryOf(m, best);
+    *address = found->address;
+    FoundLineEntryIndex = best + 1;
+    if (found->sameLineLink == 0)
+        BuildSameLineChain(m, best);
+    NextSameLineEntry = found->sameLineLink == kNoSameLine ? 0 : found->sameLineLink;
+    return static_cast<int32_t>(found->line);
+}
+
+const char* FindLineByAddress(uint32_t a, uint32_t* line)
+{
+    NextLineModule = NextLineEntry = kNoNextLine;
+    LineBeforeAddressFound = 0;
+    uint32_t nearest = 0xFFFFFFFF;
+    for (uint32_t n = 0; n < ModuleCount(); ++n) {
+        const SourceModule* m = GetModuleRecord(n);
+        if (m->lineCount == 0 || a - m->lowAddress > m->addressSpan)
+            continue;
+        uint32_t i = LastEntryAtOrBelow(m, a);
+        const LineEntry* e = EntryOf(m, i);
+        LineAtOrBefore = e->line;
+        *line = e->line;
+        LineBeforeAddressFound = 1;
+        GetNameText(m->name, LineFileName);
+        if (e->address == a)
+            return LineFileName;
+        if (i + 1 < m->lineCount) {
+            uint32_t next = EntryOf(m, i + 1)->address;
+            if (next > a && next - a < nearest) {
+                nearest = next - a;
+                NextLineModule = n;
+                NextLineEntry = i + 1;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const char* FindLineAtOrBefore(uint32_t a, uint32_t* line)
+{
+    FindLineByAddress(a, line);
+    if (!LineBeforeAddressFound)
+        return nullptr;
+    *line = LineAtOrBefore;
+    return LineFileName;
+}

@@ -1,0 +1,82 @@
+// Source modules and their line tables: one record per source file with
+// blocks of line entries (line, address), sorted by address once complete.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "program/name_pool.h"
+
+constexpr uint32_t kModulesPerPage = 19;
+constexpr uint32_t kLinesPerBlock = 256;
+constexpr uint32_t kMaxLineBlocks = 400;
+constexpr uint32_t kLinesPerIndexSlot = 20;
+// The line index is one pool entry: at most this many u32 slots.
+constexpr uint32_t kMaxLineIndexSlots = 8191;
+constexpr uint32_t kModuleNameSize = 256;    // 255 characters and the NUL
+constexpr uint32_t kNoSameLine = 0xFFFFFFFF;
+constexpr int32_t kNoLineEntries = 65535;    // FindAddressOfLine: module without entries
+constexpr uint32_t kNoNextLine = 0xFFFF;
+
+struct LineEntry {
+    uint32_t line;
+    uint32_t address;
+    uint32_t sameLineLink;   // next entry with this line, kNoSameLine at the end, 0 not built
+};
+
+struct SourceModule {
+    uint32_t lineCount;
+    uint32_t lowAddress;
+    uint32_t highAddress;
+    uint32_t lastAddress;    // builder state: the newest entry
+    uint32_t lastLine;
+    uint32_t maxLine;
+    uint16_t unsorted;       // an entry went in below the one before
+    uint32_t addressSpan;    // high - low
+    NameHandle name;         // upper-case file name
+    // Where the code pane left this file: first row's line, cursor column,
+    // cursor row, text column, horizontal offset.
+    uint32_t viewLine;
+    uint16_t viewCursorColumn;
+    uint16_t viewCursorRow;
+    uint16_t viewTextColumn;
+    uint16_t viewOffset;
+    uint16_t lineIndexSlots;
+    NameHandle lineIndex;    // pool block of u32 slots, 0 until completed
+    uint16_t blockCount;
+    uint32_t blocks[kMaxLineBlocks];   // arena positions of the line blocks
+};
+
+extern uint32_t CurrentModule;          // the module GetLineEntry and the builder use
+extern uint16_t ModulesPending;         // opened or reopened since the last completion
+extern char ProgramDriveLetter;         // of the loaded program file, 0 when none
+
+// Results of the line lookups.
+extern char LineFileName[kModuleNameSize];
+extern uint32_t LineAtOrBefore;         // line of the entry at or before the address
+extern uint16_t LineBeforeAddressFound; // 1 when LineAtOrBefore is valid
+extern uint32_t NextLineModule;         // nearest following line, kNoNextLine when none
+extern uint32_t NextLineEntry;
+extern uint32_t FoundLineEntryIndex;    // FindAddressOfLine: 1-based entry found
+extern uint32_t NextSameLineEntry;      // index of the next entry of that line, 0 none
+extern uint16_t ModuleFoundByExtension; // FindModule matched by adding an extension
+
+uint32_t ModuleCount();
+SourceModule* GetModuleRecord(uint32_t n);
+LineEntry* GetLineEntry(uint32_t n);    // entry n of the current module
+uint32_t* GetLineIndexSlot(uint32_t n); // slot n of the current module's line index
+
+int AddModule(const char* fileName, const char* compileDirectory);   // 0, 1 full
+int AddLineEntry(uint32_t line, uint32_t address);                   // 0, 1 full
+void FinishModuleLines();
+// Sorts and indexes every module opened since the last completion; a full
+// pool aborts the command with message 45.
+void CompletePendingModules();
+
+SourceModule* FindModule(const char* fileName, uint32_t firstModule);
+SourceModule* FindModuleName(char* fileName, std::size_t size, uint32_t firstModule);
+int32_t FindAddressOfLine(const char* fileName, uint32_t line, uint32_t* address);
+const char* FindLineByAddress(uint32_t address, uint32_t* line);
+const char* FindLineAtOrBefore(uint32_t address, uint32_t* line);
+
+void ResetModuleTables();

@@ -1,0 +1,84 @@
+// Scope records: compile units, function bodies and blocks, named addresses
+// and variables, in load order, with the lookups by code address, by name
+// and by location.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "program/name_pool.h"
+
+struct ValueRecord;
+
+enum ScopeKind : uint16_t {
+    kScopeCompileUnit = 1,
+    kScopeBlock = 2,          // function body or lexical block
+    kScopeAddress = 3,        // function, label or file-level static
+    kScopeFrameVariable = 4,
+    kScopeRegisterVariable = 5,
+    kScopeStaticVariable = 6, // static inside a function
+    kScopeFunctionEnd = 255,
+};
+
+// 26 bytes, so that 1260 fit a page.
+#pragma pack(push, 2)
+struct ScopeRecord {
+    uint16_t kind;
+    uint32_t location;     // start address, frame offset or register number
+    uint32_t type;         // TypeId; 0 for kinds 1 and 2
+    uint32_t size;         // range length, or the first range node when location is kRangeList
+    uint32_t link;         // kind 1: next unit's number + 1; kind 2: index of the next scope
+    NameHandle name;       // "%%S": the name is in the type
+    uint32_t baseRegister; // kind 4 (ELF): register number + 1 of the offset's base
+};
+#pragma pack(pop)
+static_assert(sizeof(ScopeRecord) == 26);
+
+constexpr uint32_t kScopesPerPage = 1260;
+constexpr uint32_t kRangeList = 0xFFFFFFFF;
+constexpr uint16_t kFrameVariableSearch = 0x80;
+constexpr uint16_t kAddressRecordSearch = 0x81;
+constexpr uint32_t kNearestLimit = 65535;
+
+// A node of a range list, stored as one pool entry.
+struct RangeNode {
+    uint32_t start;
+    uint32_t end;          // exclusive
+    NameHandle next;       // 0 = last
+};
+
+// Builder state: number + 1 of the last compile unit and of the last scope of
+// the current function.
+extern uint32_t LastCompileUnit;
+extern uint32_t LastFunctionScope;
+// Results of the last scope search.
+extern uint32_t LastScopeStart;
+extern uint32_t LastScopeSize;
+extern uint32_t OutermostScope;     // number + 1, 0 none
+extern uint32_t SearchedAddress;
+
+uint32_t ScopeCount();
+ScopeRecord* GetScopeRecord(uint32_t n);
+
+int AddScopeRecord(const ScopeRecord* record);   // 0, 1 full
+// Merges [start, end) into a kind-1 or kind-2 record's ranges: 0, 3 pool full.
+int AddRangeToScope(ScopeRecord* record, uint32_t start, uint32_t end);
+int AddressInScope(uint32_t address, uint32_t location, uint32_t size);
+uint32_t FindScopeChain(uint32_t first, uint16_t kind, uint32_t address);
+uint32_t InnermostScopeAt(uint32_t pc);
+uint32_t EnclosingScope(uint32_t scope);
+
+uint32_t FindLocalByName(const char* name, uint32_t pc);
+uint32_t FindStaticByName(const char* name, uint32_t pc);
+int VariableAddress(const char* name, uint32_t* address, uint32_t pc);
+uint32_t VariableLocation(const ScopeRecord* record, uint32_t* value, uint16_t* isRegister);
+uint32_t VariableLocation(const ValueRecord* record, uint32_t* value, uint16_t* isRegister);
+uint32_t FindVariableByLocation(uint32_t pc, uint32_t value, uint16_t mode);
+const char* RegisterVariableName(uint32_t pc, uint32_t value, uint16_t mode);
+uint32_t FindNearestFunctionRecord(uint32_t pc);
+void ResolvePlaceholderName(char* name, std::size_t size, uint32_t type);
+// The record's name as text, placeholders resolved.
+void ScopeRecordName(const ScopeRecord* record, char* name, std::size_t size);
+
+void CmdSymbolList();   // X
+void ResetScopeBuilder();

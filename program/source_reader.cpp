@@ -1,0 +1,269 @@
+// Delivering source lines: the buffered reader, its index of every
+// twentieth line, and the printed or copied line with its number.
+#include <cstring>
+
+#include "engine/console.h"
+#include "engine/interpreter.h"
+#include "engine/options.h"
+#include "engine/strfuncs.h"
+#include "engine/task.h"
+#include "engine/textscreen.h"
+#include "program/modules.h"
+#include "program/source_files.h"
+
+char CodePaneFileName[kDirectorySize];
+uint16_t CodePaneHorizontalOffset;
+uint16_t CodePaneShowsSource;
+uint16_t ShowSourceMode = 1;
+uint8_t SourceReadBuffer[kSourceBufferSize];
+SourceReaderState SourceReader;
+
+namespace {
+
+constexpr int kEndByte = 26;
+constexpr uint16_t kNumberAttribute = 3;
+constexpr uint32_t kMissingExtraLines = 9;
+
+SourceReaderState& R = SourceReader;
+
+int ReadByte()
+{
+    if (R.atEnd)
+        return kEndByte;
+    if (R.position >= R.count) {
+        int32_t n = FileRead(R.handle, SourceReadBuffer, kSourceBufferSize);
+        if (n <= 0) {
+            R.atEnd = 1;
+            return kEndByte;
+        }
+        R.count = static_cast<uint32_t>(n);
+        R.position = 0;
+    }
+    uint8_t c = SourceReadBuffer[R.position++];
+    ++R.fileOffset;
+    if (c == kEndByte) {
+        R.atEnd = 1;
+        return kEndByte;
+    }
+    return c;
+}
+
+void SeekReader(uint32_t offset)
+{
+    FileSeek(R.handle, static_cast<int32_t>(offset), 0);
+    R.position = R.count = 0;
+    R.atEnd = 0;
+    R.fileOffset = offset;
+}
+
+uint32_t* IndexSlot(uint32_t k)
+{
+    if (R.module == kNoFileModule || R.module >= ModuleCount())
+        return nullptr;
+    const SourceModule* m = GetModuleRecord(R.module);
+    auto* slots = reinterpret_cast<uint32_t*>(GetNamePoolPointer(m->lineIndex));
+    return slots && k < m->lineIndexSlots ? slots + k : nullptr;
+}
+
+// The reader has arrived at the start of line nextLine: index it.
+void NoteLineStart()
+{
+    uint32_t line = R.nextLine;
+    if (line == 0 || line % kLinesPerIndexSlot != 0 || line >= R.indexLimit)
+        return;
+    if (uint32_t* slot = IndexSlot(line / kLinesPerIndexSlot - 1))
+        *slot = R.fileOffset;
+}
+
+bool SkipLine()
+{
+    for (int c = ReadByte(); c != '\n'; c = ReadByte())
+        if (c == kEndByte)
+            return false;
+    return true;
+}
+
+// Puts the reader on 0-based line z; false when the file ends first.
+bool PositionOn(uint32_t z)
+{
+    if (z != R.nextLine) {
+        uint32_t k = (z < R.indexLimit ? z : R.indexLimit) / kLinesPerIndexSlot;
+        while (k > 0 && (!IndexSlot(k - 1) || *IndexSlot(k - 1) == 0))
+            --k;
+        uint32_t start = k * kLinesPerIndexSlot;
+        if (R.nextLine > z || R.nextLine < start) {
+            SeekReader(k ? *IndexSlot(k - 1) : 0);
+            R.nextLine = start;
+        }
+    }
+    while (R.nextLine < z) {
+        if (!SkipLine()) {
+            R.knownLineCount = R.nextLine + 1;
+            return false;
+        }
+        ++R.nextLine;
+        NoteLineStart();
+    }
+    return true;
+}
+
+// Reads the line at the reader into text; true when the end of the file
+// ended it.
+bool ReadLine(char* text)
+{
+    std::size_t n = 0;
+    uint16_t tab = TabSize ? TabSize : 1;
+    bool end = false;
+    for (;;) {
+        int c = ReadByte();
+        if (c == kEndByte) {
+            end = true;
+            break;
+        }
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            end = !SkipLine();
+            break;
+        }
+        if (c == '\t') {
+            do {
+                if (n < kSourceLineLimit)
+                    text[n] = ' ';
+                ++n;
+            } while (n % tab);
+        } else {
+            if (n < kSourceLineLimit)
+                text[n] = static_cast<char>(c);
+            ++n;
+        }
+    }
+    text[n < kSourceLineLimit ? n : kSourceLineLimit] = 0;
+    return end;
+}
+
+void PutHighlighted(char c)
+{
+    ConPutChar(kColourSelect);
+    ConPutChar(kNumberAttribute);
+    ConPutChar(c);
+    ConPutChar(kColourRestore);
+}
+
+void PrintHead(const char* file, uint32_t n, uint16_t mode)
+{
+    if (TextScreen.region > kRegionNoLineFeed && EngineInTaskFlag)
+        ConPutChar('\n');
+    if (CodePaneShowsSource && mode == 1) {
+        PrintLineNumber(n, kNumberAttribute);
+        PutHighlighted('|');
+    } else if (EngineInTaskFlag) {
+        ConPutChar(kColourSelect);
+        ConPutChar(kNumberAttribute);
+        ConPuts(file);
+        ConPutChar(':');
+        PrintLineNumber(n, kNumberAttribute);
+        ConPutChar(':');
+    }
+}
+
+void Deliver(const char* file, uint32_t n, uint16_t mode, const char* text, bool end)
+{
+    if (mode <= 1) {
+        PrintHead(file, n, mode);
+        if (std::strlen(text) > CodePaneHorizontalOffset)
+            ConPutsSkipColumns(text, CodePaneHorizontalOffset);
+        if (end && EngineInTaskFlag)
+            ConPuts("[EOF]");
+        ConPutChar(kColourRestore);
+    } else {
+        StrCopyLen(CommandBuffer, text);
+    }
+    if (mode == 1)
+        CacheSourceLine(n, text);
+    R.nextLine = (n ? n : 1);
+    R.lineAfterShown = R.nextLine + 1;
+}
+
+// Makes the file the reader's current file.
+bool MakeCurrent(const char* file, uint16_t mode)
+{
+    StrCopyLen(R.file, file);
+    const SourceModule* m = FindModule(file, 0);
+    R.module = m ? CurrentModule : kNoFileModule;
+    R.indexLimit = m ? m->lineIndexSlots * kLinesPerIndexSlot : 0;
+    R.knownLineCount = kUnknownLineCount;
+    int32_t handle = OpenSourceFile(file);
+    if (handle == -1) {
+        R.missing = 1;
+        R.indexLimit += kMissingExtraLines;
+        return mode != 2;
+    }
+    R.handle = handle;
+    R.missing = 0;
+    R.position = R.count = 0;
+    R.atEnd = 0;
+    R.fileOffset = 0;
+    R.nextLine = 0;
+    if (mode & 1)
+        ResetLineCacheForFile();
+    return true;
+}
+
+}  // namespace
+
+void CloseSourceFiles()
+{
+    if (R.handle > 0)
+        FileClose(R.handle);
+    R.handle = 0;
+}
+
+void ForgetSourceReaderFile()
+{
+    CloseSourceFiles();
+    R.file[0] = 0;
+    R.missing = 0;
+    R.module = kNoFileModule;
+}
+
+void PrintLineNumber(uint32_t n, uint16_t attribute)
+{
+    uint16_t saved = TextScreen.attribute;
+    ConPutChar(kColourSelect);
+    ConPutChar(attribute);
+    ConsolePrintf("%04u", n);
+    TextScreen.attribute = saved;
+}
+
+int ShowSourceLines(const char* file, uint32_t n)
+{
+    uint16_t mode = ShowSourceMode;
+    uint32_t z = n ? n - 1 : 0;
+    bool current = R.file[0] && StrEqualNoCase(R.file, file) == 0 && (R.handle > 0 || R.missing);
+    if (!current && !MakeCurrent(file, mode))
+        return 0;
+    if (R.missing) {
+        if (z >= R.indexLimit) {
+            R.atEnd = 1;
+            R.knownLineCount = R.indexLimit;
+            return 0;
+        }
+        Deliver(file, n, mode, "", false);
+        return 1;
+    }
+    if (R.knownLineCount != kUnknownLineCount && z >= R.knownLineCount)
+        return 0;
+    if (!PositionOn(z))
+        return 0;
+    char text[kSourceLineLimit + 1];
+    bool end = ReadLine(text);
+    if (end) {
+        R.knownLineCount = z + 1;
+        R.lastLineAtEnd = z + 1;
+    }
+    Deliver(file, n, mode, text, end);
+    if (!end)
+        NoteLineStart();
+    return 1;
+}

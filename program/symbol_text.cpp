@@ -1,0 +1,84 @@
+// Symbols as text: a name with its offset and, when asked, its source line.
+#include <cstring>
+
+#include "engine/console.h"
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/strfuncs.h"
+#include "engine/task.h"
+#include "engine/textscreen.h"
+#include "program/modules.h"
+#include "program/symbols.h"
+
+namespace {
+
+constexpr uint8_t kHighlight = 3;
+
+// Shift-JIS lead bytes: their trail is never a separator.
+bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+const char* BaseName(const char* path)
+{
+    const char* base = path;
+    for (const char* p = path; *p; ++p) {
+        auto c = static_cast<uint8_t>(*p);
+        if (IsLeadByte(c) && p[1]) {
+            ++p;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':')
+            base = p + 1;
+    }
+    return base;
+}
+
+char* SymbolText(NameHandle name, int32_t offset, uint16_t withLocation, uint32_t address)
+{
+    char text[kLineBufferSize];
+    GetNameText(name, text);
+    return SymbolTextOf(text, offset, withLocation, address);
+}
+
+char* SymbolTextOf(const char* name, int32_t offset, uint16_t withLocation, uint32_t address)
+{
+    char* out = CommandBuffer;
+    std::size_t size = sizeof CommandBuffer;
+    std::size_t n = 0;
+    if (withLocation) {
+        uint32_t line = 0;
+        FindLineByAddress(address, &line);
+        if (LineBeforeAddressFound)
+            n = FormatToBuffer(out, size, "%-12s:%4d : %08lX ", LineFileName, LineAtOrBefore, address);
+        else
+            n = FormatToBuffer(out, size, "                  : %08lX ", address);
+    }
+    bool console = EngineInTaskFlag || EngineActionActive;
+    if (console && n + 2 < size) {
+        out[n++] = static_cast<char>(kColourSelect);
+        out[n++] = static_cast<char>(kHighlight);
+    }
+    n += StrCopyLen(out + n, name, size - n) - 1;
+    if (console && n + 1 < size) {
+        out[n++] = static_cast<char>(kColourRestore);
+        out[n] = 0;
+    }
+    if (offset != 0) {
+        uint32_t magnitude = offset < 0 ? 0u - static_cast<uint32_t>(offset) : offset;
+        FormatToBuffer(out + n, size - n, "%c%lX", offset < 0 ? '-' : '+', magnitude);
+    }
+    return out;
+}
+
+const char* SymbolNameAt(uint32_t address, uint16_t allowOffset)
+{
+    uint32_t p = FindSymbolIndexByAddr(address);
+    if (p == 0)
+        return nullptr;
+    const GlobalSymbol* symbol = SymbolByAddressIndex(p - 1);
+    uint32_t offset = address - symbol->address;
+    if (offset != 0 && !allowOffset)
+        return nullptr;
+    return SymbolText(symbol->name, static_cast<int32_t>(offset), 0, 0);
+}

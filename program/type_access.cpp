@@ -1,0 +1,117 @@
+// Indexing, dereferencing and member access on evaluator values.
+#include <cstring>
+
+#include "program/evaluator.h"
+#include "program/scopes.h"
+#include "program/symbols.h"
+#include "program/types.h"
+#include "target/memory_layer.h"
+
+namespace {
+
+constexpr uint16_t kKindMask = 0x00FF;
+constexpr uint16_t kObjectInMemory = 6;
+constexpr uint16_t kStaticAddress = 3;
+constexpr uint16_t kRegisterKind = 5;
+constexpr uint32_t kStaticNameSize = 256;
+
+// The target is big-endian: the word's first byte is its most significant.
+uint32_t ReadWordAt(uint32_t address)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < 4; ++i)
+        value = value << 8 | ReadTargetByte(address + i);
+    return value;
+}
+
+uint32_t PointerValue(const ValueRecord* v)
+{
+    if (v->flags & (kAddressFlags | kScalarFlags))
+        return v->value;
+    uint32_t value = 0;
+    uint16_t isRegister = 0;
+    uint32_t address = VariableLocation(v, &value, &isRegister);
+    return (v->flags & kKindMask) == kRegisterKind ? value : ReadWordAt(address);
+}
+
+// The target of a pointer type (not a reference), or 0.
+uint32_t PointerTarget(uint32_t type)
+{
+    if (type < kFirstDescriptorType)
+        return type & kPointerBits ? type & 0x9F : 0;
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    if (!d || d[0] != kPointerType || d[1] == kReferencePointer)
+        return 0;
+    return ReadU32(d + 3);
+}
+
+}  // namespace
+
+int Dereference(ValueRecord* v, int32_t index)
+{
+    uint32_t type = ResolveTypedef(v->type);
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    if (d && d[0] == kArrayType) {
+        uint32_t item;
+        ReadDescriptorSize(d + 1, &item);
+        uint32_t element = ReadU32(d + 2 + item);
+        v->location += static_cast<uint32_t>(index) * TypeSizeBytes(element);
+        v->type = element;
+        v->flags &= kKindMask;
+        return 1;
+    }
+    uint32_t target = PointerTarget(type);
+    if (target == 0)
+        return 0;
+    uint32_t pointer = PointerValue(v);
+    v->flags = kObjectInMemory;
+    v->location = pointer + static_cast<uint32_t>(index) * TypeSizeBytes(target);
+    v->type = target;
+    v->extra = 0;
+    return 1;
+}
+
+int MemberAccess(ValueRecord* v, const char* name)
+{
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(v->type), &length);
+    MemberCursor cursor;
+    uint32_t count;
+    if (!d || !MemberListStart(d, &cursor, &count))
+        return 0;
+    std::size_t n = std::strlen(name);
+    MemberInfo m;
+    while (NextMember(&cursor, &m)) {
+        if (m.nameLength != n || std::memcmp(m.name, name, n) != 0)
+            continue;
+        if (m.isStatic) {
+            uint32_t tagLength;
+            const uint8_t* tag = DescriptorTagName(d, &tagLength);
+            v->flags = kStaticAddress;
+            v->location = StaticMemberAddress(tag, tagLength, m.name, m.nameLength);
+        } else {
+            v->flags &= kKindMask;
+            v->location += m.offset;
+            v->extra = m.bitField;
+        }
+        v->type = m.type;
+        return 1;
+    }
+    return 0;
+}
+
+uint32_t StaticMemberAddress(const uint8_t* className, uint32_t classLength,
+                             const uint8_t* memberName, uint32_t memberLength)
+{
+    if (classLength + memberLength + 3 > kStaticNameSize)
+        return 0;
+    char symbol[kStaticNameSize];
+    std::memcpy(symbol, className, classLength);
+    std::memcpy(symbol + classLength, "::", 2);
+    std::memcpy(symbol + classLength + 2, memberName, memberLength);
+    symbol[classLength + 2 + memberLength] = 0;
+    uint32_t address = 0;
+    return GetSymbolAddress(symbol, &address) ? address : 0;
+}

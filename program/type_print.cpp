@@ -1,0 +1,127 @@
+// Type declarations in C order: "(int *[10])", "(struct tag)", "(void )()".
+#include "engine/console.h"
+#include "program/evaluator.h"
+#include "program/types.h"
+
+namespace {
+
+constexpr unsigned kMaxPrintedDimensions = 8;
+
+struct Declarator {
+    uint32_t dimensions[kMaxPrintedDimensions];
+    unsigned count = 0;
+    bool function = false;
+};
+
+void Remember(Declarator& decl, uint32_t dimension)
+{
+    if (decl.count < kMaxPrintedDimensions)
+        decl.dimensions[decl.count++] = dimension;
+}
+
+void PrintTag(const char* keyword, const uint8_t* d)
+{
+    ConPuts(keyword);
+    uint32_t length;
+    const uint8_t* tag = DescriptorTagName(d, &length);
+    for (uint32_t i = 0; i < length; ++i)
+        ConPutChar(tag[i]);
+}
+
+// A 'y' whose members all lie at offset 0, with more than one member.
+bool IsUnion(const uint8_t* d)
+{
+    MemberCursor cursor;
+    uint32_t count;
+    if (!MemberListStart(d, &cursor, &count) || count < 2)
+        return false;
+    MemberInfo m;
+    while (NextMember(&cursor, &m))
+        if (m.offset != 0 || m.isStatic)
+            return false;
+    return true;
+}
+
+void PrintPrefix(uint32_t type, Declarator& decl);
+
+void PrintDescriptorPrefix(uint32_t type, const uint8_t* d, Declarator& decl)
+{
+    switch (d[0]) {
+    case kBitFieldType:
+        ConPuts("uint ");
+        break;
+    case kFunctionType:
+        if (d[1] == 0x80 && d[2] == kTypeWord)
+            PrintPrefix(ReadU32(d + 3), decl);
+        else
+            ConPuts("void ");
+        decl.function = true;
+        break;
+    case kArrayType: {
+        uint32_t item;
+        ReadDescriptorSize(d + 1, &item);
+        uint32_t element = ReadU32(d + 2 + item);
+        PrintPrefix(element, decl);
+        uint32_t elementSize = TypeSizeBytes(element);
+        Remember(decl, elementSize ? TypeSizeBytes(type) / elementSize : 0);
+        break;
+    }
+    case kPointerType:
+        PrintPrefix(ReadU32(d + 3), decl);
+        if (decl.count)
+            Remember(decl, 0);
+        else
+            ConPutChar('*');
+        break;
+    case kEnumType:
+        PrintTag("enum ", d);
+        break;
+    case kStructType:
+        PrintTag(IsUnion(d) ? "union " : "struct ", d);
+        break;
+    case kClassType:
+        PrintTag("class ", d);
+        break;
+    default:
+        break;
+    }
+}
+
+void PrintPrefix(uint32_t type, Declarator& decl)
+{
+    type = ResolveTypedef(type);
+    if (type < kFirstDescriptorType) {
+        ConPuts(BasicTypeName(type));
+        ConPutChar(' ');
+        if (type & kPointerBits)
+            ConPutChar('*');
+        return;
+    }
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    if (d)
+        PrintDescriptorPrefix(type, d, decl);
+}
+
+}  // namespace
+
+void PrintTypeDeclaration(const ValueRecord* v)
+{
+    Declarator decl;
+    ConPutChar('(');
+    PrintPrefix(v->type, decl);
+    for (unsigned i = decl.count; i-- > 0;) {
+        if (decl.dimensions[i])
+            ConsolePrintf("[%lu]", decl.dimensions[i]);
+        else
+            ConPuts("[]");
+    }
+    ConPuts(decl.function ? ")()" : ")");
+}
+
+uint32_t PrintTypeName(uint32_t type)
+{
+    Declarator decl;
+    PrintPrefix(type, decl);
+    return TypeSizeBytes(type);
+}
