@@ -242,6 +242,29 @@ TEST_F(CopyFileTest, CommandFileBytesAsInput)
     CloseCommandInputFile();
 }
 
+class UserBreakTest : public TextScreenFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UserBreakTest, KeyDuringALongCommand)
+{
+    UserBreakFlag = 0;
+    EngineInputMailbox = {};
+    EngineInputMailbox.character = static_cast<uint16_t>(GetParam());
+    InputPoll.lastTick = GetTickCountMs() - 10000;   // the poll is due
+    int first = -1, second = -1;
+    ConsoleTaskRunner task;
+    task.Run([&] {
+        first = CheckUserBreak();
+        second = CheckUserBreak();
+    });
+    bool isBreak = GetParam() == 3 || GetParam() == 0x1B;
+    EXPECT_EQ(first, isBreak ? 1 : 0);
+    EXPECT_EQ(second, first) << "a break stays until the next input is read";
+    UserBreakFlag = 0;
+    EngineInputMailbox = {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UserBreakTest, ::testing::Values(3, 0x1B, 'a', 0));
+
 // ---- Argument parser ----
 
 class ArgumentTest : public ::testing::Test {
