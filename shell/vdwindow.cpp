@@ -117,6 +117,13 @@ void TVDWindow::EvDestroy() {
   if (Kind != KindInspect) WindowsClosingFlag = 1;
 }
 
+// Debugger windows are never closed, only minimised; inspect windows close.
+bool TVDWindow::EvSysClose() {
+  if (Kind == KindInspect) return true;
+  Minimize();
+  return false;
+}
+
 void ActivateWindowKind(uint16_t kind) {
   TVDWindow* window = kind < kDebugWindowCount ? DebugWindowTable[kind] : nullptr;
   if (window == nullptr) return;

@@ -54,6 +54,7 @@ class TVDWindow : public YMDIChild {
   void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
   void EvMDIActivate(bool active) override;
   void EvDestroy() override;
+  bool EvSysClose() override;
 
  private:
   void BuildFont();

@@ -84,6 +84,7 @@ void YMDIChild::Create() {
   Frame->setWindowTitle(windowTitle());
   Frame->setGeometry(Attr.X, Attr.Y, Attr.W, Attr.H);
   connect(Frame, &QMdiSubWindow::windowStateChanged, this, &YMDIChild::OnSubWindowStateChanged);
+  Frame->installEventFilter(this);
   EvCreate();
   if (Attr.Style & WS_MINIMIZE) Frame->showMinimized();
   else if (Attr.Style & WS_MAXIMIZE) Frame->showMaximized();
@@ -256,6 +257,14 @@ void YMDIChild::keyPressEvent(QKeyEvent* event) {
 void YMDIChild::keyReleaseEvent(QKeyEvent* event) {
   KeyMessageScope scope(event->modifiers());
   EvKeyUp(VirtualKeyFromQt(event->key()), 1, 0xC000);
+}
+
+bool YMDIChild::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Frame && event->type() == QEvent::Close && !EvSysClose()) {
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void YMDIChild::focusInEvent(QFocusEvent*) { EvSetFocus(); }

@@ -121,6 +121,8 @@ class YMDIChild : public QWidget {
   virtual void EvLButtonUp(uint16_t modKeys, const QPoint& point) {}
   virtual void EvMDIActivate(bool active) {}
   virtual void EvDestroy() {}
+  // The close box or the system menu's Close: false keeps the window.
+  virtual bool EvSysClose() { return true; }
 
   // Qt's event functions.
   void paintEvent(QPaintEvent* event) override;
@@ -133,6 +135,7 @@ class YMDIChild : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key here
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OnScrollAction(int action);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <cstring>
 
@@ -199,6 +200,21 @@ TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {
   Tick();
   EXPECT_EQ(EngineMessageWord, 0);
   EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(text));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowCloseBoxTest, DebuggerWindowsAreMinimisedInsteadOfClosed) {
+  TestFrame();
+  ASSERT_TRUE(CommandWindow->SubWindow()->close() == false);
+  PumpEvents();
+  EXPECT_TRUE(CommandWindow->IsIconic());
+  CommandWindow->Restore();
+  CommandWindow->BringToTop();
+  PumpEvents();
+  EXPECT_FALSE(CommandWindow->IsIconic());
 }
 
 }  // namespace
