@@ -5,6 +5,8 @@
 #include "engine/keyinput.h"
 #include "engine/options.h"
 #include "engine/textscreen.h"
+#include "platform/system/clock.h"
+#include "shell/codewindow.h"
 #include "shell/mainwindow.h"
 #include "target/run_control.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr uint16_t kMaxWindowRows = 78;
 constexpr uint16_t kMaxWindowColumns = 200;
+constexpr uint32_t kStopWaitMilliseconds = 10000;
 
 const ResponseEntry<TMainWindow> kMainWindowResponses[] = {
     {482, &TMainWindow::CmFind, &TMainWindow::CeFind},
@@ -72,14 +75,33 @@ void TMainWindow::EvSize(uint16_t sizeType, const QSize& size) {
   InvalidateAll();
 }
 
+void WaitWhileTargetRuns() {
+  uint32_t start = GetTickCountMs();
+  while ((EngineWaitState & 8) && CurrentCodeWindow && PendingErrorCode == 0) {
+    EngineInputMailbox.character = 0x1B;
+    EngineInputMailbox.EngineKeyCode = 0;
+    EngineInputMailbox.KeyModifierBits = 0;
+    CurrentCodeWindow->ExecuteEngine();
+    if (ExecStateCode == 0xFE) ExecStateCode = 0xFC;  // go running: stop wanted
+    if (GetTickCountMs() - start > kStopWaitMilliseconds) break;
+  }
+  StatusPollHold = 0;
+}
+
 void TMainWindow::EvSetFocus() {
   if (PendingErrorCode & 0x8000) return;
+  WaitWhileTargetRuns();
   FocusedTextWindow = this;
   CreateCaret(CellWidth(), CellHeight());
   CaretColumnShown = CaretRowShown = 0xFFFF;
   CaretVisibleFlag = 0;
   PlaceEngineCaret(*this);
   ShowEngineCaret(*this, true);
+}
+
+void TMainWindow::EvMDIActivate(bool active) {
+  WaitWhileTargetRuns();
+  TVDWindow::EvMDIActivate(active);
 }
 
 void TMainWindow::EvKillFocus() {

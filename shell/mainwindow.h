@@ -51,6 +51,7 @@ class TMainWindow : public TVDWindow {
   void EvVScroll(uint16_t scrollCode, uint16_t thumbPos) override;
   void EvLButtonDown(uint16_t modKeys, const QPoint& point) override;
   void EvLButtonUp(uint16_t modKeys, const QPoint& point) override;
+  void EvMDIActivate(bool active) override;
 
  private:
   bool SelectionRuns() const { return SelectionState & 0x0E; }
@@ -74,4 +75,7 @@ void PaintScreenRect(TMainWindow& window, YDC& dc, int firstColumn, int firstRow
 void DrawCellRun(TMainWindow& window, YDC& dc, int firstColumn, int endColumn, int windowRow,
                  uint8_t attribute, const char* text);
 void PlaceEngineCaret(TMainWindow& window);
+// Before another debugger window takes over, a running target is stopped:
+// Esc goes to the engine until the run ends, for at most 10 s.
+void WaitWhileTargetRuns();
 void ShowEngineCaret(TMainWindow& window, bool show);

@@ -1,5 +1,6 @@
 #include "shell/mdiapp.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <cstring>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include "platform/system/files.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
+#include "shell/sjis_text.h"
 #include "shell/ystring.h"
 
 char ProgramDirectory[kProgramDirectorySize];
@@ -70,7 +72,8 @@ void TMDIApp::InitMainWindow() {
 
 int OwlMain(int argc, char** argv) {
   TMDIApp app("VD_WIN", argc, argv);
-  SetProgramDirectory(argc > 0 ? argv[0] : "");
+  // The program's own path, absolute even when it was started through PATH.
+  SetProgramDirectory(QStringToSjis(QCoreApplication::applicationFilePath()).constData());
   if (!TakeSingleInstanceLock(FrameTitle)) {
     ShowMessageBox(nullptr,
                    "\x82\xB7\x82\xC5\x82\xC9VELDRIN\x82\xAA\x8B\x4E\x93\xAE\x82\xB5\x82\xC4\x82"
