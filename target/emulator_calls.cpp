@@ -1,6 +1,73 @@
-// No emulator connection is open: a reset has nothing to reach.
+// The connection's state, the result checks, and initialise, reset and
+// close of the emulator.
 #include "target/emulator_calls.h"
+
+#include "engine/handover.h"
+#include "target/registers.h"
+
+EmulatorHandle EmuHandle = 0;
+char EmuErrorText[kEmuTextSize] = "";
+uint16_t TargetUnreadable = 0;
+char EmuUnitTypeText[kEmuTextSize] = "";
+uint8_t EmuCommandBuffer[kEmuCommandBufferSize] = {};
+uint16_t BlockAccessWidth = 8;
+
+namespace {
+
+constexpr unsigned kStatusShowsEmuText = 0x1000;   // the status bar shows EmuErrorText
+
+bool MakesTargetUnreadable(int code)
+{
+    return code == ZXE_ERR_BUS || code == ZXE_ERR_UNMAPPED;
+}
+
+// The text of a failure into the status bar, without a beep.
+void ReportEmuFailure(int code)
+{
+    SuppressNextBeep = 1;
+    ZxeBinding::GetErrorString(code, EmuErrorText, kEmuTextSize);
+    EmuErrorText[kEmuTextSize - 1] = '\0';
+    if (MakesTargetUnreadable(code))
+        TargetUnreadable = 1;
+    SetMessage(kStatusShowsEmuText, MessageRawWord);
+}
+
+}  // namespace
+
+int EmuCheck(int code)
+{
+    if (code == ZXE_OK) {
+        TargetUnreadable = 0;
+        return 0;
+    }
+    ReportEmuFailure(code);
+    EngineErrorWord = code == ZXE_WARN_FLASH_WRITE ? 0 : static_cast<uint16_t>(code);
+    return code;
+}
+
+void EmuCheckKeepError(int code)
+{
+    if (code == ZXE_OK)
+        TargetUnreadable = 0;
+    else
+        ReportEmuFailure(code);
+}
+
+int EmuInit(int flag)
+{
+    if (flag == 1)
+        EmuCheck(ZxeBinding::Init());
+    ReloadRegisterCache(0);
+    return 0;
+}
 
 void EmuReset()
 {
+    EmuCheck(ZxeBinding::Reset());
+}
+
+void EmuClose()
+{
+    ZxeBinding::Close();
+    EmuHandle = 0;
 }

@@ -26,6 +26,8 @@ extern uint16_t BlockAccessWidth;            // 1, 2, 4 or 8; 8 at start
 // may put a function of its own in a slot (for instance one that fails) and
 // must restore it; ZxeLibraryDefaults() gives the real table.
 struct ZxeLibraryTable {
+    int (*SetIFNo)(uint32_t);
+    EmulatorHandle (*Open)(ZxeOpenParams*);
     int (*Command)(EmulatorHandle, uint8_t*, uint32_t);
     int (*GetErrorString)(EmulatorHandle, int, char*, int);
     int (*Init)(EmulatorHandle);

@@ -1,9 +1,182 @@
+// Single-item access to target memory: the map check, the routing to the
+// flash buffer or the emulator, the read cache of a running target and the
+// write-and-verify forms.
 #include "target/memory_layer.h"
 
-// No memory map is known yet, so every address reads as unmapped.
-uint8_t ReadTargetByte(uint32_t)
+#include "engine/interpreter.h"
+#include "target/emulator_calls.h"
+#include "target/flash_buffer.h"
+#include "target/mem_internal.h"
+#include "target/run_control.h"
+
+TargetReadCacheRecord TargetReadCache = {{}, 0xFFFFFFFF};
+uint16_t TransferCancelFlag = 0;
+
+namespace {
+
+constexpr uint32_t kEmptyCache = 0xFFFFFFFF;
+
+uint32_t AllOnes(int width)
 {
-    return 0xFF;
+    return width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
 }
 
-MapRange MemoryMap[kMemoryMapRanges] = {};
+uint32_t ReadStopped(uint32_t address, int width)
+{
+    if (FlashStateOf(address) == kFlashDirty) {
+        switch (width) {
+        case 1: return FlashReadByte(address);
+        case 2: return FlashReadHalf(address);
+        default: return FlashReadWord(address);
+        }
+    }
+    switch (width) {
+    case 1: return EmuReadByte(address);
+    case 2: return EmuReadHalf(address);
+    default: return EmuReadWord(address);
+    }
+}
+
+// A running target is read through the 16-byte line cache; a line that
+// could not be read for real is handed out but not kept.
+uint8_t ReadRunningByte(uint32_t address)
+{
+    uint32_t base = address & ~uint32_t{15};
+    if (TargetReadCache.base != base) {
+        TargetReadCache.base = kEmptyCache;
+        if (TryReadTargetBlock(TargetReadCache.line, base, 16) == 0)
+            TargetReadCache.base = base;
+    }
+    return TargetReadCache.line[address & 15];
+}
+
+uint32_t ReadItem(uint32_t address, int width)
+{
+    if (!CheckMemoryMap(address))
+        return AllOnes(width);
+    if (!TargetIsRunning())
+        return ReadStopped(address, width);
+    uint8_t bytes[4];
+    for (int i = 0; i < width; ++i)
+        bytes[i] = ReadRunningByte(address + i);
+    return TargetBytesToValue(bytes, width);
+}
+
+// 0 written, 1 not.
+int WriteStopped(uint32_t address, int width, uint32_t value)
+{
+    if (!CheckMemoryMap(address))
+        return 1;
+    if (FlashStateOf(address) != 0) {
+        FlashOperationStatus = 0;
+        switch (width) {
+        case 1: FlashWriteByte(address, static_cast<uint8_t>(value)); break;
+        case 2: FlashWriteHalf(address, static_cast<uint16_t>(value)); break;
+        default: FlashWriteWord(address, value); break;
+        }
+        return FlashOperationStatus != 0;
+    }
+    switch (width) {
+    case 1: return EmuWriteByte(address, static_cast<uint8_t>(value)) != ZXE_OK;
+    case 2: return EmuWriteHalf(address, static_cast<uint16_t>(value)) != ZXE_OK;
+    default: return EmuWriteWord(address, value) != ZXE_OK;
+    }
+}
+
+// A running target takes the bytes one by one, each with a pause.
+int WriteItem(uint32_t address, int width, uint32_t value)
+{
+    EmptyTargetReadCache();
+    if (!TargetIsRunning() || width == 1) {
+        bool paused = PauseForAccess();
+        int failed = WriteStopped(address, width, value);
+        ResumeAfterAccess(paused);
+        return failed;
+    }
+    uint8_t bytes[4];
+    ValueToTargetBytes(value, width, bytes);
+    int failed = 0;
+    for (int i = 0; i < width; ++i)
+        failed |= WriteTargetByte(address + i, bytes[i]);
+    return failed;
+}
+
+void WriteVerify(uint32_t address, int width, uint32_t value)
+{
+    int failed = WriteItem(address, width, value);
+    if (FlashStateOf(address) != 0)
+        return;
+    if (failed || ReadItem(address, width) != value)
+        EngineErrorWord = 1;
+}
+
+}  // namespace
+
+bool TargetIsRunning()
+{
+    return (RunState & 1) != 0;
+}
+
+bool PauseForAccess()
+{
+    if (!TargetIsRunning())
+        return false;
+    PauseRunningTarget();
+    return RunState == 4;
+}
+
+void ResumeAfterAccess(bool paused)
+{
+    if (paused)
+        ResumePausedTarget();
+}
+
+void EmptyTargetReadCache()
+{
+    TargetReadCache.base = kEmptyCache;
+}
+
+uint8_t ReadTargetByte(uint32_t address)
+{
+    return static_cast<uint8_t>(ReadItem(address, 1));
+}
+
+uint16_t ReadTargetHalf(uint32_t address)
+{
+    return static_cast<uint16_t>(ReadItem(address, 2));
+}
+
+uint32_t ReadTargetWord(uint32_t address)
+{
+    return ReadItem(address, 4);
+}
+
+int WriteTargetByte(uint32_t address, uint8_t value)
+{
+    return WriteItem(address, 1, value);
+}
+
+int WriteTargetHalf(uint32_t address, uint16_t value)
+{
+    return WriteItem(address, 2, value);
+}
+
+int WriteTargetWord(uint32_t address, uint32_t value)
+{
+    return WriteItem(address, 4, value);
+}
+
+void WriteByteVerify(uint32_t address, uint8_t value)
+{
+    WriteVerify(address, 1, value);
+}
+
+void WriteHalfVerify(uint32_t address, uint16_t value)
+{
+    WriteVerify(address, 2, value);
+}
+
+void WriteWordVerify(uint32_t address, uint32_t value)
+{
+    WriteVerify(address, 4, value);
+}
