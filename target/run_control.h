@@ -1,5 +1,6 @@
-// Run control: the target's run state, the execution state of the engine,
-// and the polls that notice a stop.
+// Run control: starts the target, notices that it stopped, works out why,
+// pauses a running target around memory accesses, and the commands RESET,
+// INIT, ESC, TS and TG.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +8,57 @@
 // 0 idle, 1 running, 2 stopped but not yet finished, 4 paused, 8 resuming;
 // bit 0x80 marks a plain GO.
 extern uint32_t RunState;
+constexpr uint32_t kRunIdle = 0, kRunRunning = 1, kRunStopSeen = 2, kRunPaused = 4,
+                   kRunResuming = 8, kRunPlainGo = 0x80;
+// 0 none, 1 GO, 2 step, 3 continuing after a served system call, 4 stop requested.
+extern uint16_t RunMode;
 // 0 idle, 1 a built-in command runs, 5 ZF, 0xFE go, 0xFB step, 0xFC stop
 // wanted, 0xFF exit asked.
 extern uint16_t ExecStateCode;
-// Break request from outside the run loop: 2 Esc, 1 the plug-in's stop.
-extern uint16_t ForceBreakFlag;
+// 2 when the next start is a free run that returns at once, else 0.
+extern uint16_t AsyncGoMode;
+// Set when a start was sent, cleared when its stop has been seen.
+extern uint16_t TargetStartedFlag;
+// 0 none, 1 first step of a source-line step, 2 further steps, 16 ended by
+// another stop cause.
+extern uint16_t SourceStepState;
+// Applied to the PC and to breakpoint addresses when a stop is matched.
+extern uint32_t BreakAddressMask;
+extern uint16_t BreakCauseTextFlag;   // 1: EmuErrorText holds the cause's text
+extern uint16_t StopRequestFlag;      // the user asked for a stop
+extern uint16_t StopIssuedFlag;       // a ZxeBreak was sent and not yet answered
+extern uint16_t RunningNoticeState;   // 0 none, 1 stop message shown, 2 "running" posted
+extern uint16_t ForceBreakFlag;       // 2 Esc, 1 the plug-in's stop
+extern uint16_t TraceStoppedFlag;     // TS stopped recording during this run
+extern uint16_t GoPollWord;           // copied from RunState by the interface's timer
+extern uint16_t HitBreakpointNumber;  // software breakpoint that stopped the target
 
+// Starts the target: low byte 0 GO, non-zero single step; 0x100 resumes
+// after a pause. The kind combined with 0x100 when a break was sent.
+int GoEngine(int mode);
+// ExecStateCode for the start, then StartTarget; 0 started.
+int StartRunFlushed(int step);
+// Register write-back and ZxeStep / ZxeRun; 0 started. A failed write-back
+// stops the start with its error in EngineErrorWord.
+int StartTarget(int step);
+int CheckTargetStopped();    // 1 stopped (or nothing running), 0 running
 int PollRunState();          // 1 when the target is stopped
 int StopAndPoll();           // 1 when a break was sent
 int WaitForStop(int force);  // 1 when the target stopped for good
 void FinishRun();            // leaves state 2: breakpoint check, stop display
+void PauseRunningTarget();
+void ResumePausedTarget();
+int CheckEscapeKey();        // 1 when Esc was pressed or a forced break waits
 void RequestForceBreak(int kind);
+// Copies in pieces of at most 256 bytes; with `backward` the addresses are
+// the last bytes of both blocks.
+void CopyTargetMemory(uint32_t destination, uint32_t source, uint32_t length, int backward);
+void CloseTarget();
 
-void CmdRtm();   // RTM at the parse cursor
+// Commands at the parse cursor.
+void CmdReset();
+void CmdInit();
+void CmdEsc();
+void CmdTs();
+void CmdTg();
+void CmdRtm();   // RTM: not available on this target

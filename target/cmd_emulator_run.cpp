@@ -1,0 +1,73 @@
+// RESET, INIT, ESC, TS, TG and RTM.
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/textscreen.h"
+#include "target/config_file.h"
+#include "target/emulator_calls.h"
+#include "target/registers.h"
+#include "target/run_control.h"
+#include "target/trace_record_state.h"
+
+namespace {
+
+// TS and TG only while the trace function is on; the command error else.
+bool TraceCommandAllowed()
+{
+    if (TraceOptionWord & kTraceFunctionOn)
+        return true;
+    CmdNotAvailable();
+    return false;
+}
+
+}  // namespace
+
+void CmdReset()
+{
+    EmuReset();
+    ReloadRegisterCache(0);
+    RequestScreenRefresh();
+}
+
+void CmdInit()
+{
+    RunState = kRunIdle;
+    InitTargetEnvironment(1);
+    if (EngineErrorWord != 0)
+        return;
+    PendingErrorCode = 0;
+    DefaultRadix = 16;
+    ResetRegion();
+    RequestScreenRefresh();
+}
+
+void CmdEsc()
+{
+    if ((RunState & kRunRunning) && StopAndPoll())
+        StopIssuedFlag = 1;
+}
+
+void CmdTs()
+{
+    if (!TraceCommandAllowed())
+        return;
+    if (RunState & kRunRunning) {
+        TraceStop();
+        TraceStoppedFlag = 1;
+    }
+}
+
+void CmdTg()
+{
+    if (!TraceCommandAllowed())
+        return;
+    if (RunState & kRunRunning) {
+        TraceStart();
+        TraceStoppedFlag = 0;
+        TraceState = 2;
+    }
+}
+
+void CmdRtm()
+{
+    CmdNotAvailable();
+}

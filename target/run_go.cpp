@@ -1,0 +1,68 @@
+// GoEngine: starts the target and, unless the start is a free run that
+// returns at once, waits for its stop.
+#include "engine/handover.h"
+#include "engine/task.h"
+#include "target/run_control.h"
+#include "target/memory_layer.h"
+#include "target/trace_record_state.h"
+
+namespace {
+
+constexpr int kBreakSent = 0x100;
+
+// Polls until the stop; Esc or an exit request asks the target to stop.
+// Returns 1 when a break was sent.
+int RunUntilStopped()
+{
+    int breakSent = 0;
+    bool statusPollActive = false;
+    while (!PollRunState()) {
+        if (CheckEscapeKey() || ExecStateCode == 0xFF) {
+            RunMode = 4;
+            ExecStateCode = 0xFC;
+            if (!statusPollActive)
+                ResetStatusPollTimer();
+            statusPollActive = true;
+            if (StopAndPoll())
+                breakSent = 1;
+        }
+        if (statusPollActive && PollTargetStatus() != 0)
+            AbortToMain();
+        YieldToGui();
+    }
+    return breakSent;
+}
+
+}  // namespace
+
+int GoEngine(int mode)
+{
+    const int kind = mode & 0xFF;
+    const bool goOnly = (mode & 0xFF00) == 0 && kind == 0;
+    if (mode != 0)
+        ResetStatusPollTimer();
+    if (MemoryMapError)
+        return kind;
+    if (goOnly && !TraceStoppedFlag && (RunState & kRunPlainGo)) {
+        TraceStart();
+        TraceState = 2;
+    }
+    RunState = kRunRunning;
+    if (StartRunFlushed(kind) != 0) {
+        // Nothing was started: the target stays where it was.
+        RunState = kRunIdle;
+        ExecStateCode = 0;
+        return kind;
+    }
+    if (kind == 0 && AsyncGoMode == 2)
+        return 0;
+    RunMode = kind == 0 ? 1 : 2;
+    const int breakSent = RunUntilStopped();
+    SetStatusPollInterval(1000);
+    RunState = kRunIdle;
+    RunningNoticeState = 0;
+    GoPollWord = 1;
+    if (kind == 0 && TraceState == 1)
+        TraceState = 2;
+    return kind | (breakSent ? kBreakSent : 0);
+}

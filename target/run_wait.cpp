@@ -1,0 +1,167 @@
+// Waiting for a running target: the poll rounds from the key wait, the stop
+// request, the watchdog on a break that is not answered, and the pause of a
+// running target around a memory access.
+#include "engine/codepane.h"
+#include "engine/handover.h"
+#include "engine/keyinput.h"
+#include "engine/macro.h"
+#include "engine/textscreen.h"
+#include "target/emulator_calls.h"
+#include "target/run_control.h"
+
+namespace {
+
+constexpr unsigned kRunningNotice = 89;        // "   ターゲット実行中   "
+constexpr unsigned kCpuStopMessage = 0;        // "警告 ***  CPU STOP  ***"
+constexpr uint16_t kResetAfterNoBreak = 809;   // "... CPUをリセットします"
+constexpr int kUnansweredPollsBeforeReset = 10;
+constexpr int kRoundsBeforeNotice = 10;
+
+uint16_t PollRoundCounter = 0;
+uint16_t RoundsWithoutNotice = 0;
+uint16_t UnansweredPolls = 0;
+// The target was reset once because it ignored the break; no further resets.
+uint16_t WatchdogResetDone = 0;
+
+void ClearStopBookkeeping()
+{
+    PollRoundCounter = 0;
+    RoundsWithoutNotice = 0;
+    UnansweredPolls = 0;
+    WatchdogResetDone = 0;
+    StopIssuedFlag = 0;
+}
+
+// A target that ignores the break is reset once from the tenth unanswered
+// poll on, and the user is told; resetting again would not help.
+void WatchUnansweredBreak()
+{
+    if (!StopIssuedFlag || WatchdogResetDone)
+        return;
+    if (++UnansweredPolls < kUnansweredPollsBeforeReset)
+        return;
+    EmuReset();
+    WatchdogResetDone = 1;
+    PendingErrorCode = kResetAfterNoBreak;
+}
+
+void PostRunningNotice()
+{
+    if (RunningNoticeState != 0 || RunMode == 2 || RunMode == 3)
+        return;
+    if (++RoundsWithoutNotice <= kRoundsBeforeNotice)
+        return;
+    PostMessageText(LoadMessageText(kRunningNotice));
+    RunningNoticeState = 2;
+}
+
+void AfterRun()
+{
+    if (RunningNoticeState == 2)
+        RequestScreenRefresh();
+    RunningNoticeState = 0;
+    GoPollWord = 1;
+}
+
+// One poll round; 1 when the stop was seen.
+int PollStopRound()
+{
+    if (CheckEscapeKey()) {
+        if (StopAndPoll())
+            StopIssuedFlag = 1;
+    } else {
+        PostRunningNotice();
+    }
+    if (PollRunState()) {
+        AfterRun();
+        ClearStopBookkeeping();
+        RunState = kRunStopSeen;
+        RequestScreenRefresh();
+        return 1;
+    }
+    WatchUnansweredBreak();
+    return 0;
+}
+
+bool PollDue(int force)
+{
+    ++PollRoundCounter;
+    if (force || StopIssuedFlag)
+        return true;
+    // While a macro runs the target is polled at every fourth round only.
+    return MacroNestingDepth == 0 || (PollRoundCounter % 4) == 0;
+}
+
+}  // namespace
+
+int StopAndPoll()
+{
+    if (RunMode == 3 || RunMode == 4)
+        ZxeBinding::Break();
+    StopRequestFlag = 1;
+    if (PollRunState())
+        return 0;
+    if (!TargetStartedFlag)
+        return 0;
+    EmuCheck(ZxeBinding::Break());
+    return 1;
+}
+
+int WaitForStop(int force)
+{
+    if (!PollDue(force) || !PollStopRound())
+        return 0;
+    ExecStateCode = 0;
+    return 1;
+}
+
+void FinishRun()
+{
+    if (RunState != kRunStopSeen)
+        return;
+    RunState = kRunIdle;
+    ShowCodeAt(nullptr, 0);
+    if (BreakCauseTextFlag) {
+        BreakCauseTextFlag = 0;
+        SetMessage(0x1000, MessageRawWord);
+    }
+}
+
+void PauseRunningTarget()
+{
+    if (RunState != kRunRunning)
+        return;
+    if (StopAndPoll())
+        StopIssuedFlag = 1;
+    while (!PollStopRound())
+        ;
+    RunState = kRunPaused;
+    SetMessage(kCpuStopMessage, MessageTableRange);
+    RunningNoticeState = 1;
+}
+
+void ResumePausedTarget()
+{
+    if (RunState != kRunPaused)
+        return;
+    RunState = kRunResuming;
+    AsyncGoMode = 2;
+    GoEngine(0x100);
+    AsyncGoMode = 0;
+    RunState = kRunRunning;
+}
+
+int CheckEscapeKey()
+{
+    if (PollKey() == kKeyEsc)
+        ForceBreakFlag = 2;
+    if (!ForceBreakFlag)
+        return 0;
+    ForceBreakFlag = 0;
+    for (int key; (key = PollKey()) != 0;)
+        if (key == kKeyEsc) {
+            ExecStateCode = 0xFC;
+            break;
+        }
+    return 1;
+}
