@@ -4,6 +4,7 @@
 #include "engine/interpreter.h"
 #include "engine/macro.h"
 #include "engine/strfuncs.h"
+#include "program/source_files.h"
 
 namespace {
 
@@ -16,12 +17,19 @@ char* FileNameArgument() {
 
 void OpenCopy(int append) {
   CloseCopyFile();
-  if (char* name = FileNameArgument(); name != nullptr && OpenCopyFile(name, append) != 0) {
-    CommandAbort(39);
-  }
+  const char* name = FileNameArgument();
+  if (name != nullptr) OpenCommandCopyFile(name, append);
 }
 
 }  // namespace
+
+void OpenCommandCopyFile(const char* name, int append) {
+  // A relative name is taken from the base directory of the source files.
+  char path[kLineBufferSize];
+  StrCopyLen(path, name);
+  PrefixBaseDir(path, sizeof path);
+  if (OpenCopyFile(path, append) != 0) CommandAbort(39);
+}
 
 void CloseCopyFileWithoutEof() {
   if (CopyFileHandle == 0) return;

@@ -1,13 +1,14 @@
 // The built-in command handlers, indexed by command code - 0xA0. A row
 // whose handler is not built yet answers as a code without a command does.
 #include "engine/interpreter.h"
+#include "program/scopes.h"
 
 const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // A0 A: handler not built yet
     CmdNotAvailable, // A1 BP: handler not built yet
     CmdPrompt,       // A2 PRMPT
     CmdNotAvailable, // A3 D DB DW DL DS DD DT: handler not built yet
-    CmdNotAvailable, // A4 X: handler not built yet
+    CmdSymbolList,   // A4 X
     CmdNotAvailable, // A5 S SB SW SL: handler not built yet
     CmdNotAvailable, // A6 F FB FW FL: handler not built yet
     CmdNotAvailable, // A7 G: handler not built yet

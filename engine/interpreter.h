@@ -61,6 +61,9 @@ void DispatchCommandCode(std::uint8_t code);
 bool RunControlWord(std::uint8_t code);
 // NAME=value: a register assignment, else a symbol assignment.
 void RunAssignmentLine();
+// Opens the ">" copy file (append: ">>"), a relative name in the base
+// directory; CommandAbort(39) when it cannot be made.
+void OpenCommandCopyFile(const char* name, int append);
 // Closes the ">" copy file without its closing ^Z (after an abort, and for
 // the macro file of MLIST).
 void CloseCopyFileWithoutEof();

@@ -11,6 +11,8 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "program/evaluator.h"
+#include "target/emulator_calls.h"
+#include "target/memory_layer.h"
 #include "target/run_control.h"
 
 namespace {
@@ -122,6 +124,9 @@ void DispatchCommandCode(std::uint8_t code) {
   } else {
     CmdNotAvailable();
   }
+  // A command may have changed the target: nothing read before is trusted.
+  EmptyTargetReadCache();
+  TargetUnreadable = 0;
 }
 
 void CmdNotAvailable() {

@@ -53,7 +53,7 @@ void ListNames() {
 // The macro file: each body line and each line end goes through the copy
 // file, which writes CR LF.
 void WriteMacroFile(const char* fileName) {
-  if (OpenCopyFile(fileName, 0) != 0) CommandAbort(39);
+  OpenCommandCopyFile(fileName, 0);
   char upper[kLineBufferSize];
   UpperCaseName(upper, fileName, std::strlen(fileName));
   ConPuts("* loading ");

@@ -1,6 +1,7 @@
 // Prefix operators of the command language.
 #include "engine/interpreter.h"
 #include "program/evaluator_internal.h"
+#include "target/memory_layer.h"
 
 namespace {
 
@@ -43,12 +44,11 @@ bool ParsePrefixOperator(ValueRecord* v) {
         return true;
       }
       break;
-    case '&': case '*':
-      // Addresses are taken of lvalues, and command values are none; reading
-      // target memory through '*' comes with the memory layer's word reads.
+    case '&':
+      // Addresses are taken of lvalues, and command values are none.
       EvalFail();
       return true;
-    case '!': case '(':
+    case '!': case '*': case '(':
       break;
     default:
       return false;
@@ -63,6 +63,7 @@ bool ParsePrefixOperator(ValueRecord* v) {
     case '!': SetPlainValue(v, v->value == 0 ? 1 : 0, kTypeInt); break;
     case '-': SetPlainValue(v, 0u - v->value, v->type); break;
     case '~': SetPlainValue(v, ~v->value, v->type); break;
+    case '*': SetPlainValue(v, ReadTargetWord(v->value), kUntypedNumber); break;
     default: break;   // unary plus
   }
   return true;

@@ -15,6 +15,7 @@
 
 #include "engine/handover.h"
 #include "engine/strfuncs.h"
+#include "program/source_files.h"
 #include "engine/console.h"
 #include "interpreter_fixture.h"
 
@@ -211,6 +212,14 @@ TEST_F(InterpreterTest, AppendKeepsALastByteThatIsNotEof) {
   Run("PRINTF 'd'");
   Run(">");
   EXPECT_EQ(ReadFile(path).compare(0, 3, "abc"), 0);
+}
+
+TEST_F(InterpreterTest, RelativeCopyFileGoesToTheBaseDirectory) {
+  SetBaseDirectory(dir_.string().c_str());
+  Run("> relative.txt");
+  Run(">");
+  BaseDirectory[0] = '\0';
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "relative.txt"));
 }
 
 TEST_F(InterpreterTest, CopyFileThatCannotBeCreated) {

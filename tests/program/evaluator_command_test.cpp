@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"1:2", 16, 0, 1, 0}, EvalCase{"1;", 16, 0, 1, 0},
         EvalCase{"1(2)", 16, 0, 1, 0}, EvalCase{"\"a\"", 16, 0, 1, 0},
         EvalCase{"#1", 16, 0, 1, 0}, EvalCase{",1", 16, 0, 1, 0},
-        EvalCase{"&1", 16, 0, 1, 0}, EvalCase{"1[2]", 16, 0, 1, 0},
+        EvalCase{"&1", 16, 0, 1, 0}, EvalCase{"*", 16, 0, 1, 0}, EvalCase{"1[2]", 16, 0, 1, 0},
         EvalCase{"1.2", 16, 0, 1, 0}, EvalCase{"()", 16, 0, 1, 0}));
 
 TEST(CommandExpression, PreviousErrorAndRunState) {
