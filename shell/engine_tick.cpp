@@ -96,12 +96,13 @@ bool ShowPendingError() {
   return false;
 }
 
+// The focused text window resumes the engine with its own follow-up (the
+// keyboard follows the engine's input mode); with neither focused, the tick
+// window resumes it plainly.
 void ResumeFromTick(TCODEWindow& tickWindow) {
-  TMainWindow* window = &tickWindow;
-  if (FocusedTextWindow && FocusedTextWindow == CommandWindow) window = CommandWindow;
-  else if (FocusedTextWindow && FocusedTextWindow == CurrentCodeWindow) window = CurrentCodeWindow;
-  if (window == &tickWindow) tickWindow.TMainWindow::ExecuteEngine();
-  else window->ExecuteEngine();
+  if (FocusedTextWindow && FocusedTextWindow == CommandWindow) CommandWindow->ExecuteEngine();
+  else if (FocusedTextWindow && FocusedTextWindow == CurrentCodeWindow) CurrentCodeWindow->ExecuteEngine();
+  else tickWindow.TMainWindow::ExecuteEngine();
 }
 
 // The text of a status message word.

@@ -29,9 +29,11 @@ struct StartupPlacement {
 };
 
 // The code window above, the command window below it, the frame around both.
+// The command window is made first, so the engine's screen takes its size
+// before the code window's; the keyboard then moves to it with the first tick.
 const StartupPlacement kStartupPlacements[] = {
-    {12, 0, 0, 980, 330, 12},
-    {11, 0, 330, 980, 600, 13},
+    {12, 0, 0, 980, 330, 13},
+    {11, 0, 330, 980, 600, 12},
     {kFrameLayoutKind, 0, 50, 1000, 750, 0},
 };
 

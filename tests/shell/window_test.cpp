@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <cstdlib>
 #include <string>
 
@@ -64,6 +65,20 @@ TEST_F(WindowTest, TypedCharactersAreEchoedByTheEngineAndPainted) {
             QPoint(column * CommandWindow->CellWidth(),
                    CommandWindowRow(row) * CommandWindow->CellHeight()));
   if (const char* png = std::getenv("VELDRIN_WINDOW_PNG")) Frame->grab().save(png);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowKeyboardTest, KeyboardGoesToTheCommandWindowWhileTheEngineEditsItsLine) {
+  VD_Frame& frame = TestFrame();
+  CurrentCodeWindow->BringToTop();
+  PumpEvents();
+  CurrentCodeWindow->PostTimer(0);
+  PumpEvents();
+  EXPECT_EQ(frame.GetClientWindow()->activeSubWindow(), CommandWindow->SubWindow());
+  EXPECT_EQ(ActiveWindowKind, KindCommand);
 }
 
 }  // namespace
