@@ -1,5 +1,7 @@
 // TLB: show, list and change the 32 TLB entries through the emulator's
 // TLB record.
+#include <cstring>
+
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/task.h"
@@ -79,17 +81,32 @@ uint32_t Clamp(uint32_t index)
     return index < kTlbEntries ? index : kTlbEntries - 1;
 }
 
+// The entry number is an expression that ends at '='.
+uint32_t ParseEntryNumber(bool* assignment)
+{
+    char* equals = std::strchr(ParseCursor, '=');
+    if (equals)
+        *equals = '\0';
+    const uint32_t index = Clamp(EvalArgument());
+    *assignment = equals != nullptr;
+    if (equals) {
+        *equals = '=';
+        ParseCursor = equals + 1;
+    }
+    return index;
+}
+
 void TlbCommandLine()
 {
-    const uint32_t first = Clamp(EvalArgument());
+    bool assignment = false;
+    const uint32_t first = ParseEntryNumber(&assignment);
     if (EngineErrorWord != 0)
         return;
-    SkipBlanksAtCursor();
-    if (*ParseCursor == '=') {
-        ++ParseCursor;
+    if (assignment) {
         ChangeTlbEntry(first);
         return;
     }
+    SkipBlanksAtCursor();
     uint32_t last = first;
     if (*ParseCursor == ',')
         last = Clamp(ParseNextArg());
