@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "engine/handover.h"
+#include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "platform/system/beep.h"
+#include "program/symbols.h"
 #include "ui_double.h"
 
 namespace fs = std::filesystem;
@@ -226,6 +228,33 @@ TEST_F(LineEditorTest, CompletionWithoutSymbolsSaysNothingWasFound) {
   EXPECT_EQ(EngineMessageWord, 0x8016);  // string 722
   EXPECT_EQ(Line(), "PRINTF ma");
   EXPECT_EQ(ui_.CountRequests(12), 0);
+}
+
+TEST_F(LineEditorTest, SymbolListCompletesTheLastWord) {
+  AddSymbolSorted("mark", 0x80000300, 0);
+  AddSymbolSorted("_malloc", 0x80000200, 0);
+  AddSymbolSorted("main", 0x80000100, 0);
+  AddSymbolSorted("other", 0x80000000, 0);
+  std::vector<std::string> offered;
+  ui_.onRequest = [&](const RecordedRequest& r) {
+    if (r.code != 12) return;
+    EXPECT_EQ(r.a1, 0u);
+    char* text = reinterpret_cast<char*>(r.a3);
+    for (uintptr_t i = 0; i < r.a2; ++i) {
+      ResumeDebuggerTask();
+      offered.push_back(text);
+    }
+    std::strcpy(text, "PRINTF malloc");
+  };
+  Keys("PRINTF ma{SF6}");
+  EXPECT_EQ(offered, (std::vector<std::string>{"PRINTF main", "PRINTF malloc", "PRINTF mark"}));
+  EXPECT_EQ(Line(), "PRINTF malloc");
+}
+
+TEST_F(LineEditorTest, ScopedWordGetsAWildcardInFront) {
+  Keys("X ::f{SF6}");
+  EXPECT_STREQ(InputLine, "*::f*");
+  EXPECT_EQ(EngineMessageWord, 0x8016);
 }
 
 TEST_F(LineEditorTest, QuitSavesTheHistory) {
