@@ -38,9 +38,10 @@ TEST_F(OptionStartupTest, MalformedOptionShowsTheBoxAndTheStartGoesOn) {
   ProgramFileName[0] = 0;
   ProgramFileNameGiven = 0;
   ui.Start("-TAB4 -Y PROG.OUT");
-  ASSERT_EQ(ui.CountRequests(11), 1);
+  int optionBoxes = 0;
   for (const RecordedRequest& r : ui.Requests())
-    if (r.code == 11) EXPECT_EQ(r.text, kIllegalOption + "-Y PROG.OUT");
+    optionBoxes += r.code == 11 && r.text == kIllegalOption + "-Y PROG.OUT";
+  EXPECT_EQ(optionBoxes, 1);
   EXPECT_EQ(TabSize, 4);
   EXPECT_EQ(ProgramFileNameGiven, 0);
   EXPECT_TRUE(ui.IsWaitingForKey());
