@@ -14,7 +14,10 @@ constexpr unsigned kTargetRunningMessage = 5;   // "ﾀｰｹﾞｯﾄCPUは実�
 void BreakpointCall(int (*call)(const ZxeMemAddress*), uint32_t address)
 {
     const ZxeMemAddress where{0, 0, address};
-    EngineErrorWord = static_cast<uint16_t>(EmuCheck(call(&where)));
+    // A failure leaves its code (a warning leaves 0); a success clears an
+    // earlier error.
+    if (EmuCheck(call(&where)) == 0)
+        EngineErrorWord = 0;
 }
 
 }  // namespace
