@@ -5,9 +5,10 @@
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
 #include "engine/task.h"
+#include "target/emu_breakpoints.h"
 
 void KeyRunCommand(int) {
-  if (!RequireTargetStopped()) return;
+  if (RefuseWhileRunning()) return;
   ErrorBoxMode = 1;
   KeyBindingMode = 0;  // raw keys while the target runs
   PendingBreakpointCommand = 0;
