@@ -188,6 +188,27 @@ TEST_F(RunControl, EscStopsAFreeRun)
     EXPECT_LE(GetTargetPc(), kCode + 8);
 }
 
+TEST_F(RunControl, LongRunPostsTheRunningNoticeOnce)
+{
+    LoadCountingLoop();
+    StartFreeRun();
+    int notices = 0;
+    InTask([&] {
+        for (int round = 0; round < 15; ++round) {
+            ASSERT_EQ(WaitForStop(0), 0);
+            notices += RunningNoticeState == 2 && round == 10;
+        }
+    });
+    EXPECT_EQ(notices, 1);
+    EXPECT_STREQ(MessageBuffer, "   \x83^\x81[\x83Q\x83" "b\x83g\x8E\xC0\x8Ds\x92\x86   ");
+    InTask([] {
+        CmdEsc();
+        while (!WaitForStop(1))
+            ;
+    });
+    EXPECT_EQ(RunningNoticeState, 0);
+}
+
 TEST_F(RunControl, PauseStopsAndResumeRunsOn)
 {
     LoadCountingLoop();
