@@ -12,6 +12,7 @@
 #include "shell/sjis_text.h"
 #include "shell/vdwindow.h"
 #include "shell/window_layout.h"
+#include "target/emulator_calls.h"
 #include "target/run_control.h"
 
 VD_Frame* MainFrameWindow;
@@ -36,8 +37,10 @@ VD_Frame::VD_Frame(const char* title, uint16_t menuResourceId, QMdiArea* client,
     : YMDIFrame(title, menuResourceId, client, trackMenuSelection) {
   setGeometry(0, 50, 1000, 700);
   WindowsCreatedFlag = 0;
-  // Until the project file is read, every window takes the start-up layout.
+  // Until the project file is read, the start-up layout stands in for its
+  // saved settings; opening the emulator comes with them.
   ApplyStartupLayout();
+  if (EmuOpen() != 0) FatalExitFlags = 1;
   if (FatalExitFlags == 0) {
     const WindowLayoutRecord& placement = WindowLayoutTable[kFrameLayoutKind];
     setGeometry(placement.left, placement.top, placement.right - placement.left,
@@ -109,6 +112,7 @@ bool VD_Frame::CanClose() {
       ExecStateCode = 0;
       return false;
     }
+    CloseTarget();
   }
   EngineExitCleanup();
   return true;

@@ -5,11 +5,42 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <gtest/gtest.h>
 
 #include "engine/textscreen.h"
 #include "shell/frame.h"
 #include "shell/mainwindow.h"
 #include "shell/message_boxes.h"
+
+namespace {
+
+// The window tests run in a private working directory that holds the demo
+// board's configuration file, as the debugger's working directory does;
+// what the engine writes there goes with it.
+class WorkingDirectoryEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/veldrin-shell-XXXXXX";
+    Directory = mkdtemp(pattern);
+    const char* source = std::getenv("VELDRIN_SOURCE_DIR");
+    fs::path root = source ? fs::path(source) : fs::path(__FILE__).parent_path() / "../..";
+    fs::path config = root / "resources/demo/RVDVR4120T.CFG";
+    fs::copy_file(config, fs::path(Directory) / "RVDVR4120T.CFG");
+    fs::current_path(Directory);
+  }
+  void TearDown() override { std::filesystem::remove_all(Directory); }
+
+ private:
+  std::string Directory;
+};
+
+[[maybe_unused]] ::testing::Environment* const kWorkingDirectory =
+    ::testing::AddGlobalTestEnvironment(new WorkingDirectoryEnvironment);
+
+}  // namespace
 
 BoxRecord LastBox;
 int NextBoxAnswer = IDOK;
