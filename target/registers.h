@@ -62,6 +62,7 @@ constexpr int kRegisterSetGeneral = 0, kRegisterSetCp0 = 0x100;
 
 int CmdRegister(void* context, int id, int mode, intptr_t argument);
 int CmdTlb(void* context, int id, int mode, intptr_t argument);
+int CmdFpu(void* context, int id, int mode, intptr_t argument);
 int CmdCacheFlush(void* context, int id, int mode, intptr_t argument);
 int CmdAccessSize(void* context, int id, int mode, intptr_t argument);
 
@@ -82,5 +83,6 @@ int RegisterAssignment(const char* text);
 void CmdR();
 void CmdCp0();
 void CmdTlbCommand();
+void CmdFpuCommand();
 void CmdCacheCommand();
 void CmdAccsCommand();
