@@ -170,7 +170,9 @@ TEST_P(HelpTest, LeavesTheHelpRequestWithItsTopic) {
   Run(GetParam().line);
   ASSERT_EQ(ui_.CountRequests(14), 1);
   for (const RecordedRequest& r : ui_.Requests()) {
-    if (r.code == 14) EXPECT_EQ(r.a1, GetParam().topic);
+    if (r.code == 14) {
+      EXPECT_EQ(r.a1, GetParam().topic);
+    }
   }
 }
 
