@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/textscreen.h"
+#include "shell/cmdwindow.h"
 #include "shell/frame.h"
 #include "shell/mainwindow.h"
 #include "shell/message_boxes.h"
@@ -72,9 +73,11 @@ VD_Frame* StartFrame() {
 VD_Frame& TestFrame() {
   static VD_Frame* frame = [] {
     VD_Frame* made = StartFrame();
+    // Up when the windows exist and the first ticks gave the command window
+    // the keyboard, since the engine waits for a command line.
     QElapsedTimer timer;
     timer.start();
-    while (WindowsCreatedFlag == 0 && timer.elapsed() < 5000)
+    while ((WindowsCreatedFlag == 0 || FocusedTextWindow != CommandWindow) && timer.elapsed() < 5000)
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     PumpEvents();
     return made;

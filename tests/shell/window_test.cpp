@@ -67,6 +67,18 @@ TEST_F(WindowTest, TypedCharactersAreEchoedByTheEngineAndPainted) {
   if (const char* png = std::getenv("VELDRIN_WINDOW_PNG")) Frame->grab().save(png);
 }
 
+TEST_F(WindowTest, LinesRunOnEnterAndTheScrolledWindowStillShowsTheScreen) {
+  // Enough lines to scroll the command area several times, each scroll
+  // mirrored by moving the window's pixels.
+  for (int i = 0; i < CommandWindow->Rows + 3; ++i) TypeText(CommandWindow, "\r");
+  TypeText(CommandWindow, "abc");
+  int row = EngineCaretPos.row;
+  EXPECT_EQ(row, TextScreen.rows - 1);
+  EXPECT_EQ(ScreenRowText(row), ">abc");
+  for (int r = CodeSplitRow; r < TextScreen.rows; ++r) ExpectRowPaintedAsScreen(r);
+  TypeText(CommandWindow, "\x1b");
+}
+
 }  // namespace
 
 namespace {
