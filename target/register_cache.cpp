@@ -41,6 +41,10 @@ bool RowIs64Bit(int row)
 
 int WriteBackRow(int row)
 {
+    // The second STATUS row only shows fields of the first one, which sends
+    // the word.
+    if (row == kRowStatusFields)
+        return 0;
     const RegisterDescriptor& r = RegisterTable[row];
     const bool upperChanged = r.high != nullptr && *r.high != *r.copyHigh;
     if (*r.low == *r.copyLow && !upperChanged)
@@ -75,13 +79,9 @@ int ReloadRow(int row)
 
 int WriteBackRegisters()
 {
-    for (int row = 0; row < kRegisterRows; ++row) {
-        // The second STATUS row only shows fields of the first one.
-        if (row == kRowStatusFields)
-            continue;
+    for (int row = 0; row < kRegisterRows; ++row)
         if (WriteBackRow(row) != 0)
             return 1;
-    }
     return 0;
 }
 
