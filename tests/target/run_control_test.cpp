@@ -3,6 +3,11 @@
 // pause of a running target, TS and TG.
 #include "run_target_fixture.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/handover.h"
 #include "target/emu_breakpoints.h"
 
@@ -259,6 +264,30 @@ TEST_F(RunControl, ResetReloadsTheRegisters)
     RegisterCache.low[kRowPc] = 0x1234;
     Command(CmdReset, "");
     EXPECT_EQ(GetTargetPc(), 0xBFC00000u);
+}
+
+TEST_F(RunControl, InitResetsTheEngineSide)
+{
+    char directory[] = "/tmp/veldrin-init-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    char home[4096];
+    ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    ASSERT_EQ(chdir(directory), 0);
+    FILE* file = std::fopen("RVDVR4120T.CFG", "wb");
+    std::fputs("INIT_PC 80000100\r\n", file);
+    std::fclose(file);
+    DefaultRadix = 10;
+    PendingErrorCode = 808;
+    RunState = kRunStopSeen;
+    Command(CmdInit, "");
+    std::remove("RVDVR4120T.CFG");
+    EXPECT_EQ(chdir(home), 0);
+    rmdir(directory);
+    EXPECT_EQ(RunState, kRunIdle);
+    ASSERT_EQ(EngineErrorWord, 0);
+    EXPECT_EQ(DefaultRadix, 16);
+    EXPECT_EQ(PendingErrorCode, 0);
+    EXPECT_EQ(GetTargetPc(), 0x80000100u);
 }
 
 TEST_F(RunControl, RunningTargetRefusesCommands)
