@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -252,6 +253,14 @@ void YMDIChild::keyPressEvent(QKeyEvent* event) {
   // byte of the Shift-JIS text.
   for (char c : CharactersOf(event))
     EvChar(static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c))), repeat, flags);
+}
+
+// Text composed by an input method arrives as the characters of its bytes,
+// as the original's input method delivered a committed text.
+void YMDIChild::inputMethodEvent(QInputMethodEvent* event) {
+  for (char c : QStringToSjis(event->commitString()))
+    EvChar(static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c))), 1, 0);
+  event->accept();
 }
 
 void YMDIChild::keyReleaseEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QMdiArea>
 #include <cstdlib>
 #include <string>
@@ -76,6 +77,18 @@ TEST_F(WindowTest, LinesRunOnEnterAndTheScrolledWindowStillShowsTheScreen) {
   EXPECT_EQ(row, TextScreen.rows - 1);
   EXPECT_EQ(ScreenRowText(row), ">abc");
   for (int r = CodeSplitRow; r < TextScreen.rows; ++r) ExpectRowPaintedAsScreen(r);
+  TypeText(CommandWindow, "\x1b");
+}
+
+TEST_F(WindowTest, JapaneseTextReachesTheEngineAsShiftJisPairs) {
+  SendKey(CommandWindow, Qt::Key_unknown, QString::fromUtf16(u"ア"), Qt::NoModifier);
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf16(u"イ"));
+  QApplication::sendEvent(CommandWindow, &composed);
+  int row = EngineCaretPos.row, column = EngineCaretPos.column;
+  ASSERT_GE(column, 4);
+  EXPECT_EQ(ScreenRowText(row).substr(column - 4, 4), "\x83\x41\x83\x43");  // アイ
+  ExpectRowPaintedAsScreen(row);
   TypeText(CommandWindow, "\x1b");
 }
 
