@@ -46,6 +46,10 @@ int PollRunState();          // 1 when the target is stopped
 int StopAndPoll();           // 1 when a break was sent
 int WaitForStop(int force);  // 1 when the target stopped for good
 void FinishRun();            // leaves state 2: breakpoint check, stop display
+// After a stop: the command area is redrawn when the running notice was
+// posted, the interface's timer sees one more run tick, and a GO (kind 0)
+// lets the trace history be read.
+void AfterRun(int kind);
 void PauseRunningTarget();
 void ResumePausedTarget();
 int CheckEscapeKey();        // 1 when Esc was pressed or a forced break waits

@@ -60,9 +60,6 @@ int GoEngine(int mode)
     const int breakSent = RunUntilStopped();
     SetStatusPollInterval(1000);
     RunState = kRunIdle;
-    RunningNoticeState = 0;
-    GoPollWord = 1;
-    if (kind == 0 && TraceState == 1)
-        TraceState = 2;
+    AfterRun(kind);
     return kind | (breakSent ? kBreakSent : 0);
 }

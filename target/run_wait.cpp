@@ -55,14 +55,6 @@ void PostRunningNotice()
     RunningNoticeState = 2;
 }
 
-void AfterRun()
-{
-    if (RunningNoticeState == 2)
-        RequestScreenRefresh();
-    RunningNoticeState = 0;
-    GoPollWord = 1;
-}
-
 // One poll round; 1 when the stop was seen.
 int PollStopRound()
 {
@@ -73,7 +65,7 @@ int PollStopRound()
         PostRunningNotice();
     }
     if (PollRunState()) {
-        AfterRun();
+        AfterRun(0);
         ClearStopBookkeeping();
         RunState = kRunStopSeen;
         RequestScreenRefresh();
@@ -93,6 +85,16 @@ bool PollDue(int force)
 }
 
 }  // namespace
+
+void AfterRun(int kind)
+{
+    if (RunningNoticeState == 2)
+        RequestScreenRefresh();
+    RunningNoticeState = 0;
+    GoPollWord = 1;
+    if (kind == 0 && TraceState == 1)
+        TraceState = 2;
+}
 
 int StopAndPoll()
 {
