@@ -31,6 +31,7 @@ constexpr uint32_t kMaxNamePoolPages = 4096;
 // of capacity 0, so that every add reports a full store.
 void CreatePageTable(PageTable& table, uint32_t capacity)
 {
+    FreeMem(table.pages);
     table.pages = static_cast<uint8_t**>(AllocMem(capacity * sizeof(uint8_t*)));
     table.capacity = table.pages ? capacity : 0;
 }
@@ -39,6 +40,9 @@ void CreatePageTable(PageTable& table, uint32_t capacity)
 
 void DebugInfoStoreInit()
 {
+    // Called again (the tests), it frees the arena of the previous store
+    // before the tables are made anew.
+    ResetDebugInfoStore();
     uint32_t u = DebugStoreSizeValue < 4 ? 4 : DebugStoreSizeValue;
     DebugStoreUnits = u;
     CreatePageTable(SymbolPages, 2 * u);

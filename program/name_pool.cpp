@@ -106,7 +106,7 @@ uint8_t* GetNamePoolPointer(NameHandle handle)
 {
     uint32_t page = handle >> 16;
     uint32_t offset = handle & 0xFFFF;
-    if (IsPackedHandle(handle) || page >= NamePoolPages.used || offset >= kPageSize)
+    if (handle == 0 || IsPackedHandle(handle) || page >= NamePoolPages.used || offset >= kPageSize)
         return nullptr;
     return NamePoolPages.pages[page] + offset;
 }

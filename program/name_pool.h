@@ -33,7 +33,8 @@ uint32_t GetNameText(NameHandle handle, char (&buffer)[N])
 }
 
 inline bool IsPackedHandle(NameHandle handle) { return (handle >> 28) != 0; }
-// The entry's prefix (pooled handles only), null for a handle outside the pool.
+// The entry's prefix (pooled handles only), null for 0 or a handle outside
+// the pool.
 uint8_t* GetNamePoolPointer(NameHandle handle);
 // Reads the prefix at p; returns the first stored byte.
 const uint8_t* ReadLengthPrefix(const uint8_t* p, uint32_t* length);

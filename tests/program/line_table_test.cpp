@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program/store_fixture.h"
+
+using LineTableTest = StoreFixture;
+
+namespace {
+
+// A module with (line, address) pairs, completed.
+void AddLines(const char* file, std::initializer_list<std::pair<uint32_t, uint32_t>> lines)
+{
+    ASSERT_EQ(AddModule(file, nullptr), 0);
+    for (auto [line, address] : lines)
+        ASSERT_EQ(AddLineEntry(line, address), 0);
+    FinishModuleLines();
+}
+
+}  // namespace
+
+TEST_F(LineTableTest, RepeatedLinesAndAddressesCollapse)
+{
+    AddLines("a.c", {{10, 0x100}, {10, 0x104}, {11, 0x108}, {12, 0x108}});
+    SortSymbolsByAddress();
+    const SourceModule* m = FindModule("A.C", 0);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->lineCount, 2u);
+    EXPECT_EQ(GetLineEntry(0)->line, 10u);
+    EXPECT_EQ(GetLineEntry(1)->line, 12u);   // the second line at one address wins
+    EXPECT_EQ(GetLineEntry(1)->address, 0x108u);
+}
+
+TEST_F(LineTableTest, UnsortedEntriesAreInAddressOrderOnceComplete)
+{
+    AddLines("b.c", {{1, 0x300}, {2, 0x100}, {3, 0x200}, {4, 0x50}});
+    SortSymbolsByAddress();
+    FindModule("b.c", 0);
+    for (uint32_t i = 1; i < 4; ++i)
+        EXPECT_LT(GetLineEntry(i - 1)->address, GetLineEntry(i)->address);
+    EXPECT_EQ(GetModuleRecord(0)->lowAddress, 0x50u);
+    EXPECT_EQ(GetModuleRecord(0)->highAddress, 0x300u);
+    EXPECT_NE(GetModuleRecord(0)->lineIndex, 0u);
+}
+
+TEST_F(LineTableTest, ModuleTakesAtMost400Blocks)
+{
+    ASSERT_EQ(AddModule("big.c", nullptr), 0);
+    for (uint32_t i = 0; i < kMaxLineBlocks * kLinesPerBlock; ++i)
+        ASSERT_EQ(AddLineEntry(i + 1, i * 4), 0) << i;
+    EXPECT_EQ(AddLineEntry(999999, 0x7FFFFFF0), 1);
+    FinishModuleLines();
+    EXPECT_EQ(GetModuleRecord(0)->lineCount, 102400u);
+    // Line numbers keep their 32 bits.
+    uint32_t address = 0;
+    EXPECT_EQ(FindAddressOfLine("big.c", 70000, &address), 70000);
+    EXPECT_EQ(address, 69999u * 4);
+}
+
+TEST_F(LineTableTest, ModuleNamesAreUpperCaseAndFoundByExtension)
+{
+    AddLines("main.s", {{1, 0x10}});
+    AddLines("main.c", {{1, 0x20}});
+    AddLines("util.c", {{1, 0x30}});
+    EXPECT_EQ(FindModule("main.c", 0), GetModuleRecord(1));
+    EXPECT_EQ(ModuleFoundByExtension, 0);
+    EXPECT_EQ(FindModule("main", 0), GetModuleRecord(0));
+    EXPECT_EQ(ModuleFoundByExtension, 1);
+    std::strcpy(DefaultSourceExtension, ".C");
+    EXPECT_EQ(FindModule("main", 0), GetModuleRecord(1));
+    EXPECT_EQ(FindModule("util", 0), GetModuleRecord(2));
+    EXPECT_EQ(FindModule("mai", 0), nullptr);
+    char name[kModuleNameSize] = "util";
+    FindModuleName(name, sizeof name, 0);
+    EXPECT_STREQ(name, "UTIL.C");
+}
+
+TEST_F(LineTableTest, ReopeningAModuleContinuesItsTable)
+{
+    AddLines("x.c", {{1, 0x10}, {2, 0x14}});
+    AddLines("y.c", {{1, 0x100}});
+    AddLines("x.c", {{3, 0x18}});
+    EXPECT_EQ(ModuleCount(), 2u);
+    SortSymbolsByAddress();
+    EXPECT_EQ(GetModuleRecord(0)->lineCount, 3u);
+    EXPECT_EQ(GetModuleRecord(0)->highAddress, 0x18u);
+}
+
+struct ModuleNameCase {
+    uint16_t baseNameMode;
+    char drive;
+    const char* file;
+    const char* directory;
+    const char* stored;
+};
+
+class ModuleNameTest : public StoreFixture, public ::testing::WithParamInterface<ModuleNameCase> {};
+
+TEST_P(ModuleNameTest, BuildsTheStoredName)
+{
+    BaseNameMode = GetParam().baseNameMode;
+    ProgramDriveLetter = GetParam().drive;
+    ASSERT_EQ(AddModule(GetParam().file, GetParam().directory), 0);
+    EXPECT_EQ(NameOf(GetModuleRecord(0)->name), GetParam().stored);
+    ProgramDriveLetter = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ModuleNameTest,
+    ::testing::Values(ModuleNameCase{0, 0, "src/main.c", "/work", "MAIN.C"},
+                      ModuleNameCase{1, 0, "main.c", "/work/src", "\\WORK\\SRC\\MAIN.C"},
+                      ModuleNameCase{1, 'D', "main.c", "/src/", "D:\\SRC\\MAIN.C"},
+                      ModuleNameCase{1, 'D', "main.c", "C:\\x", "C:\\X\\MAIN.C"},
+                      // A rooted name is used as it stands.
+                      ModuleNameCase{1, 0, "/usr/src/lib.c", "/work", "/USR/SRC/LIB.C"},
+                      ModuleNameCase{1, 0, "main.c", nullptr, "MAIN.C"}));
+
+TEST_F(LineTableTest, LongModuleNamesAreBounded)
+{
+    BaseNameMode = 1;
+    std::string directory(400, 'd');
+    ASSERT_EQ(AddModule("main.c", directory.c_str()), 0);
+    EXPECT_EQ(NameOf(GetModuleRecord(0)->name).size(), kModuleNameSize - 1);
+}
+
+TEST_F(LineTableTest, FindAddressOfLineResults)
+{
+    AddLines("f.c", {{5, 0x100}, {7, 0x108}, {5, 0x110}, {9, 0x118}, {7, 0x120}});
+    AddModule("empty.c", nullptr);
+    FinishModuleLines();
+    SortSymbolsByAddress();
+    uint32_t address = 0;
+    EXPECT_EQ(FindAddressOfLine("f.c", 6, &address), 7);   // the next line with code
+    EXPECT_EQ(address, 0x108u);
+    EXPECT_EQ(FoundLineEntryIndex, 2u);
+    EXPECT_EQ(NextSameLineEntry, 4u);
+    EXPECT_EQ(FindAddressOfLine("f.c", 5, &address), 5);
+    EXPECT_EQ(address, 0x100u);
+    EXPECT_EQ(NextSameLineEntry, 2u);
+    EXPECT_EQ(FindAddressOfLine("f.c", 9, &address), 9);
+    EXPECT_EQ(NextSameLineEntry, 0u);
+    EXPECT_EQ(FindAddressOfLine("f.c", 10, &address), 0);
+    EXPECT_EQ(FindAddressOfLine("empty.c", 1, &address), kNoLineEntries);
+    EXPECT_EQ(FindAddressOfLine("none.c", 1, &address), -1);
+}
+
+TEST_F(LineTableTest, FindLineByAddressPassesOverModulesWithoutLines)
+{
+    AddModule("empty.c", nullptr);
+    FinishModuleLines();
+    AddLines("g.c", {{20, 0x1000}, {21, 0x1010}, {22, 0x1020}});
+    AddLines("h.c", {{1, 0x1018}});
+    SortSymbolsByAddress();
+    uint32_t line = 0;
+    EXPECT_STREQ(FindLineByAddress(0x1010, &line), "G.C");
+    EXPECT_EQ(line, 21u);
+    EXPECT_EQ(FindLineByAddress(0x1014, &line), nullptr);
+    EXPECT_EQ(LineAtOrBefore, 21u);   // h.c covers only 0x1018
+    EXPECT_EQ(FindLineByAddress(0x1012, &line), nullptr);
+    EXPECT_EQ(NextLineEntry, 2u);
+    EXPECT_EQ(NextLineModule, 1u);
+    EXPECT_STREQ(FindLineAtOrBefore(0x1012, &line), "G.C");
+    EXPECT_EQ(line, 21u);
+    EXPECT_EQ(FindLineAtOrBefore(0x2000, &line), nullptr);
+    EXPECT_EQ(FindLineByAddress(0, &line), nullptr);   // the empty module covers no address
+}
