@@ -1,6 +1,7 @@
-// Assignment lines and the "." command: NAME=value defines a symbol of the
-// user, NAME=CAN deletes it. The text is taken from the line as typed, so
-// that a value may hold commas inside parentheses.
+// Assignment lines and the "." command: _REG=value sets a register,
+// NAME=value defines a symbol of the user, NAME=CAN deletes it. The text is
+// taken from the line as typed, so that a value may hold commas inside
+// parentheses.
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/lineeditor.h"
@@ -8,6 +9,8 @@
 #include "engine/strfuncs.h"
 #include "program/evaluator.h"
 #include "program/symbols.h"
+#include "target/registers.h"
+#include "target/run_control.h"
 
 namespace {
 
@@ -65,9 +68,14 @@ void AssignSymbol(const char* text) {
 
 }  // namespace
 
-// Register names would be tried first; the register commands do not take
-// assignments yet, so every assignment line names a symbol.
+// A register name (_R1=5) goes to the register command; any other name is
+// a symbol.
 void RunAssignmentLine() {
+  PauseRunningTarget();
+  const int wasRegister = RegisterAssignment(InputLine);
+  ResumePausedTarget();
+  if (wasRegister != 0) return;
+  EngineErrorWord = 0;
   AssignSymbol(InputLine);
 }
 

@@ -2,6 +2,9 @@
 // whose handler is not built yet answers as a code without a command does.
 #include "engine/interpreter.h"
 #include "program/scopes.h"
+#include "target/emu_breakpoints.h"
+#include "target/registers.h"
+#include "target/run_control.h"
 
 const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // A0 A: handler not built yet
@@ -23,7 +26,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // B0 E EB EW EL ES ED ET: handler not built yet
     CmdNotAvailable, // B1 T: handler not built yet
     CmdNotAvailable, // B2 C: handler not built yet
-    CmdNotAvailable, // B3 R: handler not built yet
+    CmdR,            // B3 R
     CmdNotAvailable, // B4 OPTION: handler not built yet
     CmdHelp,         // B5 HELP
     CmdNotAvailable, // B6 !: command error
@@ -35,15 +38,15 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // BC no command
     CmdNotAvailable, // BD PROF: command error
     CmdNotAvailable, // BE no command
-    CmdNotAvailable, // BF RESET: handler not built yet
+    CmdReset,        // BF RESET
     CmdNotAvailable, // C0 BH: handler not built yet
     CmdNotAvailable, // C1 RTM: command error
     CmdNotAvailable, // C2 TD: handler not built yet
-    CmdNotAvailable, // C3 INIT: handler not built yet
+    CmdInit,         // C3 INIT
     CmdNotAvailable, // C4 FS: command error
     CmdNotAvailable, // C5 %ZNW: command error
     CmdNotAvailable, // C6 RTC: command error
-    CmdNotAvailable, // C7 FPU: handler not built yet
+    CmdFpuCommand,   // C7 FPU
     CmdNotAvailable, // C8 UPUSH: handler not built yet
     CmdNotAvailable, // C9 UPOP: handler not built yet
     CmdNotAvailable, // CA UEND: handler not built yet
@@ -60,34 +63,34 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // D5 P: handler not built yet
     CmdNotAvailable, // D6 W: handler not built yet
     CmdNotAvailable, // D7 Y: handler not built yet
-    CmdNotAvailable, // D8 CP0: handler not built yet
+    CmdCp0,          // D8 CP0
     CmdNotAvailable, // D9 no command
-    CmdNotAvailable, // DA TLB: handler not built yet
-    CmdNotAvailable, // DB TS: handler not built yet
-    CmdNotAvailable, // DC TG: handler not built yet
+    CmdTlbCommand,   // DA TLB
+    CmdTs,           // DB TS
+    CmdTg,           // DC TG
     CmdNotAvailable, // DD no command
     CmdNotAvailable, // DE no command
-    CmdNotAvailable, // DF ESC: handler not built yet
+    CmdEsc,          // DF ESC
     CmdNotAvailable, // E0 no command
-    CmdNotAvailable, // E1 MAP: handler not built yet
-    CmdNotAvailable, // E2 PATH: handler not built yet
+    CmdMap,          // E1 MAP
+    CmdPath,         // E2 PATH
     CmdNotAvailable, // E3 no command
     CmdNotAvailable, // E4 no command
-    CmdNothing,      // E5 TRC
-    CmdNothing,      // E6 EV
+    CmdTrc,          // E5 TRC
+    CmdEv,           // E6 EV
     CmdNotAvailable, // E7 SYSC: handler not built yet
     CmdNotAvailable, // E8 ROM: handler not built yet
     CmdNotAvailable, // E9 ENV: handler not built yet
-    CmdNotAvailable, // EA NC: handler not built yet
-    CmdNotAvailable, // EB CACHE: handler not built yet
-    CmdNotAvailable, // EC ACCS: handler not built yet
+    CmdNc,           // EA NC
+    CmdCacheCommand, // EB CACHE
+    CmdAccsCommand,  // EC ACCS
     CmdNotAvailable, // ED no command
     CmdNotAvailable, // EE no command
     CmdNotAvailable, // EF Z: handler not built yet
-    CmdNotAvailable, // F0 NROM: handler not built yet
-    CmdNotAvailable, // F1 NROMD: handler not built yet
-    CmdNotAvailable, // F2 NSBP: handler not built yet
-    CmdNotAvailable, // F3 NSBPD: handler not built yet
+    CmdNrom,         // F0 NROM
+    CmdNromd,        // F1 NROMD
+    CmdNsbp,         // F2 NSBP
+    CmdNsbpd,        // F3 NSBPD
     CmdNotAvailable, // F4 no command
     CmdNotAvailable, // F5 no command
     CmdNotAvailable, // F6 no command

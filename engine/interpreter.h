@@ -84,7 +84,7 @@ void CmdVersion();  // VER
 void CmdExit();     // EXIT (and Q)
 void CmdTime();     // TIME [CLR]
 void CmdHelp();     // HELP [name]
-void CmdNothing();  // MEM, TRC, EV: accepted, do nothing
+void CmdNothing();  // MEM: accepted, does nothing
 
 // Control words run on the word vector (codes 0x8C-0x9F of the interpreter).
 void CmdSymbolAssign();  // . name=value | . name=CAN | . name

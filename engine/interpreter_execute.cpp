@@ -11,6 +11,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "program/evaluator.h"
+#include "target/emu_breakpoints.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 #include "target/run_control.h"
@@ -54,7 +55,7 @@ void RebuildCommandLine(const char* keyword, const char* rest) {
 void ExecuteInputLine() {
   CurrentCommandWord = 0;
   EngineErrorWord = 0;
-  EvaluatorMode = kModeCommand;
+  EvaluatorMode = kEvalModeCommand;
   CommandWords[0] = nullptr;
   WordCount = 0;
   if (InputLine[0] != '\0') SplitCommandWords();
@@ -72,7 +73,10 @@ void ExecuteCommandLine() {
   if (EngineErrorWord != 0) return;
   const char* word = CommandWords[0];
   if (word[0] == '&') {
-    CmdNotAvailable();   // the emulator's own command interpreter is not served here
+    // The emulator's own command interpreter takes the line as typed.
+    StrCopyLen(CommandBuffer, InputLine);
+    ParseCursor = CommandBuffer;
+    CmdPassThrough();
   } else if (word[0] == '{') {
     if (MacroNestingDepth > 0) CommandAbort(4);
     MacroDefine();

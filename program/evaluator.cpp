@@ -5,7 +5,7 @@
 #include "engine/interpreter.h"
 #include "program/evaluator_internal.h"
 
-std::uint16_t EvaluatorMode = kModeCommand;
+std::uint16_t EvaluatorMode = kEvalModeCommand;
 const char* EvalCursor = nullptr;
 
 namespace {
@@ -148,7 +148,7 @@ std::uint16_t EvalExpr(ValueRecord* v, std::uint16_t level) {
 }
 
 std::uint32_t EvalCommandExpression(const char** text) {
-  EvaluatorMode = kModeCommand;
+  EvaluatorMode = kEvalModeCommand;
   EvalCursor = *text;
   ValueRecord v{};
   const std::uint16_t error = EvalExpr(&v, 0);

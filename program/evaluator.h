@@ -26,9 +26,9 @@ constexpr std::uint16_t kErrFunctionName = 0xFFFD;
 
 // Language mode: 0 command, 2 C without assignment, 3 C with assignment.
 enum EvaluatorModeValue : std::uint16_t {
-  kModeCommand = 0,
-  kModeC = 2,
-  kModeCAssign = 3,
+  kEvalModeCommand = 0,
+  kEvalModeC = 2,
+  kEvalModeCAssign = 3,
 };
 extern std::uint16_t EvaluatorMode;
 extern const char* EvalCursor;   // the evaluator's text cursor

@@ -118,7 +118,6 @@ TEST_F(InterpreterTest, PrintfCommaInsideTheFormatSplitsIt) {
 TEST_F(InterpreterTest, UnknownCommandAndEmptyPrintfAreCommandErrors) {
   EXPECT_THAT(Run("JUNK 1"), HasSubstr(Message(34).substr(1)));
   EXPECT_THAT(Run("PRINTF"), HasSubstr(Message(34).substr(1)));
-  EXPECT_THAT(Run("&ver"), HasSubstr(Message(34).substr(1)));
 }
 
 TEST_F(InterpreterTest, LineThatCannotBeSplit) {

@@ -7,6 +7,7 @@
 
 #include "interpreter_fixture.h"
 #include "program/symbols.h"
+#include "target/registers.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ TEST_F(SymbolAssignTest, DefinesReplacesAndDeletesUserSymbols) {
   Run(". COUNT=can");
   EXPECT_FALSE(Address("COUNT", &address));
   EXPECT_THAT(Run(". COUNT=CAN"), HasSubstr(Message(1).substr(1)));
+}
+
+TEST_F(SymbolAssignTest, RegisterNamesGoToTheRegisters) {
+  Run("_R3=1234");
+  EXPECT_EQ(RegisterCache.low[3], 0x1234u);
+  std::uint32_t address = 0;
+  EXPECT_FALSE(Address("_R3", &address));
+  Run("_NOREG=9");
+  ASSERT_TRUE(Address("_NOREG", &address));
+  EXPECT_EQ(address, 9u);
 }
 
 TEST_F(SymbolAssignTest, ValueFromTheKeyboard) {
