@@ -11,6 +11,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "program/evaluator.h"
+#include "program/symbols.h"
 #include "target/emu_breakpoints.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
@@ -118,6 +119,7 @@ void RunBuiltinCommand(std::uint8_t code, unsigned keywordLength) {
   StrCopyLen(CommandBuffer, InputLine);
   ParseCursor = CommandBuffer + keywordLength;
   DispatchCommandCode(code);
+  if (SymbolIndexState != kIndexInOrder) SortSymbolsByAddress();
 }
 
 void DispatchCommandCode(std::uint8_t code) {
