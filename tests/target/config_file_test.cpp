@@ -1,11 +1,9 @@
 // The configuration file: its line rules, each key, the target's identity
 // and the messages, read against the simulator from a private directory.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "emu_board.h"
 #include "emu_fixture.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
@@ -28,35 +26,22 @@ protected:
     void SetUp() override
     {
         EmulatorTest::SetUp();
-        char pattern[] = "/tmp/veldrin-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        directory_ = std::make_unique<PrivateDirectory>("");
         JapaneseTextFlag = 0;
         FatalExitFlags = 0;
     }
     void TearDown() override
     {
-        std::remove("RVDVR4120T.CFG");
-        EXPECT_EQ(chdir(home_), 0);
-        rmdir(dir_.c_str());
+        directory_.reset();
         JapaneseTextFlag = 1;
         FatalExitFlags = 0;
         EmulatorTest::TearDown();
     }
 
-    static void WriteConfig(const std::string& text)
-    {
-        FILE* f = std::fopen("RVDVR4120T.CFG", "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-
     // Reads the text as INIT does; the text of the one box, or "" for none.
     static std::string Read(const std::string& text, int mode = 1)
     {
-        WriteConfig(text);
+        PrivateDirectory::WriteConfig(text);
         Boxes().clear();
         ReadConfigFile(mode);
         return Boxes().empty() ? "" : Boxes().back().text;
@@ -68,8 +53,7 @@ protected:
     }
 
 private:
-    std::string dir_;
-    char home_[1024];
+    std::unique_ptr<PrivateDirectory> directory_;
 };
 
 struct LineCase {

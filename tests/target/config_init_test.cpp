@@ -1,14 +1,16 @@
 // InitTargetEnvironment on INIT: the configuration's PC and SP reach the
 // register cache, and the Config register decides the byte order when it
 // could be read.
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
+#include "emu_board.h"
 #include "emu_fixture.h"
 #include "engine/codepane.h"
+#include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "target/config_file.h"
 #include "target/memory_layer.h"
@@ -21,26 +23,17 @@ protected:
     void SetUp() override
     {
         EmulatorTest::SetUp();
-        char pattern[] = "/tmp/veldrin-init-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-        FILE* f = std::fopen("RVDVR4120T.CFG", "wb");
-        std::fputs("MAP 80000000,80FFFFFF\r\nINIT_PC 80000000\r\nINIT_SP 80FFFFF0\r\n", f);
-        std::fclose(f);
+        directory_ = std::make_unique<PrivateDirectory>(
+            "MAP 80000000,80FFFFFF\r\nINIT_PC 80000000\r\nINIT_SP 80FFFFF0\r\n");
     }
     void TearDown() override
     {
-        std::remove("RVDVR4120T.CFG");
-        EXPECT_EQ(chdir(home_), 0);
-        rmdir(dir_.c_str());
+        directory_.reset();
         EmulatorTest::TearDown();
     }
 
 private:
-    std::string dir_;
-    char home_[1024];
+    std::unique_ptr<PrivateDirectory> directory_;
 };
 
 TEST_F(ConfigInitTest, InitPutsTheConfiguredPcAndSpIntoTheCache)
@@ -78,6 +71,37 @@ TEST_F(ConfigInitTest, ConfigRegisterDecidesTheByteOrderOnlyWhenItWasRead)
     RegisterCache.cp0[16] = 0x8000;   // what an earlier reading left
     InitTargetEnvironment(1);
     EXPECT_EQ(TargetLittleEndian, 1u) << "no fresh Config: the hardware id stands";
+}
+
+std::string DemoConfiguration()
+{
+    const char* source = std::getenv("VELDRIN_SOURCE_DIR");
+    std::ifstream file(std::string(source ? source : "/work/main") + "/resources/demo/RVDVR4120T.CFG",
+                       std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(DemoBoardTest, DemoConfigurationStartsTheSimulatedBoard)
+{
+    std::string demo = DemoConfiguration();
+    ASSERT_FALSE(demo.empty());
+    SimulatedBoard board(demo);
+    ASSERT_TRUE(board.Opened());
+    FatalExitFlags = 0;
+    EngineErrorWord = 0;
+    InitTargetEnvironment(0);
+    EXPECT_EQ(FatalExitFlags, 0);
+    EXPECT_EQ(EngineErrorWord, 0);
+    EXPECT_EQ(MemoryMapWords, 10u) << "RAM and boot flash through kseg0 and kseg1, the I/O area";
+    EXPECT_EQ(RegisterCache.low[kRowPc], 0x80000000u);
+    EXPECT_EQ(RegisterCache.low[29], 0x80FFFFF0u);
+    EXPECT_EQ(TargetConfig.basePio, 0xAB000000u);
+    EXPECT_EQ(HardwareId, 54);
+    EXPECT_EQ(TargetLittleEndian, 0u);
+    WriteTargetWord(0x80001000, 0x01020304);
+    EXPECT_EQ(ReadTargetByte(0xA0001000), 0x01) << "kseg1 shows the same RAM";
+    EXPECT_EQ(ReadTargetWord(0x90000000), 0xFFFFFFFFu);
+    EXPECT_EQ(MemoryMapError, 3);
 }
 
 }  // namespace
