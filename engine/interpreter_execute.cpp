@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "engine/console.h"
+#include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/macro.h"
 #include "engine/strfuncs.h"
-#include "engine/handover.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "program/evaluator.h"
@@ -75,7 +75,9 @@ void ExecuteCommandLine() {
   const char* word = CommandWords[0];
   if (word[0] == '&') {
     // The emulator's own command interpreter takes the line as typed.
-    StrCopyLen(CommandBuffer, InputLine);
+    const char* line = InputLine;
+    while (*line != '&') ++line;
+    StrCopyLen(CommandBuffer, line);
     ParseCursor = CommandBuffer;
     CmdPassThrough();
   } else if (word[0] == '{') {
