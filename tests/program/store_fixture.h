@@ -13,6 +13,7 @@
 #include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/options.h"
+#include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "program/debug_store.h"
 #include "program/modules.h"
