@@ -28,7 +28,9 @@ TEST_P(TakeShellOptionTest, TakesTheOptionAndBlanksIt) {
   const OptionCase& c = GetParam();
   std::string line = c.commandLine, value;
   EXPECT_EQ(TakeShellOption(line, c.option, value), c.result);
-  if (c.result == 1) EXPECT_EQ(value, c.value);
+  if (c.result == 1) {
+    EXPECT_EQ(value, c.value);
+  }
   EXPECT_EQ(line, c.rest);
 }
 

@@ -94,7 +94,7 @@ void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifi
 
 void TypeText(QWidget* window, const char* text) {
   for (const char* p = text; *p; ++p) {
-    int key = *p == '\r' ? Qt::Key_Return : QChar(*p).toUpper().unicode();
+    int key = *p == '\r' ? int{Qt::Key_Return} : int{QChar(*p).toUpper().unicode()};
     SendKey(window, key, QString(QChar(*p)), Qt::NoModifier);
   }
 }
