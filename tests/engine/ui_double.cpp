@@ -8,6 +8,7 @@
 #include "engine/textscreen.h"
 #include "platform/system/beep.h"
 #include "platform/system/clock.h"
+#include "target/emulator_calls.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ UiDouble::UiDouble()
 
 UiDouble::~UiDouble()
 {
+    EmuClose();
     SetTickSource(nullptr);
 }
 
@@ -51,6 +53,7 @@ void UiDouble::Start(const char* options)
 {
     ResetHandOverWords();
     std::strncpy(EngineOptionText, options, sizeof EngineOptionText - 1);
+    EmuOpen();   // the frame opens the emulator before the engine starts
     AllocateEngineStack();
     PrimeEngineTask();
     RunUntilKeyWait();
