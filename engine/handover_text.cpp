@@ -44,18 +44,19 @@ char* AccessSavedBreakpointText(const char* text)
     return SavedBreakpointText;
 }
 
+// The ranges in use are counted by MemoryMapWords, so a "MAP 0,0" range
+// (one byte at 0) is a range like any other and not the end of the table.
 MapRange* FindMapRange(uint32_t address)
 {
+    uint32_t ranges = MemoryMapWords / 2;
     if (address == 0xFFFFFFFF) {
-        if (MemoryMap[0].start == 0 && MemoryMap[0].end == 0)
-            MemoryMap[0].end = 0xFFFFFFFF;
+        if (ranges == 0)
+            MemoryMap[0] = {0, 0xFFFFFFFF};
         return &MemoryMap[0];
     }
-    for (MapRange& range : MemoryMap) {
-        if (range.start == 0 && range.end == 0)
-            break;
-        if (address >= range.start && address <= range.end)
-            return &range;
+    for (uint32_t i = 0; i < ranges && i < kMemoryMapRanges; ++i) {
+        if (address >= MemoryMap[i].start && address <= MemoryMap[i].end)
+            return &MemoryMap[i];
     }
     return nullptr;
 }

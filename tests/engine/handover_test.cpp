@@ -253,6 +253,7 @@ TEST_F(HandoverTest, TypedTextIsClippedTo1023Characters)
 TEST_F(HandoverTest, FindMapRangeByAddress)
 {
     std::memset(MemoryMap, 0, sizeof MemoryMap);
+    MemoryMapWords = 0;
     EXPECT_EQ(FindMapRange(0x1000), nullptr);
     MapRange* first = FindMapRange(0xFFFFFFFF);
     EXPECT_EQ(first, &MemoryMap[0]);
@@ -261,13 +262,25 @@ TEST_F(HandoverTest, FindMapRangeByAddress)
     MemoryMap[0] = {0x80000000, 0x807FFFFF};
     MemoryMap[1] = {0xBFC00000, 0xBFFFFFFF};
     MemoryMap[2] = {0, 0};
+    MemoryMapWords = 4;
     EXPECT_EQ(FindMapRange(0x80000000), &MemoryMap[0]);
     EXPECT_EQ(FindMapRange(0xBFFFFFFF), &MemoryMap[1]);
     EXPECT_EQ(FindMapRange(0x90000000), nullptr);
+    EXPECT_EQ(FindMapRange(0), nullptr) << "the pair after the last range is no range";
+
+    MemoryMap[0] = {0, 0};   // MAP 0,0: one byte at 0, a real range
+    MemoryMapWords = 2;
+    EXPECT_EQ(FindMapRange(0), &MemoryMap[0]);
+    EXPECT_EQ(FindMapRange(0xFFFFFFFF), &MemoryMap[0]);
+    EXPECT_EQ(MemoryMap[0].end, 0u) << "a mapped table keeps its first range";
+
     for (MapRange& r : MemoryMap)
-        r = {0x100, 0x1FF};   // full table: no terminator
+        r = {0x100, 0x1FF};   // full table
+    MemoryMapWords = 2 * kMemoryMapRanges;
     EXPECT_EQ(FindMapRange(0x200), nullptr);
+    EXPECT_EQ(FindMapRange(0x150), &MemoryMap[0]);
     std::memset(MemoryMap, 0, sizeof MemoryMap);
+    MemoryMapWords = 0;
 }
 
 // ---- Cursor cell ----
