@@ -78,20 +78,22 @@ void RequestScreenRefresh()
     Request(kRequestRefresh);
 }
 
-void RequestCodeScrollPos(uint32_t position)
+// window: 0 the code window, 1 the command window.
+static void RequestScrollPos(uint32_t window, uint32_t position)
 {
     if (!EngineInTaskFlag)
         return;
-    UiRequestArgs.a1 = 0;
+    UiRequestArgs.a1 = window;
     UiRequestArgs.a2 = position;
     Request(kRequestScrollPos);
 }
 
+void RequestCodeScrollPos(uint32_t position)
+{
+    RequestScrollPos(0, position);
+}
+
 void RequestCommandScrollPos(uint32_t position)
 {
-    if (!EngineInTaskFlag)
-        return;
-    UiRequestArgs.a1 = 1;
-    UiRequestArgs.a2 = position;
-    Request(kRequestScrollPos);
+    RequestScrollPos(1, position);
 }

@@ -15,15 +15,6 @@ constexpr uint16_t kStaticAddress = 3;
 constexpr uint16_t kRegisterKind = 5;
 constexpr uint32_t kStaticNameSize = 256;
 
-// The target is big-endian: the word's first byte is its most significant.
-uint32_t ReadWordAt(uint32_t address)
-{
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-        value = value << 8 | ReadTargetByte(address + i);
-    return value;
-}
-
 uint32_t PointerValue(const ValueRecord* v)
 {
     if (v->flags & (kAddressFlags | kScalarFlags))
@@ -31,7 +22,7 @@ uint32_t PointerValue(const ValueRecord* v)
     uint32_t value = 0;
     uint16_t isRegister = 0;
     uint32_t address = VariableLocation(v, &value, &isRegister);
-    return (v->flags & kKindMask) == kRegisterKind ? value : ReadWordAt(address);
+    return (v->flags & kKindMask) == kRegisterKind ? value : ReadTargetWord(address);
 }
 
 // The target of a pointer type (not a reference), or 0.
