@@ -452,3 +452,46 @@ TEST_F(MemoryCommandTest, DoublesInTargetMemory)
 }
 
 }  // namespace
+
+namespace {
+
+struct WatchRangeCase {
+    const char* text;   // what follows the command letter
+    int result;
+    uint32_t start = 0, end = 0;
+    uint8_t radix = 0;
+    uint32_t count = 0;
+    uint16_t size = 0;
+};
+
+class WatchRangeTest : public MemoryCommandTest, public ::testing::WithParamInterface<WatchRangeCase> {};
+
+// The watch list's memory entries take the dump's range without a dump.
+TEST_P(WatchRangeTest, ParsesWithoutDumping)
+{
+    const WatchRangeCase& c = GetParam();
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", c.text);
+    ParseCursor = text;
+    EngineErrorWord = 0;
+    ASSERT_EQ(DumpMemoryCore(1), c.result);
+    EngineErrorWord = 0;
+    PendingErrorCode = 0;
+    if (c.result != 0)
+        return;
+    EXPECT_EQ(DumpState.next, c.start);
+    EXPECT_EQ(DumpState.end, c.end);
+    EXPECT_EQ(DumpState.radix, c.radix);
+    EXPECT_EQ(DumpState.count, c.count);
+    EXPECT_EQ(DumpState.size, c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, WatchRangeTest,
+    ::testing::Values(WatchRangeCase{"W 80000010,8000001F,,/D", 0, 0x80000010, 0x8000001F, kRadixDecimal, 1, 'W'},
+                      WatchRangeCase{"A 80000000", 0, 0x80000000, 0x80000000, kRadixHex, 32, 'A'},
+                      WatchRangeCase{"D 80000000,,3", 0, 0x80000000, 0x80000000, kRadixHex, 3, 'D'},
+                      WatchRangeCase{" ,8000001F", 1},   // the start is required
+                      WatchRangeCase{"B 80000000,,21", 1}));
+
+}  // namespace
