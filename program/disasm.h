@@ -70,7 +70,8 @@ struct DecodedInstructionState {
 extern DecodedInstructionState DecodedInstruction;
 
 // A line holds the mnemonic and at most four operands, every name bounded
-// (kDisasmNameColumns), so that it always fits this many bytes.
+// (kDisasmNameColumns columns, three bytes more for its colour escapes), so
+// that it always fits this many bytes.
 constexpr std::size_t kDisasmLineSize = 256;
 // Symbols and register-variable names are cut to this many columns.
 constexpr int kDisasmNameColumns = 29;

@@ -62,25 +62,26 @@ char* AppendAddressSymbol(char* end, uint32_t value, uint16_t allowOffset)
 
 char* AppendNameText(char* end, const char* text)
 {
+    // At most the columns, one colour escape and its end: a name of odd
+    // bytes cannot run past the line either.
+    const char* const limit = end + kDisasmNameColumns + 2;
     int columns = 0;
     bool colourOpen = false;
     for (auto p = reinterpret_cast<const uint8_t*>(text); *p;) {
+        int bytes = 1, width = 1;
         if (*p == kColourSelect) {
-            colourOpen = true;
-            *end++ = static_cast<char>(*p++);
-            if (*p)
-                *end++ = static_cast<char>(*p++);
-            continue;
+            bytes = p[1] ? 2 : 1;
+            width = 0;
+        } else if (*p == kColourRestore) {
+            width = 0;
+        } else if (IsSjisLead(*p) && p[1]) {
+            bytes = width = 2;
         }
-        if (*p == kColourRestore) {
-            colourOpen = false;
-            *end++ = static_cast<char>(*p++);
-            continue;
-        }
-        int width = IsSjisLead(*p) && p[1] ? 2 : 1;
-        if (columns + width > kDisasmNameColumns)
+        if (columns + width > kDisasmNameColumns || end + bytes > limit)
             break;
-        for (int i = 0; i < width; ++i)
+        if (*p == kColourSelect || *p == kColourRestore)
+            colourOpen = *p == kColourSelect;
+        for (int i = 0; i < bytes; ++i)
             *end++ = static_cast<char>(*p++);
         columns += width;
     }

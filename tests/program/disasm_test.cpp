@@ -148,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"a_name_much_longer_than_29_columns", "a_name_much_longer_than_29_co"},
         // 28 columns, then a double-byte character that would end at column 30.
         CutCase{"abcdefghijklmnopqrstuvwxyzab\x82\xA0", "abcdefghijklmnopqrstuvwxyzab"},
-        CutCase{"abcdefghijklmnopqrstuvwxyza\x82\xA0z", "abcdefghijklmnopqrstuvwxyza\x82\xA0"}));
+        CutCase{"abcdefghijklmnopqrstuvwxyza\x82\xA0z", "abcdefghijklmnopqrstuvwxyza\x82\xA0"},
+        // Escape bytes in a name count against its bytes.
+        CutCase{"a\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01"
+                "\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01" "bcd",
+                "a\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01"
+                "\xFF\x01\xFF\x01\xFF\x01\xFF\x01"}));
 
 TEST_F(DisasmSymbolTest, RegisterVariableNamesAreCutToo)
 {
