@@ -1,6 +1,7 @@
 // The built-in command handlers, indexed by command code - 0xA0. A row
 // whose handler is not built yet answers as a code without a command does.
 #include "engine/interpreter.h"
+#include "engine/memory_display.h"
 #include "program/scopes.h"
 #include "target/emu_breakpoints.h"
 #include "target/registers.h"
@@ -10,22 +11,22 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // A0 A: handler not built yet
     CmdNotAvailable, // A1 BP: handler not built yet
     CmdPrompt,       // A2 PRMPT
-    CmdNotAvailable, // A3 D DB DW DL DS DD DT: handler not built yet
+    CmdDump,         // A3 D DB DW DL DS DD DT
     CmdSymbolList,   // A4 X
-    CmdNotAvailable, // A5 S SB SW SL: handler not built yet
-    CmdNotAvailable, // A6 F FB FW FL: handler not built yet
+    CmdSearch,       // A5 S SB SW SL
+    CmdFill,         // A6 F FB FW FL
     CmdNotAvailable, // A7 G: handler not built yet
-    CmdNotAvailable, // A8 H: handler not built yet
+    CmdCalculate,    // A8 H
     CmdNotAvailable, // A9 K: handler not built yet
     CmdNotAvailable, // AA U: handler not built yet
-    CmdNotAvailable, // AB M: handler not built yet
+    CmdMove,         // AB M
     CmdNotAvailable, // AC PI PIB PIW: handler not built yet
     CmdNotAvailable, // AD PO POB POW: handler not built yet
     CmdExit,         // AE EXIT (and Q)
     CmdNotAvailable, // AF L: handler not built yet
     CmdNotAvailable, // B0 E EB EW EL ES ED ET: handler not built yet
     CmdNotAvailable, // B1 T: handler not built yet
-    CmdNotAvailable, // B2 C: handler not built yet
+    CmdCompare,      // B2 C
     CmdR,            // B3 R
     CmdNotAvailable, // B4 OPTION: handler not built yet
     CmdHelp,         // B5 HELP

@@ -1,0 +1,19 @@
+// The prompt between the pages of a long listing.
+#include "engine/console.h"
+#include "engine/handover.h"
+#include "engine/keyinput.h"
+#include "engine/memory_display.h"
+
+namespace {
+constexpr int kPromptColumns = 35;
+constexpr int kCtrlC = 3;
+}
+
+int PagingPrompt()
+{
+    ShowMessage(25);
+    int key = ReadKey();
+    for (int i = 0; i < kPromptColumns; ++i)
+        ConPuts("\b \b");
+    return key == kCtrlC || key == kKeyEsc;
+}

@@ -1,0 +1,31 @@
+// Upper-case hexadecimal text for the disassembly, dump and stack lines.
+#include "program/disasm.h"
+
+char HexDigit(uint32_t nibble)
+{
+    return static_cast<char>(nibble < 10 ? '0' + nibble : 'A' + nibble - 10);
+}
+
+char HexCharOfNibble(uint32_t value)
+{
+    return HexDigit(value & 0xF);
+}
+
+char* HexText(uint32_t value, char* end)
+{
+    int shift = 28;
+    while (shift > 0 && (value >> shift) == 0)
+        shift -= 4;
+    for (; shift >= 0; shift -= 4)
+        *end++ = HexCharOfNibble(value >> shift);
+    *end = '\0';
+    return end;
+}
+
+char* FormatHex16(uint16_t value, char* out)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = HexCharOfNibble(value >> (12 - 4 * i));
+    out[4] = '\0';
+    return out;
+}
