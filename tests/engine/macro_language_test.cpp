@@ -187,6 +187,55 @@ TEST_F(MacroTest, DefinitionAndKillAreRefusedInsideABody) {
   EXPECT_GE(FindMacroEntry("DK"), 0);
 }
 
+// The first and third words of a FOR{ run inside the loop: a definition or
+// KILL there would move the loop's own stored block.
+struct LoopWordCase {
+  std::vector<std::string> lines;
+  unsigned message;
+};
+
+class ForWordTest : public MacroTest, public ::testing::WithParamInterface<LoopWordCase> {};
+
+TEST_P(ForWordTest, IsRefusedAsInsideTheBody) {
+  Define("KA", {"PRINTF 'ka'"});
+  const std::vector<std::string> names = EntryNames();
+  const char* const fill = MacroTable.fill;
+  std::string out;
+  for (const std::string& line : GetParam().lines) out += Run(line);
+  EXPECT_THAT(out, HasSubstr(Message(GetParam().message).substr(1)));
+  EXPECT_EQ(EntryNames(), names);
+  EXPECT_EQ(MacroTable.fill, fill);
+  EXPECT_THAT(Run("KA"), HasSubstr("\nka"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ForWordTest,
+    ::testing::Values(LoopWordCase{{"FOR{[{NEW],0", "}", "PRINTF 'x'", "}"}, 4},
+                      LoopWordCase{{"FOR{[KILL KA],0", "}"}, 5},
+                      LoopWordCase{{"FOR{,1,[KILL KA]", "BREAK", "}"}, 5}));
+
+TEST_F(MacroTest, AbortInAForWhoseFirstWordCallsAMacroGivesTheBlockBack) {
+  Define("NOP", {"PRINTF 'n'"});
+  const char* const fill = MacroTable.fill;
+  EXPECT_THAT(RunAll({"FOR{[NOP],1", "}ELSE{", "}"}), HasSubstr(CommandError()));
+  EXPECT_EQ(MacroTable.fill, fill);
+}
+
+TEST_F(MacroTest, ForNestedInTheFirstWordOfAForStopsAtTheNestingLimit) {
+  std::string line = "PRINTF 'deep'";
+  for (int level = 0; level < 20; ++level) line = "FOR{[" + line + "],0";
+  const char* const fill = MacroTable.fill;
+  // Each FOR{ reads its (empty) block before it runs its first word.
+  std::string out = Run(line);
+  for (int level = 0; level < 20 && out.find(Message(11).substr(1)) == std::string::npos; ++level)
+    out += Run("}");
+  EXPECT_THAT(out, HasSubstr(Message(11).substr(1)));
+  // The FOR{ typed at the prompt and fifteen more in its words.
+  EXPECT_EQ(CountOf(out, "\n?"), 16u);
+  EXPECT_EQ(MacroTable.fill, fill);
+  EXPECT_THAT(Run("PRINTF '#alive'"), HasSubstr("\n#alive"));
+}
+
 TEST_F(MacroTest, KeyinReadsTheLineFromTheKeyboard) {
   Define("KI", {"KEYIN", "PRINTF '#done'"});
   Run("KI");
