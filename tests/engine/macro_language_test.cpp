@@ -348,6 +348,17 @@ TEST_F(MacroFileTest, MlistFileRoundTrip) {
   EXPECT_EQ(MacroTable.fill, fill);
 }
 
+TEST_F(MacroFileTest, MlistFileGetsTheMacrosWhileListingIsOff) {
+  Define("MM", {"PRINTF 'a'"});
+  const std::filesystem::path file = dir_ / "quiet.mcr";
+  const std::string shown = RunAll({"NLIST", "MLIST >" + file.string(), "LIST"});
+  EXPECT_THAT(shown, Not(HasSubstr("{MM")));
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_THAT(text, HasSubstr("\r\n{MM\r\nPRINTF 'a'\r\n}\r\n"));
+  EXPECT_THAT(text, HasSubstr("list\r\n* load end\r\n"));
+}
+
 // A small macro area (-B,3: 3072 bytes, 148 entries) to reach its limits.
 class SmallMacroAreaTest : public MacroTest {
  protected:
