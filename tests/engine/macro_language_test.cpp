@@ -52,6 +52,13 @@ TEST_F(MacroTest, BuiltinNamesCannotBeRedefined) {
   EXPECT_EQ(MacroTable.count, kBuiltinCommandCount);
 }
 
+TEST_F(MacroTest, DoubleByteNameIsCalledAsItIsListed) {
+  Define("\x83\x63x", {"PRINTF 'tsu'"});   // ツx: the trail byte of ツ is 'c'
+  EXPECT_THAT(Run("MLIST"), HasSubstr("\n\x83\x63X\n"));
+  EXPECT_THAT(Run("\x83\x63x"), HasSubstr("\ntsu"));
+  EXPECT_THAT(Run("MLIST \x83\x63X"), HasSubstr("PRINTF 'tsu'"));
+}
+
 TEST_F(MacroTest, LongerUserNameWinsOverTheBuiltin) {
   Define("DBX", {"PRINTF 'dbx=%0'"});
   EXPECT_THAT(Run("DBX1"), HasSubstr("dbx=1"));
