@@ -225,6 +225,9 @@ int CountBox(const char* text, const char*, MessageBoxIcon, MessageBoxButtons)
 
 TEST(StrMemory, AllocFailureShowsTheBoxAndGivesNull)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run in a capped address space";
+#endif
     // Address space limited for the moment, so that 4 GB cannot be had.
     rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
