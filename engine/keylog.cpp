@@ -107,12 +107,11 @@ int TypeScriptCharacter() {
   return 1;
 }
 
-int PlaybackStep() {
-  if (S.ticks < static_cast<int16_t>(S.lineDelay)) {
-    WaitForGuiInput(WaitStatePoll);
-    CountTick();
-    return 0;
-  }
+bool LineDelayRuns() { return S.ticks < static_cast<int16_t>(S.lineDelay); }
+
+// One step of the script once its delay has passed: a character, a *CODE
+// key, a delay setting or the end of the file; 1 when a key is delivered.
+int AdvanceScript() {
   if (S.typing) return TypeScriptCharacter();
   if (!ReadScriptLine()) {
     CloseScript();
@@ -132,6 +131,15 @@ int PlaybackStep() {
   return TypeScriptCharacter();
 }
 
+int PlaybackStep() {
+  if (LineDelayRuns()) {
+    WaitForGuiInput(WaitStatePoll);
+    CountTick();
+    return 0;
+  }
+  return AdvanceScript();
+}
+
 void RecordKeyEvent() {
   const uint8_t bytes[3] = {EngineKeyEvent.flags, EngineKeyEvent.keyCode, EngineKeyEvent.character};
   if (FileWrite(KeystrokeRecordFile.handle, bytes, 3) != 3) CloseKeystrokeRecordFile();
@@ -147,8 +155,15 @@ void ReportFileFailure(unsigned message, const char* name) {
 
 }  // namespace
 
+bool PlaybackRuns() { return S.handle && WindowsCreatedFlag; }
+
 int RawKeyWithRecording() {
-  if (S.handle) return PlaybackStep();
+  if (PlaybackRuns() && S.keyHeld) {
+    S.keyHeld = false;
+    EngineKeyEvent = S.heldKey;
+    return 1;
+  }
+  if (PlaybackRuns()) return PlaybackStep();
   if (!WaitForGuiInput(WaitStateKey)) return 0;
   if (KeystrokeRecordFile.handle) RecordKeyEvent();
   return 1;
@@ -157,9 +172,16 @@ int RawKeyWithRecording() {
 int PlaybackPoll() {
   WaitForGuiInput(WaitStatePoll);
   CountTick();
-  if (S.ticks < kPollTicksPerEnter) return 0;
-  S.ticks = 0;
-  return '\r';
+  if (S.ticks >= kPollTicksPerEnter) {
+    S.ticks = 0;
+    return '\r';
+  }
+  if (!S.keyHeld && !LineDelayRuns() && AdvanceScript()) {
+    S.keyHeld = true;
+    S.heldKey = EngineKeyEvent;
+    EngineKeyEvent = {};
+  }
+  return 0;
 }
 
 void OpenKeystrokeFiles() {
