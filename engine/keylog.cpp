@@ -10,6 +10,7 @@
 #include "engine/options.h"
 #include "engine/strfuncs.h"
 #include "program/evaluator.h"
+#include "target/run_control.h"
 
 KeystrokeRecordState KeystrokeRecordFile;
 KeystrokeScriptState KeystrokeScript;
@@ -22,6 +23,7 @@ constexpr unsigned kScriptFileFailedMessage = 741;
 constexpr uint32_t kTickMs = 55;              // the interface's engine tick
 constexpr int16_t kPollTicksPerEnter = 15;
 constexpr int kMessageBufferSizeForReport = 512;
+constexpr unsigned kEmulatorErrorWord = 0x1000;  // the status bar shows EmuErrorText
 
 KeystrokeScriptState& S = KeystrokeScript;
 
@@ -140,6 +142,14 @@ int PlaybackStep() {
   return AdvanceScript();
 }
 
+// The cause text of a stop that no stop display has shown yet goes to the
+// status bar while the engine waits with nothing to do.
+void ShowDeferredStopMessage() {
+  if (!BreakCauseTextFlag) return;
+  BreakCauseTextFlag = 0;
+  SetMessage(kEmulatorErrorWord, MessageRawWord);
+}
+
 void RecordKeyEvent() {
   const uint8_t bytes[3] = {EngineKeyEvent.flags, EngineKeyEvent.keyCode, EngineKeyEvent.character};
   if (FileWrite(KeystrokeRecordFile.handle, bytes, 3) != 3) CloseKeystrokeRecordFile();
@@ -164,7 +174,10 @@ int RawKeyWithRecording() {
     return 1;
   }
   if (PlaybackRuns()) return PlaybackStep();
-  if (!WaitForGuiInput(WaitStateKey)) return 0;
+  if (!WaitForGuiInput(WaitStateKey)) {
+    ShowDeferredStopMessage();
+    return 0;
+  }
   if (KeystrokeRecordFile.handle) RecordKeyEvent();
   return 1;
 }
