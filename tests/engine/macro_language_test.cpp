@@ -291,9 +291,11 @@ TEST_F(MacroTest, KillOfUnknownOrBuiltinNamesOnlyPrints) {
 
 TEST_F(MacroTest, KillAllThenMlistListsNothing) {
   Define("GONE", {"PRINTF 'g'"});
+  Define("ALSO", {"PRINTF 'a'"});
   Run("KILL *");
   EXPECT_EQ(MacroTable.count, kBuiltinCommandCount);
-  EXPECT_THAT(Run("MLIST"), Not(HasSubstr("GONE")));
+  // Nothing but Q, the one built-in whose body is text.
+  EXPECT_EQ(Run("MLIST"), "MLIST\nQ\n>");
   EXPECT_THAT(Run("PRINTF 'alive'"), HasSubstr("alive"));
 }
 
