@@ -67,19 +67,22 @@ void ReadSourceDirFile() {
 
 }  // namespace
 
+// The first number is left out only by a separator; anything else must be a
+// number. A refused option changes neither size.
 void OptionStoreSizes() {
-  // The first number is left out only by a separator; anything else must be
-  // a number, or the option is refused.
+  uint32_t store = DebugStoreSizeValue, macro = MacroAreaSize;
   if (!IsSeparator(*ParseCursor)) {
     uint32_t n = ParseDecimalArg();
-    if (EngineErrorWord) return;
-    DebugStoreSizeValue = n ? Times64(n) : 0x800;
+    store = n ? Times64(n) : 0x800;
   }
   for (int index = 0; IsSeparator(*ParseCursor) && !EngineErrorWord; ++index) {
     ++ParseCursor;
     uint32_t m = ParseDecimalArg();
-    if (index == 0) MacroAreaSize = Times64(m) < kLeastMacroAreaSize ? kLeastMacroAreaSize : Times64(m);
+    if (index == 0) macro = Times64(m) < kLeastMacroAreaSize ? kLeastMacroAreaSize : Times64(m);
   }
+  if (EngineErrorWord) return;
+  DebugStoreSizeValue = store;
+  MacroAreaSize = macro;
 }
 
 void OptionSourceExtension() {
