@@ -64,6 +64,17 @@ void CapturePut(uint8_t c)
     ++ConsoleCaptureColumn;
 }
 
+bool ReachesCommandArea()
+{
+    return !LineCollectorMode && ConsoleCapturePtr == nullptr &&
+           TextScreen.region == kRegionCommand && ConsoleListing && EngineInTaskFlag;
+}
+
+bool IsCopiedByte(uint8_t c)
+{
+    return c >= 8 && c <= 0xFD;
+}
+
 } // namespace
 
 void StartLineCollector(char* buffer, std::size_t size)
@@ -107,11 +118,20 @@ void ConPutChar(int character)
         CapturePut(c);
     } else if (TextScreen.region != kRegionCommand) {
         ScreenPutCell(c);
-    } else if (ConsoleListing && EngineInTaskFlag) {
+    } else if (ReachesCommandArea()) {
         // Outside the task command-area text is dropped, copy file included.
         CommandAreaPutChar(c);
-        if (c >= 8 && c <= 0xFD)
+        if (IsCopiedByte(c))
             CopyFilePutByte(c);
         ConsoleLastChar = c;
     }
+}
+
+void ConPutCharToCopyFile(int character)
+{
+    uint8_t c = static_cast<uint8_t>(character);
+    bool copied = ReachesCommandArea();
+    ConPutChar(c);
+    if (!copied && IsCopiedByte(c))
+        CopyFilePutByte(c);
 }

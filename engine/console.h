@@ -60,6 +60,10 @@ extern uint16_t UserBreakFlag;
 
 void ConPutChar(int c);
 void ConPuts(const char* text);
+// As ConPutChar and ConPuts, and the copy file gets the text even where the
+// console drops it (listing off): MLIST >file writes its file so.
+void ConPutCharToCopyFile(int c);
+void ConPutsToCopyFile(const char* text);
 // Skips the first n characters; a skip that ends inside a double-byte
 // character prints a blank in place of its trail byte.
 void ConPutsSkipColumns(const char* text, uint32_t n);

@@ -8,6 +8,12 @@ void ConPuts(const char* text)
         ConPutChar(static_cast<uint8_t>(*text++));
 }
 
+void ConPutsToCopyFile(const char* text)
+{
+    while (*text != '\0')
+        ConPutCharToCopyFile(static_cast<uint8_t>(*text++));
+}
+
 void ConPutsSkipColumns(const char* text, uint32_t n)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(text);

@@ -13,7 +13,7 @@ void ControlMlist() {
   CmdMlist();
 }
 void ControlKill() {
-  if (MacroNestingDepth > 0) CommandAbort(5);
+  if (InsideRunningBody()) CommandAbort(5);
   CmdKill(0);
 }
 void ControlEchoOff() { MacroEchoFlag = 0; }

@@ -81,7 +81,7 @@ void ExecuteCommandLine() {
     ParseCursor = CommandBuffer;
     CmdPassThrough();
   } else if (word[0] == '{') {
-    if (MacroNestingDepth > 0) CommandAbort(4);
+    if (InsideRunningBody()) CommandAbort(4);
     MacroDefine();
   } else if (std::strcmp(word, "}") == 0) {
     EndIfBlock();

@@ -184,7 +184,7 @@ int GetKey() {
 }
 
 int PollKey() {
-  if (KeystrokeScript.handle) return PlaybackPoll();
+  if (PlaybackRuns()) return PlaybackPoll();
   if (!ThrottledGuiPoll()) return 0;
   uint8_t c = EngineKeyEvent.character;
   EngineKeyEvent.character = 0;  // a cached poll result does not repeat the key

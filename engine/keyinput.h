@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/handover.h"
+
 // Key numbers: 1 page down, 2 page up, 3 insert, 4 delete, 5 up, 6 left,
 // 7 right, 8 down, 9 home/clear, 10 end/help, 11-20 F1-F10; 0 any other.
 constexpr int kKeyNumberCount = 21;
@@ -74,6 +76,9 @@ struct KeystrokeScriptState {
   uint16_t lineDelay;        // *TM_MAX
   uint16_t keyDelay;         // *TM_KEY
   uint8_t lastTickByte;
+  // A key that a key poll's step typed, kept for the next key read.
+  bool keyHeld;
+  KeyEvent heldKey;
 };
 extern KeystrokeScriptState KeystrokeScript;
 
@@ -89,7 +94,12 @@ int ReadKey();
 int GetKey();
 int PollKey();
 int RawKeyWithRecording();
-// PollKey during playback: lets the interface run and counts ticks.
+// Playback runs once a script is open and the windows exist, as typed keys
+// would come.
+bool PlaybackRuns();
+// PollKey during playback: lets the interface run, counts ticks and
+// advances the script one step; CR every 15 ticks, else 0. A key the step
+// typed is held for the next key read, so that none is lost.
 int PlaybackPoll();
 int ReadNavigationKey(uint8_t* out);
 void RestoreCommandArea();

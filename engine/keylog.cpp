@@ -10,6 +10,7 @@
 #include "engine/options.h"
 #include "engine/strfuncs.h"
 #include "program/evaluator.h"
+#include "target/run_control.h"
 
 KeystrokeRecordState KeystrokeRecordFile;
 KeystrokeScriptState KeystrokeScript;
@@ -22,6 +23,7 @@ constexpr unsigned kScriptFileFailedMessage = 741;
 constexpr uint32_t kTickMs = 55;              // the interface's engine tick
 constexpr int16_t kPollTicksPerEnter = 15;
 constexpr int kMessageBufferSizeForReport = 512;
+constexpr unsigned kEmulatorErrorWord = 0x1000;  // the status bar shows EmuErrorText
 
 KeystrokeScriptState& S = KeystrokeScript;
 
@@ -107,12 +109,11 @@ int TypeScriptCharacter() {
   return 1;
 }
 
-int PlaybackStep() {
-  if (S.ticks < static_cast<int16_t>(S.lineDelay)) {
-    WaitForGuiInput(WaitStatePoll);
-    CountTick();
-    return 0;
-  }
+bool LineDelayRuns() { return S.ticks < static_cast<int16_t>(S.lineDelay); }
+
+// One step of the script once its delay has passed: a character, a *CODE
+// key, a delay setting or the end of the file; 1 when a key is delivered.
+int AdvanceScript() {
   if (S.typing) return TypeScriptCharacter();
   if (!ReadScriptLine()) {
     CloseScript();
@@ -132,6 +133,23 @@ int PlaybackStep() {
   return TypeScriptCharacter();
 }
 
+int PlaybackStep() {
+  if (LineDelayRuns()) {
+    WaitForGuiInput(WaitStatePoll);
+    CountTick();
+    return 0;
+  }
+  return AdvanceScript();
+}
+
+// The cause text of a stop that no stop display has shown yet goes to the
+// status bar while the engine waits with nothing to do.
+void ShowDeferredStopMessage() {
+  if (!BreakCauseTextFlag) return;
+  BreakCauseTextFlag = 0;
+  SetMessage(kEmulatorErrorWord, MessageRawWord);
+}
+
 void RecordKeyEvent() {
   const uint8_t bytes[3] = {EngineKeyEvent.flags, EngineKeyEvent.keyCode, EngineKeyEvent.character};
   if (FileWrite(KeystrokeRecordFile.handle, bytes, 3) != 3) CloseKeystrokeRecordFile();
@@ -147,9 +165,19 @@ void ReportFileFailure(unsigned message, const char* name) {
 
 }  // namespace
 
+bool PlaybackRuns() { return S.handle && WindowsCreatedFlag; }
+
 int RawKeyWithRecording() {
-  if (S.handle) return PlaybackStep();
-  if (!WaitForGuiInput(WaitStateKey)) return 0;
+  if (PlaybackRuns() && S.keyHeld) {
+    S.keyHeld = false;
+    EngineKeyEvent = S.heldKey;
+    return 1;
+  }
+  if (PlaybackRuns()) return PlaybackStep();
+  if (!WaitForGuiInput(WaitStateKey)) {
+    ShowDeferredStopMessage();
+    return 0;
+  }
   if (KeystrokeRecordFile.handle) RecordKeyEvent();
   return 1;
 }
@@ -157,9 +185,16 @@ int RawKeyWithRecording() {
 int PlaybackPoll() {
   WaitForGuiInput(WaitStatePoll);
   CountTick();
-  if (S.ticks < kPollTicksPerEnter) return 0;
-  S.ticks = 0;
-  return '\r';
+  if (S.ticks >= kPollTicksPerEnter) {
+    S.ticks = 0;
+    return '\r';
+  }
+  if (!S.keyHeld && !LineDelayRuns() && AdvanceScript()) {
+    S.keyHeld = true;
+    S.heldKey = EngineKeyEvent;
+    EngineKeyEvent = {};
+  }
+  return 0;
 }
 
 void OpenKeystrokeFiles() {

@@ -52,6 +52,10 @@ extern MacroFrame* CurrentMacroFrame;
 
 // Run state.
 extern std::uint8_t MacroNestingDepth;  // bodies being run
+// FOR{ first and third words being run: they count as inside the loop's
+// body (nesting limit, no definition or KILL) while lines still come from
+// where the FOR{ line came from.
+extern std::uint8_t LoopWordDepth;
 extern std::uint8_t MacroBreakFlag;     // 0 none, 1 BREAK, 2 Esc
 extern std::uint8_t IfDepth;            // IF blocks open
 extern std::uint8_t IfBranchMark;       // == IfDepth while the innermost IF's branch is undecided
@@ -101,6 +105,11 @@ void UpperCaseName(char* out, const char* in, std::size_t length);
 
 void MacroInvoke(const char* body);  // user macro with the current words as arguments
 int MacroRunBody();                  // runs CurrentMacroFrame's body
+// A body, or a FOR{ word, runs: the definition, KILL and the prompt's fill
+// note do not apply.
+inline bool InsideRunningBody() { return MacroNestingDepth > 0 || LoopWordDepth > 0; }
+// Runs a FOR{ first or third word as a command line, one nesting level down.
+void RunLoopWord(const char* text);
 int MacroNextLine();                 // next body line into InputLine, 0 at the end
 void RunMacroFrame(MacroFrame* frame); // MacroRunBody with frame installed
 // A body or loop started from the prompt notes the fill pointer, so that an

@@ -51,25 +51,25 @@ void ListNames() {
 }
 
 // The macro file: each body line and each line end goes through the copy
-// file, which writes CR LF.
+// file, which writes CR LF, whether or not the listing is on.
 void WriteMacroFile(const char* fileName) {
   OpenCommandCopyFile(fileName, 0);
   char upper[kLineBufferSize];
   UpperCaseName(upper, fileName, std::strlen(fileName));
-  ConPuts("* loading ");
-  ConPuts(upper);
-  ConPuts("\nnlist\n");
+  ConPutsToCopyFile("* loading ");
+  ConPutsToCopyFile(upper);
+  ConPutsToCopyFile("\nnlist\n");
   for (unsigned i = MacroTable.count; i-- > 0;) {
     if (!IsUserMacro(i)) continue;
-    ConPutChar('{');
-    ConPuts(MacroEntryName(i));
-    ConPutChar('\n');
+    ConPutCharToCopyFile('{');
+    ConPutsToCopyFile(MacroEntryName(i));
+    ConPutCharToCopyFile('\n');
     for (const char* p = MacroEntryBody(i); *p != '\0'; ++p) {
-      ConPutChar(*p == '\r' ? '\n' : static_cast<unsigned char>(*p));
+      ConPutCharToCopyFile(*p == '\r' ? '\n' : static_cast<unsigned char>(*p));
     }
-    ConPuts("}\n");
+    ConPutsToCopyFile("}\n");
   }
-  ConPuts("list\n* load end\n");
+  ConPutsToCopyFile("list\n* load end\n");
   CloseCopyFileWithoutEof();
 }
 

@@ -51,12 +51,6 @@ std::uint32_t EvalCondition(const char* text) {
   return EvalCommandExpression(&text);
 }
 
-void RunCommandText(const char* text) {
-  if (*text == '\0') return;
-  StrCopyLen(InputLine, text);
-  ExecuteInputLine();
-}
-
 bool KeepLooping() {
   return EngineErrorWord == 0 && MacroBreakFlag == 0;
 }
@@ -88,13 +82,13 @@ void CmdWhileFor(int isFor) {
   }
   LoopBlock loop;
   BeginLoop(loop);
-  RunCommandText(init);
+  RunLoopWord(init);
   for (;;) {
     const std::uint32_t value = EvalCondition(condition);
     if (!KeepLooping() || value == 0) break;
     RunLoopPass(loop);
     EngineErrorWord = 0;
-    RunCommandText(step);
+    RunLoopWord(step);
   }
   EndLoop(loop);
 }

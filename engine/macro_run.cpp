@@ -6,10 +6,12 @@
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/macro.h"
+#include "engine/strfuncs.h"
 #include "target/run_control.h"
 
 MacroFrame* CurrentMacroFrame;
 std::uint8_t MacroNestingDepth;
+std::uint8_t LoopWordDepth;
 std::uint8_t MacroBreakFlag;
 std::uint8_t IfDepth;
 std::uint8_t IfBranchMark;
@@ -35,6 +37,11 @@ void AppendArgument(const char* arg, char* line, std::size_t* n) {
     ++arg;
   }
   for (std::size_t i = 0; i < length && *n < kMaxExpandedLine; ++i) line[(*n)++] = arg[i];
+}
+
+// At most 15 levels of bodies and FOR{ words run inside each other.
+void EnterNestingLevel() {
+  if (MacroNestingDepth + LoopWordDepth + 1u >= kMaxNesting) CommandAbort(11);
 }
 
 }  // namespace
@@ -70,7 +77,7 @@ int MacroNextLine() {
 }
 
 int MacroRunBody() {
-  if (MacroNestingDepth + 1u >= kMaxNesting) CommandAbort(11);
+  EnterNestingLevel();
   ++MacroNestingDepth;
   // IF blocks opened by the body do not outlive it, however it ends.
   const std::uint8_t ifDepth = IfDepth;
@@ -92,8 +99,17 @@ int MacroRunBody() {
   return answer;
 }
 
+void RunLoopWord(const char* text) {
+  if (*text == '\0') return;
+  EnterNestingLevel();
+  ++LoopWordDepth;
+  StrCopyLen(InputLine, text);
+  ExecuteInputLine();
+  --LoopWordDepth;
+}
+
 bool BeginPromptBody() {
-  if (MacroNestingDepth != 0) return false;
+  if (InsideRunningBody()) return false;
   MacroUndo.promptFill = MacroTable.fill;
   return true;
 }
@@ -160,6 +176,7 @@ void ResetInterpreterAfterAbort() {
   IfDepth = 0;
   IfBranchMark = 0;
   MacroNestingDepth = 0;
+  LoopWordDepth = 0;
   BlockLineMode = 0;
   CurrentMacroFrame = nullptr;
   if (ConsoleCapturePtr != nullptr) EndConsoleCapture();

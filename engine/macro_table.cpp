@@ -22,6 +22,9 @@ void MacroStorageInit() {
   const std::uint32_t area = MacroAreaSize * 16;
   const unsigned capacity = area / 64 + 100;
   const std::uint32_t textSize = area - capacity * kOriginalPointerSize;
+  // A new start of the engine task makes the table again.
+  FreeMem(MacroTable.entries);
+  FreeMem(MacroTable.textStart);
   auto** entries = static_cast<char**>(AllocMem(capacity * sizeof(char*)));
   auto* text = static_cast<char*>(AllocMem(textSize));
   if (entries == nullptr || text == nullptr) {

@@ -65,32 +65,29 @@ void ReadSourceDirFile() {
   EngineOptionText[length] = 0;
 }
 
-// A number follows (after blanks): a digit or a radix prefix.
-bool NumberFollows() {
-  const char* p = ParseCursor;
-  while (*p == ' ' || *p == '\t') ++p;
-  return std::isdigit(static_cast<uint8_t>(*p)) || *p == '!' || *p == '$' || *p == '@';
-}
-
 }  // namespace
 
+// The first number is left out only by a separator; anything else must be a
+// number. A refused option changes neither size.
 void OptionStoreSizes() {
-  if (!IsSeparator(*ParseCursor) && NumberFollows()) {
+  uint32_t store = DebugStoreSizeValue, macro = MacroAreaSize;
+  if (!IsSeparator(*ParseCursor)) {
     uint32_t n = ParseDecimalArg();
-    DebugStoreSizeValue = n ? Times64(n) : 0x800;
+    store = n ? Times64(n) : 0x800;
   }
   for (int index = 0; IsSeparator(*ParseCursor) && !EngineErrorWord; ++index) {
     ++ParseCursor;
     uint32_t m = ParseDecimalArg();
-    if (index == 0) MacroAreaSize = Times64(m) < kLeastMacroAreaSize ? kLeastMacroAreaSize : Times64(m);
+    if (index == 0) macro = Times64(m) < kLeastMacroAreaSize ? kLeastMacroAreaSize : Times64(m);
   }
+  if (EngineErrorWord) return;
+  DebugStoreSizeValue = store;
+  MacroAreaSize = macro;
 }
 
 void OptionSourceExtension() {
   if (EndsName(*ParseCursor)) return;
-  // The dot is always the first character; one given with the extension
-  // is not doubled.
-  if (*ParseCursor == '.') ++ParseCursor;
+  // The dot is always put first, also before a dot given with the text.
   int n = 0;
   DefaultSourceExtension[n++] = '.';
   while (!EndsName(*ParseCursor) && static_cast<uint8_t>(*ParseCursor) < 0x80) {
@@ -120,8 +117,8 @@ void OptionSourceDirs() {
 void OptionTabOrBindings() {
   if (MatchKeyword("AB") == 0) {
     uint32_t n = ParseDecimalArg();
-    // A tab size of 0 would divide by zero in the source display.
-    TabSize = static_cast<uint16_t>(n == 0 ? 1 : n > kMaxTabSize ? kMaxTabSize : n);
+    // 0 is kept; the source display expands tabs by at least one blank.
+    TabSize = static_cast<uint16_t>(n > kMaxTabSize ? kMaxTabSize : n);
   } else if (MatchKeyword("SR") == 0) {
   } else if (MatchKeyword("ROLV") == 0) {
     CtrlLetterBindings[0]['X' - '@'] = 61;

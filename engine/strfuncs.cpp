@@ -1,6 +1,8 @@
 // String helpers of the engine (see strfuncs.h for the semantics).
 #include "engine/strfuncs.h"
 
+#include "engine/textscreen.h"
+
 namespace {
 
 int Signed(char c)
@@ -80,12 +82,22 @@ int StrICmp(const char* a, const char* b)
     return Signed(Upper(*a)) - Signed(Upper(*b));
 }
 
+// A double-byte character of the text is compared whole and as it is, as
+// the macro names keep them (its trail byte may look like a letter).
 uint32_t KeywordPrefixLength(const char* keyword, const char* text)
 {
     uint32_t n = 0;
-    for (; keyword[n] != '\0'; ++n)
-        if (keyword[n] != Upper(text[n]))   // text's NUL never equals a keyword byte
-            return 0;
+    while (keyword[n] != '\0') {
+        if (IsSjisLead(static_cast<uint8_t>(text[n])) && text[n + 1] != '\0') {
+            if (keyword[n] != text[n] || keyword[n + 1] != text[n + 1])
+                return 0;
+            n += 2;
+        } else {
+            if (keyword[n] != Upper(text[n]))   // text's NUL never equals a keyword byte
+                return 0;
+            ++n;
+        }
+    }
     return n;
 }
 

@@ -5,6 +5,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_TASK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_TASK_ASAN 1
+#endif
+#endif
+#ifdef ENGINE_TASK_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 TaskContext GuiContext;
 TaskContext EngineTaskContext;
 uint32_t EngineInTaskFlag = 0;
@@ -21,10 +32,49 @@ std::size_t PageSize()
     return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The address sanitizer must know which stack runs: every switch is
+// announced before it and confirmed after it. Without the sanitizer these
+// do nothing.
+struct StackBounds {
+    const void* bottom = nullptr;
+    std::size_t size = 0;
+};
+
+void BeginStackSwitch(void** fakeStackSave, const StackBounds& to)
+{
+#ifdef ENGINE_TASK_ASAN
+    __sanitizer_start_switch_fiber(fakeStackSave, to.bottom, to.size);
+#else
+    (void)fakeStackSave;
+    (void)to;
+#endif
+}
+
+// `from` receives the bounds of the stack that was left (may be null).
+void EndStackSwitch(void* fakeStackSave, StackBounds* from)
+{
+#ifdef ENGINE_TASK_ASAN
+    __sanitizer_finish_switch_fiber(fakeStackSave, from ? &from->bottom : nullptr,
+                                    from ? &from->size : nullptr);
+#else
+    (void)fakeStackSave;
+    (void)from;
+#endif
+}
+
+StackBounds GuiStack;          // learned each time the engine is entered
+void* EngineFakeStack = nullptr;
+
+StackBounds EngineStack()
+{
+    return {StackMapping + GuardSize, EngineStackSize};
+}
+
 void (*TaskEntryFunction)() = DebuggerTaskMain;
 
 void TaskEntry()
 {
+    EndStackSwitch(nullptr, &GuiStack);
     TaskEntryFunction();
 }
 
@@ -52,7 +102,10 @@ OutsideCall PendingOutsideCall;
 
 void RunPendingOutsideCall()
 {
+    StackBounds task;
+    EndStackSwitch(nullptr, &task);
     PendingOutsideCall.call(PendingOutsideCall.argument);
+    BeginStackSwitch(nullptr, task);   // this context ends: back to the task
 }
 
 }  // namespace
@@ -102,7 +155,10 @@ void ResumeDebuggerTask()
     if (EngineInTaskFlag || !StackMapping)
         return;
     EngineInTaskFlag = 1;
+    void* guiFakeStack = nullptr;
+    BeginStackSwitch(&guiFakeStack, EngineStack());
     swapcontext(&GuiContext.context, &EngineTaskContext.context);
+    EndStackSwitch(guiFakeStack, nullptr);
 }
 
 void YieldToGui()
@@ -110,7 +166,9 @@ void YieldToGui()
     if (!EngineInTaskFlag)
         return;
     EngineInTaskFlag = 0;
+    BeginStackSwitch(&EngineFakeStack, GuiStack);
     swapcontext(&EngineTaskContext.context, &GuiContext.context);
+    EndStackSwitch(EngineFakeStack, &GuiStack);
 }
 
 void SwitchToGuiStack(void (*call)(void*), void* argument)
@@ -131,6 +189,9 @@ void SwitchToGuiStack(void (*call)(void*), void* argument)
     PendingOutsideCall = {call, argument};
     makecontext(&outside, RunPendingOutsideCall, 0);
     SavedTaskStackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    void* taskFakeStack = nullptr;
+    BeginStackSwitch(&taskFakeStack, {outside.uc_stack.ss_sp, OutsideCallStackSize});
     swapcontext(&task, &outside);
+    EndStackSwitch(taskFakeStack, nullptr);
     SavedTaskStackPointer = 0;
 }

@@ -62,7 +62,10 @@ void LayoutScreenSplit(int mode)
         codePane.cursorRow = static_cast<uint16_t>(code - 2);
 
     TextScreen.rows = static_cast<uint16_t>(rows);
+    // The right edge keeps its distance from the right border.
+    int edgeDistance = TextScreen.columns - TextScreen.rightEdge;
     TextScreen.columns = kScreenColumns;
+    TextScreen.rightEdge = Clamp(kScreenColumns - edgeDistance, 0, kScreenColumns);
     const ScreenRegion& live = ScreenRegions[current];
     TextScreen.topRow = live.topRow;
     TextScreen.bottomRow = live.bottomRow;

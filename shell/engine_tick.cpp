@@ -12,6 +12,7 @@
 #include "shell/codewindow.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
+#include "target/emulator_calls.h"
 
 uint16_t ErrorBoxCode;
 uint16_t ShownMessageWord;
@@ -29,6 +30,8 @@ constexpr int kLegendTicks = 2;
 constexpr uint16_t kStatusTargetHung = 808, kStatusCpuReset = 809;
 constexpr unsigned kStringReinitQuestion = 802;
 constexpr unsigned kStringLegendBase = 700;
+constexpr uint16_t kEmulatorErrorWord = 0x1000;  // the emulator's last error text
+constexpr uint16_t kSecondStyle = 0x2000;
 
 char TickText[MessageBufferSize * 2];
 
@@ -111,9 +114,10 @@ void MessageWordText(uint16_t& word, char* text, int size) {
     LoadString(kStringLegendBase + (word & 0x7FFF), text, size);
   } else if (word & 0x4000) {
     std::snprintf(text, size, "%s", MessageBuffer);
-    word = 0x2000;
+    word = kSecondStyle;
+  } else if ((word & ~kSecondStyle) == kEmulatorErrorWord) {
+    std::snprintf(text, size, "%s", BoxTextStart(EmuErrorText));
   } else {
-    // 0x1000, the emulator's last error text, comes with the emulator layer.
     LoadString(word & 0x0FFF, TickText, sizeof TickText);
     std::snprintf(text, size, "%s", BoxTextStart(TickText));
   }
@@ -129,7 +133,7 @@ bool TickStatusMessage() {
   uint16_t word = EngineMessageWord;
   static char text[MessageBufferSize];
   MessageWordText(word, text, sizeof text);
-  ShowStatus(text, (word & 0x2000) ? 2 : 1);
+  ShowStatus(text, (word & kSecondStyle) ? 2 : 1);
   StatusCountdown = kMessageTicks;
   ShownMessageWord = LastStatusWord = PendingLegendIndex = word;
   EngineMessageWord = 0;

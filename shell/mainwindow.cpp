@@ -75,9 +75,11 @@ void TMainWindow::EvSize(uint16_t sizeType, const QSize& size) {
   InvalidateAll();
 }
 
+// The engine polls with the running-target wait state during long commands
+// and command files too; only a target that really runs gets the Esc.
 void WaitWhileTargetRuns() {
   uint32_t start = GetTickCountMs();
-  while ((EngineWaitState & 8) && CurrentCodeWindow && PendingErrorCode == 0) {
+  while ((EngineWaitState & 8) && (RunState & 1) && CurrentCodeWindow && PendingErrorCode == 0) {
     EngineInputMailbox.character = 0x1B;
     EngineInputMailbox.EngineKeyCode = 0;
     EngineInputMailbox.KeyModifierBits = 0;

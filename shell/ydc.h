@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QRawFont>
 #include <QRect>
 #include <cstdint>
 
@@ -41,6 +42,10 @@ class YDC {
   QPainter Painter;
 
  private:
+  bool DrawAsciiRun(int x, int y, const char* text, int length, int advance);
+  void DrawEachGlyph(int x, int y, const char* text, int first, int end, int advance);
+
+  QRawFont Glyphs;   // of the selected font
   COLORREF TextColor = 0;
   COLORREF BkColor = 0xFFFFFF;
   int Ascent = 0;

@@ -2,12 +2,25 @@
 // prefix search in both directions with its wrap-around.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/lineeditor.h"
 
 namespace {
+
+// 0 when the newest and the oldest search both find a whole line of 'A'.
+int SearchBothWaysExitCode() {
+  alarm(10);
+  char older[kWorkingLineSize], newer[kWorkingLineSize];
+  bool found = HistorySearch("A", older, kHistoryOlder) == 1 &&
+               HistorySearch("A", newer, kHistoryNewer) == 1;
+  const std::string line(kWorkingLineSize - 1, 'A');
+  return found && older == line && newer == line ? 0 : 1;
+}
 
 class HistoryRingTest : public ::testing::Test {
  protected:
@@ -98,15 +111,16 @@ TEST_F(HistoryRingTest, PrefixMatchWrapsAroundTheRingEnd) {
 }
 
 TEST_F(HistoryRingTest, RingWithoutAnyNulDoesNotHang) {
+  // A ring from a damaged file: no line ends anywhere.
   std::fill(std::begin(CommandHistoryRing.ring), std::end(CommandHistoryRing.ring), 'A');
   CommandHistoryRing.head = 700;
   CommandHistoryRing.tail = 100;
   CommandHistoryRing.nonEmpty = 1;
-  char out[kWorkingLineSize];
   CommandHistoryRing.cursor = CommandHistoryRing.head;
-  HistorySearch("A", out, kHistoryOlder);
-  HistorySearch("A", out, kHistoryNewer);
-  EXPECT_LT(std::string(out).size(), static_cast<size_t>(kWorkingLineSize));
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // In a child process, so that a walk without end is killed by the alarm
+  // and fails the test instead of stopping the run.
+  EXPECT_EXIT(std::_Exit(SearchBothWaysExitCode()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "ui_double.h"
 
 namespace fs = std::filesystem;
 
@@ -120,8 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryStateTest, MissingFileLeavesAnEmptyHistory) {
-  LoadHistoryState();
+  // Lines left in memory, and no file: the started engine has no history.
+  HistoryAdd("DB 100");
+  ASSERT_FALSE(fs::exists(kHistoryStateFileName));
+  UiDouble ui;
+  ui.Start();
   EXPECT_EQ(CommandHistoryRing.nonEmpty, 0);
+  char out[kWorkingLineSize];
+  EXPECT_EQ(HistorySearch("", out, kHistoryOlder), 0);
+  ui.Quit();
 }
 
 TEST_F(HistoryStateTest, TooManyMacroTextsStayLoadable) {

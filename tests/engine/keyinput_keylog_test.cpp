@@ -35,12 +35,14 @@ class KeystrokeFileTest : public ::testing::Test {
     EngineInputMailbox = {};
     ClearTypedInputQueue();
     TypedInputState.initMacroChecked = 1;
+    WindowsCreatedFlag = 1;
     KeystrokeRecordOn = KeystrokePlaybackOn = 0;
   }
   void TearDown() override {
     if (KeystrokeScript.handle) FileCloseScript();
     CloseKeystrokeRecordFile();
     KeystrokeRecordOn = KeystrokePlaybackOn = 0;
+    WindowsCreatedFlag = 0;
     SetTickSource(nullptr);
     fs::remove_all(dir_);
   }
@@ -79,6 +81,18 @@ TEST_F(KeystrokeFileTest, LineDelayAndKeyDelayCountEngineTicks) {
   StartPlayback("*TM_MAX 3\r\n*TM_KEY 1\r\nab\r\n");
   // Each delay tick is a read without a key.
   EXPECT_EQ(PlayAll(), ".....a.b.\r....");
+}
+
+TEST_F(KeystrokeFileTest, KeyPollsOfALongCommandAdvanceTheScript) {
+  StartPlayback("*TM_KEY 0\r\n*TM_MAX 0\r\n");
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(PollKey(), 0);
+  EXPECT_EQ(KeystrokeScript.handle, 0) << "the script was read to its end";
+}
+
+TEST_F(KeystrokeFileTest, AKeyTypedDuringAPollReachesTheNextRead) {
+  StartPlayback("ab\r\n");
+  for (int n = 0; n < 5; ++n) PollKey();
+  EXPECT_EQ(PlayAll(), "ab\r.");
 }
 
 TEST_F(KeystrokeFileTest, OverlongScriptLineIsCut) {

@@ -54,10 +54,26 @@ TEST_F(StartupKeysTest, NoInitMacroWithoutTheFile) {
 
 TEST_F(StartupKeysTest, PlaybackScriptTypesItsLines) {
   std::ofstream("script.key") << "PRINTF 'played'\r\n";
+  WindowsCreatedFlag = 1;
   ui_.Start("-KEY script.key");
   for (int i = 0; i < 50 && KeystrokeScript.handle; ++i) ui_.RunUntilKeyWait();
   EXPECT_EQ(KeystrokeScript.handle, 0);
   EXPECT_NE(UiDouble::CommandAreaText().find("played"), std::string::npos);
+}
+
+TEST_F(StartupKeysTest, PlaybackWaitsForTheWindowsAndFollowsTheInitMacro) {
+  std::ofstream("init.mcr") << "PRINTF 'init ran'\r\n";
+  std::ofstream("script.key") << "PRINTF 'played'\r\n";
+  ui_.Start("-KEY script.key");
+  // The start ends at the first key wait with the script still unplayed.
+  EXPECT_TRUE(ui_.IsWaitingForKey());
+  EXPECT_NE(KeystrokeScript.handle, 0);
+  EXPECT_EQ(UiDouble::CommandAreaText().find("played"), std::string::npos);
+  WindowsCreatedFlag = 1;
+  for (int i = 0; i < 50 && KeystrokeScript.handle; ++i) ui_.RunUntilKeyWait();
+  const std::string text = UiDouble::CommandAreaText();
+  ASSERT_NE(text.find("played"), std::string::npos) << text;
+  EXPECT_LT(text.find("init ran"), text.find("played"));
 }
 
 TEST_F(StartupKeysTest, RecordFileThatCannotBeMadeIsReported) {

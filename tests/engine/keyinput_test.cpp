@@ -141,6 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{KeyInsert, kCtrl, 16, 0},
                       RequestCase{KeyEnd, 0, 14, 0x21}));  // help on the current command
 
+TEST_F(KeyReaderTest, AStopCauseTextLeftByTheRunIsShownWhenNoKeyCame) {
+  BreakCauseTextFlag = 1;
+  EngineMessageWord = 0;
+  SuppressNextBeep = 1;
+  EXPECT_EQ(Type('a'), std::to_string('a'));
+  EXPECT_EQ(EngineMessageWord, 0) << "a key came: the message waits";
+  EXPECT_EQ(Result(ReadKey()), "0");
+  EXPECT_EQ(EngineMessageWord, 0x1000);   // the emulator's text
+  EXPECT_EQ(BreakCauseTextFlag, 0);
+  EngineMessageWord = 0;
+  SuppressNextBeep = 0;
+}
+
 TEST_F(KeyReaderTest, PrefixKeyActsOnTheNextKeyOnly) {
   EXPECT_EQ(Ctrl('Q'), "0");
   EXPECT_EQ(KeyPrefixState, 2);

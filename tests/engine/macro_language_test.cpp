@@ -52,6 +52,13 @@ TEST_F(MacroTest, BuiltinNamesCannotBeRedefined) {
   EXPECT_EQ(MacroTable.count, kBuiltinCommandCount);
 }
 
+TEST_F(MacroTest, DoubleByteNameIsCalledAsItIsListed) {
+  Define("\x83\x63x", {"PRINTF 'tsu'"});   // ツx: the trail byte of ツ is 'c'
+  EXPECT_THAT(Run("MLIST"), HasSubstr("\n\x83\x63X\n"));
+  EXPECT_THAT(Run("\x83\x63x"), HasSubstr("\ntsu"));
+  EXPECT_THAT(Run("MLIST \x83\x63X"), HasSubstr("PRINTF 'tsu'"));
+}
+
 TEST_F(MacroTest, LongerUserNameWinsOverTheBuiltin) {
   Define("DBX", {"PRINTF 'dbx=%0'"});
   EXPECT_THAT(Run("DBX1"), HasSubstr("dbx=1"));
@@ -187,6 +194,55 @@ TEST_F(MacroTest, DefinitionAndKillAreRefusedInsideABody) {
   EXPECT_GE(FindMacroEntry("DK"), 0);
 }
 
+// The first and third words of a FOR{ run inside the loop: a definition or
+// KILL there would move the loop's own stored block.
+struct LoopWordCase {
+  std::vector<std::string> lines;
+  unsigned message;
+};
+
+class ForWordTest : public MacroTest, public ::testing::WithParamInterface<LoopWordCase> {};
+
+TEST_P(ForWordTest, IsRefusedAsInsideTheBody) {
+  Define("KA", {"PRINTF 'ka'"});
+  const std::vector<std::string> names = EntryNames();
+  const char* const fill = MacroTable.fill;
+  std::string out;
+  for (const std::string& line : GetParam().lines) out += Run(line);
+  EXPECT_THAT(out, HasSubstr(Message(GetParam().message).substr(1)));
+  EXPECT_EQ(EntryNames(), names);
+  EXPECT_EQ(MacroTable.fill, fill);
+  EXPECT_THAT(Run("KA"), HasSubstr("\nka"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ForWordTest,
+    ::testing::Values(LoopWordCase{{"FOR{[{NEW],0", "}", "PRINTF 'x'", "}"}, 4},
+                      LoopWordCase{{"FOR{[KILL KA],0", "}"}, 5},
+                      LoopWordCase{{"FOR{,1,[KILL KA]", "BREAK", "}"}, 5}));
+
+TEST_F(MacroTest, AbortInAForWhoseFirstWordCallsAMacroGivesTheBlockBack) {
+  Define("NOP", {"PRINTF 'n'"});
+  const char* const fill = MacroTable.fill;
+  EXPECT_THAT(RunAll({"FOR{[NOP],1", "}ELSE{", "}"}), HasSubstr(CommandError()));
+  EXPECT_EQ(MacroTable.fill, fill);
+}
+
+TEST_F(MacroTest, ForNestedInTheFirstWordOfAForStopsAtTheNestingLimit) {
+  std::string line = "PRINTF 'deep'";
+  for (int level = 0; level < 20; ++level) line = "FOR{[" + line + "],0";
+  const char* const fill = MacroTable.fill;
+  // Each FOR{ reads its (empty) block before it runs its first word.
+  std::string out = Run(line);
+  for (int level = 0; level < 20 && out.find(Message(11).substr(1)) == std::string::npos; ++level)
+    out += Run("}");
+  EXPECT_THAT(out, HasSubstr(Message(11).substr(1)));
+  // The FOR{ typed at the prompt and fifteen more in its words.
+  EXPECT_EQ(CountOf(out, "\n?"), 16u);
+  EXPECT_EQ(MacroTable.fill, fill);
+  EXPECT_THAT(Run("PRINTF '#alive'"), HasSubstr("\n#alive"));
+}
+
 TEST_F(MacroTest, KeyinReadsTheLineFromTheKeyboard) {
   Define("KI", {"KEYIN", "PRINTF '#done'"});
   Run("KI");
@@ -235,9 +291,11 @@ TEST_F(MacroTest, KillOfUnknownOrBuiltinNamesOnlyPrints) {
 
 TEST_F(MacroTest, KillAllThenMlistListsNothing) {
   Define("GONE", {"PRINTF 'g'"});
+  Define("ALSO", {"PRINTF 'a'"});
   Run("KILL *");
   EXPECT_EQ(MacroTable.count, kBuiltinCommandCount);
-  EXPECT_THAT(Run("MLIST"), Not(HasSubstr("GONE")));
+  // Nothing but Q, the one built-in whose body is text.
+  EXPECT_EQ(Run("MLIST"), "MLIST\nQ\n>");
   EXPECT_THAT(Run("PRINTF 'alive'"), HasSubstr("alive"));
 }
 
@@ -297,6 +355,17 @@ TEST_F(MacroFileTest, MlistFileRoundTrip) {
   const char* const fill = MacroTable.fill;
   Run("< " + file.string());   // reloading replaces the definitions in place
   EXPECT_EQ(MacroTable.fill, fill);
+}
+
+TEST_F(MacroFileTest, MlistFileGetsTheMacrosWhileListingIsOff) {
+  Define("MM", {"PRINTF 'a'"});
+  const std::filesystem::path file = dir_ / "quiet.mcr";
+  const std::string shown = RunAll({"NLIST", "MLIST >" + file.string(), "LIST"});
+  EXPECT_THAT(shown, Not(HasSubstr("{MM")));
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_THAT(text, HasSubstr("\r\n{MM\r\nPRINTF 'a'\r\n}\r\n"));
+  EXPECT_THAT(text, HasSubstr("list\r\n* load end\r\n"));
 }
 
 // A small macro area (-B,3: 3072 bytes, 148 entries) to reach its limits.

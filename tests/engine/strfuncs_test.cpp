@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(Keywords, KeywordTest,
                                            KeywordCase{"DB", "DB8000", 2},
                                            KeywordCase{"", "anything", 0},
                                            KeywordCase{"ON", "one", 2},
-                                           KeywordCase{"DB", "dx", 0}));
+                                           KeywordCase{"DB", "dx", 0},
+                                           // Double-byte characters are compared whole:
+                                           // ツ (83 63) is not upper-cased into イ (83 43).
+                                           KeywordCase{"\x83\x63X", "\x83\x63x 1", 3},
+                                           KeywordCase{"\x83\x43", "\x83\x63", 0},
+                                           KeywordCase{"A\x83", "A\x83\x63", 0}));
 
 TEST(StrFuncs, NullKeywordGivesZero)
 {
@@ -220,6 +225,9 @@ int CountBox(const char* text, const char*, MessageBoxIcon, MessageBoxButtons)
 
 TEST(StrMemory, AllocFailureShowsTheBoxAndGivesNull)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run in a capped address space";
+#endif
     // Address space limited for the moment, so that 4 GB cannot be had.
     rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);

@@ -353,6 +353,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTest,
                                            LayoutCase{0, 0, 0, 3, 2},            // no windows yet
                                            LayoutCase{200, 5, 0, 159, 158}));
 
+TEST_F(TextScreenFixture, LayoutKeepsTheRightEdgeDistanceFromTheBorder)
+{
+    TextScreen.columns = 120;   // a screen laid out for another width
+    TextScreen.rightEdge = 100;
+    LayoutScreenSplit(0);
+    EXPECT_EQ(TextScreen.columns, kScreenColumns);
+    EXPECT_EQ(TextScreen.rightEdge, kScreenColumns - 20);
+}
+
 TEST_F(TextScreenFixture, LayoutKeepsTheCodeCursorAboveTheSplit)
 {
     ScreenRegions[kRegionCode].cursorRow = 8;

@@ -49,7 +49,8 @@ TEST_F(FirstPaintOrderTest, UnsavedRecordsCopyTheWatchRecordAndHighOnesAreCapped
   WindowLayoutTable[0].left = 42;
   WindowLayoutTable[12].zOrder = 200;
   std::vector<uint16_t> order = Order();
-  EXPECT_EQ(WindowLayoutTable[13].left, 42);  // never saved: the watch record
+  // A copy: the packed record cannot bind a reference to its field.
+  EXPECT_EQ(int32_t{WindowLayoutTable[13].left}, 42);  // never saved: the watch record
   EXPECT_EQ(order[12], 12);                   // capped at 13
   EXPECT_EQ(order[4], 0);                     // the watch window keeps position 5
   for (uint16_t kind : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 13})

@@ -19,6 +19,7 @@
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
 #include "shell_test_main.h"
+#include "target/emulator_calls.h"
 
 namespace {
 
@@ -200,6 +201,14 @@ TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {
   Tick();
   EXPECT_EQ(EngineMessageWord, 0);
   EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(text));
+}
+
+TEST_F(EngineTickTest, EmulatorErrorWordShowsTheEmulatorsText) {
+  std::strcpy(EmuErrorText, "\x83\x75\x83\x8C\x81\x5B\x83\x4E cause");  // ブレーク cause
+  EngineMessageWord = 0x1000;
+  Tick();
+  EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(EmuErrorText));
+  EmuErrorText[0] = 0;
 }
 
 }  // namespace
