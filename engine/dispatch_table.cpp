@@ -1,6 +1,7 @@
 // The built-in command handlers, indexed by command code - 0xA0. A row
 // whose handler is not built yet answers as a code without a command does.
 #include "engine/interpreter.h"
+#include "program/load_command.h"
 #include "program/scopes.h"
 #include "target/emu_breakpoints.h"
 #include "target/registers.h"
@@ -22,7 +23,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // AC PI PIB PIW: handler not built yet
     CmdNotAvailable, // AD PO POB POW: handler not built yet
     CmdExit,         // AE EXIT (and Q)
-    CmdNotAvailable, // AF L: handler not built yet
+    CmdLoad,         // AF L
     CmdNotAvailable, // B0 E EB EW EL ES ED ET: handler not built yet
     CmdNotAvailable, // B1 T: handler not built yet
     CmdNotAvailable, // B2 C: handler not built yet
