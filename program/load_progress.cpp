@@ -10,6 +10,7 @@
 #include "engine/task.h"
 #include "platform/system/clock.h"
 #include "platform/system/progress_dialog.h"
+#include "program/symbols.h"
 #include "program/load_command.h"
 #include "target/emu_breakpoints.h"
 #include "target/flash_buffer.h"
@@ -51,12 +52,8 @@ const char* CaptionOf(const char* text)
 // A program that defines tolva_syscall gets its system calls served there.
 void RegisterSystemCallEntry()
 {
-    char text[] = "tolva_syscall";
-    char* saved = ParseCursor;
-    ParseCursor = text;
-    uint32_t entry = ParseAddressArg();
-    ParseCursor = saved;
-    if (EngineErrorWord || entry == SystemCallEntry)
+    uint32_t entry;
+    if (!GetSymbolAddress("tolva_syscall", &entry) || entry == SystemCallEntry)
         return;
     if (SystemCallEntry != 0)
         RemoveEmulatorBreakpointAt(SystemCallEntry);

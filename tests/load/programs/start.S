@@ -12,3 +12,11 @@ _start:
 	b	1b
 	nop
 	.end	_start
+
+/* The target's system-call entry: the debugger serves calls here. */
+	.globl	tolva_syscall
+	.ent	tolva_syscall
+tolva_syscall:
+	jr	$ra
+	nop
+	.end	tolva_syscall
