@@ -248,6 +248,7 @@ int16_t Dwarf2Reader()
     if (info.size == 0)
         return 0;
     Dwarf2Status = 0;
+    DbgBufSeek(info.offset);   // the window holds nothing of an earlier file
     UnitHeader h;
     bool copied = CopySections();
     for (uint32_t at = 0; copied && at < info.size && !TransferCancelFlag; at += 4 + h.length) {

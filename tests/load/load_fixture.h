@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -28,8 +30,9 @@ protected:
     }
     static std::string Dry() { return oracle::BuildDir() + "/demo/dry"; }
 
-    // A copy of the file with bytes replaced, in the working directory.
-    static std::string Patched(const std::string& from, const std::string& to,
+    // A copy of the file with bytes replaced, in the working directory (by
+    // its full name: a relative one is looked for beside the last program).
+    static std::string Patched(const std::string& from, const std::string& name,
                                const std::map<size_t, std::vector<uint8_t>>& patches, size_t cut = 0)
     {
         std::vector<char> bytes = Bytes(from);
@@ -38,6 +41,7 @@ protected:
                 bytes.at(at + i) = static_cast<char>(value[i]);
         if (cut)
             bytes.resize(cut);
+        std::string to = (std::filesystem::current_path() / name).string();
         std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return to;
     }
@@ -62,17 +66,64 @@ protected:
         return lines;
     }
 
-    // A section's file offset (readelf -S).
-    static size_t SectionOffset(const std::string& file, const std::string& name)
+    struct SectionPlace {
+        size_t index;
+        uint32_t address;
+        size_t offset;
+    };
+    // A section's index, address and file offset (readelf -S).
+    static SectionPlace Section(const std::string& file, const std::string& name)
     {
         for (const std::string& line : Tool("readelf", {"-SW", file})) {
-            std::istringstream in(line.substr(line.find(']') + 1));
+            size_t open = line.find('['), close = line.find(']');
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            std::istringstream in(line.substr(close + 1));
             std::string section, type, address, offset;
-            if (line.find(']') != std::string::npos && (in >> section >> type >> address >> offset) &&
-                section == name)
-                return std::stoul(offset, nullptr, 16);
+            if ((in >> section >> type >> address >> offset) && section == name)
+                return {std::stoul(line.substr(open + 1, close - open - 1)),
+                        static_cast<uint32_t>(std::stoul(address, nullptr, 16)), std::stoul(offset, nullptr, 16)};
         }
         ADD_FAILURE() << name << " not in " << file;
+        return {0, 0, 0};
+    }
+
+    // The file offset of a field of the section header of `name`.
+    static size_t SectionHeaderField(const std::string& file, const std::string& name, size_t field)
+    {
+        const std::vector<char> b = Bytes(file);
+        auto word = [&](size_t at) {
+            return uint32_t(uint8_t(b.at(at))) << 24 | uint32_t(uint8_t(b.at(at + 1))) << 16 |
+                   uint32_t(uint8_t(b.at(at + 2))) << 8 | uint8_t(b.at(at + 3));
+        };
+        return word(32) + 40 * Section(file, name).index + field;
+    }
+
+    // The file offset of the symbol-table entry of `name`.
+    static size_t SymbolEntry(const std::string& file, const std::string& name)
+    {
+        for (const std::string& line : Tool("readelf", {"-sW", file})) {
+            std::istringstream in(line);
+            std::string index, value, size, type, bind, visibility, section, symbol;
+            if ((in >> index >> value >> size >> type >> bind >> visibility >> section >> symbol) &&
+                symbol == name)
+                return Section(file, ".symtab").offset + 16 * std::stoul(index);
+        }
+        ADD_FAILURE() << name << " not in the symbol table of " << file;
         return 0;
+    }
+
+    // What nm says the file defines globally: name and address.
+    static std::map<std::string, uint32_t> DefinedGlobals(const std::string& file)
+    {
+        std::map<std::string, uint32_t> symbols;
+        for (const std::string& line : Tool("nm", {file})) {
+            std::istringstream in(line);
+            std::string address, type, name;
+            if ((in >> address >> type >> name) && std::isupper(static_cast<unsigned char>(type[0])) &&
+                type != "U")
+                symbols[name] = static_cast<uint32_t>(std::stoull(address, nullptr, 16));
+        }
+        return symbols;
     }
 };
