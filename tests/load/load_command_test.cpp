@@ -119,6 +119,19 @@ TEST_F(LoadCommandTest, ReloadWritesTheProgramAgainAndKeepsItsInformation)
     EXPECT_EQ(ModuleCount(), modules);
 }
 
+// A store that fills up keeps what it took: the program is loaded with its
+// symbols, its debug information marked incomplete.
+TEST_F(LoadCommandTest, FullStoreKeepsWhatItHolds)
+{
+    std::string out = Run("L " + TestProgram("big"));
+    EXPECT_NE(out.find(Message(45)), std::string::npos) << out;
+    EXPECT_EQ(DebugInfoIncompleteFlag, 1);
+    EXPECT_EQ(SymbolCount(), DefinedGlobals(TestProgram("big")).size());
+    EXPECT_EQ(RegisterCache.low[kRowPc], Address("_start"));
+    EXPECT_EQ(std::string(ProgramFileName), TestProgram("big"));
+    EXPECT_EQ(Notices.size(), 1u);
+}
+
 // The plug-in hears of a load only when the program was loaded, whichever
 // way the load started.
 TEST_F(LoadCommandTest, PluginHearsOfSuccessfulLoadsOnly)
