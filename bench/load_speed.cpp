@@ -20,6 +20,7 @@
 
 #include "engine/ui_double.h"
 #include "program/debug_store.h"
+#include "program/elf_reader.h"
 #include "program/modules.h"
 #include "program/symbols.h"
 
@@ -52,6 +53,7 @@ struct ChildRun {
 ChildRun Run(const std::vector<std::string>& argv, bool quiet)
 {
     ChildRun result;
+    std::fflush(stdout);
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -108,8 +110,12 @@ int main(int argc, char** argv)
     ui.TypeLine("L " + program);
     double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long after = ResidentKb();
-    std::printf("program: %d functions, %u symbols, %u modules, %u lines in its module%s\n", kFunctions,
-                SymbolCount(), ModuleCount(), ModuleCount() ? GetModuleRecord(0)->lineCount : 0,
+    const ElfSectionDirectoryRecord& d = ElfSectionDirectory;
+    std::printf("program: %d functions, %u symbols, %u line entries, DWARF %u KB (info %u, abbrev %u, loc %u, "
+                "line %u, str %u)%s\n",
+                kFunctions, SymbolCount(), ModuleCount() ? GetModuleRecord(0)->lineCount : 0,
+                (d.debug.size + d.abbreviations.size + d.locations.size + d.line.size + d.strings.size) / 1024,
+                d.debug.size, d.abbreviations.size, d.locations.size, d.line.size, d.strings.size,
                 DebugInfoIncompleteFlag ? " (store full!)" : "");
     ui.Quit();
 

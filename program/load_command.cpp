@@ -109,9 +109,12 @@ bool TryWithExtension(char* name, const char* extension)
 // exists), put in the base directory. False when it does not fit.
 bool BuildLoadName(const char* source, char* name)
 {
-    if (std::strlen(source) >= kLoadNameSize)
+    std::size_t length = std::strlen(source);
+    while (length && source[length - 1] == ' ')
+        --length;   // the file system drops trailing blanks
+    if (length >= kLoadNameSize)
         return false;
-    StrCopyLen(name, source, kLoadNameSize);
+    StrCopyLen(name, source, length + 1);
     const char* extension = ExtensionOf(name);
     bool elfExtension = extension && (extension[0] == 'E' || extension[0] == 'e') &&
                         (extension[1] == 'L' || extension[1] == 'l') &&
