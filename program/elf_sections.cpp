@@ -61,25 +61,33 @@ bool InFile(uint32_t offset, uint32_t size)
     return uint64_t{offset} + size <= static_cast<uint32_t>(LoadBytesTotal);
 }
 
-bool ReadSectionHeader(uint32_t index, SectionHeader* s)
+// Six words of a header table's entry, in host order.
+bool ReadHeaderWords(uint32_t table, uint32_t index, uint32_t entrySize, uint32_t* words)
 {
     uint8_t b[40];
-    LoaderSeek(kHeaderHandle, ElfHeader.shoff, index * sizeof b);
-    if (!LoaderReadAll(kHeaderHandle, b, sizeof b))
+    LoaderSeek(kHeaderHandle, table, index * entrySize);
+    if (!LoaderReadAll(kHeaderHandle, b, entrySize))
         return false;
-    *s = {FileWordAt(b), FileWordAt(b + 4), FileWordAt(b + 8), FileWordAt(b + 12), FileWordAt(b + 16),
-          FileWordAt(b + 20)};
+    for (int i = 0; i < 6; ++i)
+        words[i] = FileWordAt(b + 4 * i);
+    return true;
+}
+
+bool ReadSectionHeader(uint32_t index, SectionHeader* s)
+{
+    uint32_t w[6];
+    if (!ReadHeaderWords(ElfHeader.shoff, index, 40, w))
+        return false;
+    *s = {w[0], w[1], w[2], w[3], w[4], w[5]};
     return true;
 }
 
 bool ReadProgramHeader(uint32_t index, ProgramHeader* p)
 {
-    uint8_t b[32];
-    LoaderSeek(kHeaderHandle, ElfHeader.phoff, index * sizeof b);
-    if (!LoaderReadAll(kHeaderHandle, b, sizeof b))
+    uint32_t w[6];
+    if (!ReadHeaderWords(ElfHeader.phoff, index, 32, w))
         return false;
-    *p = {FileWordAt(b), FileWordAt(b + 4), FileWordAt(b + 8), FileWordAt(b + 12), FileWordAt(b + 16),
-          FileWordAt(b + 20)};
+    *p = {w[0], w[1], w[2], w[3], w[4], w[5]};
     return true;
 }
 

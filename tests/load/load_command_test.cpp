@@ -74,6 +74,13 @@ TEST_F(LoadCommandTest, MissingFileIsRefusedAndLeavesNothingLoaded)
     EXPECT_NE(LastErrorWord, 0);
 }
 
+// The start-up options hand the name over with a blank after it.
+TEST_F(LoadCommandTest, TrailingBlanksOfTheNameAreDropped)
+{
+    std::string out = Run("L " + TestProgram("strict") + "  ");
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+}
+
 TEST_F(LoadCommandTest, NameThatDoesNotFitIsRefusedBeforeAnythingChanges)
 {
     Run("L " + TestProgram("strict"));
