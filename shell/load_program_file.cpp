@@ -36,9 +36,17 @@ void LoadProgramFile(const char* name, bool reload)
   StrCopyLen(text, reload ? "LP " : "L ");
   StrCat(text, name);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The progress dialog handles the window system's events while the load
+  // runs: the engine tick must not resume the engine or take its error
+  // meanwhile.
+  TCODEWindow* ticking = CurrentCodeWindow && CurrentCodeWindow->TimerRunning ? CurrentCodeWindow : nullptr;
+  if (ticking)
+    ticking->KillTimer(kEngineTickTimerId);
   // The action's result says whether the load failed; the message word only
   // carries its text (a cancel has none to show).
   bool failed = RunEngineAction(text, ActionLoadProgram) != 0;
+  if (ticking)
+    ticking->SetTimer(kEngineTickTimerId, kEngineTickMilliseconds);
   if (failed) {
     if (!LoadProgressCancelled())
       ShowLoadFailure();
