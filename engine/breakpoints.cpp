@@ -9,6 +9,11 @@ void CmdBreakpoint()
     ShowError(34);
 }
 
+// With no breakpoint table there is nothing to enable, disable or clear.
+void CmdBreakControl()
+{
+}
+
 char* SaveBreakpointText(int quiet)
 {
     return nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 void CmdBreakpoint();                 // BP at the parse cursor
+void CmdBreakControl();               // BE BD BS BL BC at the parse cursor
 // Writes the breakpoint list as text; returns it (null when there is none).
 char* SaveBreakpointText(int quiet);
 void ReloadSavedBreakpoints(const char* text);

@@ -27,6 +27,10 @@ void ShowCodeAt(const char* file, uint32_t line)
 {
 }
 
+void CodePaneShowFileLine(uint32_t line)
+{
+}
+
 void JumpCodePane(const char* text)
 {
     ShowError(34);

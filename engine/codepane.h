@@ -11,6 +11,8 @@ extern uint32_t CodeCursorModeFlag;  // 1 while keys move the code cursor
 void SetPaneMode(int mode);          // 0 none, 1 disassembly, 2 source
 void DrawDisasm(int kind);
 void ShowCodeAt(const char* file, uint32_t line);   // null file: at the PC
+// Shows the pane's current source file from the given line.
+void CodePaneShowFileLine(uint32_t line);
 // Jumps the pane to a line of the current file (source) or an address
 // expression (disassembly), as the code window's jump asks.
 void JumpCodePane(const char* text);

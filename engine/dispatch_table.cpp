@@ -2,6 +2,7 @@
 // whose handler is not built yet answers as a code without a command does.
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
+#include "program/load_command.h"
 #include "program/scopes.h"
 #include "target/emu_breakpoints.h"
 #include "target/registers.h"
@@ -23,7 +24,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // AC PI PIB PIW: handler not built yet
     CmdNotAvailable, // AD PO POB POW: handler not built yet
     CmdExit,         // AE EXIT (and Q)
-    CmdNotAvailable, // AF L: handler not built yet
+    CmdLoad,         // AF L
     CmdNotAvailable, // B0 E EB EW EL ES ED ET: handler not built yet
     CmdNotAvailable, // B1 T: handler not built yet
     CmdCompare,      // B2 C

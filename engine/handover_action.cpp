@@ -45,7 +45,7 @@ void LoadProgramFromText(const char* text)
     StrCopyLen(CommandBuffer, text);
     ParseCursor = CommandBuffer + std::min<std::size_t>(2, std::strlen(CommandBuffer));
     LoadProgressState = 1;
-    LoadProgram();
+    LoadCommand();
     std::memcpy(CommandBuffer, saved, sizeof saved);
 }
 

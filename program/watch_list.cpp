@@ -1,9 +1,7 @@
-// No watch list exists yet: the command answers as one that is not available.
+// No watch list exists yet: it never has entries, so deleting them does
+// nothing.
 #include "program/watch_list.h"
-
-#include "engine/handover.h"
 
 void CmdWatchDelete()
 {
-    ShowError(34);
 }

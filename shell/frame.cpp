@@ -8,6 +8,7 @@
 #include "engine/task.h"
 #include "platform/system/string_resource.h"
 #include "shell/engine_tick.h"
+#include "shell/load_progress_dialog.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
 #include "shell/vdwindow.h"
@@ -48,6 +49,7 @@ VD_Frame::VD_Frame(const char* title, uint16_t menuResourceId, QMdiArea* client,
   }
   StatusFrame = this;
   StatusBarText = FrameStatusText;
+  InstallLoadProgressDialog();
   statusBar();
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/options.h"
 #include "platform/system/string_resource.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/frame.h"
+#include "shell/load_program_file.h"
 #include "shell/window_layout.h"
 
 namespace {
@@ -73,4 +75,6 @@ void VD_Frame::CreateDebugWindows() {
     codeWindow->TimerRunning = 1;
   }
   WindowsCreatedFlag = 1;
+  // The program the engine's options named.
+  if (ProgramFileNameGiven) LoadProgramFile("", false);
 }

@@ -37,6 +37,7 @@ void FlashWriteBlock(const void*, uint32_t, uint32_t) {}
 void CreateFlashBuffers() {}
 void InvalidateFlashBuffers() {}
 void FreeFlashBuffers() {}
+void FlushFlashBuffer(int) {}
 void ApplyFlashMemLine(char*) {}
 void ApplyFlashMem2Line(char*) {}
 

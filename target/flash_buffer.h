@@ -24,6 +24,9 @@ void FlashWriteBlock(const void* buffer, uint32_t address, uint32_t count);
 void CreateFlashBuffers();       // start-up
 void InvalidateFlashBuffers();   // INIT: every sector to be read again
 void FreeFlashBuffers();         // frees every copy and clears the tables
+// Programs every dirty sector; flag 1 also marks every sector invalid. The
+// result is ORed into EngineErrorWord.
+void FlushFlashBuffer(int flags);
 
 // ---- Flash areas ----
 // -1 running, 0 done, 2 device failure, 3 aborted, 9 emulator failure,

@@ -86,3 +86,8 @@ void CmdTlbCommand();
 void CmdFpuCommand();
 void CmdCacheCommand();
 void CmdAccsCommand();
+
+// The hardware-break handler (BH, its dialog and the break window's
+// channel lines); mode 6 with argument 2 disables a channel, or all with id
+// kAllRows.
+int CmdHwBreak(void* context, int id, int mode, intptr_t argument);

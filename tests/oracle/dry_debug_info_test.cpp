@@ -1,4 +1,4 @@
-// dry's DWARF 2 information in the form the debugger's readers take in full.
+// dry's DWARF 2 information as gcc writes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +23,8 @@ protected:
         DryProgram::SetUp();
         std::string error;
         ASSERT_TRUE(WalkDwarfInfo(SectionBytes(*image_, ".debug_info"),
-                                  SectionBytes(*image_, ".debug_abbrev"), &dies_, &error))
+                                  SectionBytes(*image_, ".debug_abbrev"),
+                                  SectionBytes(*image_, ".debug_str"), &dies_, &error))
             << error;
     }
 
@@ -48,11 +49,10 @@ protected:
     std::vector<DwarfDie> dies_;
 };
 
-// The debugger's reader keeps no name given by reference (.debug_str), takes
-// only DWARF 2 forms and ends an abbreviation table at a code that does not
-// grow; the walk above fails on any other form.
-TEST_F(DryDebugInfo, HasOneUnitOfReadableFormsWithInlineNames) {
-    EXPECT_EQ(image_->Section(".debug_str"), nullptr);
+// One unit whose abbreviation codes grow from 1 (the debugger's reader ends
+// a table at a code that does not grow), with the program's names, inline
+// or in .debug_str, and references that all lead to a DIE.
+TEST_F(DryDebugInfo, HasOneUnitWhoseNamesAndReferencesResolve) {
     std::vector<uint64_t> codes = AbbrevCodes(SectionBytes(*image_, ".debug_abbrev"), 0);
     for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], i + 1);
 
@@ -71,11 +71,20 @@ TEST_F(DryDebugInfo, HasOneUnitOfReadableFormsWithInlineNames) {
             EXPECT_TRUE(offsets.count(target)) << d.name << " attribute 0x" << std::hex << attribute;
 }
 
+// A frame base is the stack pointer: DW_OP_breg29 0 in a leaf function, a
+// location list of DW_OP_breg29 offsets in a function with a frame.
 TEST_F(DryDebugInfo, FrameBasesAreTheStackPointerAndLeafParametersRegisters) {
+    const std::vector<uint8_t>& loc = SectionBytes(*image_, ".debug_loc");
     for (const DwarfDie& d : dies_) {
-        if (d.tag == kTagSubprogram && d.attributes.count(kAtLowPc)) {
-            EXPECT_EQ(d.attributes.at(kAtFrameBase), (std::vector<uint8_t>{1, 0x6D})) << d.name;
+        if (d.tag != kTagSubprogram || !d.attributes.count(kAtLowPc)) continue;
+        const std::vector<uint8_t>& base = d.attributes.at(kAtFrameBase);
+        if (base.size() != 4) {
+            EXPECT_EQ(base, (std::vector<uint8_t>{2, 0x8D, 0})) << d.name;
+            continue;
         }
+        std::vector<LocationEntry> list = LocationList(loc, WordsFromBytes(base).at(0));
+        ASSERT_FALSE(list.empty()) << d.name;
+        for (const LocationEntry& e : list) EXPECT_EQ(e.expression.at(0), 0x8D) << d.name;
     }
 
     const DwarfDie* proc7 = Find("Proc7", kTagSubprogram);
@@ -88,7 +97,9 @@ TEST_F(DryDebugInfo, FrameBasesAreTheStackPointerAndLeafParametersRegisters) {
 }
 
 // Proc0's records, frame-relative in the debug information, must be where
-// PtrGlb and PtrGlbNext point while Proc0 runs (its frame seen from Proc1).
+// PtrGlb and PtrGlbNext point while Proc0 runs (its frame seen from Proc1):
+// at Proc0's pc the frame base is the stack pointer plus the offset of its
+// location-list entry.
 TEST_F(DryDebugInfo, FrameOffsetsOfProc0RecordsMatchTheRunningProgram) {
     // A block {length, DW_OP_fbreg, SLEB128 offset}.
     auto offsetOf = [&](const char* name) -> int64_t {
@@ -99,31 +110,43 @@ TEST_F(DryDebugInfo, FrameOffsetsOfProc0RecordsMatchTheRunningProgram) {
             ADD_FAILURE() << name << " has no frame-relative location";
             return 0;
         }
-        int64_t value = 0;
-        int shift = 0;
-        for (size_t i = 2; i < block.size(); ++i, shift += 7) value |= int64_t(block[i] & 0x7F) << shift;
-        if (block.back() & 0x40) value -= int64_t(1) << shift;
-        return value;
+        return Sleb(block, 2);
     };
+    const DwarfDie* proc0 = Find("Proc0", kTagSubprogram);
+    ASSERT_NE(proc0, nullptr);
+    const std::vector<uint8_t>& base = proc0->attributes.at(kAtFrameBase);
+    ASSERT_EQ(base.size(), 4u) << "a location list";
+    std::vector<LocationEntry> list =
+        LocationList(SectionBytes(*image_, ".debug_loc"), WordsFromBytes(base).at(0));
+
     ASSERT_TRUE(sim_.Load(*image_));
     RunToBreakpoint(Symbol("Proc1"), 1);
-    uint32_t sp = Register(29);
-    EXPECT_EQ(sim_.ReadWord(Symbol("PtrGlb")), uint32_t(sp + offsetOf("GlbRecord")));
-    EXPECT_EQ(sim_.ReadWord(Symbol("PtrGlbNext")), uint32_t(sp + offsetOf("GlbNextRecord")));
+    uint32_t sp = Register(29), pc = Register(31) - 8;   // the call in Proc0
+    uint32_t unitBase = 0x8000027C;
+    auto entry = std::find_if(list.begin(), list.end(), [&](const LocationEntry& e) {
+        return pc >= unitBase + e.begin && pc < unitBase + e.end;
+    });
+    ASSERT_NE(entry, list.end());
+    ASSERT_EQ(entry->expression.at(0), 0x8D);
+    uint32_t frameBase = uint32_t(sp + Sleb(entry->expression, 1));
+    EXPECT_EQ(sim_.ReadWord(Symbol("PtrGlb")), uint32_t(frameBase + offsetOf("GlbRecord")));
+    EXPECT_EQ(sim_.ReadWord(Symbol("PtrGlbNext")), uint32_t(frameBase + offsetOf("GlbNextRecord")));
 }
 
-TEST_F(DryDebugInfo, LineProgramIsVersion2WithNineStandardOpcodes) {
+// gcc writes a version 3 line program even for DWARF 2 information.
+TEST_F(DryDebugInfo, LineProgramIsVersion3AndStartsAtMain) {
     const std::vector<uint8_t>& line = SectionBytes(*image_, ".debug_line");
     ASSERT_GT(line.size(), 20u);
-    EXPECT_EQ(line[4] << 8 | line[5], 2) << "version";
+    EXPECT_EQ(line[4] << 8 | line[5], 3) << "version";
     EXPECT_EQ(line[10], 1) << "minimum_instruction_length";
-    EXPECT_EQ(line[14], 10) << "opcode_base";
+    EXPECT_EQ(line[14], 13) << "opcode_base";
     EXPECT_EQ(WordsFromBytes({line.begin(), line.begin() + 4}).at(0) + 4, line.size()) << "one program";
-    // The program opens with DW_LNE_set_address at main.
+    // The first DW_LNE_set_address of the program is main.
     size_t start = 10 + WordsFromBytes({line.begin() + 6, line.begin() + 10}).at(0);
-    ASSERT_LT(start + 7, line.size());
-    EXPECT_EQ(std::vector<uint8_t>(line.begin() + start, line.begin() + start + 3), (std::vector<uint8_t>{0, 5, 2}));
-    EXPECT_EQ(WordsFromBytes({line.begin() + start + 3, line.begin() + start + 7}).at(0), 0x8000027Cu);
+    const std::vector<uint8_t> setAddress{0, 5, 2};
+    auto at = std::search(line.begin() + long(start), line.end(), setAddress.begin(), setAddress.end());
+    ASSERT_LT(size_t(at - line.begin()) + 7, line.size());
+    EXPECT_EQ(WordsFromBytes({at + 3, at + 7}).at(0), 0x8000027Cu);
 }
 
 }  // namespace

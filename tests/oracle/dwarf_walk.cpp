@@ -40,23 +40,73 @@ std::map<uint64_t, Abbrev> ReadAbbrevs(const Bytes& b, size_t o) {
     return table;
 }
 
-// Size of a value of `form` at `o`; 0 for a form this reader does not know.
+// Size of a value of `form` at `o`; 0 for a form DWARF 2 does not have.
 size_t ValueSize(const Bytes& b, size_t o, uint32_t form) {
     size_t start = o;
     switch (form) {
-    case 0x01: case 0x06: case 0x10: case 0x13: return 4;  // addr, data4, ref_addr, ref4
-    case 0x05: return 2;                                   // data2
-    case 0x0B: case 0x0C: return 1;                        // data1, flag
-    case 0x0A: return 1 + size_t(b.at(o));                 // block1
-    case 0x0D: case 0x0F: Uleb(b, o); return o - start;    // sdata, udata
-    case 0x08:                                             // string
+    case 0x01: case 0x06: case 0x0E: case 0x10: case 0x13: return 4;  // addr, data4, strp, ref_addr, ref4
+    case 0x05: case 0x12: return 2;                                   // data2, ref2
+    case 0x07: case 0x14: return 8;                                   // data8, ref8
+    case 0x0B: case 0x0C: case 0x11: return 1;                        // data1, flag, ref1
+    case 0x0A: return 1 + size_t(b.at(o));                            // block1
+    case 0x03: return 2 + Be(b, o, 2);                                // block2
+    case 0x04: return 4 + Be(b, o, 4);                                // block4
+    case 0x09: {                                                      // block
+        uint64_t length = Uleb(b, o);
+        return o - start + size_t(length);
+    }
+    case 0x0D: case 0x0F: case 0x15: Uleb(b, o); return o - start;   // sdata, udata, ref_udata
+    case 0x08:                                                        // string
         while (b.at(o) != 0) ++o;
         return o - start + 1;
     default: return 0;
     }
 }
 
+std::string TextAt(const Bytes& b, size_t o) {
+    std::string text;
+    while (b.at(o) != 0) text.push_back(char(b[o++]));
+    return text;
+}
+
+uint32_t UnitReference(const Bytes& b, size_t o, uint32_t form) {
+    size_t at = o;
+    switch (form) {
+    case 0x11: return b.at(o);
+    case 0x12: return Be(b, o, 2);
+    case 0x13: return Be(b, o, 4);
+    default: return uint32_t(Uleb(b, at));
+    }
+}
+
 }  // namespace
+
+std::vector<LocationEntry> LocationList(const Bytes& loc, size_t offset) {
+    std::vector<LocationEntry> list;
+    for (size_t o = offset; o + 8 <= loc.size();) {
+        LocationEntry e{Be(loc, o, 4), Be(loc, o + 4, 4), {}};
+        o += 8;
+        if (e.begin == 0 && e.end == 0) break;
+        size_t length = Be(loc, o, 2);
+        e.expression.assign(loc.begin() + long(o + 2), loc.begin() + long(o + 2 + length));
+        o += 2 + length;
+        list.push_back(std::move(e));
+    }
+    return list;
+}
+
+int64_t Sleb(const Bytes& bytes, size_t o) {
+    int64_t value = 0;
+    int shift = 0;
+    uint8_t byte;
+    do {
+        byte = bytes.at(o++);
+        value |= int64_t(byte & 0x7F) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    if (byte & 0x40) value -= int64_t(1) << shift;
+    return value;
+}
 
 std::vector<uint64_t> AbbrevCodes(const Bytes& abbrev, size_t offset) {
     std::vector<uint64_t> codes;
@@ -64,8 +114,8 @@ std::vector<uint64_t> AbbrevCodes(const Bytes& abbrev, size_t offset) {
     return codes;
 }
 
-bool WalkDwarfInfo(const Bytes& info, const Bytes& abbrev, std::vector<DwarfDie>* dies,
-                   std::string* error) {
+bool WalkDwarfInfo(const Bytes& info, const Bytes& abbrev, const Bytes& strings,
+                   std::vector<DwarfDie>* dies, std::string* error) {
     try {
         for (size_t base = 0; base < info.size();) {
             size_t end = base + 4 + Be(info, base, 4);
@@ -91,9 +141,11 @@ bool WalkDwarfInfo(const Bytes& info, const Bytes& abbrev, std::vector<DwarfDie>
                         return false;
                     }
                     die.attributes[name].assign(info.begin() + o, info.begin() + o + size);
-                    if (form == 0x13) die.references[name] = uint32_t(base) + Be(info, o, 4);
+                    if (form >= 0x11 && form <= 0x15 && form != 0x14)
+                        die.references[name] = uint32_t(base) + UnitReference(info, o, form);
                     if (form == 0x10) die.references[name] = Be(info, o, 4);
-                    if (name == 0x03 && form == 0x08) die.name = std::string(info.begin() + o, info.begin() + o + size - 1);
+                    if (name == 0x03 && form == 0x08) die.name = TextAt(info, o);
+                    if (name == 0x03 && form == 0x0E) die.name = TextAt(strings, Be(info, o, 4));
                     o += size;
                 }
                 if (it->second.children) ++depth;

@@ -1,0 +1,75 @@
+// What the DWARF 2 reader's own files share: the tags it acts on, the
+// nesting of open DIEs, and the list readers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "program/dwarf2_reader.h"
+
+enum DwarfTag : uint32_t {
+    kTagArray = 0x01, kTagClass = 0x02, kTagEnumeration = 0x04, kTagFormalParameter = 0x05,
+    kTagLexicalBlock = 0x0B, kTagMember = 0x0D, kTagPointer = 0x0F, kTagReference = 0x10,
+    kTagCompileUnit = 0x11, kTagStructure = 0x13, kTagSubroutineType = 0x15, kTagTypedef = 0x16,
+    kTagUnion = 0x17, kTagInheritance = 0x1C, kTagInlinedSubroutine = 0x1D, kTagSubrange = 0x21,
+    kTagBaseType = 0x24, kTagConst = 0x26, kTagEnumerator = 0x28, kTagSubprogram = 0x2E,
+    kTagVariable = 0x34, kTagVolatile = 0x35, kTagRestrict = 0x37,
+};
+
+// One DIE whose children are being read (or, without children, being
+// closed at once).
+struct OpenDie {
+    uint32_t tag;
+    uint32_t offset;           // section offset
+    uint32_t functionType;     // a subprogram's TypeId
+    uint16_t parameters;       // formal parameters directly below it
+    uint16_t ownsFunctionType; // its descriptor is its own: the count goes in
+    uint16_t inFunctionCode;   // inside a function that has code
+    uint16_t hasDescriptor;    // it owns the innermost open descriptor
+};
+
+struct DieReaderState {
+    OpenDie open[kMaxDieNesting];
+    int depth;
+    int skipLevel;              // -1 when not skipping
+    uint32_t unitScope;         // number + 1 of the unit's scope record
+    uint16_t unitRangeFromFunctions;
+    uint32_t arrayElement;      // the array being read
+    uint32_t dimensions[kMaxArrayDimensions];
+    int dimensionCount;
+};
+extern DieReaderState DieReader;
+
+// The action of one DIE whose attributes have been read; `die` is pushed
+// by the caller when it has children, else closed at once.
+void ActOnDie(OpenDie& die, bool hasChildren);
+void CloseDie(const OpenDie& die);
+// The same for the DIEs that describe types.
+void ActOnTypeDie(OpenDie& die, bool hasChildren);
+void CloseTypeDie(const OpenDie& die);
+// Stores descriptor bytes as the type of the DIE at the section offset:
+// 0, or 1 with the status set.
+int StoreDieDescriptor(uint32_t die, const uint8_t* bytes, uint32_t length);
+// A type word: 0x83 and the TypeId; 5 bytes.
+uint32_t PutTypeWord(uint8_t* out, uint32_t type);
+// The innermost open DIE, null at unit level.
+OpenDie* InnermostDie();
+
+int ReadLocationList(uint32_t offset, DwarfAttributeRecord* record, NameHandle* list);
+int FrameBaseFromBlock(const uint8_t* p, uint32_t length, NameHandle* list);
+// Each [start, end) of the .debug_ranges list at offset: 0, or the first
+// non-zero result of `take` or 1 (status 2) when the list is malformed.
+int ForEachListedRange(uint32_t offset, const std::function<int(uint32_t, uint32_t)>& take);
+void FreeAbbreviationIndex();
+// Frees the sections and the index that only the DIE pass uses.
+void ReleaseDwarfSections();
+
+// The compilation directories of the units (GCC tool chain with base-name
+// mode), by statement-list offset.
+void AddCompilationDirectory(uint32_t stmtList, const char* directory);
+const char* FindCompilationDirectory(uint32_t stmtList);
+void FreeCompilationDirectories();
+// Opens the module of a source path (a full path split in base-name mode,
+// a relative one in the unit's compilation directory) and shows source in
+// the code pane: false (status 3) when the store is full.
+bool OpenSourceModule(const char* path, uint32_t stmtList);

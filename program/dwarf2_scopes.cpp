@@ -1,0 +1,283 @@
+// DWARF DIEs into scopes and symbols: compile units, functions with their
+// frame bases, lexical blocks, variables and parameters; the type DIEs go
+// to their own file.
+#include <cstring>
+
+#include "engine/options.h"
+#include "program/debug_store.h"
+#include "program/dwarf2_internal.h"
+#include "program/elf_reader.h"
+#include "program/scopes.h"
+#include "program/symbols.h"
+#include "program/types.h"
+
+namespace {
+
+constexpr uint32_t kBasicInt = 0x82;
+constexpr uint8_t kParameterCountItem = 'd';
+constexpr uint32_t kExternalMark = 0x3F;
+constexpr uint32_t kFunctionNameOffset = 10;   // 'u' 0x80 0x83 <u32> 'd' <n> 0xA0 <handle>
+
+bool IsFunctionTag(uint32_t tag)
+{
+    return tag == kTagSubprogram || tag == kTagSubroutineType || tag == kTagInlinedSubroutine;
+}
+
+bool Full(int result)
+{
+    if (result)
+        Dwarf2Status = 3;
+    return result != 0;
+}
+
+void WidenCodeRange(uint32_t start, uint32_t end)
+{
+    if (CodeRangeStart == 0 || start < CodeRangeStart)
+        CodeRangeStart = start;
+    if (end > CodeRangeLength)
+        CodeRangeLength = end;
+}
+
+// Each code range of the DIE (its low and high pc, or its DW_AT_ranges).
+int ForEachDieRange(const std::function<int(uint32_t, uint32_t)>& take)
+{
+    if (DwarfDie.rangesOffset != kNoValue)
+        return ForEachListedRange(DwarfDie.rangesOffset, take);
+    if (DwarfDie.lowPc == kNoAddress)
+        return 0;
+    return take(DwarfDie.lowPc, DwarfDie.highPc == kNoAddress ? DwarfDie.lowPc : DwarfDie.highPc);
+}
+
+bool HasCode() { return DwarfDie.lowPc != kNoAddress || DwarfDie.rangesOffset != kNoValue; }
+
+// The function's entry: its low pc, or the start of its first range.
+uint32_t EntryAddress()
+{
+    uint32_t entry = DwarfDie.lowPc;
+    if (entry == kNoAddress)
+        ForEachDieRange([&](uint32_t start, uint32_t) {
+            entry = start;
+            return 1;
+        });
+    return entry;
+}
+
+// A block scope (kind 2) over the DIE's ranges; a function body carries
+// its frame base. The unit and the code range grow with a function's.
+void AddBlockScope(bool functionBody)
+{
+    ScopeRecord r{kScopeBlock, 0, functionBody ? DwarfDie.frameBase : 0, 0, 0, 0, 0};
+    if (Full(AddScopeRecord(&r)))
+        return;
+    ScopeRecord* added = GetScopeRecord(ScopeCount() - 1);
+    int result = ForEachDieRange([&](uint32_t start, uint32_t end) {
+        if (AddRangeToScope(added, start, end))
+            return 3;
+        if (!functionBody)
+            return 0;
+        WidenCodeRange(start, end);
+        if (DieReader.unitRangeFromFunctions && DieReader.unitScope &&
+            AddRangeToScope(GetScopeRecord(DieReader.unitScope - 1), start, end))
+            return 3;
+        return 0;
+    });
+    if (result == 3)
+        Dwarf2Status = 3;
+}
+
+// The function's chain of scopes ends before a record that is not one of
+// them.
+void CloseFunctionChain()
+{
+    if (LastFunctionScope == 0)
+        return;
+    GetScopeRecord(LastFunctionScope - 1)->link = ScopeCount();
+    LastFunctionScope = 0;
+}
+
+void ActOnCompileUnit()
+{
+    DwarfUnitLowPc = DwarfDie.lowPc == kNoAddress ? 0 : DwarfDie.lowPc;
+    NameHandle name = DwarfDie.name ? MakeNameHandle(DwarfDie.name) : 0;
+    bool ownRange = DwarfDie.lowPc != kNoAddress && DwarfDie.highPc != kNoAddress &&
+                    DwarfDie.rangesOffset == kNoValue;
+    ScopeRecord r{kScopeCompileUnit, kRangeList, 0, 0, 0, name, 0};
+    if (ownRange) {
+        r.location = DwarfDie.lowPc;
+        r.size = DwarfDie.highPc - DwarfDie.lowPc;
+        WidenCodeRange(DwarfDie.lowPc, DwarfDie.highPc);
+    }
+    if (Full((DwarfDie.name && name == 0) || AddScopeRecord(&r)))
+        return;
+    DieReader.unitScope = ScopeCount();
+    DieReader.unitRangeFromFunctions = !ownRange;
+    if (ToolchainKind == kToolchainGcc && BaseNameMode && DwarfDie.compDir)
+        AddCompilationDirectory(DwarfDie.stmtList, DwarfDie.compDir);
+}
+
+bool IsFunctionDescriptor(uint32_t type)
+{
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    return d && d[0] == kFunctionType;
+}
+
+// The name an abstract instance keeps after its descriptor, into buffer.
+const char* OriginName(uint32_t type, char* buffer, std::size_t size)
+{
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    if (!d || length < kFunctionNameOffset + 4 || d[kFunctionNameOffset - 1] != kTagNameWord)
+        return nullptr;
+    GetNameText(ReadU32(d + kFunctionNameOffset), buffer, size);
+    return buffer;
+}
+
+// The function's type: the one of its abstract instance, or a descriptor
+// of its own 'u' 0x80 <result> 'd' <parameters> [0xA0 <name>].
+void TakeFunctionType(OpenDie& die, char* originName, std::size_t size)
+{
+    if (DwarfDie.typeFromOrigin && IsFunctionDescriptor(DwarfAttributes.type)) {
+        die.functionType = DwarfAttributes.type;
+        if (const char* name = OriginName(DwarfAttributes.type, originName, size))
+            DwarfDie.name = name;
+        return;
+    }
+    uint8_t d[14] = {kFunctionType, 0x80};
+    uint32_t n = 2 + PutTypeWord(d + 2, DwarfAttributes.type == kNoType ? kBasicInt : DwarfAttributes.type);
+    d[n++] = kParameterCountItem;
+    d[n++] = 0;
+    if (!HasCode() && DwarfDie.inlineFlag) {
+        NameHandle name = DwarfDie.name ? MakeNameHandle(DwarfDie.name) : 0;
+        d[n++] = kTagNameWord;
+        std::memcpy(d + n, &name, 4);
+        n += 4;
+    }
+    if (StoreDieDescriptor(die.offset, d, n))
+        return;
+    die.functionType = *LoaderTypeSlot(die.offset);
+    die.ownsFunctionType = 1;
+}
+
+void ActOnFunction(OpenDie& die, bool hasChildren)
+{
+    char originName[256];
+    TakeFunctionType(die, originName, sizeof originName);
+    if (Dwarf2Status || !HasCode() || die.tag == kTagSubroutineType)
+        return;   // a declaration or an abstract instance: only its type
+    uint32_t entry = EntryAddress();
+    if (ToolchainKind == kToolchainGcc && entry == 0) {
+        if (hasChildren)
+            DieReader.skipLevel = DieReader.depth;   // discarded by the linker
+        return;
+    }
+    const char* name = DwarfDie.name;
+    if (ToolchainKind == kToolchainGreenHills) {
+        if (Full(AddGlobalSymbol(name ? name : "", entry, die.functionType)))
+            return;
+    } else if (!SetGlobalSymbolType(die.functionType, entry, nullptr) && name && name[0]) {
+        CloseFunctionChain();
+        if (Full(DefineScopeSymbol(kScopeAddress, die.functionType, entry, name)))
+            return;
+    }
+    AddBlockScope(true);
+    die.inFunctionCode = 1;
+}
+
+bool IsUnitLevel()
+{
+    const OpenDie* parent = InnermostDie();
+    return !parent || parent->tag == kTagCompileUnit;
+}
+
+// A unit-level variable first ends the open function's records.
+void EndFunctionRecords()
+{
+    if (LastFunctionScope == 0)
+        return;
+    CloseFunctionChain();
+    ScopeRecord end{kScopeFunctionEnd, 0, 0, 0, 0, 0, 0};
+    Full(AddScopeRecord(&end));
+}
+
+void ActOnVariable(const OpenDie& die)
+{
+    OpenDie* parent = InnermostDie();
+    if (die.tag == kTagFormalParameter && parent && IsFunctionTag(parent->tag))
+        ++parent->parameters;
+    const DwarfAttributeRecord& a = DwarfAttributes;
+    const char* name = DwarfDie.name;
+    if (a.type == kNoType)
+        return;
+    if (!a.locationFound) {
+        uint8_t d[10];
+        uint32_t n = PutTypeWord(d, a.type);
+        if (name) {
+            NameHandle handle = MakeNameHandle(name);
+            if (Full(handle == 0))
+                return;
+            d[n++] = kTagNameWord;
+            std::memcpy(d + n, &handle, 4);
+            n += 4;
+        }
+        StoreDieDescriptor(die.offset, d, n);
+        return;
+    }
+    bool greenHills = ToolchainKind == kToolchainGreenHills;
+    if (!name || !name[0] || (greenHills && std::strncmp(name, "__T", 3) == 0))
+        return;
+    if (a.general == kExternalMark) {
+        if (greenHills)
+            Full(AddGlobalSymbol(name, a.locationValue, a.type));
+        else
+            SetGlobalSymbolType(a.type, a.locationValue, nullptr);
+        return;
+    }
+    bool unitLevel = IsUnitLevel();
+    if (!unitLevel && !die.inFunctionCode)
+        return;   // a local of a function without code
+    if (unitLevel && a.locationKind == kScopeAddress)
+        EndFunctionRecords();
+    NameHandle handle = MakeNameHandle(name);
+    ScopeRecord r{a.locationKind, a.locationValue, a.type, a.locationList, 0, handle, a.baseRegister};
+    if (!Dwarf2Status)
+        Full(handle == 0 || AddScopeRecord(&r));
+}
+
+// The number of parameters goes into the function's own descriptor.
+void CountParameters(const OpenDie& die)
+{
+    uint32_t length;
+    auto* d = const_cast<uint8_t*>(TypeDescriptorBytes(die.functionType, &length));
+    if (d && length > 8 && d[7] == kParameterCountItem)
+        d[8] = static_cast<uint8_t>(die.parameters > 255 ? 255 : die.parameters);
+}
+
+}  // namespace
+
+void ActOnDie(OpenDie& die, bool hasChildren)
+{
+    switch (die.tag) {
+    case kTagCompileUnit: ActOnCompileUnit(); break;
+    case kTagSubprogram:
+    case kTagSubroutineType: ActOnFunction(die, hasChildren); break;
+    case kTagInlinedSubroutine:
+    case kTagLexicalBlock:
+        if (die.inFunctionCode && HasCode())
+            AddBlockScope(false);
+        break;
+    case kTagVariable:
+    case kTagFormalParameter: ActOnVariable(die); break;
+    default: ActOnTypeDie(die, hasChildren); break;
+    }
+}
+
+void CloseDie(const OpenDie& die)
+{
+    if (IsFunctionTag(die.tag)) {
+        if (die.ownsFunctionType && die.parameters)
+            CountParameters(die);
+    } else {
+        CloseTypeDie(die);
+    }
+}

@@ -1,0 +1,76 @@
+// Handing a program file to its reader: the four handles on the file, the
+// kind test, and the reads that count the progress and stop on a cancel.
+#include "engine/strfuncs.h"
+#include "program/debug_store.h"
+#include "program/elf_reader.h"
+#include "program/load_command.h"
+#include "program/source_files.h"
+#include "target/memory_layer.h"
+
+int32_t LoaderFileHandles[kLoaderHandleCount];
+
+namespace {
+
+void CloseLoaderHandles(int count)
+{
+    for (int i = 0; i < count; ++i)
+        FileClose(LoaderFileHandles[i]);
+}
+
+void CountProgress(uint32_t count)
+{
+    LoadBytesDone += static_cast<int32_t>(count);
+    if (LoadBytesTotal <= LoadBytesDone)
+        return;
+    int percent = LoadBytesTotal < 100 ? LoadBytesDone * 100 / LoadBytesTotal
+                                       : LoadBytesDone / (LoadBytesTotal / 100);
+    UpdateLoadProgress(percent);
+}
+
+}  // namespace
+
+int16_t LoadObjectFile(const char* name, int withSymbols)
+{
+    for (int i = 0; i < kLoaderHandleCount; ++i) {
+        LoaderFileHandles[i] = FileOpen(name, kFileRead);
+        if (LoaderFileHandles[i] == -1) {
+            CloseLoaderHandles(i);
+            return kLoadCannotOpen;
+        }
+    }
+    LoadBytesDone = 0;
+    LoadBytesTotal = FileSeek(LoaderFileHandles[kHeaderHandle], 0, 2);
+    FileSeek(LoaderFileHandles[kHeaderHandle], 0, 0);
+
+    uint8_t kind[4] = {};
+    if (LoaderRead(kKindHandle, kind, sizeof kind) == sizeof kind && kind[1] == 'E' &&
+        kind[2] == 'L' && kind[3] == 'F')
+        return ElfLoad(name, withSymbols ? kElfWithSymbols : 0);
+
+    // The COFF, a.out and ECOFF readers are not there yet: such a file is
+    // answered as one of an unsupported format.
+    DebugFormatKind = 0;
+    CloseSourceFiles();
+    CloseLoaderHandles(kLoaderHandleCount);
+    return kLoadBadFormat;
+}
+
+int32_t LoaderRead(int handle, void* buffer, uint32_t count)
+{
+    if (TransferCancelFlag)
+        return 0;
+    int32_t got = FileRead(LoaderFileHandles[handle], buffer, count);
+    if (handle == kStringHandle || handle == kContentHandle)
+        CountProgress(count);
+    return got;
+}
+
+bool LoaderReadAll(int handle, void* buffer, uint32_t count)
+{
+    return LoaderRead(handle, buffer, count) == static_cast<int32_t>(count);
+}
+
+void LoaderSeek(int handle, uint32_t base, uint32_t offset)
+{
+    FileSeek(LoaderFileHandles[handle], static_cast<int32_t>(base + offset), 0);
+}

@@ -1,0 +1,143 @@
+// The load proper: a full load rebuilds the program information, a reload
+// writes the program again and keeps it; both end by placing the source
+// directory, sorting the symbols and showing the code.
+#include <cstring>
+
+#include "engine/breakpoints.h"
+#include "engine/codepane.h"
+#include "engine/handover.h"
+#include "engine/strfuncs.h"
+#include "engine/task.h"
+#include "engine/textscreen.h"
+#include "program/debug_store.h"
+#include "program/load_command.h"
+#include "program/modules.h"
+#include "program/source_files.h"
+#include "program/symbols.h"
+#include "program/watch_list.h"
+#include "target/memory_layer.h"
+#include "target/plugin_bridge.h"
+#include "target/registers.h"
+#include "target/system_call.h"
+
+uint32_t MainSymbolIndex;
+uint16_t HasSourceModulesFlag;
+
+namespace {
+
+constexpr int kHwBreakChange = 6;
+constexpr intptr_t kHwBreakDisable = 2;
+
+// Runs a command handler on a text of its own, as if typed.
+void RunHandlerOn(void (*handler)(), const char* text)
+{
+    char line[16];
+    StrCopyLen(line, text);
+    char* saved = ParseCursor;
+    ParseCursor = line;
+    handler();
+    ParseCursor = saved;
+}
+
+// Shows a load error; a cancel shows none.
+void ReportLoadError(int16_t code)
+{
+    if (TransferCancelFlag)
+        return;
+    ShowError(code == kLoadNoMemory ? kNoMemoryMessage : code + kLoadErrorMessageBase);
+    EngineErrorWord = 0;   // the steps after a failure still run
+}
+
+// The breakpoints, the system-call entry and the hardware breaks do not
+// survive a full load.
+void ClearTargetState()
+{
+    RunHandlerOn(CmdBreakControl, "*");
+    RunHandlerOn(CmdSystemCall, " OFF");
+    EngineMessageWord = 0;
+    uint32_t inTask = EngineInTaskFlag;
+    EngineInTaskFlag = 0;   // neither yield nor print
+    CmdHwBreak(nullptr, -1, kHwBreakChange, kHwBreakDisable);
+    EngineInTaskFlag = inTask;
+}
+
+// The program's directory becomes the source directory.
+void TakeProgramDirectory(char* name)
+{
+    *const_cast<char*>(BaseName(name)) = 0;
+    StrCopyLen(LoadedFileDirectory, name);
+    std::size_t n = std::strlen(name);
+    if (n && name[n - 1] == ':')
+        StrCat(name, ".", kLoadNameSize);
+    else if (n > 1 && (name[n - 1] == '\\' || name[n - 1] == '/'))
+        name[n - 1] = 0;
+    SetBaseDirectory(name);
+}
+
+void ShowLoadedCode()
+{
+    if (CodeDisplayMode == 2 && HasSourceModulesFlag) {
+        CodePaneShowFileLine(1);
+    } else {
+        SetPaneMode(0);
+        CodePaneAddress = RegisterCache.low[kRowPc];
+        ShowCodeAt(nullptr, 0);
+    }
+    RequestScreenRefresh();
+}
+
+void FinishLoad(char* name)
+{
+    TakeProgramDirectory(name);
+    SortSymbolsByAddress();
+    MainSymbolIndex = FindSymbolByName("main", 0);
+    if (MainSymbolIndex == 0)
+        MainSymbolIndex = FindSymbolByName("_main", 0);
+    ShowLoadedCode();
+    NotifyPluginStatus(kPluginProgramLoaded);
+}
+
+void FullLoad(char* name)
+{
+    SaveBreakpointText(1);
+    ResetDebugInfoKeepState();
+    int16_t code = LoadObjectFile(name, 1);
+    CodeRangeLength -= CodeRangeStart;
+    if (code != kLoaded) {
+        ReportLoadError(code);
+        // A full store keeps what it holds: the program is loaded, with
+        // part of its information.
+        if (code == kLoadStoreFull)
+            DebugInfoIncompleteFlag = 1;
+        else
+            LoadFailedFlag = 1;
+    }
+    ClearTargetState();
+    if (LoadFailedFlag || TransferCancelFlag)
+        return;
+    RunHandlerOn(CmdWatchDelete, "*");
+    HasSourceModulesFlag = ModuleCount() != 0;
+    FinishLoad(name);
+}
+
+void Reload(char* name)
+{
+    int16_t code = LoadObjectFile(name, 0);
+    if (code != kLoaded) {
+        ReportLoadError(code);
+        LoadFailedFlag = 1;
+        return;
+    }
+    if (!TransferCancelFlag)
+        FinishLoad(name);
+}
+
+}  // namespace
+
+void LoadProgram(char* name)
+{
+    if (ReloadRequestFlag)
+        Reload(name);
+    else
+        FullLoad(name);
+}

@@ -1,0 +1,175 @@
+// The progress of a load or transfer: a modeless dialog for loads that the
+// interface starts, console percentages for a typed command, and cancel by
+// Esc in either; the end of a load registers the system-call entry.
+#include <cstdio>
+
+#include "engine/console.h"
+#include "engine/handover.h"
+#include "engine/keyinput.h"
+#include "engine/strfuncs.h"
+#include "engine/task.h"
+#include "platform/system/clock.h"
+#include "platform/system/progress_dialog.h"
+#include "program/symbols.h"
+#include "program/load_command.h"
+#include "target/emu_breakpoints.h"
+#include "target/flash_buffer.h"
+#include "target/memory_layer.h"
+#include "target/system_call.h"
+
+uint16_t LoadProgressState = 0;
+void* LoadProgressDialog = nullptr;
+int16_t LastLoadPercent;
+uint32_t ProgressShowCount;
+int32_t LastConsolePercent;
+int32_t LoadBytesDone;
+int32_t LoadBytesTotal;
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr uint32_t kCloseWaitMs = 500;
+constexpr unsigned kSystemCallMessage = 14;   // string 735 "Sysc ON：..."
+
+bool ProgressRunning() { return LoadProgressState == 2 || LoadProgressState == 3; }
+
+void PrintConsolePercent(int percent)
+{
+    ConsolePrintf("\r%3d %%", percent);
+    ++ProgressShowCount;
+}
+
+// The caption: the part of the text after its last '\'.
+const char* CaptionOf(const char* text)
+{
+    const char* caption = text;
+    for (const char* p = text; *p; ++p)
+        if (*p == '\\')
+            caption = p + 1;
+    return caption;
+}
+
+// A program that defines tolva_syscall gets its system calls served there.
+void RegisterSystemCallEntry()
+{
+    uint32_t entry;
+    if (!GetSymbolAddress("tolva_syscall", &entry) || entry == SystemCallEntry)
+        return;
+    if (SystemCallEntry != 0)
+        RemoveEmulatorBreakpointAt(SystemCallEntry);
+    SystemCallEntry = entry;
+    SetEmulatorBreakpointAt(entry);
+    SetMessage(kSystemCallMessage, MessageLoadedText);
+}
+
+// Lets the dialog show its last state and close.
+void CloseDialogAndWait()
+{
+    CloseProgressDialog(LoadProgressDialog);
+    uint32_t start = GetTickCountMs();
+    while (LoadProgressDialog && GetTickCountMs() - start < kCloseWaitMs)
+        PumpOneMessage();
+}
+
+}  // namespace
+
+int StartLoadProgress(const char* text)
+{
+    ProgressShowCount = 0;
+    LastLoadPercent = 0;
+    TransferCancelFlag = 0;
+    if (LoadProgressState == 1) {
+        LoadProgressDialog = CreateProgressDialog(CaptionOf(text));
+        if (!LoadProgressDialog)
+            return 0;
+        SetProgressDialogPosition(LoadProgressDialog, 0);
+        PumpOneMessage();
+    }
+    LoadProgressState = 2;
+    return 1;
+}
+
+int UpdateLoadProgress(int percent)
+{
+    if (!ProgressRunning())
+        return 0;
+    if (TransferCancelFlag)
+        return 1;
+    if (ProgressShowCount == 0 || percent > LastLoadPercent) {
+        if (LoadProgressDialog) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%d %%", percent);
+            SetProgressDialogText(LoadProgressDialog, text);
+            SetProgressDialogPosition(LoadProgressDialog, percent);
+            PumpOneMessage();
+            ++ProgressShowCount;
+        } else {
+            PrintConsolePercent(percent);
+            YieldToGui();
+            if (PollKey() == kEscape)
+                TransferCancelFlag = 1;
+        }
+    }
+    LastLoadPercent = static_cast<int16_t>(percent);
+    return 0;
+}
+
+int SetLoadProgressText(const char* text)
+{
+    if (!ProgressRunning())
+        return 0;
+    if (TransferCancelFlag)
+        return 1;
+    if (LoadProgressDialog) {
+        SetProgressDialogText(LoadProgressDialog, text);
+        SetProgressDialogPosition(LoadProgressDialog, LastLoadPercent);
+        PumpOneMessage();
+    } else if (EngineInTaskFlag) {
+        PostMessageTextIdle(text);
+    }
+    return 0;
+}
+
+int EndLoadProgress(int failed)
+{
+    if (failed == 0 && !TransferCancelFlag) {
+        FlushFlashBuffer(2);
+        RegisterSystemCallEntry();
+        EngineErrorWord = 0;   // a program without the entry keeps the one it had
+    }
+    if (LoadProgressDialog) {
+        CloseDialogAndWait();
+    } else {
+        ConPuts(TransferCancelFlag ? "\rCancel  " : failed ? "\rError   " : "\rComplete");
+        YieldToGui();
+        LoadProgressState = 0;
+    }
+    TransferCancelFlag = 0;
+    LoadBytesTotal = 0;
+    LoadBytesDone = 0;
+    ProgressShowCount = 0;
+    return 1;
+}
+
+void LoadProgressDialogClosed()
+{
+    LoadProgressDialog = nullptr;
+    LoadProgressState = 0;
+}
+
+void ResetConsolePercent()
+{
+    LastConsolePercent = 0;
+    ProgressShowCount = 0;
+}
+
+int ShowConsolePercent(int percent)
+{
+    if (ProgressShowCount == 0) {
+        PrintConsolePercent(LastConsolePercent);
+    } else if (percent > LastConsolePercent) {
+        LastConsolePercent = percent;
+        PrintConsolePercent(percent);
+    }
+    return 1;
+}

@@ -1,0 +1,36 @@
+// Location lists of the loaded program: where a variable or a function's
+// frame base lies over each range of its code, as the debug information
+// gives them. A list is one name-pool entry of LocationRange records.
+// The DWARF 2 reader keeps a variable's list in the size field of its
+// ScopeRecord (kinds 4 and 5, whose place fields hold the list's first
+// plain range) and a function's frame base in the type field of its body
+// scope (kind 2, which has no type of its own); 0 there means none.
+#pragma once
+
+#include <cstdint>
+
+#include "program/name_pool.h"
+
+// Kinds of a range: the ScopeKind of the place, or 0 when the expression
+// is no plain place (a computed value, an optimised-out variable).
+constexpr uint16_t kLocationNotPlain = 0;
+
+#pragma pack(push, 2)
+struct LocationRange {
+    uint32_t start;          // [start, end) of code addresses
+    uint32_t end;
+    uint16_t kind;           // 3 address, 4 frame-relative, 5 register, 0 not plain
+    uint32_t value;          // address, offset or register number
+    uint32_t baseRegister;   // kind 4: register + 1 the offset is from, 0 the frame base
+};
+#pragma pack(pop)
+static_assert(sizeof(LocationRange) == 18);
+
+constexpr uint32_t kMaxLocationRanges = 1800;   // that fit one pool entry
+
+// 0 when the pool is full.
+NameHandle StoreLocationList(const LocationRange* ranges, uint32_t count);
+// The list's ranges and their number (0 for handle 0).
+uint32_t LocationListRanges(NameHandle list, const LocationRange** ranges);
+// The range that covers pc, null when none does.
+const LocationRange* FindLocationRange(NameHandle list, uint32_t pc);

@@ -1,0 +1,8 @@
+// Loading a program from the interface: File > Load, File > Reload and the
+// first paint run the engine's load with its progress dialog.
+#pragma once
+
+// Loads (or, with reload, writes again) the program file; an empty name
+// loads the one the engine's options named. A failed load is shown in a
+// box titled "ﾛｰﾄﾞｴﾗｰ".
+void LoadProgramFile(const char* name, bool reload);

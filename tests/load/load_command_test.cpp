@@ -1,0 +1,189 @@
+// The L and LP commands typed in the command window: file names, the
+// question before loading the previous file again, reloads, cancel by Esc,
+// and what a load tells the plug-in and the system-call service.
+#include <gtest/gtest.h>
+
+#include "engine/options.h"
+#include "load/load_fixture.h"
+#include "program/debug_store.h"
+#include "program/load_command.h"
+#include "program/modules.h"
+#include "program/symbols.h"
+#include "target/memory_layer.h"
+#include "target/plugin_bridge.h"
+#include "target/registers.h"
+#include "target/system_call.h"
+
+namespace {
+
+std::vector<uint16_t> Notices;
+int RecordNotice(uint16_t code)
+{
+    Notices.push_back(code);
+    return 0;
+}
+
+class LoadCommandTest : public LoadSession {
+protected:
+    void SetUp() override
+    {
+        LoadSession::SetUp();
+        Notices.clear();
+        NolNtcStsChg = RecordNotice;
+    }
+    void TearDown() override
+    {
+        NolNtcStsChg = [](uint16_t) { return -1; };
+        LoadSession::TearDown();
+    }
+
+    uint32_t Address(const char* name)
+    {
+        uint32_t address = 0;
+        EXPECT_TRUE(GetSymbolAddress(name, &address)) << name;
+        return address;
+    }
+};
+
+TEST_F(LoadCommandTest, LoadsAProgramAndSetsItsEntryAndTheSystemCallEntry)
+{
+    std::string out = Run("L " + TestProgram("strict"));
+    EXPECT_NE(out.find("Load " + TestProgram("strict")), std::string::npos) << out;
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(RegisterCache.low[kRowPc], Address("_start"));
+    EXPECT_EQ(SystemCallEntry, Address("tolva_syscall"));
+    EXPECT_EQ(EngineMessageWord & 0x4000, 0x4000);
+    EXPECT_EQ(std::string(MessageBuffer).substr(0, 7), "Sysc ON");
+    EXPECT_NE(MainSymbolIndex, 0u);
+    EXPECT_EQ(std::string(PooledText(GetSymbolRecord(MainSymbolIndex - 1)->name)), "main");
+
+    EngineMessageWord = 0;
+    Run("LP " + TestProgram("strict"));   // the same entry: nothing more to show
+    EXPECT_EQ(EngineMessageWord, 0);
+    EXPECT_EQ(SystemCallEntry, Address("tolva_syscall"));
+}
+
+TEST_F(LoadCommandTest, MissingFileIsRefusedAndLeavesNothingLoaded)
+{
+    Run("L " + TestProgram("strict"));
+    std::string out = Run("L no-such-program");
+    EXPECT_NE(out.find(Message(35)), std::string::npos) << out;
+    EXPECT_NE(out.find("Error"), std::string::npos) << out;
+    EXPECT_EQ(SymbolCount(), 0u);
+    EXPECT_EQ(ProgramFileName[0], 0);
+    EXPECT_NE(LastErrorWord, 0);
+}
+
+// The start-up options hand the name over with a blank after it.
+TEST_F(LoadCommandTest, TrailingBlanksOfTheNameAreDropped)
+{
+    std::string out = Run("L " + TestProgram("strict") + "  ");
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+}
+
+TEST_F(LoadCommandTest, NameThatDoesNotFitIsRefusedBeforeAnythingChanges)
+{
+    Run("L " + TestProgram("strict"));
+    uint32_t symbols = SymbolCount();
+    std::string out = Run("L " + std::string(300, 'a'));
+    EXPECT_NE(out.find(Message(35)), std::string::npos) << out;
+    EXPECT_EQ(SymbolCount(), symbols);
+    EXPECT_EQ(std::string(ProgramFileName), TestProgram("strict"));
+}
+
+TEST_F(LoadCommandTest, WithoutANameAsksBeforeLoadingThePreviousFileAgain)
+{
+    EXPECT_NE(Run("L").find(Message(35)), std::string::npos) << "no previous file";
+    Run("L " + TestProgram("strict"));
+
+    std::string asked = Run("L");
+    EXPECT_NE(asked.find("Sure ? (Y/N) "), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Load "), std::string::npos) << "waits for the answer";
+    ui_.TypeChar('n');
+    EXPECT_EQ(Notices.size(), 1u) << "no load on N";
+
+    Run("L");
+    const uint8_t* mark = ScrollBackRing.end;
+    ui_.TypeChar('y');
+    EXPECT_NE(TextSince(mark).find("Complete"), std::string::npos);
+    EXPECT_EQ(Notices.size(), 2u);
+}
+
+TEST_F(LoadCommandTest, ReloadWritesTheProgramAgainAndKeepsItsInformation)
+{
+    Run("L " + TestProgram("strict"));
+    uint32_t symbols = SymbolCount(), modules = ModuleCount();
+    uint32_t ratio = Address("ratio");
+    uint32_t initial = ReadTargetWord(ratio);
+    WriteTargetWord(ratio, 0x12345678);
+    RegisterCache.low[kRowPc] = 0;
+
+    std::string out = Run("LP " + TestProgram("strict"));
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(ReadTargetWord(ratio), initial);
+    EXPECT_EQ(RegisterCache.low[kRowPc], Address("_start"));
+    EXPECT_EQ(SymbolCount(), symbols);
+    EXPECT_EQ(ModuleCount(), modules);
+}
+
+// A store that fills up keeps what it took: the program is loaded with its
+// symbols, its debug information marked incomplete.
+TEST_F(LoadCommandTest, FullStoreKeepsWhatItHolds)
+{
+    std::string out = Run("L " + TestProgram("big"));
+    EXPECT_NE(out.find(Message(45)), std::string::npos) << out;
+    EXPECT_EQ(DebugInfoIncompleteFlag, 1);
+    EXPECT_EQ(SymbolCount(), DefinedGlobals(TestProgram("big")).size());
+    EXPECT_EQ(RegisterCache.low[kRowPc], Address("_start"));
+    EXPECT_EQ(std::string(ProgramFileName), TestProgram("big"));
+    EXPECT_EQ(Notices.size(), 1u);
+}
+
+// The plug-in hears of a load only when the program was loaded, whichever
+// way the load started.
+TEST_F(LoadCommandTest, PluginHearsOfSuccessfulLoadsOnly)
+{
+    struct Case {
+        std::string line;
+        size_t notices;
+    };
+    const Case cases[] = {
+        {"L " + TestProgram("strict"), 1},
+        {"LP " + TestProgram("strict"), 2},
+        {"LP no-such-program", 2},
+        {"L no-such-program", 2},
+    };
+    for (const Case& c : cases) {
+        Run(c.line);
+        EXPECT_EQ(Notices.size(), c.notices) << c.line;
+    }
+    EXPECT_EQ(RunEngineAction(("L " + TestProgram("strict")).c_str(), ActionLoadProgram), 0);
+    EXPECT_EQ(Notices, std::vector<uint16_t>(3, kPluginProgramLoaded));
+}
+
+// Esc during the console percentages cancels: nothing stays loaded and the
+// line ends with an error, so that a macro does not go on as after a load.
+TEST_F(LoadCommandTest, EscDuringAConsoleLoadCancelsIt)
+{
+    for (char c : "L " + Dry())
+        ui_.TypeChar(static_cast<unsigned char>(c));
+    const uint8_t* mark = ScrollBackRing.end;
+    EngineInputMailbox.character = '\r';
+    do
+        ui_.ResumeOnce();
+    while (TextSince(mark).find(" 0 %") == std::string::npos && !ui_.IsWaitingForKey());
+    ASSERT_FALSE(ui_.IsWaitingForKey()) << "the load ended before Esc";
+    EngineInputMailbox.character = 27;
+    UiDouble::AdvanceTime(1000);
+    ui_.RunUntilKeyWait();
+
+    std::string out = TextSince(mark);
+    EXPECT_NE(out.find("Cancel  "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(SymbolCount(), 0u);
+    EXPECT_EQ(ProgramFileName[0], 0);
+    EXPECT_NE(LastErrorWord, 0) << "a quiet error ends the line";
+    EXPECT_TRUE(Notices.empty());
+}
+
+}  // namespace
