@@ -124,8 +124,9 @@ void ResolvePlaceholderName(char* name, std::size_t size, uint32_t type)
         return;
     uint32_t length;
     const uint8_t* d = TypeDescriptorBytes(type, &length);
-    if (d && length >= 10 && d[0] == kTypeWord && d[5] == kTagNameWord)
-        GetNameText(ReadU32(d + 6), name, size);
+    NameHandle tag;
+    if (d && TypedefTagName(d, length, &tag))
+        GetNameText(tag, name, size);
 }
 
 uint32_t FindLocalByName(const char* name, uint32_t pc)
