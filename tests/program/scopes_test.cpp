@@ -149,8 +149,10 @@ TEST_F(ScopeTest, VariableLocationByKind)
 
 TEST_F(ScopeTest, VariablesByLocation)
 {
-    EXPECT_EQ(FindVariableByLocation(0x210, 16, 16), 15u);
-    EXPECT_STREQ(RegisterVariableName(0x210, 16, 16), "z");
+    // In register mode the mode is the register; the value plays no part.
+    EXPECT_EQ(FindVariableByLocation(0x210, 0x1234, 16), 15u);
+    EXPECT_STREQ(RegisterVariableName(0x210, 0x1234, 16), "z");
+    EXPECT_EQ(FindVariableByLocation(0x210, 16, 17), 0u);
     EXPECT_EQ(FindVariableByLocation(0x160, -8u, kFrameVariableSearch), innerX + 1);
     EXPECT_STREQ(RegisterVariableName(0x120, -2u, kFrameVariableSearch), "x+2");
     EXPECT_STREQ(RegisterVariableName(0x160, 0x154, kAddressRecordSearch), "label+4");
