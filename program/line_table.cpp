@@ -242,6 +242,6 @@ const char* FindLineAtOrBefore(uint32_t a, uint32_t* line)
     FindLineByAddress(a, line);
     if (!LineBeforeAddressFound)
         return nullptr;
-    *line = LineAtOrBefore;
+    *line = LineAtOrBefore & kLineNumberMask;
     return LineFileName;
 }
