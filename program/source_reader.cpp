@@ -240,7 +240,15 @@ int ShowSourceLines(const char* file, uint32_t n)
 {
     uint16_t mode = ShowSourceMode;
     uint32_t z = n ? n - 1 : 0;
-    bool current = R.file[0] && StrEqualNoCase(R.file, file) == 0 && (R.handle > 0 || R.missing);
+    bool sameFile = R.file[0] && StrEqualNoCase(R.file, file) == 0;
+    bool current = sameFile && (R.handle > 0 || R.missing);
+    if (sameFile && !current && R.knownLineCount != kUnknownLineCount && R.nextLine == z) {
+        // Closed after it was read to its end: the line after the last one.
+        if (mode >= 2)
+            return 0;
+        Deliver(file, n, mode, "", false);
+        return 1;
+    }
     if (!current && !MakeCurrent(file, mode))
         return 0;
     if (R.missing) {
