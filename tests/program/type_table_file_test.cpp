@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"a tag name past the descriptor", kPage2, {{2, 0, {4, kStructType, 0, 0, kNameItem}}}, kFullPage},
         DamagedCase{"a pointer without its target", kPage2, {{2, 0, {2, kPointerType, 's'}}}, kFullPage},
         DamagedCase{"an array without its element type", kPage2, {{2, 0, {2, kArrayType, 8}}}, kFullPage},
+        DamagedCase{"a function cut short", kPage2, {{2, 0, {1, kFunctionType}}}, kFullPage},
         DamagedCase{"a typedef whose tag name runs past its page", kPage2,
                     {{2, 0, {10, kTypeWord, 0x80, 0, 0, 0, kTagNameWord, 0xFF, 0x7F, 2, 0}}, {2, 0x7FFF, {0x80}}},
                     kFullPage},
