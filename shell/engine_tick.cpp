@@ -12,6 +12,7 @@
 #include "shell/codewindow.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
+#include "target/emulator_calls.h"
 
 uint16_t ErrorBoxCode;
 uint16_t ShownMessageWord;
@@ -112,8 +113,9 @@ void MessageWordText(uint16_t& word, char* text, int size) {
   } else if (word & 0x4000) {
     std::snprintf(text, size, "%s", MessageBuffer);
     word = 0x2000;
+  } else if ((word & ~0x2000) == MessageWordEmuErrorText) {
+    std::snprintf(text, size, "%s", EmuErrorText);
   } else {
-    // 0x1000, the emulator's last error text, comes with the emulator layer.
     LoadString(word & 0x0FFF, TickText, sizeof TickText);
     std::snprintf(text, size, "%s", BoxTextStart(TickText));
   }

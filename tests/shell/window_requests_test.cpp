@@ -7,11 +7,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/textscreen.h"
+#include "target/emulator_calls.h"
 #include "platform/system/string_resource.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
@@ -191,6 +193,14 @@ TEST_F(EngineTickTest, PendingErrorAsksWhetherToSetTheTargetUpAgain) {
   EXPECT_EQ(LastBox.text, std::string(error) + "\n" + question);
   EXPECT_EQ(LastBox.style & 0x0F, MB_YESNO);
   EXPECT_EQ(PendingErrorCode, 0);
+}
+
+TEST_F(EngineTickTest, EmulatorErrorWordShowsTheEmulatorsText) {
+  std::snprintf(EmuErrorText, sizeof EmuErrorText, "%s", "Bus error: no memory at this address");
+  EngineMessageWord = MessageWordEmuErrorText;
+  Tick();
+  EXPECT_EQ(TestFrame().statusBar()->currentMessage(), QString("Bus error: no memory at this address"));
+  EmuErrorText[0] = '\0';
 }
 
 TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {
