@@ -54,6 +54,7 @@ int Emulator::Step() {
   BeginRun();
   vr4120::RunResult result = machine.Step();
   NoteStop(result);
+  if (result.reason == vr4120::StopReason::kBudget) causes_ |= ZXE_BREAK_STEP;  // nothing else stopped it
   return result.executed > 1 ? ZXE_STEP_DELAY_SLOT : ZXE_OK;
 }
 
