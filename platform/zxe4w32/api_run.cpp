@@ -52,7 +52,6 @@ extern "C" int ZxeInfo(EmulatorHandle handle, ZxeStatusRecord* status) {
   return WithEmulator(handle, [status](Emulator& e, Emulator::Lock&) {
     *status = {};
     if (e.Running()) status->flags |= ZXE_STATUS_RUNNING;
-    if (e.Faulted()) status->flags |= ZXE_STATUS_FAULT;
     return ZXE_OK;
   });
 }

@@ -143,6 +143,20 @@ TEST_F(EmulatorTest, StepOverABreakpointRunsTheInstruction) {
   EXPECT_EQ(Reg(2 * t1), 3u);
 }
 
+// In the reset state (BEV set) an exception vectors into the boot flash,
+// which is erased: the word there faults again at once. The stop says that
+// the CPU cannot continue; the emulator itself has no fault.
+TEST_F(EmulatorTest, AnExceptionIntoErasedBootFlashStopsWithCause178) {
+  LoadProgram({0x0000000C});  // SYSCALL
+  ASSERT_EQ(ZxeSetReg(h, ZXE_REG_CP0 + 2 * 12, 0x00400004), ZXE_OK);  // Status: BEV, ERL
+  RunToStop();
+  EXPECT_EQ(StopCause(BreakStatus()), 178);
+  EXPECT_EQ(Pc(), 0xBFC00380u);
+  ZxeStatusRecord status{};
+  ASSERT_EQ(ZxeInfo(h, &status), ZXE_OK);
+  EXPECT_EQ(status.flags & ZXE_STATUS_FAULT, 0);
+}
+
 TEST_F(EmulatorTest, InitForgetsBreakpointsAndResetsTheCpu) {
   LoadProgram(CountingLoop());
   ZxeMemAddress bp{0, 0, kCode + 0x10};
