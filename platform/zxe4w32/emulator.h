@@ -19,6 +19,9 @@
 
 namespace zxe4w32 {
 
+// The emulator breakpoints it can hold.
+constexpr unsigned kMaxEmulatorBreakpoints = 4096;
+
 class Emulator : private vr4120::DebugHooks {
  public:
   explicit Emulator(const TargetSetting& setting);

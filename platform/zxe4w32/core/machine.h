@@ -177,6 +177,7 @@ class Machine {
   void RemoveBreakpoint(uint64_t vaddr);
   void ClearBreakpoints();
   bool HasBreakpoint(uint64_t vaddr) const;
+  const std::vector<uint64_t>& Breakpoints() const { return breakpoints_; }  // ascending
 
   void SetHooks(DebugHooks* hooks, unsigned kinds);
 
