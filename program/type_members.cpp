@@ -139,7 +139,7 @@ bool NextMember(MemberCursor* cursor, MemberInfo* m)
     --cursor->remaining;
     m->tag = cursor->typeWords[0];
     m->type = ReadU32(cursor->typeWords + 1);
-    m->name = e + 2;
+    m->name = name ? e + 2 : e;
     m->nameLength = name ? name - 2 : 0;
     e += name;
     m->isStatic = *e == kStaticMember && place;
