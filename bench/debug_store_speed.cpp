@@ -1,5 +1,7 @@
 // Filling the debug-information store with 100,000 symbols and 1,000,000 line
-// entries and sorting it; then lookups by name and by address.
+// entries and sorting it; then lookups by name and by address, and name
+// patterns over every symbol. Each benchmark makes its own store and checks
+// that its lookups hit.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "engine/options.h"
 #include "program/debug_store.h"
+#include "program/listing.h"
 #include "program/modules.h"
 #include "program/symbols.h"
 
@@ -40,11 +43,32 @@ void FillStore(const std::vector<std::string>& names)
     SortSymbolsByAddress();
 }
 
-void FillAndSort(benchmark::State& state)
+// A store of this benchmark's own; false (the benchmark skipped) when it
+// did not take every symbol.
+bool MakeStore(benchmark::State& state, const std::vector<std::string>& names)
 {
     DebugStoreSizeValue = kStoreUnits;
     DebugInfoStoreInit();
+    FillStore(names);
+    if (SymbolCount() == kSymbols)
+        return true;
+    state.SkipWithError("the store did not take every symbol");
+    return false;
+}
+
+// Every lookup of a benchmark must find its symbol.
+void CheckHits(benchmark::State& state, uint64_t hits)
+{
+    if (hits != static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("a lookup missed");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+void FillAndSort(benchmark::State& state)
+{
     std::vector<std::string> names = Names();
+    if (!MakeStore(state, names))
+        return;
     for (auto _ : state)
         FillStore(names);
     state.counters["symbols"] = SymbolCount();
@@ -54,29 +78,56 @@ BENCHMARK(FillAndSort)->Unit(benchmark::kMillisecond);
 void LookupByName(benchmark::State& state)
 {
     std::vector<std::string> names = Names();
-    FillStore(names);
+    if (!MakeStore(state, names))
+        return;
     uint32_t i = 0;
+    uint64_t hits = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FindSymbolByName(names[i].c_str() + 1, 0));
+        uint32_t found = FindSymbolByName(names[i].c_str() + 1, 0);
+        benchmark::DoNotOptimize(found);
+        hits += found == i + 1;
         i = (i + 7) % kSymbols;
     }
-    state.SetItemsProcessed(state.iterations());
+    CheckHits(state, hits);
 }
 BENCHMARK(LookupByName);
 
 void LookupByAddress(benchmark::State& state)
 {
-    FillStore(Names());
-    uint32_t a = 0;
+    if (!MakeStore(state, Names()))
+        return;
+    uint32_t a = 0;   // a symbol's address
+    uint64_t hits = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FindSymbolIndexByAddr(0x80000000 + a));
+        uint32_t found = FindSymbolIndexByAddr(0x80000000 + a);
         uint32_t line;
-        benchmark::DoNotOptimize(FindLineByAddress(0x80000000 + a, &line));
-        a = (a + 4093 * 4) % (kSymbols * 16);
+        const char* file = FindLineByAddress(0x80000000 + a + 4, &line);
+        benchmark::DoNotOptimize(file);
+        hits += found != 0 && SymbolByAddressIndex(found - 1)->address == 0x80000000 + a && file != nullptr;
+        a = (a + 4093 * 16) % (kSymbols * 16);
     }
-    state.SetItemsProcessed(state.iterations());
+    CheckHits(state, hits);
 }
 BENCHMARK(LookupByAddress);
+
+// The X command's pattern test over every symbol, with a pattern of many
+// stars that a backtracking match could not finish.
+void PatternOverAllSymbols(benchmark::State& state)
+{
+    if (!MakeStore(state, Names()))
+        return;
+    uint64_t rounds = 0, matched = 0;
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kSymbols; ++i)
+            matched += WildcardMatch("*s*y*m*b*o*l*_*9*9*9", PooledText(GetSymbolRecord(i)->name)) != 0;
+        ++rounds;
+    }
+    // The numbers below 100,000 that end in 9 and hold three nines or more.
+    if (matched != rounds * 523)
+        state.SkipWithError("the pattern matched the wrong names");
+    state.SetItemsProcessed(static_cast<int64_t>(rounds * kSymbols));
+}
+BENCHMARK(PatternOverAllSymbols)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -60,7 +60,8 @@ void AssignSymbol(const char* text) {
   }
   const char* cursor = value;
   const std::uint32_t address = EvalCommandExpression(&cursor);
-  if (EngineErrorWord != 0) CommandAbort(kMessageBadData);
+  // FFFFFFFF is the deletion mark of a symbol: refused as bad data.
+  if (EngineErrorWord != 0 || address == kDeletedSymbol) CommandAbort(kMessageBadData);
   DeleteSymbol(name);
   if (AddSymbolSorted(name, address, kNoType) != 0) CommandAbort(kMessageStoreFull);
   if (MacroNestingDepth == 0) ConPuts(kSymbolRegistered);

@@ -53,6 +53,8 @@ extern uint16_t UiRequestCode;
 extern UiRequestArgsRecord UiRequestArgs;
 
 extern uint16_t EngineMessageWord;   // status-bar message; 0 none
+// The message word whose text is the emulator's last error (EmuErrorText).
+constexpr uint16_t MessageWordEmuErrorText = 0x1000;
 enum MessageKind : uint16_t {
     MessagePlain = 0, MessageTableRange = 1, MessageBufferWait = 2, MessageSecondStyle = 3,
     MessageRawWord = 4, MessageLoadedText = 5, MessageBufferIdle = 6,

@@ -23,7 +23,6 @@ constexpr unsigned kScriptFileFailedMessage = 741;
 constexpr uint32_t kTickMs = 55;              // the interface's engine tick
 constexpr int16_t kPollTicksPerEnter = 15;
 constexpr int kMessageBufferSizeForReport = 512;
-constexpr unsigned kEmulatorErrorWord = 0x1000;  // the status bar shows EmuErrorText
 
 KeystrokeScriptState& S = KeystrokeScript;
 
@@ -147,7 +146,7 @@ int PlaybackStep() {
 void ShowDeferredStopMessage() {
   if (!BreakCauseTextFlag) return;
   BreakCauseTextFlag = 0;
-  SetMessage(kEmulatorErrorWord, MessageRawWord);
+  SetMessage(MessageWordEmuErrorText, MessageRawWord);
 }
 
 void RecordKeyEvent() {

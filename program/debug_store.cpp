@@ -5,6 +5,7 @@
 
 #include "engine/options.h"
 #include "engine/strfuncs.h"
+#include "program/watch_list.h"
 
 uint32_t DebugStoreUnits = 4;
 DebugArenaState DebugArena;
@@ -21,6 +22,11 @@ uint32_t CodeRangeStart;
 uint32_t CodeRangeLength;
 uint16_t DebugFormatKind;
 DebugStoreKeeper IoStoreKeeper;
+char (*BacktraceListLines)[kListLineSize];
+char (*LocalListLines)[kListLineSize];
+LineListRecord* LocalListRecords;
+char (*WatchListLines)[kListLineSize];
+LineListRecord* WatchListRecords;
 
 namespace {
 
@@ -34,6 +40,14 @@ void CreatePageTable(PageTable& table, uint32_t capacity)
     FreeMem(table.pages);
     table.pages = static_cast<uint8_t**>(AllocMem(capacity * sizeof(uint8_t*)));
     table.capacity = table.pages ? capacity : 0;
+}
+
+// A work buffer is made once; a refusal is reported by AllocMem itself.
+template <class T>
+void MakeWorkBuffer(T*& buffer)
+{
+    if (!buffer)
+        buffer = static_cast<T*>(AllocMem(kListLines * sizeof(T)));
 }
 
 }  // namespace
@@ -52,6 +66,11 @@ void DebugInfoStoreInit()
     CreatePageTable(ScopePages, 2 * u);
     CreatePageTable(NamePoolPages, 10 * u < kMaxNamePoolPages ? 10 * u : kMaxNamePoolPages);
     CreatePageTable(LoaderTypeMapPages, 10 * u);
+    MakeWorkBuffer(BacktraceListLines);
+    MakeWorkBuffer(LocalListLines);
+    MakeWorkBuffer(LocalListRecords);
+    MakeWorkBuffer(WatchListLines);
+    MakeWorkBuffer(WatchListRecords);
     ResetDebugInfoStore();
 }
 

@@ -80,10 +80,36 @@ uint32_t LastEntryAtOrBelow(const SourceModule* m, uint32_t a)
 
 LineEntry* GetLineEntry(uint32_t n) { return EntryOf(GetModuleRecord(CurrentModule), n); }
 
-uint32_t* GetLineIndexSlot(uint32_t n)
+namespace {
+
+// The bytes of slot n of the module's line index, null when it has none.
+uint8_t* LineIndexSlotBytes(const SourceModule* m, uint32_t n)
 {
-    auto* slots = reinterpret_cast<uint32_t*>(GetNamePoolPointer(GetModuleRecord(CurrentModule)->lineIndex));
-    return slots ? slots + n : nullptr;
+    uint8_t* slots = GetNamePoolPointer(m->lineIndex);
+    return slots && n < m->lineIndexSlots ? slots + n * sizeof(uint32_t) : nullptr;
+}
+
+}  // namespace
+
+bool ReadLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t* offset)
+{
+    const uint8_t* slot = LineIndexSlotBytes(m, n);
+    if (slot)
+        std::memcpy(offset, slot, sizeof *offset);
+    return slot != nullptr;
+}
+
+void WriteLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t offset)
+{
+    if (uint8_t* slot = LineIndexSlotBytes(m, n))
+        std::memcpy(slot, &offset, sizeof offset);
+}
+
+uint32_t GetLineIndexSlot(uint32_t n)
+{
+    uint32_t offset = 0;
+    ReadLineIndexSlot(GetModuleRecord(CurrentModule), n, &offset);
+    return offset;
 }
 
 void StartLineBuilder(const SourceModule* m)
@@ -242,6 +268,6 @@ const char* FindLineAtOrBefore(uint32_t a, uint32_t* line)
     FindLineByAddress(a, line);
     if (!LineBeforeAddressFound)
         return nullptr;
-    *line = LineAtOrBefore;
+    *line = LineAtOrBefore & kLineNumberMask;
     return LineFileName;
 }

@@ -17,6 +17,8 @@ constexpr uint32_t kModuleNameSize = 256;    // 255 characters and the NUL
 constexpr uint32_t kNoSameLine = 0xFFFFFFFF;
 constexpr int32_t kNoLineEntries = 65535;    // FindAddressOfLine: module without entries
 constexpr uint32_t kNoNextLine = 0xFFFF;
+// A line entry's line is 16 bits; what is shown of it drops bit 15.
+constexpr uint32_t kLineNumberMask = 0x7FFF;
 
 struct LineEntry {
     uint32_t line;
@@ -64,7 +66,11 @@ extern uint16_t ModuleFoundByExtension; // FindModule matched by adding an exten
 uint32_t ModuleCount();
 SourceModule* GetModuleRecord(uint32_t n);
 LineEntry* GetLineEntry(uint32_t n);    // entry n of the current module
-uint32_t* GetLineIndexSlot(uint32_t n); // slot n of the current module's line index
+// The line index lies at any byte of the pool: its slots are read and
+// written through copies. Slot n of the current module's index, 0 when none.
+uint32_t GetLineIndexSlot(uint32_t n);
+bool ReadLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t* offset);   // false: no slot n
+void WriteLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t offset);
 
 int AddModule(const char* fileName, const char* compileDirectory);   // 0, 1 full
 int AddLineEntry(uint32_t line, uint32_t address);                   // 0, 1 full

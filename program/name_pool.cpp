@@ -111,6 +111,21 @@ uint8_t* GetNamePoolPointer(NameHandle handle)
     return NamePoolPages.pages[page] + offset;
 }
 
+bool PoolEntryFits(NameHandle handle)
+{
+    const uint8_t* p = GetNamePoolPointer(handle);
+    if (!p)
+        return false;
+    const PageTable& pool = NamePoolPages;
+    uint32_t offset = handle & 0xFFFF;
+    uint32_t limit = (handle >> 16) == pool.used - 1 ? pool.fill : kPageSize;
+    if (offset >= limit || offset + PrefixSize(p[0] & 0x80 ? kLongPrefix : 0) > limit)
+        return false;
+    uint32_t length;
+    const uint8_t* bytes = ReadLengthPrefix(p, &length);
+    return offset + static_cast<uint32_t>(bytes - p) + length <= limit;
+}
+
 const uint8_t* ReadLengthPrefix(const uint8_t* p, uint32_t* length)
 {
     if (p[0] & 0x80) {

@@ -36,6 +36,9 @@ inline bool IsPackedHandle(NameHandle handle) { return (handle >> 28) != 0; }
 // The entry's prefix (pooled handles only), null for 0 or a handle outside
 // the pool.
 uint8_t* GetNamePoolPointer(NameHandle handle);
+// Whether a pooled entry's prefix and bytes lie inside its page (inside the
+// used part of the newest page): handles from a file are checked with it.
+bool PoolEntryFits(NameHandle handle);
 // Reads the prefix at p; returns the first stored byte.
 const uint8_t* ReadLengthPrefix(const uint8_t* p, uint32_t* length);
 uint8_t* ReadLengthPrefix(uint8_t* p, uint32_t* length);

@@ -70,13 +70,14 @@ uint32_t FindInScope(uint32_t scope, const char* name)
     return found;
 }
 
-bool Matches(const ScopeRecord* r, uint32_t value, uint16_t mode)
+// A mode below 0x80 is the number of the register searched for.
+bool Matches(const ScopeRecord* r, uint16_t mode)
 {
     if (mode == kAddressRecordSearch)
         return r->kind == kScopeAddress;
     if (mode == kFrameVariableSearch)
         return r->kind == kScopeFrameVariable;
-    return r->kind == kScopeRegisterVariable && r->location == value;
+    return r->kind == kScopeRegisterVariable && r->location == mode;
 }
 
 // The walk of FindStaticByName and FindNearestFunctionRecord through a
@@ -124,8 +125,9 @@ void ResolvePlaceholderName(char* name, std::size_t size, uint32_t type)
         return;
     uint32_t length;
     const uint8_t* d = TypeDescriptorBytes(type, &length);
-    if (d && length >= 10 && d[0] == kTypeWord && d[5] == kTagNameWord)
-        GetNameText(ReadU32(d + 6), name, size);
+    NameHandle tag;
+    if (d && TypedefTagName(d, length, &tag))
+        GetNameText(tag, name, size);
 }
 
 uint32_t FindLocalByName(const char* name, uint32_t pc)
@@ -205,9 +207,9 @@ uint32_t FindVariableByLocation(uint32_t pc, uint32_t value, uint16_t mode)
         const ScopeRecord* s = GetScopeRecord(scope - 1);
         for (uint32_t i = scope; !EndsScopeContent(s, i); ++i) {
             const ScopeRecord* r = GetScopeRecord(i);
-            if (!Matches(r, value, mode))
+            if (!Matches(r, mode))
                 continue;
-            if (r->location == value)
+            if (mode < kFrameVariableSearch || r->location == value)
                 return i + 1;
             if (mode >= kFrameVariableSearch && r->location < value && value - r->location < distance) {
                 best = i + 1;

@@ -17,10 +17,20 @@ namespace {
 
 constexpr uint32_t kRangeNodeBytes = sizeof(RangeNode);
 
-RangeNode* NodeAt(NameHandle handle)
+// Range nodes lie at any byte of the pool: they are read and written
+// through copies.
+bool ReadNode(NameHandle handle, RangeNode* node)
 {
     const char* p = PooledText(handle);
-    return p ? reinterpret_cast<RangeNode*>(const_cast<char*>(p)) : nullptr;
+    if (!p)
+        return false;
+    std::memcpy(node, p, sizeof *node);
+    return true;
+}
+
+void WriteNode(NameHandle handle, const RangeNode& node)
+{
+    std::memcpy(const_cast<char*>(PooledText(handle)), &node, sizeof node);
 }
 
 NameHandle StoreNode(uint32_t start, uint32_t end)
@@ -33,25 +43,29 @@ NameHandle StoreNode(uint32_t start, uint32_t end)
 // new last node.
 int AddRangeToList(ScopeRecord* record, uint32_t start, uint32_t end)
 {
-    RangeNode* last = nullptr;
-    for (RangeNode* node = NodeAt(record->size); node; node = NodeAt(node->next)) {
-        if (node->end == start) {
-            node->end = end;
-            return 0;
+    NameHandle last = 0;
+    RangeNode node;
+    for (NameHandle h = record->size; ReadNode(h, &node); h = node.next) {
+        if (node.end == start) {
+            node.end = end;
+        } else if (node.start == end) {
+            node.start = start;
+        } else {
+            last = h;
+            continue;
         }
-        if (node->start == end) {
-            node->start = start;
-            return 0;
-        }
-        last = node;
+        WriteNode(h, node);
+        return 0;
     }
     NameHandle added = StoreNode(start, end);
     if (added == 0)
         return 3;
-    if (last)
-        last->next = added;
-    else
+    if (last && ReadNode(last, &node)) {
+        node.next = added;
+        WriteNode(last, node);
+    } else {
         record->size = added;
+    }
     return 0;
 }
 
@@ -119,8 +133,9 @@ int AddressInScope(uint32_t address, uint32_t location, uint32_t size)
 {
     if (location != kRangeList)
         return address - location < size ? 1 : 0;
-    for (const RangeNode* node = NodeAt(size); node; node = NodeAt(node->next))
-        if (address >= node->start && address < node->end)
+    RangeNode node;
+    for (NameHandle h = size; ReadNode(h, &node); h = node.next)
+        if (address >= node.start && address < node.end)
             return 1;
     return 0;
 }

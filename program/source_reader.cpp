@@ -56,13 +56,18 @@ void SeekReader(uint32_t offset)
     R.fileOffset = offset;
 }
 
-uint32_t* IndexSlot(uint32_t k)
+const SourceModule* ReaderModule()
 {
-    if (R.module == kNoFileModule || R.module >= ModuleCount())
-        return nullptr;
-    const SourceModule* m = GetModuleRecord(R.module);
-    auto* slots = reinterpret_cast<uint32_t*>(GetNamePoolPointer(m->lineIndex));
-    return slots && k < m->lineIndexSlots ? slots + k : nullptr;
+    return R.module == kNoFileModule || R.module >= ModuleCount() ? nullptr : GetModuleRecord(R.module);
+}
+
+// The file offset of line 20 (k + 1), 0 when it is not known.
+uint32_t IndexedOffset(uint32_t k)
+{
+    uint32_t offset = 0;
+    if (const SourceModule* m = ReaderModule())
+        ReadLineIndexSlot(m, k, &offset);
+    return offset;
 }
 
 // The reader has arrived at the start of line nextLine: index it.
@@ -71,8 +76,8 @@ void NoteLineStart()
     uint32_t line = R.nextLine;
     if (line == 0 || line % kLinesPerIndexSlot != 0 || line >= R.indexLimit)
         return;
-    if (uint32_t* slot = IndexSlot(line / kLinesPerIndexSlot - 1))
-        *slot = R.fileOffset;
+    if (const SourceModule* m = ReaderModule())
+        WriteLineIndexSlot(m, line / kLinesPerIndexSlot - 1, R.fileOffset);
 }
 
 bool SkipLine()
@@ -88,11 +93,11 @@ bool PositionOn(uint32_t z)
 {
     if (z != R.nextLine) {
         uint32_t k = (z < R.indexLimit ? z : R.indexLimit) / kLinesPerIndexSlot;
-        while (k > 0 && (!IndexSlot(k - 1) || *IndexSlot(k - 1) == 0))
+        while (k > 0 && IndexedOffset(k - 1) == 0)
             --k;
         uint32_t start = k * kLinesPerIndexSlot;
         if (R.nextLine > z || R.nextLine < start) {
-            SeekReader(k ? *IndexSlot(k - 1) : 0);
+            SeekReader(k ? IndexedOffset(k - 1) : 0);
             R.nextLine = start;
         }
     }
@@ -240,7 +245,15 @@ int ShowSourceLines(const char* file, uint32_t n)
 {
     uint16_t mode = ShowSourceMode;
     uint32_t z = n ? n - 1 : 0;
-    bool current = R.file[0] && StrEqualNoCase(R.file, file) == 0 && (R.handle > 0 || R.missing);
+    bool sameFile = R.file[0] && StrEqualNoCase(R.file, file) == 0;
+    bool current = sameFile && (R.handle > 0 || R.missing);
+    if (sameFile && !current && R.knownLineCount != kUnknownLineCount && R.nextLine == z) {
+        // Closed after it was read to its end: the line after the last one.
+        if (mode >= 2)
+            return 0;
+        Deliver(file, n, mode, "", false);
+        return 1;
+    }
     if (!current && !MakeCurrent(file, mode))
         return 0;
     if (R.missing) {

@@ -17,6 +17,37 @@ constexpr uint8_t kHighlight = 3;
 // Shift-JIS lead bytes: their trail is never a separator.
 bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// The text with an offset of `sign` and `magnitude` (no offset when 0).
+char* FormatSymbolText(const char* name, char sign, uint32_t magnitude, uint16_t withLocation, uint32_t address)
+{
+    char* out = CommandBuffer;
+    std::size_t size = sizeof CommandBuffer;
+    std::size_t n = 0;
+    if (withLocation) {
+        uint32_t line = 0;
+        FindLineByAddress(address, &line);
+        if (LineBeforeAddressFound)
+            n = FormatToBuffer(out, size, "%-12s:%4d : %08lX ", LineFileName, LineAtOrBefore & kLineNumberMask,
+                               address);
+        else
+            n = FormatToBuffer(out, size, "                  : %08lX ", address);
+    }
+    bool console = EngineInTaskFlag || EngineActionActive;
+    if (console && n + 2 < size) {
+        out[n++] = static_cast<char>(kColourSelect);
+        out[n++] = static_cast<char>(kHighlight);
+    }
+    n += StrCopyLen(out + n, name, size - n) - 1;
+    if (console && n + 1 < size) {
+        out[n++] = static_cast<char>(kColourRestore);
+        out[n] = 0;
+    }
+    if (magnitude != 0)
+        FormatToBuffer(out + n, size - n, "%c%lX", sign, magnitude);
+    return out;
+}
+
+
 }  // namespace
 
 const char* BaseName(const char* path)
@@ -43,34 +74,11 @@ char* SymbolText(NameHandle name, int32_t offset, uint16_t withLocation, uint32_
 
 char* SymbolTextOf(const char* name, int32_t offset, uint16_t withLocation, uint32_t address)
 {
-    char* out = CommandBuffer;
-    std::size_t size = sizeof CommandBuffer;
-    std::size_t n = 0;
-    if (withLocation) {
-        uint32_t line = 0;
-        FindLineByAddress(address, &line);
-        if (LineBeforeAddressFound)
-            n = FormatToBuffer(out, size, "%-12s:%4d : %08lX ", LineFileName, LineAtOrBefore, address);
-        else
-            n = FormatToBuffer(out, size, "                  : %08lX ", address);
-    }
-    bool console = EngineInTaskFlag || EngineActionActive;
-    if (console && n + 2 < size) {
-        out[n++] = static_cast<char>(kColourSelect);
-        out[n++] = static_cast<char>(kHighlight);
-    }
-    n += StrCopyLen(out + n, name, size - n) - 1;
-    if (console && n + 1 < size) {
-        out[n++] = static_cast<char>(kColourRestore);
-        out[n] = 0;
-    }
-    if (offset != 0) {
-        uint32_t magnitude = offset < 0 ? 0u - static_cast<uint32_t>(offset) : offset;
-        FormatToBuffer(out + n, size - n, "%c%lX", offset < 0 ? '-' : '+', magnitude);
-    }
-    return out;
+    uint32_t magnitude = offset < 0 ? 0u - static_cast<uint32_t>(offset) : static_cast<uint32_t>(offset);
+    return FormatSymbolText(name, offset < 0 ? '-' : '+', magnitude, withLocation, address);
 }
 
+// The offset from the symbol below is never negative: up to 4 GB above it.
 const char* SymbolNameAt(uint32_t address, uint16_t allowOffset)
 {
     uint32_t p = FindSymbolIndexByAddr(address);
@@ -80,5 +88,7 @@ const char* SymbolNameAt(uint32_t address, uint16_t allowOffset)
     uint32_t offset = address - symbol->address;
     if (offset != 0 && !allowOffset)
         return nullptr;
-    return SymbolText(symbol->name, static_cast<int32_t>(offset), 0, 0);
+    char text[kLineBufferSize];
+    GetNameText(symbol->name, text);
+    return FormatSymbolText(text, '+', offset, 0, 0);
 }

@@ -70,7 +70,7 @@ int MemberAccess(ValueRecord* v, const char* name)
     const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(v->type), &length);
     MemberCursor cursor;
     uint32_t count;
-    if (!d || !MemberListStart(d, &cursor, &count))
+    if (!d || !MemberListStart(d, length, &cursor, &count))
         return 0;
     std::size_t n = std::strlen(name);
     MemberInfo m;
@@ -79,7 +79,7 @@ int MemberAccess(ValueRecord* v, const char* name)
             continue;
         if (m.isStatic) {
             uint32_t tagLength;
-            const uint8_t* tag = DescriptorTagName(d, &tagLength);
+            const uint8_t* tag = DescriptorTagName(d, length, &tagLength);
             v->flags = kStaticAddress;
             v->location = StaticMemberAddress(tag, tagLength, m.name, m.nameLength);
         } else {

@@ -7,15 +7,16 @@ namespace {
 
 constexpr unsigned kEqualDepthLimit = 16;
 
-bool RecordsEqual(const uint8_t* a, const uint8_t* b, unsigned depth)
+// a and b have the same length.
+bool RecordsEqual(const uint8_t* a, const uint8_t* b, uint32_t length, unsigned depth)
 {
     uint32_t item;
     if (ReadDescriptorSize(a + 1, &item) != ReadDescriptorSize(b + 1, &item))
         return false;
     MemberCursor ca, cb;
     uint32_t na, nb;
-    MemberListStart(a, &ca, &na);
-    MemberListStart(b, &cb, &nb);
+    MemberListStart(a, length, &ca, &na);
+    MemberListStart(b, length, &cb, &nb);
     if (na != nb)
         return false;
     MemberInfo ma, mb;
@@ -55,7 +56,7 @@ int TypesEqual(uint32_t a, uint32_t b, unsigned depth)
         return TypesEqual(ReadU32(da + 3), ReadU32(db + 3), depth + 1);
     case kStructType:
     case kClassType:
-        return RecordsEqual(da, db, depth) ? 1 : 0;
+        return RecordsEqual(da, db, la, depth) ? 1 : 0;
     default:
         return 1;
     }
@@ -71,7 +72,7 @@ uint32_t FindTypeByTagName(const char* tag)
         if (!d || (d[0] != kStructType && d[0] != kClassType))
             continue;
         uint32_t tagLength;
-        const uint8_t* name = DescriptorTagName(d, &tagLength);
+        const uint8_t* name = DescriptorTagName(d, length, &tagLength);
         if (tagLength == n && std::memcmp(name, tag, n) == 0)
             return type;
     }

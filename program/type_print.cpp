@@ -11,6 +11,7 @@ struct Declarator {
     uint32_t dimensions[kMaxPrintedDimensions];
     unsigned count = 0;
     bool function = false;
+    unsigned depth = 0;   // descriptors followed so far
 };
 
 void Remember(Declarator& decl, uint32_t dimension)
@@ -19,21 +20,21 @@ void Remember(Declarator& decl, uint32_t dimension)
         decl.dimensions[decl.count++] = dimension;
 }
 
-void PrintTag(const char* keyword, const uint8_t* d)
+void PrintTag(const char* keyword, const uint8_t* d, uint32_t length)
 {
     ConPuts(keyword);
-    uint32_t length;
-    const uint8_t* tag = DescriptorTagName(d, &length);
-    for (uint32_t i = 0; i < length; ++i)
+    uint32_t tagLength;
+    const uint8_t* tag = DescriptorTagName(d, length, &tagLength);
+    for (uint32_t i = 0; i < tagLength; ++i)
         ConPutChar(tag[i]);
 }
 
 // A 'y' whose members all lie at offset 0, with more than one member.
-bool IsUnion(const uint8_t* d)
+bool IsUnion(const uint8_t* d, uint32_t length)
 {
     MemberCursor cursor;
     uint32_t count;
-    if (!MemberListStart(d, &cursor, &count) || count < 2)
+    if (!MemberListStart(d, length, &cursor, &count) || count < 2)
         return false;
     MemberInfo m;
     while (NextMember(&cursor, &m))
@@ -44,7 +45,7 @@ bool IsUnion(const uint8_t* d)
 
 void PrintPrefix(uint32_t type, Declarator& decl);
 
-void PrintDescriptorPrefix(uint32_t type, const uint8_t* d, Declarator& decl)
+void PrintDescriptorPrefix(uint32_t type, const uint8_t* d, uint32_t length, Declarator& decl)
 {
     switch (d[0]) {
     case kBitFieldType:
@@ -74,13 +75,13 @@ void PrintDescriptorPrefix(uint32_t type, const uint8_t* d, Declarator& decl)
             ConPutChar('*');
         break;
     case kEnumType:
-        PrintTag("enum ", d);
+        PrintTag("enum ", d, length);
         break;
     case kStructType:
-        PrintTag(IsUnion(d) ? "union " : "struct ", d);
+        PrintTag(IsUnion(d, length) ? "union " : "struct ", d, length);
         break;
     case kClassType:
-        PrintTag("class ", d);
+        PrintTag("class ", d, length);
         break;
     default:
         break;
@@ -89,6 +90,7 @@ void PrintDescriptorPrefix(uint32_t type, const uint8_t* d, Declarator& decl)
 
 void PrintPrefix(uint32_t type, Declarator& decl)
 {
+    CheckTypeDepth(decl.depth++);
     type = ResolveTypedef(type);
     if (type < kFirstDescriptorType) {
         ConPuts(BasicTypeName(type));
@@ -100,7 +102,7 @@ void PrintPrefix(uint32_t type, Declarator& decl)
     uint32_t length;
     const uint8_t* d = TypeDescriptorBytes(type, &length);
     if (d)
-        PrintDescriptorPrefix(type, d, decl);
+        PrintDescriptorPrefix(type, d, length, decl);
 }
 
 }  // namespace

@@ -79,6 +79,37 @@ int ReadPages(int32_t handle, const TypeTableHeader& h)
     return 0;
 }
 
+// A type slot of the file: empty, or a descriptor on one of the file's pool
+// pages that holds every item the type code reads, its tag name included.
+bool SlotIsSound(NameHandle handle)
+{
+    if (handle == 0)
+        return true;
+    if (IsPackedHandle(handle) || (handle >> 16) < kFirstFilePoolPage || !PoolEntryFits(handle))
+        return false;
+    uint32_t length;
+    const uint8_t* d = ReadLengthPrefix(GetNamePoolPointer(handle), &length);
+    NameHandle tag;
+    if (!DescriptorFits(d, length))
+        return false;
+    return !TypedefTagName(d, length, &tag) || tag == 0 || IsPackedHandle(tag) || PoolEntryFits(tag);
+}
+
+// Every slot of the pages read, also those past the type count.
+bool TypesAreSound()
+{
+    for (uint32_t page = 0; page < TypeTablePages.used; ++page) {
+        const auto* slots = TypeTablePages.pages[page];
+        for (uint32_t i = 0; i < kTypesPerPage; ++i) {
+            NameHandle handle;
+            std::memcpy(&handle, slots + i * sizeof handle, sizeof handle);
+            if (!SlotIsSound(handle))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TypeTableFilePath(const char* programFileName, char* path, uint32_t size)
@@ -110,6 +141,11 @@ int LoadTypeTableFile(const char* programFileName)
     int32_t handle = FileOpen(path, kFileRead);
     if (handle == -1)
         return -1;
+    // The file is read into a freshly emptied store; a file that cannot be
+    // used leaves it empty again.
+    PageTable types = TypeTablePages;
+    PageTable pool = NamePoolPages;
+    uint32_t limit = TypeTableFileLimit;
     uint8_t header[kTypeTableHeaderSize];
     int result = 2;
     if (FileRead(handle, header, sizeof header) == static_cast<int32_t>(sizeof header)) {
@@ -117,7 +153,14 @@ int LoadTypeTableFile(const char* programFileName)
         result = CheckHeader(h);
         if (result == 0)
             result = ReadPages(handle, h);
+        if (result == 0 && !TypesAreSound())
+            result = 2;
     }
     FileClose(handle);
+    if (result != 0) {
+        TypeTablePages = types;
+        NamePoolPages = pool;
+        TypeTableFileLimit = limit;
+    }
     return result;
 }

@@ -23,20 +23,62 @@ const BasicType kBasicTypes[16] = {
 
 constexpr unsigned kTypedefDepthLimit = 64;
 
+uint32_t SizeAtDepth(uint32_t type, unsigned depth);
+
 bool IsSizeCode16(uint8_t b) { return b == 0x85 || b == 0x89; }
 bool IsSizeCode32(uint8_t b) { return b == 0x86 || b == 0x8A; }
 
-uint32_t ArraySize(const uint8_t* d)
+uint32_t ArraySize(const uint8_t* d, unsigned depth)
 {
     uint32_t item;
     uint32_t size = ReadDescriptorSize(d + 1, &item);
     if (DebugFormatKind != 1)
         return size;
     const uint8_t* word = d + 1 + item;
-    return *word == kTypeWord ? size * TypeSizeBytes(ReadU32(word + 1)) : 0;
+    return *word == kTypeWord ? size * SizeAtDepth(ReadU32(word + 1), depth + 1) : 0;
+}
+
+uint32_t SizeAtDepth(uint32_t type, unsigned depth)
+{
+    CheckTypeDepth(depth);
+    type = ResolveTypedef(type);
+    if (type < kFirstDescriptorType) {
+        if (type == 0)
+            return 0;
+        return type & kPointerBits ? 4 : BasicTypeSize(type);
+    }
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    if (DebugInfoIncompleteFlag || !d)
+        return 0;
+    uint32_t item;
+    switch (d[0]) {
+    case kBitFieldType:
+    case kFunctionType:
+        return 0;
+    case kArrayType:
+        return ArraySize(d, depth);
+    case kStructType:
+    case kClassType:
+        return ReadDescriptorSize(d + 1, &item);
+    case kPointerType:
+        if (d[1] == kReferencePointer)
+            return SizeAtDepth(ReadU32(d + 3), depth + 1);
+        return d[1] >= 't' ? 2 : 4;
+    case kEnumType:
+        return d[1] == kTypeWord ? SizeAtDepth(ReadU32(d + 2), depth + 1) : 4;
+    default:
+        InternalErrorAbort();
+    }
 }
 
 }  // namespace
+
+void CheckTypeDepth(unsigned depth)
+{
+    if (depth > kTypeNestingLimit)
+        InternalErrorAbort();
+}
 
 uint16_t BasicToClass(uint32_t code)
 {
@@ -189,35 +231,4 @@ uint32_t ResolveTypedef(uint32_t type)
     return type;
 }
 
-uint32_t TypeSizeBytes(uint32_t type)
-{
-    type = ResolveTypedef(type);
-    if (type < kFirstDescriptorType) {
-        if (type == 0)
-            return 0;
-        return type & kPointerBits ? 4 : BasicTypeSize(type);
-    }
-    uint32_t length;
-    const uint8_t* d = TypeDescriptorBytes(type, &length);
-    if (DebugInfoIncompleteFlag || !d)
-        return 0;
-    uint32_t item;
-    switch (d[0]) {
-    case kBitFieldType:
-    case kFunctionType:
-        return 0;
-    case kArrayType:
-        return ArraySize(d);
-    case kStructType:
-    case kClassType:
-        return ReadDescriptorSize(d + 1, &item);
-    case kPointerType:
-        if (d[1] == kReferencePointer)
-            return TypeSizeBytes(ReadU32(d + 3));
-        return d[1] >= 't' ? 2 : 4;
-    case kEnumType:
-        return d[1] == kTypeWord ? TypeSizeBytes(ReadU32(d + 2)) : 4;
-    default:
-        InternalErrorAbort();
-    }
-}
+uint32_t TypeSizeBytes(uint32_t type) { return SizeAtDepth(type, 0); }

@@ -50,6 +50,10 @@ uint32_t AddDynamicType(const uint8_t* bytes, uint32_t length);
 uint32_t MakePointerType(uint32_t target, uint8_t qualifier);
 uint32_t ResolveTypedef(uint32_t type);
 uint32_t TypeSizeBytes(uint32_t type);
+// Walks over descriptors nest at most this deep: a damaged table whose
+// descriptor names itself ends with the internal error (message 114).
+constexpr unsigned kTypeNestingLimit = 64;
+void CheckTypeDepth(unsigned depth);
 int TypesEqual(uint32_t a, uint32_t b, unsigned depth);
 uint32_t FindTypeByTagName(const char* tag);
 const char* ParseTypeName(ValueRecord* out, const char* text, uint16_t mode);
@@ -87,13 +91,22 @@ struct MemberInfo {
 struct MemberCursor {
     const uint8_t* typeWords;
     const uint8_t* entries;
+    const uint8_t* end;        // one past the descriptor
     bool interleaved;
     uint32_t remaining;
 };
 // The member count and the positions of the member lists; false when the
-// descriptor is no structure or class.
-bool MemberListStart(const uint8_t* descriptor, MemberCursor* cursor, uint32_t* count);
+// descriptor is no structure or class, or its head runs past its length.
+bool MemberListStart(const uint8_t* descriptor, uint32_t length, MemberCursor* cursor, uint32_t* count);
+// The next member; false after the last one, or when the member would run
+// past the descriptor.
 bool NextMember(MemberCursor* cursor, MemberInfo* member);
-// The tag Name of a structure, class or enumeration.
-const uint8_t* DescriptorTagName(const uint8_t* descriptor, uint32_t* length);
+// Whether the descriptor holds every item that the type code reads of it
+// (its members too): descriptors from a file are checked before use.
+bool DescriptorFits(const uint8_t* descriptor, uint32_t length);
+// The tag-name handle of a typedef made for a "%%S" record; false when the
+// descriptor carries none.
+bool TypedefTagName(const uint8_t* descriptor, uint32_t length, NameHandle* tag);
+// The tag Name of a structure, class or enumeration (length 0 when none).
+const uint8_t* DescriptorTagName(const uint8_t* descriptor, uint32_t length, uint32_t* tagLength);
 

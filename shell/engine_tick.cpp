@@ -30,7 +30,6 @@ constexpr int kLegendTicks = 2;
 constexpr uint16_t kStatusTargetHung = 808, kStatusCpuReset = 809;
 constexpr unsigned kStringReinitQuestion = 802;
 constexpr unsigned kStringLegendBase = 700;
-constexpr uint16_t kEmulatorErrorWord = 0x1000;  // the emulator's last error text
 constexpr uint16_t kSecondStyle = 0x2000;
 
 char TickText[MessageBufferSize * 2];
@@ -115,7 +114,7 @@ void MessageWordText(uint16_t& word, char* text, int size) {
   } else if (word & 0x4000) {
     std::snprintf(text, size, "%s", MessageBuffer);
     word = kSecondStyle;
-  } else if ((word & ~kSecondStyle) == kEmulatorErrorWord) {
+  } else if ((word & ~kSecondStyle) == MessageWordEmuErrorText) {
     std::snprintf(text, size, "%s", BoxTextStart(EmuErrorText));
   } else {
     LoadString(word & 0x0FFF, TickText, sizeof TickText);

@@ -162,12 +162,13 @@ int RegisterAssignment(const char* text)
     char line[kLineBufferSize];
     StrCopyLen(line, p);
     ParseCursor = line;
-    if (CmdRegister(nullptr, 1, kModeCommand, 0) != 0 && EngineErrorWord != 0) {
-        const int emulatorFailed = EngineErrorWord != 1;
+    // An emulator failure is told by the result, not by the error word,
+    // which holds the emulator's code (1 included).
+    const int result = CmdRegister(nullptr, 1, kModeCommand, 0);
+    if (result == kChangeWriteFailed)
+        ConsolePrintf("\n %s", EmuErrorText);
+    else if (result != 0 && EngineErrorWord != 0)
         ShowError(kMessageBadData);
-        if (emulatorFailed)
-            ConsolePrintf("\n %s", EmuErrorText);
-    }
     return 1;
 }
 

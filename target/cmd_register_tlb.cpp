@@ -69,9 +69,15 @@ void ChangeTlbEntry(uint32_t index)
     ZxeTlbRecord t;
     if (ReadTlbEntry(index, &t) != 0)
         return;
-    for (uint32_t* field : {&t.pageMask, &t.entryHi, &t.entryLo0, &t.entryLo1})
-        if (ParseTlbField(field) != 0)
+    // The record is packed: its fields are parsed into aligned copies.
+    uint32_t fields[] = {t.pageMask, t.entryHi, t.entryLo0, t.entryLo1};
+    for (uint32_t& field : fields)
+        if (ParseTlbField(&field) != 0)
             return;
+    t.pageMask = fields[0];
+    t.entryHi = fields[1];
+    t.entryLo0 = fields[2];
+    t.entryLo1 = fields[3];
     if (WriteTlbEntry(t) == 0)
         RequestScreenRefresh();
 }

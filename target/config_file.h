@@ -35,6 +35,7 @@ void InitTargetEnvironment(int mode);
 int ReadConfigFile(int mode);
 // One line's value (text after the key); a bad value sets EngineErrorWord.
 void ApplyConfigLine(int key, char* text);
-// Shows message `id` in the error box; `line` is appended to message 0.
+// Shows message `id` in the error box; `detail` (or null) is appended: the
+// offending line to message 0, on a line of its own to any other.
 // At start-up the box ends the debugger.
-void ConfigMessage(int id, const char* line, int mode);
+void ConfigMessage(int id, const char* detail, int mode);

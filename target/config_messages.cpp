@@ -13,13 +13,16 @@ constexpr unsigned kEnglishConfigStrings = 1230;
 
 }  // namespace
 
-void ConfigMessage(int id, const char* line, int mode)
+void ConfigMessage(int id, const char* detail, int mode)
 {
     char text[MessageBufferSize];
     unsigned base = JapaneseTextFlag ? kJapaneseConfigStrings : kEnglishConfigStrings;
     LoadStringResource(base + static_cast<unsigned>(id), text, sizeof text);
-    if (id == ConfigBadLine && line)
-        StrCat(text, line);
+    if (detail) {
+        if (id != ConfigBadLine)
+            StrCat(text, "\n");
+        StrCat(text, detail);
+    }
     // Only a bad start ends the debugger; at INIT the previous
     // configuration stays in force.
     if (mode == 0)

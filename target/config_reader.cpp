@@ -125,7 +125,8 @@ int ReadConfigFile(int mode)
 {
     EmuInfoRecord info = {};
     EmuEnvRecord env = {};
-    EmuCheckKeepError(ZxeBinding::GetEnv(&info, &env));
+    const int envResult = ZxeBinding::GetEnv(&info, &env);
+    EmuCheckKeepError(envResult);
     int32_t handle = FileOpen(kConfigFileName, kFileRead);
     if (handle < 0) {
         ConfigMessage(ConfigNotFound, nullptr, mode);
@@ -135,7 +136,9 @@ int ReadConfigFile(int mode)
     TakeTargetIdentity(info, env);
     int failed = 0;
     if (!IdIn(kAcceptedIds, HardwareId)) {
-        ConfigMessage(ConfigBadHardwareId, nullptr, mode);
+        // Without the environment there is no hardware id: the emulator's
+        // text says why.
+        ConfigMessage(ConfigBadHardwareId, envResult != ZXE_OK ? EmuErrorText : nullptr, mode);
         failed = 1;
     } else {
         failed = ReadConfigLines(handle, mode);

@@ -2,6 +2,8 @@
 // close of the emulator.
 #include "target/emulator_calls.h"
 
+#include <cstdio>
+
 #include "engine/handover.h"
 #include "target/registers.h"
 
@@ -14,8 +16,6 @@ uint16_t BlockAccessWidth = 8;
 
 namespace {
 
-constexpr unsigned kStatusShowsEmuText = 0x1000;   // the status bar shows EmuErrorText
-
 bool MakesTargetUnreadable(int code)
 {
     return code == ZXE_ERR_BUS || code == ZXE_ERR_UNMAPPED;
@@ -25,14 +25,20 @@ bool MakesTargetUnreadable(int code)
 void ReportEmuFailure(int code)
 {
     SuppressNextBeep = 1;
-    ZxeBinding::GetErrorString(code, EmuErrorText, kEmuTextSize);
-    EmuErrorText[kEmuTextSize - 1] = '\0';
+    FetchEmuErrorText(code);
     if (MakesTargetUnreadable(code))
         TargetUnreadable = 1;
-    SetMessage(kStatusShowsEmuText, MessageRawWord);
+    SetMessage(MessageWordEmuErrorText, MessageRawWord);
 }
 
 }  // namespace
+
+void FetchEmuErrorText(int code)
+{
+    if (ZxeBinding::GetErrorString(code, EmuErrorText, kEmuTextSize) != ZXE_OK)
+        std::snprintf(EmuErrorText, kEmuTextSize, "Emulator error %d", code);
+    EmuErrorText[kEmuTextSize - 1] = '\0';
+}
 
 int EmuCheck(int code)
 {

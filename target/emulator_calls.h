@@ -99,6 +99,10 @@ int ReadTraceEx2(ZxeTraceFrame* frame);
 }  // namespace ZxeBinding
 
 // ---- Result checks ----
+// The text of a result code or stop cause into EmuErrorText; when the
+// library gives none, a text with the code, so that no earlier text stands
+// for this one.
+void FetchEmuErrorText(int code);
 // 0 clears TargetUnreadable. Any other code fetches its text into
 // EmuErrorText and shows it in the status bar without a beep; 101 and 117 set
 // TargetUnreadable; EngineErrorWord becomes the code, except for the warning

@@ -1,5 +1,6 @@
 // Register cache operations: write-back of changed rows, reload from the
 // emulator, and the clear / increment / decrement of one row.
+#include <cstring>
 #include <initializer_list>
 
 #include "target/register_internal.h"
@@ -95,9 +96,12 @@ int WriteBackSystemCallRegisters()
 
 int ReloadAllRows()
 {
-    const int result = EmuCheck(ZxeBinding::ReadAllReg64(&RegisterCache.targetCopy[0][0]));
+    // Read aside: a failed read leaves the copy as the target last had it.
+    uint32_t slots[kTargetCopySlots][2];
+    const int result = EmuCheck(ZxeBinding::ReadAllReg64(&slots[0][0]));
     if (result != 0)
         return result;
+    std::memcpy(RegisterCache.targetCopy, slots, sizeof slots);
     for (const RegisterDescriptor& r : RegisterTable) {
         *r.low = *r.copyLow;
         if (r.high)

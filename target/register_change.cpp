@@ -93,7 +93,7 @@ int ChangeRegisterRow(int interactive, int row)
         ParseCursor = text;
     SetRowValue(row, value);
     if (WriteBackRow(row) != 0)
-        return 1;
+        return kChangeWriteFailed;
     ReloadRow(row);
     if (row == kRowPc) {
         ShowCodeAt(nullptr, 0);

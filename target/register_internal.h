@@ -18,6 +18,9 @@ void PrintRegisterListing();       // R
 void PrintCp0Listing();            // CP0
 void PrintRegisterLine(int row);
 int ChangeRegisterRow(int interactive, int row);   // mode 6
+// Mode 6's result when the emulator refused the write (its text is in
+// EmuErrorText), apart from 1 for a bad row or value.
+constexpr int kChangeWriteFailed = 2;
 
 // Hexadecimal value of up to 16 digits at the cursor into *value; the cursor
 // moves past it. 0, or 1 with EngineErrorWord set when there is no value.

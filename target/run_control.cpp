@@ -44,8 +44,7 @@ void TakeBreakCause(uint32_t bits)
     } else if (cause == kCauseEmulatorBreak || cause == kCauseStep) {
         BreakAddressMask = 0xFFFFFFFF;
     } else {
-        ZxeBinding::GetErrorString(cause, EmuErrorText, kEmuTextSize);
-        EmuErrorText[kEmuTextSize - 1] = '\0';
+        FetchEmuErrorText(cause);
         BreakCauseTextFlag = 1;
         if (SourceStepState != 0)
             SourceStepState = 16;
@@ -78,8 +77,7 @@ int StartTarget(int step)
     if (step) {
         const int result = ZxeBinding::Step();
         if (result == ZXE_STEP_DELAY_SLOT) {
-            ZxeBinding::GetErrorString(result, EmuErrorText, kEmuTextSize);
-            EmuErrorText[kEmuTextSize - 1] = '\0';
+            FetchEmuErrorText(result);
         } else if (EmuCheck(result) != 0) {
             TargetStartedFlag = 0;
             return 1;
@@ -104,8 +102,12 @@ int CheckTargetStopped()
     if (!TargetStartedFlag)
         return 1;
     ZxeStatusRecord status{};
-    if (EmuCheck(ZxeBinding::Info(&status)) != 0)
-        return 0;
+    if (EmuCheck(ZxeBinding::Info(&status)) != 0) {
+        // The emulator cannot say how the target is: the wait ends, with
+        // the emulator's text in the status bar.
+        TargetStartedFlag = 0;
+        return 1;
+    }
     if (status.flags & ZXE_STATUS_FAULT) {
         // The emulator lost the target: nothing is left running to wait for.
         TargetStartedFlag = 0;

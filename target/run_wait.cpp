@@ -125,7 +125,7 @@ void FinishRun()
     ShowCodeAt(nullptr, 0);
     if (BreakCauseTextFlag) {
         BreakCauseTextFlag = 0;
-        SetMessage(0x1000, MessageRawWord);
+        SetMessage(MessageWordEmuErrorText, MessageRawWord);
     }
 }
 

@@ -3,9 +3,6 @@
 
 using namespace zxe4w32;
 
-namespace {
-constexpr unsigned kMaxBreakpoints = 4096;
-}  // namespace
 
 extern "C" int ZxeRun(EmulatorHandle handle) {
   return WithEmulator(handle, [](Emulator& e, Emulator::Lock&) { return e.Run(); });
@@ -27,7 +24,7 @@ extern "C" int ZxeSetBreakpoint(EmulatorHandle handle, const ZxeMemAddress* addr
   return WithEmulator(handle, [address](Emulator& e, Emulator::Lock&) {
     uint64_t vaddr = vr4120::SignExtend32(address->address);
     if (e.machine.HasBreakpoint(vaddr)) return ZXE_OK;
-    if (e.breakpointCount >= kMaxBreakpoints) return ZXE_ERR_BREAK_FULL;
+    if (e.breakpointCount >= kMaxEmulatorBreakpoints) return ZXE_ERR_BREAK_FULL;
     e.machine.AddBreakpoint(vaddr);
     ++e.breakpointCount;
     return ZXE_OK;
@@ -52,7 +49,6 @@ extern "C" int ZxeInfo(EmulatorHandle handle, ZxeStatusRecord* status) {
   return WithEmulator(handle, [status](Emulator& e, Emulator::Lock&) {
     *status = {};
     if (e.Running()) status->flags |= ZXE_STATUS_RUNNING;
-    if (e.Faulted()) status->flags |= ZXE_STATUS_FAULT;
     return ZXE_OK;
   });
 }

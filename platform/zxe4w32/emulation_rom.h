@@ -19,6 +19,7 @@ class EmulationRom {
   void GetProbeInfo(ZxeRomProbeInfo& info) const;
   // The entry named by record.romNumber; result codes as ZXE.
   int GetEntry(ZxeRomEntry& record) const;
+  const ZxeRomEntry& Entry(unsigned index) const { return units_[index].entry; }
   int SetEntry(const ZxeRomEntry& record);
 
   // Bytes standing in for [physical, physical + size), or null when no

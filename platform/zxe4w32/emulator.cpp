@@ -65,7 +65,6 @@ void Emulator::ResetCpu(Lock& lock) {
   Break(lock);
   machine.Reset();
   board.Io().Reset();
-  faulted_ = false;
   causes_ = 0;
 }
 

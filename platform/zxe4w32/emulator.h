@@ -19,6 +19,9 @@
 
 namespace zxe4w32 {
 
+// The emulator breakpoints it can hold.
+constexpr unsigned kMaxEmulatorBreakpoints = 4096;
+
 class Emulator : private vr4120::DebugHooks {
  public:
   explicit Emulator(const TargetSetting& setting);
@@ -45,7 +48,6 @@ class Emulator : private vr4120::DebugHooks {
   int Step();
   void Break(Lock& lock);  // returns when the target has stopped
   bool Running() const { return running_; }
-  bool Faulted() const { return faulted_; }
   uint32_t BreakStatus() const;
   void ResetCpu(Lock& lock);
   void Initialise(Lock& lock);
@@ -78,7 +80,6 @@ class Emulator : private vr4120::DebugHooks {
   bool running_ = false;
   bool runRequested_ = false;
   bool quit_ = false;
-  bool faulted_ = false;
   bool traceStop_ = false;  // the trace filled and TFULL BREAK asked for a stop
   uint32_t causes_ = 0;
   std::thread thread_;

@@ -26,7 +26,6 @@ uint32_t CauseOf(vr4120::StopReason reason) {
 
 void Emulator::BeginRun() {
   causes_ = 0;
-  faulted_ = false;
   traceStop_ = false;
   hwBreak.RestartSequence();
   machine.ClearStopRequest();
@@ -35,7 +34,6 @@ void Emulator::BeginRun() {
 void Emulator::NoteStop(const vr4120::RunResult& result) {
   uint32_t cause = CauseOf(result.reason);
   if (cause == ZXE_BREAK_FORCED && traceStop_) cause = ZXE_BREAK_TRACE_STOP;
-  if (cause == ZXE_BREAK_CPU_FAULT) faulted_ = true;
   causes_ |= cause;
 }
 
@@ -54,6 +52,7 @@ int Emulator::Step() {
   BeginRun();
   vr4120::RunResult result = machine.Step();
   NoteStop(result);
+  if (result.reason == vr4120::StopReason::kBudget) causes_ |= ZXE_BREAK_STEP;  // nothing else stopped it
   return result.executed > 1 ? ZXE_STEP_DELAY_SLOT : ZXE_OK;
 }
 

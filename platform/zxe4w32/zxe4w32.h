@@ -50,7 +50,7 @@ enum {
     ZXE_BREAK_STEP = 1u << 15,           // 175 single step ended
     ZXE_BREAK_BREAK_INSN = 1u << 16,     // 176 BREAK instruction
     ZXE_BREAK_TRACE_STOP = 1u << 17,     // 177 trace memory full, stop mode on
-    ZXE_BREAK_CPU_FAULT = 1u << 18,      // 178 the CPU cannot go on (e.g. fetch with no memory)
+    ZXE_BREAK_CPU_FAULT = 1u << 18,      // 178 the CPU cannot go on (an exception repeating at its vector)
     ZXE_BREAK_CAUSE_MASK = 0xFFFC00u,
 };
 
@@ -99,7 +99,8 @@ typedef struct ZxeMemAddress {   // 8 bytes
 
 // ZxeInfo status record. Its size is ours to fix: 8 bytes.
 typedef struct ZxeStatusRecord {
-    uint8_t flags;               // bit 3 running, bit 5 emulator fault
+    uint8_t flags;               // bit 3 running, bit 5 emulator fault (never set by
+                                 // this simulator: a CPU that cannot go on is cause 178)
     uint8_t reserved[7];
 } ZxeStatusRecord;
 enum { ZXE_STATUS_RUNNING = 0x08, ZXE_STATUS_FAULT = 0x20 };

@@ -56,8 +56,11 @@ TEST_F(SymbolAssignTest, ValueFromTheKeyboard) {
 TEST_F(SymbolAssignTest, BadNamesAndValues) {
   EXPECT_THAT(Run(". =5"), HasSubstr(Message(1).substr(1)));
   EXPECT_THAT(Run(". BAD=1+"), HasSubstr(Message(1).substr(1)));
+  // FFFFFFFF marks a deleted symbol: such a symbol could never be listed.
+  EXPECT_THAT(Run(". MARK=FFFFFFFF"), HasSubstr(Message(1).substr(1)));
   std::uint32_t address = 0;
   EXPECT_FALSE(Address("BAD", &address));
+  EXPECT_FALSE(Address("MARK", &address));
 }
 
 TEST_F(SymbolAssignTest, QuietInsideAMacro) {

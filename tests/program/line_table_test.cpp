@@ -164,3 +164,14 @@ TEST_F(LineTableTest, FindLineByAddressPassesOverModulesWithoutLines)
     EXPECT_EQ(FindLineAtOrBefore(0x2000, &line), nullptr);
     EXPECT_EQ(FindLineByAddress(0, &line), nullptr);   // the empty module covers no address
 }
+
+// Bit 15 of a line is not part of the line shown.
+TEST_F(LineTableTest, TheShownLineDropsBit15)
+{
+    AddLines("k.c", {{0x8000 | 30, 0x2000}, {31, 0x2010}});
+    SortSymbolsByAddress();
+    uint32_t line = 0;
+    EXPECT_STREQ(FindLineAtOrBefore(0x2008, &line), "K.C");
+    EXPECT_EQ(line, 30u);
+    EXPECT_STREQ(SymbolText(MakeNameHandle("f"), 0, 1, 0x2004), "K.C         :  30 : 00002004 f");
+}

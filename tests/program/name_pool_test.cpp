@@ -6,6 +6,7 @@
 #include "program/name_pool.h"
 #include "engine/lineeditor.h"
 #include "program/store_fixture.h"
+#include "program/watch_list.h"
 
 using NamePoolTest = StoreFixture;
 
@@ -163,4 +164,18 @@ TEST(DebugArenaTest, ResetEmptiesEveryTableAndKeepsTheHistoryRing)
     EXPECT_EQ(ScopeCount(), 0u);
     EXPECT_EQ(CommandHistoryRing.ring[0], 'X');
     EXPECT_EQ(CommandHistoryRing.nonEmpty, 1);
+}
+
+TEST(DebugArenaTest, WorkBuffersAreMadeOnceAtStart)
+{
+    InitStore(4);
+    char (*backtrace)[kListLineSize] = BacktraceListLines;
+    for (void* buffer : {static_cast<void*>(BacktraceListLines), static_cast<void*>(LocalListLines),
+                         static_cast<void*>(LocalListRecords), static_cast<void*>(WatchListLines),
+                         static_cast<void*>(WatchListRecords)})
+        ASSERT_NE(buffer, nullptr);
+    BacktraceListLines[kListLines - 1][kListLineSize - 1] = 'x';
+    WatchListRecords[kListLines - 1].expression[255] = 'x';
+    InitStore(8);
+    EXPECT_EQ(BacktraceListLines, backtrace);   // kept for the engine's life
 }

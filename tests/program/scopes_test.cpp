@@ -149,8 +149,10 @@ TEST_F(ScopeTest, VariableLocationByKind)
 
 TEST_F(ScopeTest, VariablesByLocation)
 {
-    EXPECT_EQ(FindVariableByLocation(0x210, 16, 16), 15u);
-    EXPECT_STREQ(RegisterVariableName(0x210, 16, 16), "z");
+    // In register mode the mode is the register; the value plays no part.
+    EXPECT_EQ(FindVariableByLocation(0x210, 0x1234, 16), 15u);
+    EXPECT_STREQ(RegisterVariableName(0x210, 0x1234, 16), "z");
+    EXPECT_EQ(FindVariableByLocation(0x210, 16, 17), 0u);
     EXPECT_EQ(FindVariableByLocation(0x160, -8u, kFrameVariableSearch), innerX + 1);
     EXPECT_STREQ(RegisterVariableName(0x120, -2u, kFrameVariableSearch), "x+2");
     EXPECT_STREQ(RegisterVariableName(0x160, 0x154, kAddressRecordSearch), "label+4");
@@ -164,12 +166,12 @@ TEST(ScopeRangeTest, AdjacentPiecesStayOneRangeOthersMakeAList)
     ASSERT_EQ(AddRangeToScope(&r, 0x100, 0x110), 0);
     ASSERT_EQ(AddRangeToScope(&r, 0x110, 0x120), 0);
     ASSERT_EQ(AddRangeToScope(&r, 0xF0, 0x100), 0);
-    EXPECT_EQ(r.location, 0xF0u);
-    EXPECT_EQ(r.size, 0x30u);
+    EXPECT_EQ(uint32_t{r.location}, 0xF0u);
+    EXPECT_EQ(uint32_t{r.size}, 0x30u);
     ASSERT_EQ(AddRangeToScope(&r, 0x200, 0x200), 0);   // empty: ignored
-    EXPECT_EQ(r.size, 0x30u);
+    EXPECT_EQ(uint32_t{r.size}, 0x30u);
     ASSERT_EQ(AddRangeToScope(&r, 0x300, 0x310), 0);
-    EXPECT_EQ(r.location, kRangeList);
+    EXPECT_EQ(uint32_t{r.location}, kRangeList);
     ASSERT_EQ(AddRangeToScope(&r, 0x310, 0x320), 0);   // grows the second node
     EXPECT_EQ(AddressInScope(0xF0, r.location, r.size), 1);
     EXPECT_EQ(AddressInScope(0x31F, r.location, r.size), 1);
@@ -185,8 +187,8 @@ TEST(ScopeLinkTest, UnitsAndScopesAreChainedAsAdded)
     Add(Record(kScopeBlock, 0, 0x8));
     Add(Record(kScopeCompileUnit, 0x10, 0x10, "b.c"));
     Add(Record(kScopeBlock, 0x10, 0x10));
-    EXPECT_EQ(GetScopeRecord(0)->link, 4u);   // the next unit's number + 1
-    EXPECT_EQ(GetScopeRecord(1)->link, 2u);   // the next scope's index
-    EXPECT_EQ(GetScopeRecord(2)->link, 0u);   // a new unit ends the chain
-    EXPECT_EQ(GetScopeRecord(4)->link, 0u);
+    EXPECT_EQ(uint32_t{GetScopeRecord(0)->link}, 4u);   // the next unit's number + 1
+    EXPECT_EQ(uint32_t{GetScopeRecord(1)->link}, 2u);   // the next scope's index
+    EXPECT_EQ(uint32_t{GetScopeRecord(2)->link}, 0u);   // a new unit ends the chain
+    EXPECT_EQ(uint32_t{GetScopeRecord(4)->link}, 0u);
 }

@@ -120,6 +120,24 @@ TEST_F(SourceFileTest, LinesTabsEndsAndLongLines)
     EXPECT_EQ(Line("t.c", 2), "    x");   // back again by seeking
 }
 
+// A file that was read to its end and then closed is not read again for the
+// line after its last: copy modes say there is none, print modes print an
+// empty line.
+TEST_F(SourceFileTest, TheLineAfterTheEndOfAClosedFile)
+{
+    Write(root / "one" / "a.c", "one\ntwo");
+    EXPECT_EQ(Line("a.c", 1), "one");
+    EXPECT_EQ(Line("a.c", 2), "two");   // the end of the file
+    CloseSourceFiles();
+    Write(root / "one" / "a.c", "one\ntwo\nthree\n");   // not looked at again
+    EXPECT_EQ(Line("a.c", 3), "<none>");
+    ShowSourceMode = 1;
+    EXPECT_EQ(ShowSourceLines("a.c", 3), 1);
+    const uint8_t* cached = GetCachedSourceLine(3);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_STREQ(CachedLineText(cached), "");
+}
+
 TEST_F(SourceFileTest, TheLineIndexServesJumpsIntoALargeFile)
 {
     std::string text;
@@ -131,7 +149,7 @@ TEST_F(SourceFileTest, TheLineIndexServesJumpsIntoALargeFile)
     FinishModuleLines();
     SortSymbolsByAddress();
     EXPECT_EQ(Line("big.c", 150), "line 150");
-    EXPECT_NE(*GetLineIndexSlot(6), 0u);   // line 140 is indexed
+    EXPECT_NE(GetLineIndexSlot(6), 0u);   // line 140 is indexed
     EXPECT_EQ(Line("big.c", 61), "line 61");
     EXPECT_EQ(Line("big.c", 199), "line 199");
     EXPECT_EQ(Line("big.c", 201), "");   // the end of the file shows as a line of its own

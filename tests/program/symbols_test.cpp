@@ -90,6 +90,8 @@ TEST_F(SymbolTest, SymbolNameAtGivesNameAndOffset)
     EXPECT_STREQ(SymbolNameAt(0x80013345, 1), "main+12345");
     EXPECT_EQ(SymbolNameAt(0x8000101C, 0), nullptr);
     EXPECT_EQ(SymbolNameAt(0x80000FFF, 1), nullptr);
+    AddSymbolSorted("zero", 0, 0);
+    EXPECT_STREQ(SymbolNameAt(0x80000000, 1), "zero+80000000");   // 2 GB above is no negative offset
 }
 
 TEST_F(SymbolTest, TwoSymbolsAtOneAddress)

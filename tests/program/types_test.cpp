@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/interpreter.h"
+#include "engine/task.h"
 #include "program/evaluator.h"
 #include "program/store_fixture.h"
 
@@ -17,8 +18,10 @@ std::vector<uint8_t> Word(uint8_t tag, uint32_t value)
 
 std::vector<uint8_t> Name(const std::string& text)
 {
-    std::vector<uint8_t> bytes = {kNameItem, static_cast<uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    std::vector<uint8_t> bytes(text.size() + 2);
+    bytes[0] = kNameItem;
+    bytes[1] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + 2);
     return bytes;
 }
 
@@ -123,6 +126,40 @@ TEST_F(TypeTest, TypedefChainsResolveAndIncompleteStoresHaveNoSizes)
     EXPECT_EQ(TypeSizeBytes(t2), 0u);
     DebugInfoIncompleteFlag = 0;
 }
+
+// A damaged table can hold a descriptor whose element, target or result type
+// is the descriptor itself: sizes and declarations end with the internal
+// error instead of recursing for ever.
+struct SelfCase {
+    std::vector<uint8_t> head;   // the descriptor up to its type word, which names itself
+    std::vector<uint8_t> tail;
+    bool size;                   // TypeSizeBytes recurses (else the declaration does)
+};
+
+class SelfReferenceTest : public StoreFixture, public ::testing::WithParamInterface<SelfCase> {};
+
+TEST_P(SelfReferenceTest, EndsWithTheInternalError)
+{
+    uint32_t self = kFirstDescriptorType + kReservedDynamicTypes;   // the first dynamic id
+    ASSERT_EQ(Add(Join({GetParam().head, Word(kTypeWord, self), GetParam().tail})), self);
+    GuardedRegion([&] {
+        if (GetParam().size)
+            TypeSizeBytes(self);
+        else
+            Declaration(self);
+    });
+    EXPECT_EQ(PendingErrorCode, 115);
+    PendingErrorCode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, SelfReferenceTest,
+    ::testing::Values(SelfCase{{kArrayType, 8}, {}, true},
+                      SelfCase{{kArrayType, 8}, {}, false},
+                      SelfCase{{kPointerType, kReferencePointer}, {}, true},
+                      SelfCase{{kPointerType, kOrdinaryPointer}, {}, false},
+                      SelfCase{{kEnumType}, Name("e"), true},
+                      SelfCase{{kFunctionType, 0x80}, {'d', 0}, false}));
 
 TEST_F(TypeTest, EqualityIsStructural)
 {

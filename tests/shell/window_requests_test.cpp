@@ -7,11 +7,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/textscreen.h"
+#include "target/emulator_calls.h"
 #include "platform/system/string_resource.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
@@ -205,7 +207,7 @@ TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {
 
 TEST_F(EngineTickTest, EmulatorErrorWordShowsTheEmulatorsText) {
   std::strcpy(EmuErrorText, "\x83\x75\x83\x8C\x81\x5B\x83\x4E cause");  // ブレーク cause
-  EngineMessageWord = 0x1000;
+  EngineMessageWord = MessageWordEmuErrorText;
   Tick();
   EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(EmuErrorText));
   EmuErrorText[0] = 0;

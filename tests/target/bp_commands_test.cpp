@@ -93,14 +93,28 @@ TEST_F(EmulatorCommands, PassThroughPrintsTheReply)
     EXPECT_THAT(Command(CmdPassThrough, "&tfull run"), HasSubstr("TFULL=RUN"));
 }
 
-TEST_F(EmulatorCommands, ShortcutsPassTheirText)
+struct ShortcutCase {
+    void (*handler)();
+    const char* arguments;
+    const char* reply;   // the start of the emulator's answer
+};
+
+class Shortcuts : public TargetSession, public ::testing::WithParamInterface<ShortcutCase> {};
+
+// Each shortcut sends its text with the rest of the line and prints the
+// emulator's answer as data.
+TEST_P(Shortcuts, PassTheirTextAndPrintTheAnswer)
 {
-    // The simulator does not know the probe's own commands; its answer to
-    // the text that arrived is printed as data.
-    const std::string out = Command(CmdNrom, " 1");
-    EXPECT_THAT(out, StartsWith("\n"));
-    EXPECT_NE(out.size(), 1u);
+    const std::string out = Command(GetParam().handler, GetParam().arguments);
+    EXPECT_THAT(out, StartsWith(std::string("\n") + GetParam().reply));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, Shortcuts,
+                         ::testing::Values(ShortcutCase{CmdNc, "", "NC: "},
+                                           ShortcutCase{CmdNrom, " 1", "ROM1 START="},
+                                           ShortcutCase{CmdNromd, "2", "ROM2 START="},
+                                           ShortcutCase{CmdNsbp, "", "NSBP: "},
+                                           ShortcutCase{CmdNsbpd, "", "NSBPD: "}));
 
 TEST_F(EmulatorCommands, InteractiveExchangeEndsAtAnAmpersandLine)
 {

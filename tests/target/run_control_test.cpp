@@ -87,8 +87,8 @@ TEST_P(StopCauses, SetMaskAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, StopCauses,
-    // A step ends without a cause bit from the emulator: the mask stays.
-    ::testing::Values(StopCase{"Step", Nop(), 1, 0x12345678, 0},
+    // A step ends with cause 175: the mask is the whole address, no text.
+    ::testing::Values(StopCase{"Step", Nop(), 1, 0xFFFFFFFF, 0},
                       StopCase{"Sdbbp", kSdbbp, 0, 0xFFFFFFF8, 0},
                       StopCase{"BreakInstruction", Break(), 0, 0x12345678, 1}),
     [](const auto& info) { return std::string(info.param.name); });

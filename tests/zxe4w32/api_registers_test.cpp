@@ -57,10 +57,11 @@ TEST_F(EmulatorTest, TlbRecordsMapMemory) {
   read.count = 1;
   read.direction = 1;
   ASSERT_EQ(ZxeGetData(h, &read, 8), ZXE_OK);
-  EXPECT_EQ(read.entryIndex, 5);
-  EXPECT_EQ(read.pageMask, 0x1800u);
-  EXPECT_EQ(read.entryHi, 0xC0000000u);
-  EXPECT_EQ(read.entryLo0, write.entryLo0);
+  // Fields of the packed record are compared as copies.
+  EXPECT_EQ(uint16_t{read.entryIndex}, 5);
+  EXPECT_EQ(uint32_t{read.pageMask}, 0x1800u);
+  EXPECT_EQ(uint32_t{read.entryHi}, 0xC0000000u);
+  EXPECT_EQ(uint32_t{read.entryLo0}, uint32_t{write.entryLo0});
   ZxeMemAddress odd{4, 0, 0xC0001000};
   uint32_t count = 4, value;
   EXPECT_EQ(ZxeReadMemory(h, &odd, &count, &value), ZXE_ERR_UNMAPPED);

@@ -110,10 +110,30 @@ TEST_F(EmulatorTest, StepTakesABranchWithItsDelaySlot) {
   EXPECT_EQ(ZxeStep(h), ZXE_STEP_DELAY_SLOT);
   EXPECT_EQ(Pc(), kCode + 0x10);
   EXPECT_EQ(Reg(2 * t1), 8u);
-  EXPECT_EQ(StopCause(BreakStatus()), 0);
+  EXPECT_EQ(StopCause(BreakStatus()), 175);
   EXPECT_EQ(ZxeStep(h), ZXE_OK);
   EXPECT_EQ(Reg(2 * t1), 18u);
 }
+
+// A step that ends as a step reports cause 175; a step that stops for
+// another reason reports that one.
+struct StepCase {
+  uint32_t instruction;
+  int cause;
+};
+
+class StepCauseTest : public EmulatorTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepCauseTest, StepReportsItsStopCause) {
+  LoadProgram({GetParam().instruction, Nop()});
+  EXPECT_EQ(ZxeStep(h), ZXE_OK);
+  EXPECT_EQ(StopCause(BreakStatus()), GetParam().cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Instructions, StepCauseTest,
+                         ::testing::Values(StepCase{Addiu(t1, zero, 3), 175},
+                                           StepCase{Break(), 176},
+                                           StepCase{0x7000003F, 172}));  // SDBBP
 
 TEST_F(EmulatorTest, StepOverABreakpointRunsTheInstruction) {
   LoadProgram({Addiu(t1, zero, 3), Addiu(t1, t1, 1)});
@@ -121,6 +141,20 @@ TEST_F(EmulatorTest, StepOverABreakpointRunsTheInstruction) {
   ASSERT_EQ(ZxeSetBreakpoint(h, &bp), ZXE_OK);
   EXPECT_EQ(ZxeStep(h), ZXE_OK);
   EXPECT_EQ(Reg(2 * t1), 3u);
+}
+
+// In the reset state (BEV set) an exception vectors into the boot flash,
+// which is erased: the word there faults again at once. The stop says that
+// the CPU cannot continue; the emulator itself has no fault.
+TEST_F(EmulatorTest, AnExceptionIntoErasedBootFlashStopsWithCause178) {
+  LoadProgram({0x0000000C});  // SYSCALL
+  ASSERT_EQ(ZxeSetReg(h, ZXE_REG_CP0 + 2 * 12, 0x00400004), ZXE_OK);  // Status: BEV, ERL
+  RunToStop();
+  EXPECT_EQ(StopCause(BreakStatus()), 178);
+  EXPECT_EQ(Pc(), 0xBFC00380u);
+  ZxeStatusRecord status{};
+  ASSERT_EQ(ZxeInfo(h, &status), ZXE_OK);
+  EXPECT_EQ(status.flags & ZXE_STATUS_FAULT, 0);
 }
 
 TEST_F(EmulatorTest, InitForgetsBreakpointsAndResetsTheCpu) {

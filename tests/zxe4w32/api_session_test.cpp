@@ -25,8 +25,49 @@ TEST_F(EmulatorTest, PassThroughCommandsReply) {
   EXPECT_NE(PassThrough(h, "STAT").find("STATE=STOP"), std::string::npos);
   EXPECT_EQ(PassThrough(h, "tfull break"), "TFULL=BREAK");
   EXPECT_EQ(PassThrough(h, "TFULL"), "TFULL=BREAK");
-  EXPECT_EQ(PassThrough(h, "nc"), "Unknown emulator command \"nc\" (HELP lists the commands)");
+  EXPECT_EQ(PassThrough(h, "xyz"), "Unknown emulator command \"xyz\" (HELP lists the commands)");
 }
+
+// The texts of the debugger's shortcut commands NC, NROM, NROMD, NSBP and
+// NSBPD, with the rest of their line (the number may follow at once).
+struct ShortcutCase {
+  const char* text;
+  std::string reply;
+};
+
+class ShortcutTest : public EmulatorTest, public ::testing::WithParamInterface<ShortcutCase> {
+ protected:
+  void SetUp() override {
+    EmulatorTest::SetUp();
+    ZxeRomEntry rom{};
+    rom.romNumber = 2;
+    rom.start = 0xBFC00000;
+    rom.length = 0x80000;
+    rom.sizeIndex = 3;
+    rom.type = 0x41;    // 16-bit ROM, write enable
+    rom.busWidth = 2;   // 32 bits
+    ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_ROM_ENTRY, &rom, sizeof rom), ZXE_OK);
+    WriteWords(kCode, {0x24090003});
+    ZxeMemAddress bp{0, 0, kCode};
+    ASSERT_EQ(ZxeSetBreakpoint(h, &bp), ZXE_OK);
+  }
+};
+
+TEST_P(ShortcutTest, AreAnswered) {
+  EXPECT_EQ(PassThrough(h, GetParam().text), GetParam().reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ShortcutTest,
+    ::testing::Values(
+        ShortcutCase{"nc", "NC: no cache is simulated; memory is always coherent"},
+        ShortcutCase{"nrom", "ROM1 START=00000000 LENGTH=00000000 DISABLE\nROM2 START=BFC00000 LENGTH=00080000 ENABLE"},
+        ShortcutCase{"nrom 2", "ROM2 START=BFC00000 LENGTH=00080000 ENABLE"},
+        ShortcutCase{"nrom3", "NROM: no ROM 3 (ROM1 to ROM2)"},
+        ShortcutCase{"nromd2",
+                     "ROM2 START=BFC00000 LENGTH=00080000 ENABLE SIZE=4Mbit ROM=16bit BUS=32bit BIG WRITE"},
+        ShortcutCase{"nsbp", "NSBP: 1 breakpoint\n 80001000"},
+        ShortcutCase{"nsbpd", "NSBPD: 1 of 4096 breakpoints\n 80001000 24090003"}));
 
 TEST_F(EmulatorTest, PassThroughTextWithoutNulIsClipped) {
   uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE];

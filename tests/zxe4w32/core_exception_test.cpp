@@ -65,6 +65,36 @@ TEST_F(CoreFixture, BootVectorsWithBevAndFaultWhenVectorIsMissing) {
   EXPECT_EQ((m.ReadCp0(kCp0Cause) >> 2) & 31, 6u);  // the vector fetch's bus error
 }
 
+// An exception taken by the first instruction of its vector, with nothing
+// retired in between, repeats for ever: the core stops with kFault there. A
+// handler that retires an instruction first is no such loop.
+struct LoopCase {
+  const char* name;
+  std::vector<uint32_t> handler;  // at the general vector
+  StopReason reason;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
+class ExceptionLoopTest : public CoreFixture, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(ExceptionLoopTest, RepeatedExceptionsAtTheVectorStopTheCore) {
+  for (std::size_t i = 0; i < GetParam().handler.size(); ++i) Poke32(K0(0x180 + 4 * static_cast<uint32_t>(i)), GetParam().handler[i]);
+  RunResult r = RunProgram({0x0000000C});
+  EXPECT_EQ(r.reason, GetParam().reason);
+  if (GetParam().reason == StopReason::kFault) {
+    EXPECT_EQ(r.stopPc, K0(0x180));
+    EXPECT_EQ(m.ReadCp0(kCp0Epc), kCode);  // the first exception's return address stays
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, ExceptionLoopTest,
+    ::testing::Values(LoopCase{"SyscallAtTheVector", {0x0000000C}, StopReason::kFault},
+                      LoopCase{"ErasedFlashWordAtTheVector", {0xFFFFFFFF}, StopReason::kFault},
+                      LoopCase{"NopBeforeTheSyscall", {op::kNop, 0x0000000C}, StopReason::kBudget}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CopCase {
   const char* name;
   uint32_t status;

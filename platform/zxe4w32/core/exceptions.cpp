@@ -44,6 +44,10 @@ void Machine::EnterException(int code, unsigned coprocessor, uint64_t offset) {
   delaySlotNext_ = false;
   exceptionTaken_ = static_cast<int8_t>(code);
   ModeChanged();
+  if (currentPc_ == exceptionVector_ && s_.cycles == exceptionCycle_ + 1)
+    StopAfter(StopReason::kFault);  // it would go on faulting there for ever
+  exceptionVector_ = s_.pc;
+  exceptionCycle_ = s_.cycles;
 }
 
 bool Machine::InterruptPending() const {

@@ -418,7 +418,6 @@ void Machine::RunChunk(uint64_t end) {
       s_.gpr[0] = 0;
     } else {
       word = 0;
-      if (s_.pc == currentPc_) StopAfter(StopReason::kFault);  // the vector itself cannot be fetched
     }
     ++s_.cycles;
     if constexpr (kChecked) {

@@ -51,6 +51,7 @@ void Machine::SetPc(uint64_t pc) {
   s_.nextPc = pc + 4;
   delaySlotNext_ = false;
   lastPc_ = ~0ull;
+  exceptionVector_ = ~0ull;
 }
 
 uint64_t Machine::ReadCp0(unsigned reg) { return Mfc0(reg & 31); }

@@ -103,7 +103,8 @@ enum class StopReason : uint8_t {
   kBreakInstruction,  // BREAK executed as a stop (see SetBreakInstructionStops)
   kDebugBreak,        // SDBBP (DBREAK) executed as a stop
   kForcedStop,        // RequestStop()
-  kFault,             // the core cannot go on (an exception at its own vector)
+  kFault,             // the core cannot go on: an exception taken by the first
+                      // instruction of the vector the exception before went to
 };
 
 struct RunResult {
@@ -176,6 +177,7 @@ class Machine {
   void RemoveBreakpoint(uint64_t vaddr);
   void ClearBreakpoints();
   bool HasBreakpoint(uint64_t vaddr) const;
+  const std::vector<uint64_t>& Breakpoints() const { return breakpoints_; }  // ascending
 
   void SetHooks(DebugHooks* hooks, unsigned kinds);
 
@@ -276,6 +278,10 @@ class Machine {
   bool inDelaySlot_ = false;     // the instruction executing is a delay slot
   bool delaySlotNext_ = false;   // the next instruction is a delay slot
   int8_t exceptionTaken_ = -1;
+  // Where the last exception went and at which cycle, to tell an exception
+  // that repeats at its own vector with nothing retired in between.
+  uint64_t exceptionVector_ = ~0ull;
+  uint64_t exceptionCycle_ = ~0ull;
   bool hasData_ = false;
   DataAccess data_;
   bool stopAfter_ = false;
