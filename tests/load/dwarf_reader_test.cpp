@@ -132,7 +132,9 @@ std::map<std::string, MemberInfo> Members(uint32_t type)
     std::map<std::string, MemberInfo> members;
     MemberCursor cursor;
     uint32_t count;
-    EXPECT_TRUE(MemberListStart(Descriptor(type), &cursor, &count));
+    uint32_t length;
+    const uint8_t* descriptor = TypeDescriptorBytes(ResolveTypedef(type), &length);
+    EXPECT_TRUE(MemberListStart(descriptor, length, &cursor, &count));
     for (MemberInfo m; count-- && NextMember(&cursor, &m);)
         members[std::string(reinterpret_cast<const char*>(m.name), m.nameLength)] = m;
     return members;
