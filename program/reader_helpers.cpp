@@ -106,7 +106,8 @@ uint32_t EncodeCountedName(uint8_t* out, const char* text)
 {
     uint32_t n = text ? static_cast<uint32_t>(strnlen(text, kMaxCountedName)) : 0;
     out[0] = static_cast<uint8_t>(n);
-    std::memcpy(out + 1, text, n);
+    if (n)
+        std::memcpy(out + 1, text, n);
     return n + 1;
 }
 

@@ -199,10 +199,10 @@ TEST_P(FixtureDwarfTest, LocalsAndStaticsAreFoundInTheirScopes)
     }
     uint32_t calls = FindLocalByName("calls", inBlock);
     ASSERT_NE(calls, 0u);
-    EXPECT_EQ(GetScopeRecord(calls)->location, locals.at("calls"));
+    EXPECT_EQ(uint32_t{GetScopeRecord(calls)->location}, locals.at("calls"));
     uint32_t hits = FindStaticByName("hits", entry);
     ASSERT_NE(hits, 0u);
-    EXPECT_EQ(GetScopeRecord(hits)->location, locals.at("hits"));
+    EXPECT_EQ(uint32_t{GetScopeRecord(hits)->location}, locals.at("hits"));
 
     SectionPlace text = Section(file_, ".text");
     EXPECT_EQ(CodeRangeStart, text.address);
@@ -245,9 +245,9 @@ TEST_P(FixtureDwarfTest, LocationListsAndFrameBasesAreKeptWhole)
     uint32_t body = InnermostScopeAt(Address("depth")) - 1;
     const LocationRange* ranges;
     ASSERT_EQ(LocationListRanges(GetScopeRecord(body)->type, &ranges), frameBaseEntries);
-    EXPECT_EQ(ranges[0].start, Address("depth"));
-    EXPECT_EQ(ranges[0].kind, kScopeFrameVariable);
-    EXPECT_EQ(ranges[0].baseRegister, 30u) << "the stack pointer r29, + 1";
+    EXPECT_EQ(uint32_t{ranges[0].start}, Address("depth"));
+    EXPECT_EQ(unsigned{ranges[0].kind}, unsigned{kScopeFrameVariable});
+    EXPECT_EQ(unsigned{ranges[0].baseRegister}, 30u) << "the stack pointer r29, + 1";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FixtureDwarfTest, ::testing::Values("strict", "plain", "O0"));
