@@ -17,8 +17,12 @@ std::vector<uint8_t> Word(uint8_t tag, uint32_t value)
 
 std::vector<uint8_t> Name(const std::string& text)
 {
-    std::vector<uint8_t> bytes = {kNameItem, static_cast<uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() + 2);
+    bytes.push_back(kNameItem);
+    bytes.push_back(static_cast<uint8_t>(text.size()));
+    for (char c : text)
+        bytes.push_back(static_cast<uint8_t>(c));
     return bytes;
 }
 

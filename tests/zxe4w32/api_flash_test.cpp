@@ -110,7 +110,9 @@ TEST_P(SectorEraseTest, ClearsTheSectorHoldingTheAddress) {
   EXPECT_EQ(ReadWord(kFlash + c.from), 0xFFFFFFFFu);
   EXPECT_EQ(ReadWord(kFlash + end - 4), 0xFFFFFFFFu);
   EXPECT_EQ(ReadWord(kFlash + end), 0u);
-  if (c.from) EXPECT_EQ(ReadWord(kFlash + c.from - 4), 0u);
+  if (c.from) {
+    EXPECT_EQ(ReadWord(kFlash + c.from - 4), 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SectorEraseTest,
