@@ -3,6 +3,8 @@
 
 #include "engine/handover.h"
 
+int16_t WatchEntryCount = 0;
+
 void CmdWatchDelete()
 {
     ShowError(34);

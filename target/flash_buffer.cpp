@@ -37,6 +37,11 @@ void FlashWriteBlock(const void*, uint32_t, uint32_t) {}
 void CreateFlashBuffers() {}
 void InvalidateFlashBuffers() {}
 void FreeFlashBuffers() {}
+
+int AnyDirtyFlashSector()
+{
+    return 0;
+}
 void ApplyFlashMemLine(char*) {}
 void ApplyFlashMem2Line(char*) {}
 

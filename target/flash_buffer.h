@@ -24,6 +24,7 @@ void FlashWriteBlock(const void* buffer, uint32_t address, uint32_t count);
 void CreateFlashBuffers();       // start-up
 void InvalidateFlashBuffers();   // INIT: every sector to be read again
 void FreeFlashBuffers();         // frees every copy and clears the tables
+int AnyDirtyFlashSector();       // 1 while a sector holds data not yet programmed
 
 // ---- Flash areas ----
 // -1 running, 0 done, 2 device failure, 3 aborted, 9 emulator failure,

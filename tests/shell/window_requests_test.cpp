@@ -18,6 +18,7 @@
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
+#include "shell/status_bar.h"
 #include "shell_test_main.h"
 
 namespace {
@@ -163,10 +164,7 @@ TEST_F(WindowRequestsTest, CommandsGoToTheActiveWindowsTableThenItsBases) {
 class EngineTickTest : public ::testing::Test {
  protected:
   void SetUp() override { TestFrame(); }
-  static void Tick() {
-    CurrentCodeWindow->PostTimer(0);
-    PumpEvents();
-  }
+  static void Tick() { RunTick(); }
 };
 
 TEST_F(EngineTickTest, RunFailureStatusIsShownAloneAndCleared) {
@@ -199,7 +197,7 @@ TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {
   EngineMessageWord = 0x8000 | 22;
   Tick();
   EXPECT_EQ(EngineMessageWord, 0);
-  EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(text));
+  EXPECT_EQ(MainStatusBar->MessageText(), SjisToQString(text));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
@@ -96,14 +97,22 @@ TEST_F(WindowTest, JapaneseTextReachesTheEngineAsShiftJisPairs) {
 
 namespace {
 
-TEST(WindowKeyboardTest, KeyboardGoesToTheCommandWindowWhileTheEngineEditsItsLine) {
+// The keyboard follows the engine's input mode: a code window that gets
+// activated keeps the keyboard and the engine moves the code cursor; the
+// command window brings the command line back.
+TEST(WindowKeyboardTest, ActivatedCodeWindowKeepsTheKeyboardAndTheCodeCursorMode) {
   VD_Frame& frame = TestFrame();
   CurrentCodeWindow->BringToTop();
   PumpEvents();
-  CurrentCodeWindow->PostTimer(0);
+  RunTick();
+  EXPECT_EQ(frame.GetClientWindow()->activeSubWindow(), CurrentCodeWindow->SubWindow());
+  EXPECT_EQ(ActiveWindowKind, KindCode);
+  EXPECT_EQ(CodeCursorModeFlag, 1u);
+  CommandWindow->BringToTop();
   PumpEvents();
-  EXPECT_EQ(frame.GetClientWindow()->activeSubWindow(), CommandWindow->SubWindow());
+  RunTick();
   EXPECT_EQ(ActiveWindowKind, KindCommand);
+  EXPECT_EQ(CodeCursorModeFlag, 0u);
 }
 
 }  // namespace
