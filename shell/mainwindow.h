@@ -85,7 +85,7 @@ bool EngineResumable();
 
 // Request service and painting, after every resume of the engine.
 void HandleEngineRequest(TMainWindow& window);
-void EngineFindRequest(TMainWindow& window);
+void EngineFindRequest(TVDWindow& window);
 void PaintDirtyPanes(TMainWindow& window);
 void PaintDirtyPane(TMainWindow& window, int pane);
 void ScrollEngineRegion(TMainWindow& window, YDC& dc, const UiRequestArgsRecord& args);

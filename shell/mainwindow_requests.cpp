@@ -154,7 +154,7 @@ void HandleEngineRequest(TMainWindow& window) {
   UiRequestCode = 0;
 }
 
-void EngineFindRequest(TMainWindow& window) {
+void EngineFindRequest(TVDWindow& window) {
   UiRequestArgsRecord& args = UiRequestArgs;
   window.HitColumn = static_cast<uint16_t>(args.a4);
   window.PreviousHitLine = static_cast<uint32_t>(args.a5);

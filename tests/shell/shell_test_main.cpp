@@ -33,6 +33,11 @@ class WorkingDirectoryEnvironment : public ::testing::Environment {
     fs::path config = root / "resources/demo/RVDVR4120T.CFG";
     fs::copy_file(config, fs::path(Directory) / "RVDVR4120T.CFG");
     fs::current_path(Directory);
+    // A runtime directory of its own, as the single-instance lock wants.
+    fs::path runtime = fs::path(Directory) / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
   void TearDown() override { std::filesystem::remove_all(Directory); }
 
