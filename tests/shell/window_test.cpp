@@ -116,3 +116,42 @@ TEST(WindowKeyboardTest, ActivatedCodeWindowKeepsTheKeyboardAndTheCodeCursorMode
 }
 
 }  // namespace
+
+namespace {
+
+class CommandAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestFrame();
+    CommandWindow->BringToTop();
+    PumpEvents();
+  }
+};
+
+// Paged back, the cursor's row shows older output: no caret over it.
+TEST_F(CommandAreaTest, NoCaretOverThePagedBackOutput) {
+  for (int i = 0; i < 2 * CommandWindow->Rows; ++i) TypeText(CommandWindow, "n 10\r");
+  ASSERT_TRUE(CommandWindow->CaretShown());
+  SendKey(CommandWindow, Qt::Key_PageUp, QString(), Qt::NoModifier);
+  EXPECT_FALSE(CommandWindow->CaretShown());
+  SendKey(CommandWindow, Qt::Key_PageDown, QString(), Qt::NoModifier);
+  SendKey(CommandWindow, Qt::Key_PageDown, QString(), Qt::NoModifier);
+  EXPECT_TRUE(CommandWindow->CaretShown());
+}
+
+// A taller command window shows the output to its last row, the line being
+// edited at the bottom, without rows left over from the other pane.
+TEST_F(CommandAreaTest, TallerWindowShowsTheOutputDownToItsLastRow) {
+  for (int i = 0; i < 2 * CommandWindow->Rows; ++i) TypeText(CommandWindow, "n 10\r");
+  QRect rect = CommandWindow->WindowRect();
+  CommandWindow->MoveWindow(rect.adjusted(0, -3 * CommandWindow->CellHeight(), 0, 0));
+  PumpEvents();
+  int last = CodeSplitRow + CommandWindow->Rows - 1;
+  EXPECT_EQ(ScreenRowText(last), ">");
+  EXPECT_EQ(EngineCaretPos.row, last);
+  for (int row = CodeSplitRow; row < last; ++row) EXPECT_EQ(ScreenRowText(row), ">n 10") << row;
+  CommandWindow->MoveWindow(rect);
+  PumpEvents();
+}
+
+}  // namespace
