@@ -160,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"UnclosedQuote", "dry -D\"opt", "", false, "", "OPTION ERROR"},
         BuildCase{"OversizedResponseFile", "dry @\"opt dir/resp\"", kTooLong, false,
                   " dry" + std::string(17, ' '), "OPTION ERROR"},
+        // Past 64 KB the size does not wrap round to a small part of the file.
+        BuildCase{"ResponseFileOf64KBAndMore", "dry @\"opt dir/resp\"", std::string(65537, 'o'),
+                  false, " dry" + std::string(17, ' '), "OPTION ERROR"},
         BuildCase{"OversizedCommandLine", kTooLong, "", false, "", "OPTION ERROR"}),
     [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
 

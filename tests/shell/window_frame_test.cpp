@@ -16,6 +16,7 @@
 
 #include "engine/handover.h"
 #include "platform/system/beep.h"
+#include "platform/system/message_box.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/combo_history.h"
@@ -96,7 +97,7 @@ class InspectWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { TestFrame(); }
   void TearDown() override {
-    while (InspectWindowChain) {
+    for (int i = 0; i < 30 && InspectWindowChain; ++i) {
       InspectWindowChain->Destroy();
       PumpEvents();
     }
@@ -200,6 +201,27 @@ TEST(HelpPagesTest, EveryNamedContextHasItsPage) {
   for (uint32_t context : contexts)
     EXPECT_TRUE(help.exists(QString("%1.html").arg(context))) << context;
   EXPECT_TRUE(help.exists("index.html"));
+}
+
+}  // namespace
+
+namespace {
+
+// A modal box or dialog gives the keyboard back to the window that had it.
+TEST(FocusKeeperTest, GivesTheFocusBackWhenTheBoxCloses) {
+  TestFrame();
+  CommandWindow->BringToTop();
+  CommandWindow->setFocus();
+  PumpEvents();
+  ASSERT_EQ(QApplication::focusWidget(), CommandWindow);
+  {
+    FocusKeeper keeper;
+    DebugWindowTable[KindCode]->setFocus();
+    PumpEvents();
+    ASSERT_NE(QApplication::focusWidget(), CommandWindow);
+  }
+  PumpEvents();
+  EXPECT_EQ(QApplication::focusWidget(), CommandWindow);
 }
 
 }  // namespace

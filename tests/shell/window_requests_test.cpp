@@ -191,8 +191,9 @@ TEST_F(WindowRequestsTest, CommandsGoToTheActiveWindowsTableThenItsBases) {
 TEST(ListLineTest, PendingErrorLineUsesTheCodeWithoutBit15) {
   TestFrame();
   char expected[1024], line[1024];
-  LoadStringResource(42, expected, sizeof expected);
-  PendingErrorCode = 0x8000 | 42;
+  LoadStringResource(35, expected, sizeof expected);
+  ASSERT_NE(expected[0], 0);
+  PendingErrorCode = 0x8000 | 35;
   EXPECT_EQ(DebugWindowTable[KindWatch]->GetLine(0, 3, line), 7);
   PendingErrorCode = 0;
   EXPECT_STREQ(line, expected);

@@ -51,7 +51,7 @@ class RequestServiceTest : public ::testing::Test {
     Activate(CommandWindow);
   }
   void TearDown() override {
-    while (InspectWindowChain) {
+    for (int i = 0; i < 30 && InspectWindowChain; ++i) {
       InspectWindowChain->Destroy();
       PumpEvents();
     }
