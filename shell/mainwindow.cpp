@@ -70,24 +70,19 @@ void TMainWindow::SendInternalCode(uint16_t code) {
 }
 
 // The engine scrolls the window's pane by one line; the rows next to the
-// edge are repainted when it did.
-int TMainWindow::ScrollLineUp() {
+// edge are repainted when it did. 1 when it scrolled.
+int TMainWindow::ScrollOneLine(uint16_t code) {
   LineScrollFlag = 0x8000;
-  SendInternalCode(kScrollLineUp);
+  SendInternalCode(code);
   LineScrollFlag &= 1;
   if (!LineScrollFlag) return 0;
-  TVDWindow::ScrollLineUp();
+  if (code == kScrollLineUp) TVDWindow::ScrollLineUp();
+  else TVDWindow::ScrollLineDown();
   return 1;
 }
 
-int TMainWindow::ScrollLineDown() {
-  LineScrollFlag = 0x8000;
-  SendInternalCode(kScrollLineDown);
-  LineScrollFlag &= 1;
-  if (!LineScrollFlag) return 0;
-  TVDWindow::ScrollLineDown();
-  return 1;
-}
+int TMainWindow::ScrollLineUp() { return ScrollOneLine(kScrollLineUp); }
+int TMainWindow::ScrollLineDown() { return ScrollOneLine(kScrollLineDown); }
 
 uint16_t TMainWindow::MinClientHeight() const { return static_cast<uint16_t>(2 * CellHeight()); }
 

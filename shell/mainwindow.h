@@ -62,6 +62,7 @@ class TMainWindow : public TVDWindow {
 
  private:
   bool SelectionRuns() const { return SelectionState & kSelectRunning; }
+  int ScrollOneLine(uint16_t code);
   void FillOutsideCells(YDC& dc, const QRect& rect);
   void SwitchCursorMode();
 };

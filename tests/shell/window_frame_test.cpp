@@ -146,6 +146,7 @@ class HelpTest : public ::testing::Test {
     HelpFilePath = Path.data();
   }
   void TearDown() override {
+    if (HelpViewer()) HelpViewer()->close();
     HelpFilePath = Saved;
     std::filesystem::remove_all("helptest");
   }
@@ -210,6 +211,7 @@ namespace {
 // A modal box or dialog gives the keyboard back to the window that had it.
 TEST(FocusKeeperTest, GivesTheFocusBackWhenTheBoxCloses) {
   TestFrame();
+  MainFrameWindow->activateWindow();
   CommandWindow->BringToTop();
   CommandWindow->setFocus();
   PumpEvents();

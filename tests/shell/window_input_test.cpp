@@ -206,9 +206,10 @@ TEST_P(CaretRowTest, CaretGoesToTheWindowOfItsRow) {
   PlaceEngineCaret(*window);
   EXPECT_EQ(window->CaretShown(), c.shown);
   int windowRow = EngineCaretPos.row - (c.command ? CodeSplitRow : 1);
-  if (c.shown)
+  if (c.shown) {
     EXPECT_EQ(window->CaretRect().topLeft(),
               QPoint(3 * window->CellWidth(), windowRow * window->CellHeight()));
+  }
   FocusedTextWindow = focused;
   if (window != CommandWindow) window->DestroyCaret();
 }
