@@ -10,6 +10,7 @@
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/engine_tick.h"
+#include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
 #include "shell/status_bar.h"
 #include "shell_test_main.h"
@@ -115,6 +116,27 @@ TEST_F(TickTest, ActivationMarkGoesAfterTenTicks) {
   RunTick();
   RunTick();
   EXPECT_EQ(CommandWindow->SelectionState, kSelectNone);
+}
+
+}  // namespace
+
+namespace {
+
+// Yes in the box sets the target environment up again (the board's
+// configuration is read afresh); it succeeds, so no further box comes and
+// the debugger goes on.
+TEST_F(TickTest, YesSetsTheTargetUpAgain) {
+  PendingErrorCode = 35;
+  int boxes = LastBox.count;
+  NextBoxAnswer = IDYES;
+  RunTick();
+  NextBoxAnswer = IDOK;
+  EXPECT_EQ(LastBox.title, "System Error");
+  EXPECT_EQ(LastBox.count, boxes + 1);
+  EXPECT_EQ(PendingErrorCode, 0);
+  EXPECT_EQ(FatalExitFlags, 0);
+  EXPECT_EQ(ErrorBoxCode, 0);
+  EXPECT_EQ(EngineWaitState, WaitStateKey);
 }
 
 }  // namespace
