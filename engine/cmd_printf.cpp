@@ -3,6 +3,7 @@
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/macro.h"
+#include "engine/textscreen.h"
 #include "program/evaluator.h"
 
 namespace {
@@ -14,7 +15,9 @@ bool IsOctalDigit(char c) {
 }
 
 // The format without one leading and one trailing quote, with its backslash
-// escapes replaced; out holds kLineBufferSize bytes, as does the word.
+// escapes replaced; out holds kLineBufferSize bytes, as does the word. A
+// double-byte character is copied whole: its second byte may be 0x5C, which
+// is then no escape.
 void UnescapeFormat(const char* in, char* out) {
   const char* end = in;
   while (*end != '\0') ++end;
@@ -22,7 +25,10 @@ void UnescapeFormat(const char* in, char* out) {
   if (end > in && end[-1] == '\'') --end;
   while (in < end) {
     char c = *in++;
-    if (c == '\\' && in < end) {
+    if (IsSjisLead(static_cast<uint8_t>(c)) && in < end) {
+      *out++ = c;
+      c = *in++;
+    } else if (c == '\\' && in < end) {
       const char e = *in++;
       switch (e) {
         case 'b': c = 8; break;

@@ -8,3 +8,7 @@
 extern uint16_t CodeDisplayOptionBits;
 
 void RefreshAfterAction();   // redraws the code pane and the command area
+// The text of line `line` of the view the windows search (the command
+// area's scroll-back, the source file or the disassembly); 0 with a line,
+// 0xFFFF past the end.
+uint16_t FetchEngineLineText(uint32_t line, char* out);

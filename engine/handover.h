@@ -52,6 +52,19 @@ struct UiRequestArgsRecord {
 extern uint16_t UiRequestCode;
 extern UiRequestArgsRecord UiRequestArgs;
 
+// The requests the engine leaves in UiRequestCode (3, 25 and 29-99 are never
+// left).
+enum UiRequest : uint16_t {
+    RequestInspect = 1, RequestModuleList = 2, RequestFind = 4, RequestScroll = 5,
+    RequestRefresh = 6, RequestBreakWindow = 7, RequestTwinWindow = 8, RequestShowInTwin = 9,
+    RequestWatch = 10, RequestMessageBox = 11, RequestListDialog = 12, RequestKeyLegend = 13,
+    RequestHelp = 14, RequestPaste = 15, RequestPageCopy = 16, RequestCycleWindows = 17,
+    RequestSettingsDialog = 18, RequestCopyText = 19, RequestMaximize = 20,
+    RequestResetFixModes = 21, RequestScrollPosition = 22, RequestLineDialog = 23,
+    RequestReloadSettings = 24, RequestPcPosition = 26, RequestHistory = 27,
+    RequestActivate = 28, RequestClose = 100,
+};
+
 extern uint16_t EngineMessageWord;   // status-bar message; 0 none
 // The message word whose text is the emulator's last error (EmuErrorText).
 constexpr uint16_t MessageWordEmuErrorText = 0x1000;
@@ -68,6 +81,9 @@ extern uint16_t SuppressNextBeep;    // the next message sets no beep
 extern uint16_t StatusPollHold;      // status-pending word shared with the timer
 extern uint16_t FatalExitFlags;      // bit 0: the start failed or the user chose to end
 extern uint16_t EngineActionActive;  // set while RunEngineAction performs an action
+// Set to 0x8000 by the interface before it asks for a one-line scroll; the
+// engine ORs in 1 when it really scrolled by one line.
+extern uint16_t LineScrollFlag;
 
 // ---- Caret ----
 struct CaretPosition { uint16_t column, row; };   // 0xFFFF = hidden

@@ -14,6 +14,7 @@ uint16_t SuppressNextBeep = 0;
 uint16_t StatusPollHold = 0;
 uint16_t FatalExitFlags = 0;
 uint16_t EngineActionActive = 0;
+uint16_t LineScrollFlag = 0;
 CaretPosition EngineCaretPos = {0xFFFF, 0xFFFF};
 CaretPosition CursorCell = {0, 0xFFFF};
 InputPollTimer InputPoll = {0, 300, 0};

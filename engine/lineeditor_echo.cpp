@@ -64,6 +64,13 @@ void RedrawEditLine() {
 
 void RefreshEditCursor() {
   uint16_t column = TextScreen.cursorColumn, row = TextScreen.cursorRow;
+  // A paged-back command area shows older lines in the cursor's row:
+  // neither the caret nor the cursor cell is drawn over them.
+  if (!ScrollBackRing.followsEnd && TextScreen.region == kRegionCommand) {
+    HideCursorCell();
+    if (!CodeCursorModeFlag) HideEngineCaret();
+    return;
+  }
   if (EngineKeyEvent.flags & kKeyShift) {
     ShowCursorCell(column, row);
     if (!CodeCursorModeFlag) HideEngineCaret();

@@ -155,3 +155,8 @@ std::uint32_t EvalCommandExpression(const char** text) {
   *text = EvalCursor;
   return error == 0 ? v.value : 0;
 }
+
+// The command language evaluates numbers only: no variable has a location.
+void FormatVarLocation(char* buffer) {
+  buffer[0] = '\0';
+}

@@ -44,3 +44,8 @@ inline std::uint32_t EvalCommandExpression(char** text) {
 // level; returns the error word.
 std::uint16_t EvalExpr(ValueRecord* v, std::uint16_t level);
 void ParsePrimary(ValueRecord* v);
+
+// The location of the last evaluated variable for an inspect window's
+// title: "(@%08lx)" for memory, "(name)" for a register; empty while the
+// evaluator keeps no variable.
+void FormatVarLocation(char* buffer);

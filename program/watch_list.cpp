@@ -2,6 +2,10 @@
 // nothing.
 #include "program/watch_list.h"
 
+#include "engine/handover.h"
+
+int16_t WatchEntryCount = 0;
+
 void CmdWatchDelete()
 {
 }

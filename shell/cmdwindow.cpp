@@ -4,15 +4,19 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <cstring>
+#include <string>
 
 #include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "shell/codewindow.h"
+#include "shell/data_dialogs.h"
 #include "shell/engine_tick.h"
 #include "shell/sjis_text.h"
 
 namespace {
+
+constexpr uint16_t kKeyF2 = 0x63, kKeyF6 = 0x67;
 
 const ResponseEntry<TCMDWindow> kCommandWindowResponses[] = {
     {485, &TCMDWindow::CmSymbolExpansion, nullptr},
@@ -25,10 +29,12 @@ bool ClipboardHasText() {
   return data && data->hasText();
 }
 
+bool TypingPending() { return TypedInputQueue != nullptr && *TypedInputQueue != 0; }
+
 }  // namespace
 
 TCMDWindow::TCMDWindow(QMdiArea* parent, const char* title) : TMainWindow(parent, title) {
-  setObjectName("VDCMD");
+  setObjectName(GetClassName());
   Kind = KindCommand;
   SetupLayout(0);
 }
@@ -46,22 +52,25 @@ void TCMDWindow::ExecuteEngine() {
 
 void TCMDWindow::Paste() {
   if (!ClipboardHasText()) return;
-  QByteArray text = QStringToSjis(QGuiApplication::clipboard()->text());
+  std::string text = QStringToSjis(QGuiApplication::clipboard()->text()).toStdString();
+  bool follows = TypingPending();
+  if (follows) text.insert(0, TypedInputQueue);  // the rest of the text being typed first
+  char* buffer = new char[text.size() + 1];
+  std::memcpy(buffer, text.c_str(), text.size() + 1);  // with its NUL
+  if (!follows) ClearTypedInputQueue();
+  TypedInputQueue = buffer;
   delete[] PasteBuffer;
-  PasteBuffer = new char[text.size() + 1];
-  std::memcpy(PasteBuffer, text.constData(), text.size() + 1);
-  ClearTypedInputQueue();
-  TypedInputQueue = PasteBuffer;
+  PasteBuffer = buffer;
 }
 
 void TCMDWindow::CmSymbolExpansion() {
-  EngineInputMailbox.EngineKeyCode = 0x67;  // Shift+F6
+  EngineInputMailbox.EngineKeyCode = kKeyF6;
   EngineInputMailbox.KeyModifierBits = kModShift;
   ExecuteEngine();
 }
 
 void TCMDWindow::CmCommandHistory() {
-  EngineInputMailbox.EngineKeyCode = 0x63;  // Shift+F2
+  EngineInputMailbox.EngineKeyCode = kKeyF2;
   EngineInputMailbox.KeyModifierBits = kModShift;
   ExecuteEngine();
 }
@@ -69,3 +78,8 @@ void TCMDWindow::CmCommandHistory() {
 void TCMDWindow::CmPaste() { Paste(); }
 
 bool TCMDWindow::CePaste() const { return ClipboardHasText() && !(EngineWaitState & 8); }
+
+void ShowHistSymList(TCMDWindow& window) {
+  HistSymExtDialog(&window);
+  EngineInputMailbox.KeyModifierBits = ModifierStateOf(QGuiApplication::queryKeyboardModifiers());
+}

@@ -1,6 +1,7 @@
 // The engine tick: every 55 ms on the first code window, and at once after a
 // posted run command. It shows pending engine errors, resumes the engine
-// while the interface is idle, and shows status messages and key legends.
+// while the interface is idle, and shows status messages, key legends and
+// the PC; it drives mouse selections and delayed window switches.
 #include "shell/engine_tick.h"
 
 #include <algorithm>
@@ -11,8 +12,13 @@
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/frame.h"
+#include "shell/inspect_window.h"
 #include "shell/message_boxes.h"
+#include "shell/status_bar.h"
+#include "shell/ywinapp.h"
 #include "target/emulator_calls.h"
+#include "target/registers.h"
+#include "target/run_control.h"
 
 uint16_t ErrorBoxCode;
 uint16_t ShownMessageWord;
@@ -20,17 +26,27 @@ uint16_t LastStatusWord = 0xFFFF;
 uint16_t PendingLegendIndex = 0x0FFF;
 int32_t StatusCountdown;
 uint16_t KeyBarIndex = 0x400B;
+int32_t HintTicks;
+uint32_t LastShownPc = 0xFFFFFFFF;
+uint16_t LastWaitState;
+uint16_t WatchReturnKind;
+int32_t WatchReturnCountdown;
 char* PasteBuffer;
-StatusTextSink StatusBarText;
+uint16_t GuiIdleFlag;
 
 namespace {
 
 constexpr int kMessageTicks = 50;
 constexpr int kLegendTicks = 2;
+constexpr int kHintTicks = 20;
+constexpr uint32_t kActivationMarkTicks = 10;
+constexpr int kWatchReturnTicks = 10;
 constexpr uint16_t kStatusTargetHung = 808, kStatusCpuReset = 809;
 constexpr unsigned kStringReinitQuestion = 802;
 constexpr unsigned kStringLegendBase = 700;
-constexpr uint16_t kSecondStyle = 0x2000;
+constexpr uint16_t kLegendCtrlAlt = 14;
+constexpr uint16_t kWaitStateRunning = 8, kWaitStateIgnored = 13;
+constexpr uint16_t kWordLegend = 0x8000, kWordBuffer = 0x4000, kWordSecondStyle = 0x2000;
 
 char TickText[MessageBufferSize * 2];
 
@@ -41,10 +57,12 @@ int LoadString(unsigned number, char* buffer, int size) {
 }
 
 void ShowStatus(const char* text, int displayKind) {
-  if (StatusBarText) StatusBarText(text, displayKind);
+  if (MainStatusBar) MainStatusBar->SetStatusText(text, displayKind);
 }
 
-bool IsRunFailureStatus(uint16_t code) { return code == kStatusTargetHung || code == kStatusCpuReset; }
+bool IsRunFailureStatus(uint16_t code) {
+  return code == kStatusTargetHung || code == kStatusCpuReset;
+}
 
 // The question of a pending error: its text, a line feed and string 802.
 void BuildReinitQuestion(uint16_t code) {
@@ -60,8 +78,10 @@ void RecoverAfterReinit(uint16_t code) {
     StatusPollHold = 1;
     return;
   }
-  if (CurrentCodeWindow && !CurrentCodeWindow->IsIconic()) CurrentCodeWindow->InvalidateAll();
-  if (CommandWindow && !CommandWindow->IsIconic()) CommandWindow->InvalidateAll();
+  for (TMainWindow* window : {static_cast<TMainWindow*>(CurrentCodeWindow),
+                              static_cast<TMainWindow*>(CommandWindow)})
+    if (window && !window->IsIconic()) window->Recompute();
+  if (InspectWindowChain) InspectWindowChain->Redraw();
   if (MainFrameWindow) MainFrameWindow->RefreshDataWindows();
 }
 
@@ -107,18 +127,23 @@ void ResumeFromTick(TCODEWindow& tickWindow) {
   else tickWindow.TMainWindow::ExecuteEngine();
 }
 
+// An engine text without one leading line feed and its leading blanks.
+void CopyBoxText(char* text, int size, const char* source) {
+  std::snprintf(text, static_cast<size_t>(size), "%s", BoxTextStart(source));
+}
+
 // The text of a status message word.
 void MessageWordText(uint16_t& word, char* text, int size) {
-  if (word & 0x8000) {
+  if (word & kWordLegend) {
     LoadString(kStringLegendBase + (word & 0x7FFF), text, size);
-  } else if (word & 0x4000) {
-    std::snprintf(text, size, "%s", MessageBuffer);
-    word = kSecondStyle;
-  } else if ((word & ~kSecondStyle) == MessageWordEmuErrorText) {
-    std::snprintf(text, size, "%s", BoxTextStart(EmuErrorText));
+  } else if (word & kWordBuffer) {
+    std::snprintf(text, static_cast<size_t>(size), "%s", MessageBuffer);
+    word = kWordSecondStyle;
+  } else if ((word & ~kWordSecondStyle) == MessageWordEmuErrorText) {
+    CopyBoxText(text, size, EmuErrorText);
   } else {
     LoadString(word & 0x0FFF, TickText, sizeof TickText);
-    std::snprintf(text, size, "%s", BoxTextStart(TickText));
+    CopyBoxText(text, size, TickText);
   }
 }
 
@@ -132,7 +157,7 @@ bool TickStatusMessage() {
   uint16_t word = EngineMessageWord;
   static char text[MessageBufferSize];
   MessageWordText(word, text, sizeof text);
-  ShowStatus(text, (word & kSecondStyle) ? 2 : 1);
+  ShowStatus(text, (word & kWordSecondStyle) ? 2 : 1);
   StatusCountdown = kMessageTicks;
   ShownMessageWord = LastStatusWord = PendingLegendIndex = word;
   EngineMessageWord = 0;
@@ -142,7 +167,7 @@ bool TickStatusMessage() {
 void TickKeyLegend() {
   if (KeyBarIndex == LastStatusWord) {
     bool ctrlAltHeld = (GetModifierState() & kModUsedUp) == kModUsedUp;
-    if ((KeyBarIndex & 0x3FFF) == 14 && !ctrlAltHeld)
+    if ((KeyBarIndex & 0x3FFF) == kLegendCtrlAlt && !ctrlAltHeld)
       KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(ActiveWindowKind, 11) | 0x4000);
   } else if (KeyBarIndex != PendingLegendIndex) {
     PendingLegendIndex = KeyBarIndex;
@@ -155,18 +180,70 @@ void TickKeyLegend() {
   }
 }
 
+// While the target runs a menu or button hint goes after 20 ticks.
+void TickHintTimeout() {
+  if (!(RunState & 1) && !GoPollWord) return;
+  if (MainStatusBar && MainStatusBar->HintShown()) {
+    if (++HintTicks > kHintTicks) MainStatusBar->SetHintText(nullptr);
+  } else {
+    HintTicks = 0;
+  }
+  GoPollWord = static_cast<uint16_t>(RunState);
+}
+
+void TickProgramCounter() {
+  uint32_t pc = GetTargetPc();
+  if (pc == LastShownPc) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(pc));
+  if (MainStatusBar) MainStatusBar->SetPcText(text);
+  LastShownPc = pc;
+}
+
+void TickWatchReturn() {
+  if (WatchReturnKind == 0) return;
+  if (WatchReturnCountdown == 0) {
+    WatchReturnCountdown = kWatchReturnTicks;
+  } else if (--WatchReturnCountdown == 0) {
+    uint16_t kind = static_cast<uint16_t>(WatchReturnKind - 1);
+    if (kind != ActiveWindowKind) ActivateWindowKind(kind);
+    WatchReturnKind = 0;
+  }
+}
+
+void TickHousekeeping() {
+  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
+  if (active && active->SelectionState == kSelectJustActivated &&
+      GuiTickCount - active->SelectionStamp > kActivationMarkTicks)
+    active->SelectionState = kSelectNone;
+  if (PasteBuffer && (TypedInputQueue == nullptr || *TypedInputQueue == 0)) {
+    delete[] PasteBuffer;
+    PasteBuffer = nullptr;
+  }
+  TickWatchReturn();
+}
+
 }  // namespace
 
 void TCODEWindow::EvTimer(int) {
   if (WindowsClosingFlag) return;
   ++GuiTickCount;
+  if (!GuiIdleFlag) {
+    ScheduleIdleAction();
+    return;
+  }
   if (ErrorBoxCode != 0) return;
   if (PendingErrorCode != 0 && ShowPendingError()) return;
+  if ((EngineWaitState & kWaitStateRunning) != (LastWaitState & kWaitStateRunning) &&
+      EngineWaitState != kWaitStateIgnored) {
+    LastWaitState = EngineWaitState;
+    GuiIdleFlag = 0;  // the menus follow the new run state before more work
+  }
+  if (SelectionWindow) SelectionWindow->SelectionStep();
   ResumeFromTick(*this);
   if (WindowsClosingFlag) return;
   if (!TickStatusMessage()) TickKeyLegend();
-  if (PasteBuffer && (TypedInputQueue == nullptr || *TypedInputQueue == 0)) {
-    delete[] PasteBuffer;
-    PasteBuffer = nullptr;
-  }
+  TickHintTimeout();
+  TickProgramCounter();
+  TickHousekeeping();
 }

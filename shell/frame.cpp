@@ -1,63 +1,89 @@
+// The frame's start: its construction with the saved settings and the
+// emulator, the engine run to its first key wait, and its size.
 #include "shell/frame.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
-#include <QStatusBar>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "platform/system/string_resource.h"
 #include "shell/engine_tick.h"
 #include "shell/load_progress_dialog.h"
+#include "shell/mainwindow.h"
+#include "shell/mdi_client.h"
+#include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
-#include "shell/sjis_text.h"
-#include "shell/vdwindow.h"
+#include "shell/project_file.h"
 #include "shell/window_layout.h"
-#include "target/emulator_calls.h"
-#include "target/run_control.h"
 
 VD_Frame* MainFrameWindow;
+char* HelpFilePath;
+void* AppInstanceHandle;
 uint16_t ExitRequestedFlag;
 
 namespace {
 
 constexpr unsigned kStringEndQuestion = 803;  // VELDRINを終了してもよいですか？
-constexpr unsigned kStringExitConfirm = 1023;  // ＶＥＬＤＲＩＮを終了します
-constexpr int kQuitResumes = 10;
-
-VD_Frame* StatusFrame;
-
-void FrameStatusText(const char* text, int) {
-  if (StatusFrame) StatusFrame->statusBar()->showMessage(SjisToQString(text));
-}
+constexpr int kHelpFilePathSize = 256;
+constexpr const char* kHelpFileName = "RVDVR4120T.HLP";
+constexpr const char* kMemoryRefused =
+    "\x83\x81\x83\x82\x83\x8A\x82\xAA\x8A\x6D\x95\xDB\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 
 }  // namespace
+
+void SetExitRequested() { ExitRequestedFlag = 1; }
+
+QRect ClippedFramePlacement(const WindowLayoutRecord& record, const QSize& screen,
+                            int captionButtons) {
+  int left = record.left, right = record.right;
+  if (record.show == 2) {
+    // Maximised: the normal edges wait in the colour fields.
+    left = static_cast<int>(record.colours[0]);
+    right = static_cast<int>(record.colours[1]);
+  }
+  int x = left, y = record.top;
+  int width = std::min(right - left, screen.width());
+  int height = std::min(record.bottom - record.top, screen.height());
+  if (right < captionButtons || x > screen.width() - captionButtons) x = 0;
+  if (record.top < 0 || y > screen.height() - captionButtons) y = 0;
+  return QRect(x, y, width, height);
+}
 
 VD_Frame::VD_Frame(const char* title, uint16_t menuResourceId, QMdiArea* client,
                    bool trackMenuSelection)
     : YMDIFrame(title, menuResourceId, client, trackMenuSelection) {
+  delete[] HelpFilePath;
+  HelpFilePath = new char[kHelpFilePathSize];
+  std::string path = std::string(ProgramDirectory) + kHelpFileName;
+  if (path.size() >= kHelpFilePathSize) path = kHelpFileName;  // never a cut path
+  std::memcpy(HelpFilePath, path.c_str(), path.size() + 1);
+  AppInstanceHandle = QCoreApplication::instance();
   setGeometry(0, 50, 1000, 700);
   WindowsCreatedFlag = 0;
-  // Until the project file is read, the start-up layout stands in for its
-  // saved settings; opening the emulator comes with them.
-  ApplyStartupLayout();
-  if (EmuOpen() != 0) FatalExitFlags = 1;
+  LoadLayoutSection(SectionOpt);
+  LoadLayoutSection(SectionSys);
   if (FatalExitFlags == 0) {
-    const WindowLayoutRecord& placement = WindowLayoutTable[kFrameLayoutKind];
-    setGeometry(placement.left, placement.top, placement.right - placement.left,
-                placement.bottom - placement.top);
+    const WindowLayoutRecord& record = WindowLayoutTable[kFrameLayoutKind];
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QSize size = screen ? screen->size() : QSize(1280, 800);
+    int captionButtons = 2 * style()->pixelMetric(QStyle::PM_TitleBarButtonSize);
+    setGeometry(ClippedFramePlacement(record, size, captionButtons));
+    if (record.show == 1) setWindowState(Qt::WindowMinimized);
+    if (record.show == 2) setWindowState(Qt::WindowMaximized);
   }
-  StatusFrame = this;
-  StatusBarText = FrameStatusText;
   InstallLoadProgressDialog();
-  statusBar();
+  LineScratchText = new uint8_t[kLineScratchSize]();
+  LineScratchAttributes = new uint8_t[kLineScratchSize]();
 }
 
 VD_Frame::~VD_Frame() {
-  if (StatusFrame == this) {
-    StatusFrame = nullptr;
-    StatusBarText = nullptr;
-  }
   if (MainFrameWindow == this) MainFrameWindow = nullptr;
 }
 
@@ -65,9 +91,7 @@ bool VD_Frame::Find(CommandEvent& event) { return YMDIFrame::Find(event); }
 
 void VD_Frame::SetupWindow() {
   if (!AllocateEngineStack()) {
-    ShowMessageBox(this, "\x83\x81\x83\x82\x83\x8A\x82\xAA\x8A\x6D\x95\xDB\x82\xC5\x82\xAB\x82\xDC"
-                         "\x82\xB9\x82\xF1",  // メモリが確保できません
-                   "VELDRIN ERROR", MB_ICONSTOP | MB_TASKMODAL | MB_OK);
+    ShowMessageBox(this, kMemoryRefused, "VELDRIN ERROR", MB_ICONSTOP | MB_TASKMODAL | MB_OK);
     FatalExitFlags |= 1;
   } else {
     PrimeEngineTask(DebuggerTaskMain);
@@ -75,7 +99,7 @@ void VD_Frame::SetupWindow() {
   // Run the engine to its first key wait; a parked engine stops the loop too.
   while (FatalExitFlags == 0 && EngineWaitState != WaitStateKey && !(EngineWaitState & 4)) {
     ResumeDebuggerTask();
-    bool stop = (UiRequestCode == 11 || PendingErrorCode != 0) && ShowStartupError();
+    bool stop = (UiRequestCode == RequestMessageBox || PendingErrorCode != 0) && ShowStartupError();
     UiRequestCode = 0;  // other requests of the start-up are not served
     if (stop) break;
   }
@@ -99,40 +123,8 @@ bool VD_Frame::ShowStartupError() {
   return true;
 }
 
-void VD_Frame::EvPaint() {
-  if (WindowsCreatedFlag == 0 && FatalExitFlags == 0) CreateDebugWindows();
-  if (FatalExitFlags & 1) CloseWindow(0);
-}
-
-bool VD_Frame::CanClose() {
-  if (WindowsCreatedFlag && FatalExitFlags == 0) {
-    ExecStateCode = 0xFF;
-    char text[256];
-    LoadStringResource(kStringExitConfirm, text, sizeof text);
-    unsigned style = MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL;
-    if (ShowMessageBox(this, text, "Exit VELDRIN", style) == IDCANCEL) {
-      ExecStateCode = 0;
-      return false;
-    }
-    CloseTarget();
-  }
-  EngineExitCleanup();
-  return true;
-}
-
-void VD_Frame::EvDestroy() {
-  // The engine saves its history state and parks itself on the quit key.
-  if (PendingErrorCode == 0 && FatalExitFlags == 0 && IsEngineStackAllocated()) {
-    for (int i = 0; i < kQuitResumes && UiRequestCode != 100; ++i) {
-      EngineInputMailbox.EngineKeyCode = KeyQuitCode;
-      ResumeDebuggerTask();
-    }
-  }
-  for (TVDWindow*& window : DebugWindowTable)
-    if (window) window->Destroy();
-  FreeEngineStack();
-}
-
-void VD_Frame::RefreshDataWindows() {
-  // The data windows (kinds 0-6 and 10) refresh themselves once they exist.
+// The client shows its scroll bars by itself where the windows reach past
+// it; the layout records follow the new size.
+void VD_Frame::EvSize(const QSize&) {
+  if (WindowsCreatedFlag) RescaleLayout();
 }

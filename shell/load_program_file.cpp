@@ -14,6 +14,7 @@
 namespace {
 
 constexpr unsigned kStringLoadErrorTitle = 1018;   // ﾛｰﾄﾞｴﾗｰ
+constexpr uint16_t kAfterLoad = 0x8009;            // the code windows follow the load
 
 // The failure's message: the status text the action left.
 void ShowLoadFailure()
@@ -55,7 +56,9 @@ void LoadProgramFile(const char* name, bool reload)
   }
   if (MainFrameWindow)
     MainFrameWindow->RefreshDataWindows();
-  if (CurrentCodeWindow)
-    CurrentCodeWindow->InvalidateAll();
+  PostRunCommand(kAfterLoad);
+  for (uint16_t kind : {KindCode, KindCode1})
+    if (DebugWindowTable[kind])
+      DebugWindowTable[kind]->InvalidateAll();
   QApplication::restoreOverrideCursor();
 }

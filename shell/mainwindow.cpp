@@ -1,12 +1,15 @@
-// The text-screen window: creation, size, focus and its own commands.
+// The text-screen window: creation, size, focus, activation, the line
+// source of its find and selection, and its own commands.
 #include <cstring>
 
+#include "engine/code_events.h"
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/options.h"
 #include "engine/textscreen.h"
-#include "platform/system/clock.h"
 #include "shell/codewindow.h"
+#include "shell/combo_history.h"
 #include "shell/mainwindow.h"
 #include "target/run_control.h"
 
@@ -18,25 +21,26 @@ namespace {
 
 constexpr uint16_t kMaxWindowRows = 78;
 constexpr uint16_t kMaxWindowColumns = 200;
-constexpr uint32_t kStopWaitMilliseconds = 10000;
+constexpr uint16_t kScrollLineDown = 0x8002, kScrollLineUp = 0x8004;
 
 const ResponseEntry<TMainWindow> kMainWindowResponses[] = {
     {482, &TMainWindow::CmFind, &TMainWindow::CeFind},
     {483, &TMainWindow::CmFindNext, &TMainWindow::CeFindNext},
 };
 
-bool TargetRunningOrBusy() { return (RunState & 1) || (EngineWaitState & 8); }
+}  // namespace
 
-// Redraws the engine's screen for the new window size; the redraw uses the
-// option text buffer as its scratch, so the buffer's text is kept.
+bool TargetStopped() { return !(RunState & 1); }
+bool TargetRunningOrBusy() { return !TargetStopped() || (EngineWaitState & 8); }
+
+// The redraw uses the option text buffer as its scratch, so the buffer's
+// text (a hand-over in progress) is kept.
 void RedrawEngineScreen() {
   static char saved[kEngineOptionTextSize];
   std::memcpy(saved, EngineOptionText, sizeof saved);
   RunEngineAction("", ActionRefresh);
   std::memcpy(EngineOptionText, saved, sizeof saved);
 }
-
-}  // namespace
 
 TMainWindow::TMainWindow(QMdiArea* parent, const char* title) : TVDWindow(parent, title) {
   Attr.Style |= WS_VSCROLL;
@@ -50,9 +54,42 @@ bool TMainWindow::Find(CommandEvent& event) {
   return SearchResponseTable(*this, kMainWindowResponses, event) || TVDWindow::Find(event);
 }
 
+int TMainWindow::GetLine(int, uint32_t line, char* out) {
+  return FetchEngineLineText(line, out) == 0xFFFF ? kLineEnd : 0;
+}
+
+int TMainWindow::GetLineText(int row) {
+  CopyScreenRows(*this, LineScratchText, LineScratchAttributes, row, row + 1, 0);
+  return static_cast<int>(strnlen(reinterpret_cast<const char*>(LineScratchText), kLineScratchSize));
+}
+
+void TMainWindow::SendInternalCode(uint16_t code) {
+  EngineInputMailbox.EngineKeyCode = code;
+  EngineInputMailbox.sender = Kind;
+  ExecuteEngine();
+}
+
+// The engine scrolls the window's pane by one line; the rows next to the
+// edge are repainted when it did. 1 when it scrolled.
+int TMainWindow::ScrollOneLine(uint16_t code) {
+  LineScrollFlag = 0x8000;
+  SendInternalCode(code);
+  LineScrollFlag &= 1;
+  if (!LineScrollFlag) return 0;
+  if (code == kScrollLineUp) TVDWindow::ScrollLineUp();
+  else TVDWindow::ScrollLineDown();
+  return 1;
+}
+
+int TMainWindow::ScrollLineUp() { return ScrollOneLine(kScrollLineUp); }
+int TMainWindow::ScrollLineDown() { return ScrollOneLine(kScrollLineDown); }
+
 uint16_t TMainWindow::MinClientHeight() const { return static_cast<uint16_t>(2 * CellHeight()); }
 
-void TMainWindow::EvCreate() { SetScrollRange(0, 1000, false); }
+void TMainWindow::EvCreate() {
+  SetScrollRange(0, 1000, false);
+  setMinimumHeight(MinClientHeight());
+}
 
 void TMainWindow::EvSize(uint16_t sizeType, const QSize& size) {
   Sizing = 1;
@@ -75,24 +112,18 @@ void TMainWindow::EvSize(uint16_t sizeType, const QSize& size) {
   InvalidateAll();
 }
 
-// The engine polls with the running-target wait state during long commands
-// and command files too; only a target that really runs gets the Esc.
-void WaitWhileTargetRuns() {
-  uint32_t start = GetTickCountMs();
-  while ((EngineWaitState & 8) && (RunState & 1) && CurrentCodeWindow && PendingErrorCode == 0) {
-    EngineInputMailbox.character = 0x1B;
-    EngineInputMailbox.EngineKeyCode = 0;
-    EngineInputMailbox.KeyModifierBits = 0;
-    CurrentCodeWindow->ExecuteEngine();
-    if (ExecStateCode == 0xFE) ExecStateCode = 0xFC;  // go running: stop wanted
-    if (GetTickCountMs() - start > kStopWaitMilliseconds) break;
-  }
-  StatusPollHold = 0;
+// Keys in a code window move the code cursor, keys in the command window
+// edit the command line: the engine's mode follows the window.
+void TMainWindow::SwitchCursorMode() {
+  if ((CodeCursorModeFlag != 0) == IsCodeWindow()) return;
+  ToggleCodeCursorMode();
+  ExecuteEngine();
 }
 
 void TMainWindow::EvSetFocus() {
   if (PendingErrorCode & 0x8000) return;
   WaitWhileTargetRuns();
+  SwitchCursorMode();
   FocusedTextWindow = this;
   CreateCaret(CellWidth(), CellHeight());
   CaretColumnShown = CaretRowShown = 0xFFFF;
@@ -103,6 +134,7 @@ void TMainWindow::EvSetFocus() {
 
 void TMainWindow::EvMDIActivate(bool active) {
   WaitWhileTargetRuns();
+  if (active) SwitchCursorMode();
   TVDWindow::EvMDIActivate(active);
 }
 
@@ -112,9 +144,22 @@ void TMainWindow::EvKillFocus() {
   if (FocusedTextWindow == this) FocusedTextWindow = nullptr;
 }
 
-void TMainWindow::EvLButtonDown(uint16_t, const QPoint&) { ShowEngineCaret(*this, false); }
+void TMainWindow::EvDestroy() {
+  if (FocusedTextWindow == this) FocusedTextWindow = nullptr;
+  if (reinterpret_cast<TMainWindow*>(CommandWindow) == this) CommandWindow = nullptr;
+  if (reinterpret_cast<TMainWindow*>(CurrentCodeWindow) == this) CurrentCodeWindow = nullptr;
+  TVDWindow::EvDestroy();
+}
 
-void TMainWindow::EvLButtonUp(uint16_t, const QPoint&) { ShowEngineCaret(*this, true); }
+void TMainWindow::EvLButtonDown(uint16_t modKeys, const QPoint& point) {
+  ShowEngineCaret(*this, false);
+  TVDWindow::EvLButtonDown(modKeys, point);
+}
+
+void TMainWindow::EvLButtonUp(uint16_t modKeys, const QPoint& point) {
+  TVDWindow::EvLButtonUp(modKeys, point);
+  ShowEngineCaret(*this, true);
+}
 
 void TMainWindow::CmFind() {
   if (RequireTargetStopped()) QueueTypedText("\x11\x06", 1);  // Ctrl+Q Ctrl+F
@@ -126,6 +171,8 @@ void TMainWindow::CmFindNext() {
 
 bool TMainWindow::CeFind() const { return !TargetRunningOrBusy(); }
 
-// Find next also needs a search text, which the find dialog's history keeps;
-// until a search was entered there is none.
-bool TMainWindow::CeFindNext() const { return false; }
+bool TMainWindow::CeFindNext() const {
+  return !CurrentHistoryText(FindHistory).empty() && !TargetRunningOrBusy();
+}
+
+bool EngineResumable() { return PendingErrorCode == 0 && UiRequestCode == 0; }

@@ -11,6 +11,7 @@
 class YDC;
 class TCODEWindow;
 class TCMDWindow;
+struct UiRequestArgsRecord;
 
 class TMainWindow : public TVDWindow {
  public:
@@ -26,12 +27,16 @@ class TMainWindow : public TVDWindow {
 
   bool IsCodeWindow() const { return Kind == KindCode || Kind == KindCode1; }
   int Pane() const { return IsCodeWindow() ? 1 : 0; }
-  COLORREF Colour(int index) const { return Layout->colours[index]; }
 
   bool Find(CommandEvent& event) override;
+  int GetLine(int mode, uint32_t line, char* out) override;
+  int ScrollLineUp() override;
+  int ScrollLineDown() override;
+  int GetLineText(int row) override;
   uint16_t MinClientHeight() const override;
   // Resumes the engine until it waits, serving its requests.
   virtual void ExecuteEngine();
+  void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
 
   // Commands.
   void CmFind();
@@ -43,7 +48,6 @@ class TMainWindow : public TVDWindow {
   void EvCreate() override;
   void Paint(YDC& dc, bool erase, const QRect& rect) override;
   void EvSize(uint16_t sizeType, const QSize& size) override;
-  void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
   void EvKeyUp(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
   void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
   void EvSetFocus() override;
@@ -52,21 +56,40 @@ class TMainWindow : public TVDWindow {
   void EvLButtonDown(uint16_t modKeys, const QPoint& point) override;
   void EvLButtonUp(uint16_t modKeys, const QPoint& point) override;
   void EvMDIActivate(bool active) override;
+  void EvDestroy() override;
+  // Resumes the engine with one internal key code sent by this window.
+  void SendInternalCode(uint16_t code);
 
  private:
-  bool SelectionRuns() const { return SelectionState & 0x0E; }
+  bool SelectionRuns() const { return SelectionState & kSelectRunning; }
+  int ScrollOneLine(uint16_t code);
   void FillOutsideCells(YDC& dc, const QRect& rect);
+  void SwitchCursorMode();
 };
 
 extern TCMDWindow* CommandWindow;
 extern TCODEWindow* CurrentCodeWindow;
 extern TMainWindow* FocusedTextWindow;  // owns the caret; null when none
 
+// The engine redraws its screen (the code pane and the command area) for
+// the windows' sizes as they are now.
+void RedrawEngineScreen();
+// The target runs, or a run or message of the engine is in progress: the
+// commands that need a stopped target are off.
+bool TargetRunningOrBusy();
+bool TargetStopped();
+
+// Whether ExecuteEngine may resume the engine now: not with an error
+// pending (the tick shows it), not while a request is being served further
+// up the stack.
+bool EngineResumable();
+
 // Request service and painting, after every resume of the engine.
 void HandleEngineRequest(TMainWindow& window);
+void EngineFindRequest(TVDWindow& window);
 void PaintDirtyPanes(TMainWindow& window);
 void PaintDirtyPane(TMainWindow& window, int pane);
-void ScrollEngineRegion(TMainWindow& window, YDC& dc, const struct UiRequestArgsRecord& args);
+void ScrollEngineRegion(TMainWindow& window, YDC& dc, const UiRequestArgsRecord& args);
 // Row and column ranges are half-open.
 void PaintWindowRows(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn,
                      int endRow);
@@ -74,8 +97,10 @@ void PaintScreenRect(TMainWindow& window, YDC& dc, int firstColumn, int firstRow
                      int endRow);
 void DrawCellRun(TMainWindow& window, YDC& dc, int firstColumn, int endColumn, int windowRow,
                  uint8_t attribute, const char* text);
+// Window rows row0 .. row1 - 1 of the window's pane into the buffers,
+// `width` cells a row; width 0: the full row, each one NUL-terminated after
+// its last character above 0x20.
+void CopyScreenRows(TMainWindow& window, uint8_t* text, uint8_t* attributes, int row0, int row1,
+                    int width);
 void PlaceEngineCaret(TMainWindow& window);
-// Before another debugger window takes over, a running target is stopped:
-// Esc goes to the engine until the run ends, for at most 10 s.
-void WaitWhileTargetRuns();
 void ShowEngineCaret(TMainWindow& window, bool show);

@@ -1,57 +1,16 @@
-// Resuming the engine from a text window and serving what it asks for.
-#include <QClipboard>
-#include <QMdiSubWindow>
-#include <QGuiApplication>
-
+// Resuming the engine from a text window, and the caret at the engine's
+// text cursor.
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/task.h"
-#include "shell/cmdwindow.h"
+#include "engine/textscreen.h"
 #include "shell/codewindow.h"
-#include "shell/engine_tick.h"
-#include "shell/frame.h"
 #include "shell/mainwindow.h"
-#include "shell/message_boxes.h"
-#include "shell/sjis_text.h"
-
-namespace {
-
-void ShowEngineErrorBox() {
-  // A box that could not be shown leaves the exit flags as they were.
-  ShowMessageBox(MainFrameWindow, BoxTextStart(MessageBuffer), "VELDRIN ERROR",
-                 MB_ICONEXCLAMATION | MB_TASKMODAL | MB_OK);
-}
-
-void SetScrollPosition() {
-  TMainWindow* window = UiRequestArgs.a1 == 0 ? static_cast<TMainWindow*>(CurrentCodeWindow)
-                                              : static_cast<TMainWindow*>(CommandWindow);
-  if (window) window->SetScrollPos(static_cast<int>(UiRequestArgs.a2), true);
-}
-
-void ShowKeyLegend() {
-  if (ActiveWindowKind >= KindCommand)
-    KeyBarIndex = static_cast<uint16_t>((UiRequestArgs.a1 + 11) | 0x4000);
-}
-
-void CopyMessageToClipboard() {
-  QGuiApplication::clipboard()->setText(SjisToQString(MessageBuffer));
-}
-
-void ToggleMaximizeActive() {
-  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
-  if (active == nullptr) return;
-  if (active->IsZoomed()) active->Restore();
-  else active->SubWindow()->showMaximized();
-}
-
-void CloseFrame() {
-  UiRequestCode = 0;
-  if (MainFrameWindow) MainFrameWindow->CloseWindow(0);
-}
-
-}  // namespace
 
 void TMainWindow::ExecuteEngine() {
   if (PendingErrorCode != 0) return;  // the tick shows it
+  // A request being served further up the stack (its dialog's message loop
+  // brought us here) keeps the engine where it is.
   if (UiRequestCode == 0) {
     do {
       ResumeDebuggerTask();
@@ -61,21 +20,46 @@ void TMainWindow::ExecuteEngine() {
     if (EngineWaitState & 4) return;
     PlaceEngineCaret(*this);
   }
+  if (CodePaneTitlePtr && CurrentCodeWindow) CurrentCodeWindow->SetCaption();
 }
 
-void HandleEngineRequest(TMainWindow& window) {
-  PaintDirtyPanes(window);  // also carries out request 5
-  switch (UiRequestCode) {
-    case 6: if (MainFrameWindow) MainFrameWindow->RefreshDataWindows(); break;
-    case 11: ShowEngineErrorBox(); break;
-    case 13: ShowKeyLegend(); break;
-    case 15: if (CommandWindow) CommandWindow->Paste(); break;
-    case 17: CycleDebuggerWindow(static_cast<int>(UiRequestArgs.a1)); break;
-    case 19: CopyMessageToClipboard(); break;
-    case 20: ToggleMaximizeActive(); break;
-    case 22: SetScrollPosition(); break;
-    case 100: CloseFrame(); break;
-    default: break;  // 5 is done above; the other services come with their windows
+namespace {
+
+// The window row of the engine's text cursor in this window, or -1: rows
+// from the split row on belong to the command window, rows 1 up to the
+// code pane's last (two above the split row) to the code windows.
+int CaretWindowRow(const TMainWindow& window) {
+  uint16_t column = EngineCaretPos.column, row = EngineCaretPos.row;
+  if (column == 0xFFFF) return -1;
+  if (window.IsCodeWindow()) return row >= 1 && row + 2 <= CodeSplitRow ? row - 1 : -1;
+  return row >= CodeSplitRow ? row - CodeSplitRow : -1;
+}
+
+bool SelectionShown(const TMainWindow& window) { return window.SelectionState & 0x7FFF; }
+
+}  // namespace
+
+void PlaceEngineCaret(TMainWindow& window) {
+  if (&window != FocusedTextWindow) return;
+  int windowRow = CaretWindowRow(window);
+  if (windowRow < 0) {
+    // No caret here now; nothing of it may stay drawn over the text.
+    window.HideCaret();
+    window.CaretColumnShown = window.CaretRowShown = 0xFFFF;
+    return;
   }
-  UiRequestCode = 0;
+  uint16_t column = EngineCaretPos.column, row = EngineCaretPos.row;
+  if (column != window.CaretColumnShown || row != window.CaretRowShown) {
+    window.CaretColumnShown = column;
+    window.CaretRowShown = row;
+    window.SetCaretPos(column * window.CellWidth(), windowRow * window.CellHeight());
+  }
+  if (window.CaretVisibleFlag && !SelectionShown(window)) window.ShowCaret();
+}
+
+void ShowEngineCaret(TMainWindow& window, bool show) {
+  if (SelectionShown(window) || show == (window.CaretVisibleFlag != 0)) return;
+  if (!show) window.HideCaret();
+  else if (CaretWindowRow(window) >= 0) window.ShowCaret();
+  window.CaretVisibleFlag = show;
 }

@@ -53,8 +53,13 @@ void TMainWindow::EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) 
     WriteMailbox(*row);
   } else {
     ShowEngineCaret(*this, true);
-    // Alt+F10 opens the window's pop-up menu; it never reaches the engine.
-    if (key == VK_F10 && ModifierState == kModAlt) return;
+    // Alt+F10 opens the window's popup menu at the caret cell's lower right
+    // corner; it never reaches the engine.
+    if (key == VK_F10 && ModifierState == kModAlt) {
+      QRect caret = CaretRect();
+      EvRButtonDown(0, QPoint(caret.x() + CellWidth(), caret.y() + CellHeight()));
+      return;
+    }
     if (row) WriteMailbox(*row);
   }
   EngineInputMailbox.KeyModifierBits = ModifierState;

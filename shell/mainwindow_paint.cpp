@@ -150,6 +150,8 @@ void PaintDirtyPane(TMainWindow& window, int pane) {
 }
 
 void PaintDirtyPanes(TMainWindow&) {
+  // The command window paints the command pane, the current code window
+  // the code pane.
   TMainWindow* panes[2] = {CommandWindow, CurrentCodeWindow};
   for (int pane = 0; pane < 2; ++pane) {
     TMainWindow* window = panes[pane];
@@ -158,18 +160,40 @@ void PaintDirtyPanes(TMainWindow&) {
   }
 }
 
+// Request 5: the pane's rows moved by one; the arguments are pane-relative
+// rows (first source, first destination) and the number of rows moved.
 void ScrollEngineRegion(TMainWindow& window, YDC& dc, const UiRequestArgsRecord& args) {
   int ch = window.CellHeight();
   int from = static_cast<int>(args.a2), to = static_cast<int>(args.a3);
-  int last = static_cast<int>(args.a4);
-  QRect region(0, 0, window.width(), (last + 1) * ch);
+  int moved = static_cast<int>(args.a4), top = std::min(from, to);
+  QRect region(0, top * ch, window.width(), (moved + 1) * ch);
   dc.ScrollRect(region, (to - from) * ch);
-  QRect uncovered = to > from ? QRect(0, 0, window.width(), ch)
-                              : QRect(0, last * ch, window.width(), ch);
+  int uncoveredRow = to > from ? top : top + moved;
+  QRect uncovered(0, uncoveredRow * ch, window.width(), ch);
   window.ValidateRect(uncovered);
   dc.FillRect(uncovered, window.Colour(0));
   EngineCaretPos.column = 0;
   PlaceEngineCaret(window);
+}
+
+void CopyScreenRows(TMainWindow& window, uint8_t* text, uint8_t* attributes, int row0, int row1,
+                    int width) {
+  int offset = window.IsCodeWindow() ? 1 : CodeSplitRow;
+  int columns = width ? width : std::min<int>(TextScreen.columns, kLineScratchSize - 1);
+  for (int row = row0; row < row1; ++row) {
+    int screenRow = row + offset;
+    bool inScreen = screenRow >= 0 && screenRow < kScreenCellRows;
+    int last = 0;  // after the last character above 0x20
+    for (int column = 0; column < columns; ++column) {
+      const uint8_t* cell = inScreen && column < kScreenColumns ? CellAt(column, screenRow) : nullptr;
+      text[column] = cell ? cell[0] : ' ';
+      attributes[column] = cell ? cell[1] : kAttrNormal;
+      if (text[column] > 0x20) last = column + 1;
+    }
+    if (width == 0) text[last] = 0;
+    text += columns;
+    attributes += columns;
+  }
 }
 
 void TMainWindow::FillOutsideCells(YDC& dc, const QRect& rect) {
@@ -182,14 +206,21 @@ void TMainWindow::FillOutsideCells(YDC& dc, const QRect& rect) {
 
 void TMainWindow::Paint(YDC& dc, bool, const QRect& rect) {
   if (IsIconic() || Sizing) return;
-  if (SelectionState & 0x8000) SelectionState = 0;
+  if (SelectionState & kSelectJustActivated) SelectionState = kSelectNone;
   int cw = CellWidth(), ch = CellHeight();
   int firstColumn = rect.left() / cw, endColumn = (rect.left() + rect.width() + cw - 1) / cw;
   int firstRow = rect.top() / ch, endRow = (rect.top() + rect.height() + ch - 1) / ch;
   if (endRow == Rows + 1) endRow = Rows;
   ShowEngineCaret(*this, false);
-  PaintedOnce = 1;
-  PaintWindowRows(*this, dc, firstColumn, firstRow, endColumn, endRow);
+  if (IsCodeWindow() && reinterpret_cast<TMainWindow*>(CurrentCodeWindow) != this) {
+    // Not current: the snapshot taken when it stopped being current.
+    if (endColumn <= Columns && endRow <= Rows && !OwnTextCells.empty())
+      PaintRowBuffer(dc, OwnTextCells.data(), OwnAttributeCells.data(), firstRow, endRow,
+                     firstColumn, endColumn, Columns, false);
+  } else {
+    PaintedOnce = 1;
+    PaintWindowRows(*this, dc, firstColumn, firstRow, endColumn, endRow);
+  }
   FillOutsideCells(dc, rect);
   ShowEngineCaret(*this, true);
 }

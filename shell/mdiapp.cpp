@@ -1,47 +1,49 @@
 #include "shell/mdiapp.h"
 
 #include <QCoreApplication>
-#include <QMdiArea>
+#include <QToolBar>
 #include <cstring>
 #include <unistd.h>
 
 #include "engine/options.h"
 #include "platform/system/files.h"
+#include "engine/handover.h"
+#include "shell/bars.h"
+#include "shell/engine_tick.h"
 #include "shell/frame.h"
+#include "shell/mdi_client.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
+#include "shell/status_bar.h"
+#include "shell/window_icons.h"
 #include "shell/ystring.h"
+#include "target/plugin_bridge.h"
+#include "target/run_control.h"
 
 char ProgramDirectory[kProgramDirectorySize];
 const char* const FrameTitle = "VELDRIN-VR4120-TK";
+uint8_t BarStateFlags;
+uint8_t StatusBarShown = 1;
 
 namespace {
 
 constexpr uint16_t kMainMenu = 100;
+constexpr uint16_t kForceBreakCommand = 416;
+constexpr uint8_t kToolBarShown = 1, kToolBarRight = 2, kWindowBarShown = 4, kWindowBarRight = 8;
+constexpr const char* kAlreadyRunning =
+    "\x82\xB7\x82\xC5\x82\xC9VELDRIN\x82\xAA\x8B\x4E\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
+    "\x82\xB7";  // すでにVELDRINが起動しています
 
-// The program path up to and including its last separator ('\', '/' or ':'),
-// keeping double-byte characters whole.
-void SetProgramDirectory(const char* programPath) {
-  size_t cut = 0, length = std::strlen(programPath);
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(programPath[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') cut = i + 1;
-  }
-  cut = std::min(cut, sizeof ProgramDirectory - 1);
-  std::memcpy(ProgramDirectory, programPath, cut);
-  ProgramDirectory[cut] = 0;
-}
+const ResponseEntry<TMDIApp> kApplicationResponses[] = {
+    {kForceBreakCommand, nullptr, &TMDIApp::CeForceBreak},
+};
 
 void ShowOptionError(const std::string& commandLine) {
   ShowMessageBox(nullptr, commandLine.c_str(), "OPTION ERROR", MB_ICONSTOP);
 }
 
-// Takes "-D" and "@" out of the command line and builds the engine's option
-// text; false after an option error.
+}  // namespace
+
 bool BuildEngineOptionText(std::string commandLine) {
   EngineOptionText[0] = 0;
   if (commandLine.empty()) return true;
@@ -53,11 +55,17 @@ bool BuildEngineOptionText(std::string commandLine) {
     directory.clear();
   int response = TakeShellOption(commandLine, "@", responseFile);
   if (response < 0) return ShowOptionError(original), false;
-  AppendEngineOptionText(" ");
-  AppendEngineOptionText(commandLine.c_str());
-  AppendEngineOptionText(" ");
-  if (response) AppendResponseFile(responseFile.c_str());
-  return true;
+  std::string text = " " + commandLine + " ";
+  if (!AppendEngineOptionText(text.c_str())) return ShowOptionError(original), false;
+  return !response || AppendResponseFile(responseFile.c_str());
+}
+
+namespace {
+
+// A bar goes to the frame's top or right edge, and out of sight unless shown.
+void PlaceBar(VD_Frame& frame, QToolBar* bar, bool atRight, bool shown) {
+  frame.addToolBar(atRight ? Qt::RightToolBarArea : Qt::TopToolBarArea, bar);
+  bar->setVisible(shown);
 }
 
 }  // namespace
@@ -65,9 +73,35 @@ bool BuildEngineOptionText(std::string commandLine) {
 TMDIApp::TMDIApp(const char* name, int& argc, char** argv) : YWinApp(name, argc, argv) {}
 
 void TMDIApp::InitMainWindow() {
-  Client = new QMdiArea;
+  Client = new TMDICltNEW;
   Frame = new VD_Frame(FrameTitle, kMainMenu, Client, true);
   SetMainWindow(Frame);
+  Frame->setWindowIcon(DebuggerIcon(kApplicationIconId));
+  HintMode = 2;
+  ToolBarAtRight = (BarStateFlags & kToolBarRight) != 0;
+  WindowBarAtRight = (BarStateFlags & kWindowBarRight) != 0;
+  ToolBar = BuildToolBar(Frame, ToolBarAtRight);
+  PlaceBar(*Frame, ToolBar, ToolBarAtRight, BarStateFlags & kToolBarShown);
+  WindowBar = BuildWindowBar(Frame, WindowBarAtRight);
+  PlaceBar(*Frame, WindowBar, WindowBarAtRight, BarStateFlags & kWindowBarShown);
+  MainStatusBar = new TVDStatusBar;
+  Frame->setStatusBar(MainStatusBar);
+  MainStatusBar->setVisible(StatusBarShown != 0);
+  LoadDialogData.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_SHOWHELP;
+  LoadPlugin(nullptr, 0);  // a missing plug-in changes nothing
+}
+
+bool TMDIApp::Find(CommandEvent& event) {
+  return SearchResponseTable(*this, kApplicationResponses, event) || YWinApp::Find(event);
+}
+
+void TMDIApp::IdleAction() {
+  if (Frame) Frame->IsCommandEnabled(kForceBreakCommand);
+}
+
+bool TMDIApp::CeForceBreak() const {
+  GuiIdleFlag = 1;
+  return (RunState & 1) || (EngineWaitState & 8);
 }
 
 int OwlMain(int argc, char** argv) {
@@ -75,10 +109,7 @@ int OwlMain(int argc, char** argv) {
   // The program's own path, absolute even when it was started through PATH.
   SetProgramDirectory(QStringToSjis(QCoreApplication::applicationFilePath()).constData());
   if (!TakeSingleInstanceLock(FrameTitle)) {
-    ShowMessageBox(nullptr,
-                   "\x82\xB7\x82\xC5\x82\xC9VELDRIN\x82\xAA\x8B\x4E\x93\xAE\x82\xB5\x82\xC4\x82"
-                   "\xA2\x82\xDC\x82\xB7",  // すでにVELDRINが起動しています
-                   "VELDRIN ERROR", MB_ICONSTOP);
+    ShowMessageBox(nullptr, kAlreadyRunning, "VELDRIN ERROR", MB_ICONSTOP);
     return -1;
   }
   if (!BuildEngineOptionText(YString(argc, argv))) return -1;

@@ -1,6 +1,6 @@
 // The program entry and the application object: the single-instance check,
 // the shell's own options "-D" and "@", the engine's option text, and the
-// building of the main window.
+// building of the main window with its client, bars and plug-in.
 #pragma once
 
 #include <cstdint>
@@ -8,34 +8,73 @@
 
 #include "shell/ywinapp.h"
 
-class QMdiArea;
+class QToolBar;
+class TMDICltNEW;
 class VD_Frame;
+
+// The open-file dialog's data of File > Load.
+struct OpenFileData {
+  uint32_t Flags = 0;
+  uint32_t Error = 0;
+  char FileName[260] = {};
+  std::string Filter, CustomFilter;
+  uint32_t FilterIndex = 0;
+  std::string InitialDir, DefExt;
+  uint32_t MaxPath = 260;
+};
+constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000, OFN_HIDEREADONLY = 0x0004,
+                   OFN_OVERWRITEPROMPT = 0x0002, OFN_SHOWHELP = 0x0010;
 
 class TMDIApp : public YWinApp {
  public:
   TMDIApp(const char* name, int& argc, char** argv);
 
-  QMdiArea* Client = nullptr;
+  OpenFileData LoadDialogData;
+  TMDICltNEW* Client = nullptr;
+  uint32_t HintMode = 2;  // 1 hints while a button is pressed, 2 when the mouse enters it
   VD_Frame* Frame = nullptr;
+  QToolBar* ToolBar = nullptr;
+  QToolBar* WindowBar = nullptr;
+  uint32_t ToolBarAtRight = 0;
+  uint32_t WindowBarAtRight = 0;
 
- protected:
   void InitMainWindow() override;
+  bool Find(CommandEvent& event) override;
+  void IdleAction() override;
+
+  // The force-break enabler, which the idle pass runs: it tells the tick
+  // that the menus have followed the run state.
+  bool CeForceBreak() const;
 };
 
 constexpr int kProgramDirectorySize = 256;
 extern char ProgramDirectory[kProgramDirectorySize];  // with its trailing separator
 extern const char* const FrameTitle;                 // also names the single-instance lock
+// The bars as the project file left them: BarStateFlags bits 1 tool bar
+// shown, 2 at the right, 4 window bar shown, 8 at the right.
+extern uint8_t BarStateFlags;
+extern uint8_t StatusBarShown;
 
 int OwlMain(int argc, char** argv);
 
-// Takes the first `option` ("-D" or "@") and its value out of the command
-// line, blanking both. Returns 1 when found, 0 when absent, -1 when a quoted
-// value has no closing quote.
+// Takes "-D" (entering its directory) and "@" (reading its response file)
+// out of the command line and builds the engine's option text from the
+// rest; false after an option error, which a box has reported.
+bool BuildEngineOptionText(std::string commandLine);
+
+// Takes the first `option` ("-D" or "@") that starts a blank-separated word,
+// and its value, out of the command line, blanking both. Returns 1 when
+// found, 0 when absent, -1 when a quoted value has no closing quote.
 int TakeShellOption(std::string& commandLine, const char* option, std::string& value);
-// Appends text to the engine's option text, cut to what the buffer holds.
-void AppendEngineOptionText(const char* text);
+// Appends text to the engine's option text; false (and nothing appended)
+// when it does not fit.
+bool AppendEngineOptionText(const char* text);
 // Appends a response file's text (^Z end dropped, CR LF pairs as two blanks)
-// and a blank to the engine's option text.
-void AppendResponseFile(const char* name);
+// and a blank to the engine's option text; false when it could not.
+bool AppendResponseFile(const char* name);
 // Holds the lock that marks a running copy; false when another copy has it.
 bool TakeSingleInstanceLock(const char* name);
+// The directory part of the program's path ('\', '/' or ':' end it, double-
+// byte characters kept whole) into ProgramDirectory; empty when it does not
+// fit, so that a cut path is never used.
+void SetProgramDirectory(const char* programPath);

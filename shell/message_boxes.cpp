@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
+#include "platform/system/message_box.h"
 #include "shell/sjis_text.h"
 
 MessageBoxAnswer MessageBoxAnswerHook;
@@ -18,11 +20,21 @@ QMessageBox::Icon IconOf(unsigned style) {
   }
 }
 
+// An error box also goes to the terminal: a start-up failure must be seen
+// where the debugger was started, even when its window is not.
+void EchoError(const char* text, const char* title, unsigned style) {
+  if ((style & 0x00F0) != MB_ICONSTOP) return;
+  std::fprintf(stderr, "%s: %s\n", SjisToQString(title).toLocal8Bit().constData(),
+               SjisToQString(text).toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int ShowMessageBox(QWidget* owner, const char* text, const char* title, unsigned style) {
   if (MessageBoxAnswerHook) return MessageBoxAnswerHook(text, title, style);
+  EchoError(text, title, style);
   if (QApplication::instance() == nullptr) return 0;
+  FocusKeeper focus;
   QMessageBox box(IconOf(style), SjisToQString(title), SjisToQString(text), QMessageBox::NoButton,
                   owner);
   bool yesNo = (style & 0x000F) == MB_YESNO, okCancel = (style & 0x000F) == MB_OKCANCEL;

@@ -11,7 +11,8 @@ struct CommandEvent {
   enum Kind { Execute, Enable };
   uint16_t Id;
   Kind Request;
-  bool Enabled = true;  // the enabler's answer for Enable
+  bool Enabled = true;   // the enabler's answer for Enable
+  bool Checked = false;  // and its check mark
 };
 
 template <class Window>
@@ -19,6 +20,7 @@ struct ResponseEntry {
   uint16_t Id;
   void (Window::*Command)();        // Cm...: may be null for an enabler-only row
   bool (Window::*Enabler)() const;  // Ce...: null = always enabled
+  bool (Window::*Checker)() const = nullptr;  // the item's check mark
 };
 
 // Serves the event from one class's table; false when the id is not there
@@ -31,6 +33,7 @@ bool SearchResponseTable(Window& window, const ResponseEntry<Window> (&table)[N]
     if (entry.Id != event.Id) continue;
     if (event.Request == CommandEvent::Enable) {
       event.Enabled = entry.Enabler == nullptr || (window.*entry.Enabler)();
+      event.Checked = entry.Checker != nullptr && (window.*entry.Checker)();
       return true;
     }
     if (entry.Command == nullptr) return false;

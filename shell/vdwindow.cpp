@@ -1,14 +1,29 @@
+// The window base: construction, the layout record and the font, size and
+// position, activation, the common keys, the system menu and the popup.
 #include "shell/vdwindow.h"
 
+#include <QMdiArea>
+#include <QMenu>
+#include <QTimer>
 #include <algorithm>
+#include <cstring>
 
+#include "engine/handover.h"
+#include "platform/system/string_resource.h"
+#include "program/load_command.h"
 #include "shell/engine_tick.h"
+#include "shell/menus.h"
+#include "shell/project_file.h"
 #include "shell/virtual_keys.h"
 
+uint8_t* LineScratchText;
+uint8_t* LineScratchAttributes;
 TVDWindow* DebugWindowTable[kDebugWindowCount];
 uint16_t ActiveWindowKind;
 uint32_t GuiTickCount;
 uint16_t WindowsClosingFlag;
+uint16_t InspectOpenGuard;
+uint32_t LastPopupTick;
 
 namespace {
 
@@ -27,11 +42,24 @@ const HotKeyRow kHotKeys[] = {
 };
 
 constexpr uint16_t kCtrlAltLegend = 0x400E;
+constexpr uint16_t kLoadRunning = 2;  // LoadProgressState while a program is loaded
+constexpr int kMaxColumns = 256;
+constexpr int kPopupQuietTicks = 3;
+constexpr int kScrollBarHeight = 16;  // the memo window's horizontal bar
+
+void StoreRect(WindowLayoutRecord& record, const QRect& rect, bool positionOnly) {
+  int width = record.right - record.left, height = record.bottom - record.top;
+  record.left = rect.left();
+  record.top = rect.top();
+  record.right = rect.left() + (positionOnly ? width : rect.width());
+  record.bottom = rect.top() + (positionOnly ? height : rect.height());
+}
 
 }  // namespace
 
-uint16_t GetModifierState() {
-  Qt::KeyboardModifiers held = YMDIChild::KeyState();
+uint16_t GetModifierState() { return ModifierStateOf(YMDIChild::KeyState()); }
+
+uint16_t ModifierStateOf(Qt::KeyboardModifiers held) {
   uint16_t state = 0;
   if (held & Qt::ShiftModifier) state |= kModShift;
   if (held & Qt::AltModifier) state |= kModAlt;
@@ -45,17 +73,36 @@ TVDWindow::TVDWindow(QMdiArea* parent, const char* title, QWidget* clientWindow)
 TVDWindow::~TVDWindow() { delete Font; }
 
 void TVDWindow::SetupLayout(int mode) {
-  if (mode != 0) return;
-  Layout = &WindowLayoutTable[Kind];
-  if (Kind != KindInspect) {
-    Attr.X = Layout->left;
-    Attr.Y = Layout->top;
-    Attr.W = Layout->right - Layout->left;
-    Attr.H = Layout->bottom - Layout->top;
-    if (Layout->show == 1) Attr.Style |= WS_MINIMIZE;
-    if (Layout->show == 2) Attr.Style |= WS_MAXIMIZE;
+  if (mode == 0) {
+    Layout = &WindowLayoutTable[Kind];
+    if (Kind != KindInspect) {
+      QRect rect = LayoutRect(*Layout);
+      Attr.X = rect.x();
+      Attr.Y = rect.y();
+      Attr.W = rect.width();
+      Attr.H = rect.height();
+      if (Layout->show == 1) Attr.Style |= WS_MINIMIZE;
+      if (Layout->show == 2) Attr.Style |= WS_MAXIMIZE;
+    }
+    BuildFont();
+  } else if (mode == 1) {
+    CloseTransientInspect();
+    if (IsZoomed() && IsActive()) Restore();
+    if (Layout->show == 1) {
+      if (!IsIconic()) Minimize();
+    } else if (IsIconic()) {
+      Restore();
+    }
+    BuildFont();
+  } else if (mode == 2 && !IsIconic()) {
+    BringToTop();
+    bool placed = true;
+    if (Layout->show == 2) Maximize();
+    else if (!ResizeMode) MoveWindow(LayoutRect(*Layout));
+    else placed = false;
+    EvSize(kSizeRecompute, size());
+    if (placed) InvalidateAll();
   }
-  BuildFont();
 }
 
 void TVDWindow::BuildFont() {
@@ -66,23 +113,132 @@ void TVDWindow::BuildFont() {
   Metrics = Font->Measure();
 }
 
+void TVDWindow::SetFont(const LogFont& given) {
+  LogFont logFont = given;
+  logFont.lfPitchAndFamily |= FIXED_PITCH;
+  delete Font;
+  Font = new YFont(logFont);
+  Metrics = Font->Measure();
+  StoreLayoutFont(*Layout, logFont);
+  if (height() >= MinClientHeight()) {
+    EvSize(kSizeRecompute, size());
+  } else {
+    QRect rect = WindowRect();
+    rect.setHeight(rect.height() - height() + MinClientHeight());
+    MoveWindow(rect);
+  }
+  InvalidateAll();
+}
+
+void TVDWindow::StoreLayoutRect() {
+  if (IsIconic()) {
+    Layout->show = 1;
+    return;
+  }
+  if (IsZoomed()) {
+    Layout->show = 2;
+    return;
+  }
+  bool restored = Layout->show == 1 || Layout->show == 2;
+  Layout->show = 0;
+  if (restored && Kind != KindInspect) {
+    // Back from an icon or maximised: the window takes its record again,
+    // inside the client area.
+    const WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
+    QRect area(0, 0, client.right - client.left, client.bottom - client.top);
+    if (!area.isEmpty() && !LayoutRect(*Layout).intersects(area))
+      StoreRect(*Layout, QRect(0, 0, area.width() / 2, area.height() / 2), false);
+    MoveWindow(LayoutRect(*Layout));
+  } else if (!(Layout->resizeFlag & 1)) {
+    StoreRect(*Layout, WindowRect(), Layout->resizeFlag != 0);
+  }
+  Layout->resizeFlag = static_cast<uint8_t>(ResizeMode);
+}
+
+void TVDWindow::EvSize(uint16_t sizeType, const QSize&) {
+  StoreLayoutRect();
+  if (sizeType == SIZE_MINIMIZED || IsIconic()) return;
+  // The client size as it is now: storing the layout may have moved the
+  // window back to its record, past the size this message brought.
+  QSize size = this->size();
+  int columns = (size.width() + CellWidth() - 1) / CellWidth();
+  Columns = static_cast<uint16_t>(std::min(columns, kMaxColumns));
+  int height = size.height();
+  if (Kind == KindMemo) height = std::max(height - kScrollBarHeight - CellHeight() / 3, 0);
+  Rows = static_cast<uint16_t>(height / CellHeight());
+}
+
+void TVDWindow::EvMove() {
+  if (Layout->resizeFlag == 1) Layout->resizeFlag = 2;
+  StoreLayoutRect();
+}
+
+void TVDWindow::EvSizing() {
+  Layout->resizeFlag = 0;
+  StoreLayoutRect();
+  Layout->resizeFlag = 0;
+}
+
 void TVDWindow::InvalidateAll() {
   if (IsIconic()) return;
+  PreviousHitLine = 0;
   Invalidate();
   UpdateWindow();
 }
 
-bool TVDWindow::Find(CommandEvent& event) { return YMDIChild::Find(event); }
+bool TVDWindow::Find(CommandEvent& event) {
+  static const ResponseEntry<TVDWindow> kResponses[] = {{410, &TVDWindow::CmPageCopy, nullptr}};
+  return SearchResponseTable(*this, kResponses, event) || YMDIChild::Find(event);
+}
 
-void TVDWindow::EvSize(uint16_t sizeType, const QSize& size) {
-  if (sizeType == SIZE_MINIMIZED || IsIconic()) return;
-  int columns = (size.width() + CellWidth() - 1) / CellWidth();
-  Columns = static_cast<uint16_t>(std::min(columns, 256));
-  Rows = static_cast<uint16_t>(std::max(size.height() / CellHeight(), 0));
+int TVDWindow::GetLine(int, uint32_t, char* out) {
+  out[0] = 0;
+  // The pending error's code may carry bit 15 (a status poll); the text is
+  // that of the code without it.
+  LoadStringResource(PendingErrorCode & 0x7FFF, out, MessageBufferSize);
+  return kLineNormal;
+}
+
+void TVDWindow::EvMDIActivate(bool active) {
+  WaitWhileTargetRuns();
+  if (!active) return;
+  if (Kind != KindInspect) {
+    for (int kind = 0; kind < kDebugWindowCount; ++kind)
+      if (WindowLayoutTable[kind].zOrder > Layout->zOrder) --WindowLayoutTable[kind].zOrder;
+    Layout->zOrder = 13;
+    CloseTransientInspect();
+  }
+  InvalidateAll();
+  ActiveWindowKind = Kind;
+  KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(Kind, 11) | 0x4000);
+  PreviousHitLine = 0;
+  SelectionState = kSelectJustActivated;
+  SelectionStamp = GuiTickCount;
+}
+
+void TVDWindow::EvDestroy() {
+  OwnTextCells.clear();
+  OwnAttributeCells.clear();
+  // Nothing may point at a window that goes.
+  for (TVDWindow*& window : DebugWindowTable)
+    if (window == this) window = nullptr;
+  if (SelectionWindow == this) SelectionWindow = nullptr;
+  if (Kind != KindInspect) WindowsClosingFlag = 1;
+}
+
+bool TVDWindow::InputBlocked() const { return LoadProgressState == kLoadRunning; }
+
+// Debugger windows are never closed, only minimised; inspect windows close.
+void TVDWindow::EvSysCommand(uint16_t command) {
+  if (command == SC_CLOSE && Kind != KindInspect) {
+    QTimer::singleShot(0, this, [this] { EvSysCommand(SC_MINIMIZE); });
+    return;
+  }
+  YMDIChild::EvSysCommand(command);
 }
 
 void TVDWindow::EvKeyDown(uint16_t key, uint16_t, uint16_t) {
-  if (SelectionState == 0x8000) SelectionState = 0;
+  if (SelectionState == kSelectJustActivated) SelectionState = kSelectNone;
   ModifierState = GetModifierState();
   if (ModifierState == kModUsedUp) {
     for (const HotKeyRow& row : kHotKeys)
@@ -95,54 +251,27 @@ void TVDWindow::EvKeyDown(uint16_t key, uint16_t, uint16_t) {
     CycleDebuggerWindow(0);
     ModifierState = kModUsedUp;
   } else if (key >= '0' && key <= '3') {
-    // Ctrl+0..3 reload a saved layout; the key never reaches the engine.
+    ReloadLayoutSection((key - '0') | 0x100);
     ModifierState = kModUsedUp;
   }
 }
 
-void TVDWindow::EvMDIActivate(bool active) {
-  if (!active) return;
-  if (Kind != KindInspect) {
-    for (int kind = 0; kind < kDebugWindowCount; ++kind)
-      if (WindowLayoutTable[kind].zOrder > Layout->zOrder) --WindowLayoutTable[kind].zOrder;
-    Layout->zOrder = 13;
-  }
-  InvalidateAll();
-  ActiveWindowKind = Kind;
-  KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(Kind, 11) | 0x4000);
-  SelectionState = 0x8000;
+void TVDWindow::EvSysKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {
+  if (key == VK_F10 || key == VK_F6) EvKeyDown(key, repeatCount, flags);
 }
 
-void TVDWindow::EvDestroy() {
-  if (Kind != KindInspect) WindowsClosingFlag = 1;
-}
-
-// Debugger windows are never closed, only minimised; inspect windows close.
-bool TVDWindow::EvSysClose() {
-  if (Kind == KindInspect) return true;
-  Minimize();
-  return false;
-}
-
-void ActivateWindowKind(uint16_t kind) {
-  TVDWindow* window = kind < kDebugWindowCount ? DebugWindowTable[kind] : nullptr;
-  if (window == nullptr) return;
-  if (window->IsIconic()) window->Restore();
-  else if (kind == ActiveWindowKind) window->Minimize();
-  else window->BringToTop();
-  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
-  if (active) active->SelectionState = 0;
-}
-
-void CycleDebuggerWindow(int backward) {
-  if (ActiveWindowKind == KindInspect) return;
-  int kind = ActiveWindowKind;
-  for (int step = 0; step < kDebugWindowCount; ++step) {
-    kind = (kind + (backward ? kDebugWindowCount - 1 : 1)) % kDebugWindowCount;
-    TVDWindow* window = DebugWindowTable[kind];
-    if (kind == KindInspect || window == nullptr || window->IsIconic()) continue;
-    window->BringToTop();
-    window->SelectionState = 0;
+void TVDWindow::EvRButtonDown(uint16_t modKeys, const QPoint& given) {
+  if (!IsActive()) {
+    ActivateWindowKind(Kind);
     return;
   }
+  if (GuiTickCount - LastPopupTick <= kPopupQuietTicks || SelectionState != kSelectNone) return;
+  QPoint point = given;
+  if (modKeys == 0xFFFF)
+    point = QPoint((Columns / 3 + 1) * CellWidth(), (Rows / 2 + 1) * CellHeight());
+  QMenu* menu = PopupMenuAt(modKeys, point);
+  if (menu) menu->exec(mapToGlobal(point));
+  LastPopupTick = GuiTickCount;
 }
+
+QMenu* TVDWindow::PopupMenuAt(uint16_t, const QPoint&) { return WindowPopupMenu(Kind); }

@@ -20,6 +20,20 @@ LogFont LayoutFont(const WindowLayoutRecord& record) {
   return font;
 }
 
+void StoreLayoutFont(WindowLayoutRecord& record, const LogFont& font) {
+  record.lfHeight = font.lfHeight;
+  record.lfWidth = font.lfWidth;
+  record.lfWeight = font.lfWeight;
+  record.lfItalic = font.lfItalic;
+  record.lfOutPrecision = font.lfOutPrecision;
+  record.lfClipPrecision = font.lfClipPrecision;
+  record.lfQuality = font.lfQuality;
+  record.lfPitchAndFamily = font.lfPitchAndFamily;
+  record.lfCharSet = font.lfCharSet;
+  std::memcpy(record.faceName, font.lfFaceName, sizeof record.faceName);
+  record.faceName[sizeof record.faceName - 1] = 0;
+}
+
 namespace {
 
 struct StartupPlacement {
@@ -28,14 +42,19 @@ struct StartupPlacement {
   uint8_t zOrder;
 };
 
-// The code window above, the command window below it, the frame around both.
-// The command window is made first, so the engine's screen takes its size
-// before the code window's; the keyboard then moves to it with the first tick.
+// The frame at its default place (0, 50, 1000 x 700); in its client the code
+// window over two thirds of the height and the command window below it, on
+// top; the second code window and the data windows behind them, where the
+// window keys and the window bar bring them forward.
+constexpr int32_t kClientWidth = 996, kClientHeight = 674, kCodeBottom = 2 * kClientHeight / 3;
 const StartupPlacement kStartupPlacements[] = {
-    {12, 0, 0, 980, 330, 13},
-    {11, 0, 330, 980, 600, 12},
+    {KindCodeWindow, 0, 0, kClientWidth, kCodeBottom, 12},
+    {KindCommandWindow, 0, kCodeBottom, kClientWidth, kClientHeight, 13},
+    {KindSecondCodeWindow, kClientWidth / 2, 0, kClientWidth, kCodeBottom, 11},
     {kFrameLayoutKind, 0, 50, 1000, 750, 0},
 };
+constexpr int kDataWindowKinds = 10;  // kinds 0-8 and 10
+constexpr int32_t kDataWindowWidth = 480, kDataWindowHeight = 300, kCascadeStep = 24;
 
 void FillStartupRecord(WindowLayoutRecord& record, const StartupPlacement& placement) {
   record = WindowLayoutRecord{};
@@ -59,7 +78,14 @@ void FillStartupRecord(WindowLayoutRecord& record, const StartupPlacement& place
 void ApplyStartupLayout() {
   for (const StartupPlacement& placement : kStartupPlacements) {
     WindowLayoutRecord& record = WindowLayoutTable[placement.kind];
-    if (record.zOrder == 0 && record.right == record.left)
-      FillStartupRecord(record, placement);
+    if (record.zOrder == 0 && record.right == record.left) FillStartupRecord(record, placement);
+  }
+  for (int i = 0; i < kDataWindowKinds; ++i) {
+    uint16_t kind = static_cast<uint16_t>(i < 9 ? i : 10);
+    WindowLayoutRecord& record = WindowLayoutTable[kind];
+    if (record.zOrder != 0 || record.right != record.left) continue;
+    int32_t left = kCascadeStep * i, top = kCascadeStep * i;
+    FillStartupRecord(record, {kind, left, top, left + kDataWindowWidth, top + kDataWindowHeight,
+                               static_cast<uint8_t>(i + 1)});
   }
 }

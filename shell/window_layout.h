@@ -3,6 +3,7 @@
 // the windows take the start-up layout below.
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 
 #include "shell/colorref.h"
@@ -22,15 +23,23 @@ struct WindowLayoutRecord {
 #pragma pack(pop)
 
 constexpr int kWindowKindCount = 16;
+constexpr uint16_t KindCommandWindow = 11, KindCodeWindow = 12, KindSecondCodeWindow = 13;
 constexpr uint16_t kFrameLayoutKind = 14;
 constexpr uint16_t kClientLayoutKind = 15;
 
 extern WindowLayoutRecord WindowLayoutTable[kWindowKindCount];
 
-// The logical font of a layout record.
+// The record's window rectangle.
+inline QRect LayoutRect(const WindowLayoutRecord& record) {
+  return QRect(QPoint(record.left, record.top), QPoint(record.right - 1, record.bottom - 1));
+}
+
+// The logical font of a layout record, and the record's font fields from one.
 LogFont LayoutFont(const WindowLayoutRecord& record);
+void StoreLayoutFont(WindowLayoutRecord& record, const LogFont& font);
 
 // Fills every record that was never saved (zOrder 0) with the start-up
-// layout: frame 1000 x 700, the code window over the command window, black
-// text on white in IPA Gothic. Records the project file filled stay as read.
+// layout: frame 1000 x 700, the code window over the command window, the
+// other windows behind them, black text on white in IPA Gothic. Records the
+// project file filled stay as read.
 void ApplyStartupLayout();

@@ -16,43 +16,60 @@
 
 namespace {
 
-// Set while a key message is handled, so that KeyState reads its modifiers.
-bool InKeyMessage = false;
-Qt::KeyboardModifiers KeyMessageModifiers;
+// Set while a key or mouse message is handled, so that KeyState reads its
+// modifiers.
+bool InInputMessage = false;
+Qt::KeyboardModifiers InputMessageModifiers;
 
-struct KeyMessageScope {
-  explicit KeyMessageScope(Qt::KeyboardModifiers modifiers) {
-    InKeyMessage = true;
-    KeyMessageModifiers = modifiers;
+struct InputMessageScope {
+  explicit InputMessageScope(Qt::KeyboardModifiers modifiers) {
+    InInputMessage = true;
+    InputMessageModifiers = modifiers;
   }
-  ~KeyMessageScope() { InKeyMessage = false; }
+  ~InputMessageScope() { InInputMessage = false; }
 };
 
 uint16_t ModKeysOf(const QMouseEvent* event) {
   uint16_t keys = 0;
-  if (event->modifiers() & Qt::ShiftModifier) keys |= 0x04;    // MK_SHIFT
-  if (event->modifiers() & Qt::ControlModifier) keys |= 0x08;  // MK_CONTROL
+  if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (event->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+  if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
   return keys;
 }
 
-// The characters a key sends: none for Delete and for Ctrl+Alt keys (the
-// original sends no character for them), the control character of a
-// Ctrl+letter key when Qt leaves it out.
+bool AltAlone(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
+}
+
+// The characters a key sends, as the original's keyboard gives them: none
+// for Delete, for Alt keys (system characters for the menu) and Ctrl+Alt
+// keys; with Ctrl only the control characters (Ctrl+letter, Ctrl+[ \ ],
+// Ctrl+Enter, Ctrl+Backspace), so that Ctrl+Tab or Ctrl+digit type nothing.
 QByteArray CharactersOf(const QKeyEvent* event) {
-  Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-  if (event->key() == Qt::Key_Delete || (event->modifiers() & ctrlAlt) == ctrlAlt) return {};
-  QByteArray text = QStringToSjis(event->text());
-  if (text.isEmpty() && (event->modifiers() & Qt::ControlModifier) &&
-      !(event->modifiers() & Qt::AltModifier) && event->key() >= Qt::Key_A &&
-      event->key() <= Qt::Key_Z)
-    text.append(static_cast<char>(event->key() - Qt::Key_A + 1));
-  return text;
+  if (event->key() == Qt::Key_Delete || (event->modifiers() & Qt::AltModifier)) return {};
+  if (!(event->modifiers() & Qt::ControlModifier)) return QStringToSjis(event->text());
+  static const struct {
+    int qtKey;
+    char character;
+  } kControlKeys[] = {{Qt::Key_BracketLeft, 0x1B}, {Qt::Key_Backslash, 0x1C},
+                      {Qt::Key_BracketRight, 0x1D}, {Qt::Key_Return, 0x0A},
+                      {Qt::Key_Enter, 0x0A}, {Qt::Key_Backspace, 0x7F}};
+  int key = event->key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return QByteArray(1, static_cast<char>(key - Qt::Key_A + 1));
+  for (const auto& row : kControlKeys)
+    if (row.qtKey == key) return QByteArray(1, row.character);
+  return {};
+}
+
+uint16_t SignExtended(char c) {
+  return static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c)));
 }
 
 }  // namespace
 
 Qt::KeyboardModifiers YMDIChild::KeyState() {
-  return InKeyMessage ? KeyMessageModifiers : QGuiApplication::keyboardModifiers();
+  return InInputMessage ? InputMessageModifiers : QGuiApplication::keyboardModifiers();
 }
 
 YMDIChild::YMDIChild(QMdiArea* parent, const char* title, QWidget* clientWindow)
@@ -61,7 +78,12 @@ YMDIChild::YMDIChild(QMdiArea* parent, const char* title, QWidget* clientWindow)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_InputMethodEnabled);
-  if (clientWindow) clientWindow->setParent(this);
+  setMouseTracking(true);
+  if (clientWindow) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(clientWindow);
+  }
 }
 
 YMDIChild::~YMDIChild() = default;
@@ -78,10 +100,12 @@ void YMDIChild::Create() {
     layout->addWidget(VScrollBar);
     connect(VScrollBar, &QScrollBar::actionTriggered, this, &YMDIChild::OnScrollAction);
     connect(VScrollBar, &QScrollBar::sliderReleased, this,
-            [this] { EvVScroll(SB_THUMBPOSITION, static_cast<uint16_t>(VScrollBar->value())); });
+            [this] { EvVScroll(SB_THUMBPOSITION, static_cast<uint16_t>(VScrollBar->sliderPosition())); });
   }
   holder->setFocusProxy(this);
   Frame = Client->addSubWindow(holder);
+  // The window goes only through Destroy, which deletes it itself.
+  Frame->setAttribute(Qt::WA_DeleteOnClose, false);
   Frame->setWindowTitle(windowTitle());
   Frame->setGeometry(Attr.X, Attr.Y, Attr.W, Attr.H);
   connect(Frame, &QMdiSubWindow::windowStateChanged, this, &YMDIChild::OnSubWindowStateChanged);
@@ -96,6 +120,26 @@ void YMDIChild::Destroy() {
   if (Destroyed) return;
   Destroyed = true;
   EvDestroy();
+  for (const auto& [id, qtId] : QtTimerOfId) killTimer(qtId);
+  QtTimerOfId.clear();
+  if (Frame) {
+    Frame->removeEventFilter(this);
+    Frame->hide();
+    Frame->deleteLater();  // takes this window with it
+  } else {
+    deleteLater();
+  }
+}
+
+void YMDIChild::EvSysCommand(uint16_t command) {
+  if (Frame == nullptr) return;
+  switch (command) {
+    case SC_MINIMIZE: Minimize(); break;
+    case SC_MAXIMIZE: Maximize(); break;
+    case SC_RESTORE: Restore(); break;
+    case SC_CLOSE: Destroy(); break;
+    default: break;
+  }
 }
 
 void YMDIChild::SetCaption(const char* title) {
@@ -103,19 +147,45 @@ void YMDIChild::SetCaption(const char* title) {
   if (Frame) Frame->setWindowTitle(windowTitle());
 }
 
+void YMDIChild::SetIcon(const QIcon& icon) {
+  setWindowIcon(icon);
+  if (Frame) Frame->setWindowIcon(icon);
+}
+
 bool YMDIChild::IsIconic() const { return Frame && Frame->isMinimized(); }
 bool YMDIChild::IsZoomed() const { return Frame && Frame->isMaximized(); }
+bool YMDIChild::IsActive() const { return Frame && Client->activeSubWindow() == Frame; }
 
 void YMDIChild::BringToTop() {
-  if (Frame) Client->setActiveSubWindow(Frame);
+  if (Frame == nullptr) return;
+  Frame->raise();
+  Client->setActiveSubWindow(Frame);
 }
 
 void YMDIChild::Minimize() {
   if (Frame) Frame->showMinimized();
 }
 
+void YMDIChild::Maximize() {
+  if (Frame) Frame->showMaximized();
+}
+
 void YMDIChild::Restore() {
   if (Frame) Frame->showNormal();
+}
+
+void YMDIChild::Hide() {
+  if (Frame) Frame->hide();
+}
+
+QRect YMDIChild::WindowRect() const { return Frame ? Frame->geometry() : QRect(); }
+
+void YMDIChild::MoveWindow(const QRect& rect) {
+  if (Frame) Frame->setGeometry(rect);
+}
+
+QPoint YMDIChild::MapToClientArea(const QPoint& point) const {
+  return mapTo(Client->viewport(), point);
 }
 
 void YMDIChild::ShowSurface(const QRect& rect) {
@@ -129,7 +199,9 @@ void YMDIChild::InvalidateRect(const QRect& rect) {
 }
 
 void YMDIChild::UpdateWindow() {
-  if (!PendingPaint.isEmpty()) repaint(PendingPaint);
+  // Painting in the middle of a resize would go to a backing store that Qt
+  // is about to replace; the update queued by InvalidateRect paints then.
+  if (!PendingPaint.isEmpty() && !InResize && isVisible()) repaint(PendingPaint);
 }
 
 void YMDIChild::ValidateRect(const QRect& rect) { PendingPaint -= rect; }
@@ -176,7 +248,9 @@ void YMDIChild::KillTimer(int id) {
 }
 
 void YMDIChild::PostTimer(int id) {
-  QTimer::singleShot(0, this, [this, id] { EvTimer(id); });
+  QTimer::singleShot(0, this, [this, id] {
+    if (!Destroyed) EvTimer(id);
+  });
 }
 
 void YMDIChild::SetScrollRange(int minimum, int maximum, bool) {
@@ -192,6 +266,8 @@ int YMDIChild::GetScrollPos() const { return VScrollBar ? VScrollBar->value() : 
 void YMDIChild::ShowScrollBar(bool show) {
   if (VScrollBar) VScrollBar->setVisible(show);
 }
+
+bool YMDIChild::ScrollBarShown() const { return VScrollBar && !VScrollBar->isHidden(); }
 
 void YMDIChild::OnScrollAction(int action) {
   // As on the original, the bar moves only when the window sets its position.
@@ -218,9 +294,18 @@ void YMDIChild::OnScrollAction(int action) {
 
 void YMDIChild::OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState) {
   bool wasActive = oldState & Qt::WindowActive, isActive = newState & Qt::WindowActive;
+  bool wasMinimized = oldState & Qt::WindowMinimized, isMinimized = newState & Qt::WindowMinimized;
+  if (isMinimized && !wasMinimized) EvSize(SIZE_MINIMIZED, size());
+  if (wasMinimized && !isMinimized) {
+    // A restored window may come back at its old size, without a resize,
+    // or get its size only after this: its size counts once it settled.
+    QTimer::singleShot(0, this, [this] {
+      if (Destroyed || IsIconic()) return;
+      EvSize(IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED, size());
+      Invalidate();
+    });
+  }
   if (wasActive != isActive) EvMDIActivate(isActive);
-  if ((newState & Qt::WindowMinimized) && !(oldState & Qt::WindowMinimized))
-    EvSize(SIZE_MINIMIZED, size());
 }
 
 void YMDIChild::ResizeSurface(const QSize& size) {
@@ -245,34 +330,60 @@ void YMDIChild::paintEvent(QPaintEvent* event) {
   }
 }
 
-void YMDIChild::keyPressEvent(QKeyEvent* event) {
-  KeyMessageScope scope(event->modifiers());
+void YMDIChild::keyPressEvent(QKeyEvent* event) { DeliverKeyPress(event); }
+
+void YMDIChild::DeliverKeyPress(QKeyEvent* event) {
+  InputMessageScope scope(event->modifiers());
   uint16_t repeat = 1, flags = event->isAutoRepeat() ? 0x4000 : 0;
-  EvKeyDown(VirtualKeyFromQt(event->key()), repeat, flags);
+  uint16_t key = VirtualKeyFromQt(event->key());
+  // Alt with a key, and F10, come as system keys on the original.
+  if (AltAlone(event->modifiers()) || key == VK_F10) EvSysKeyDown(key, repeat, flags);
+  else EvKeyDown(key, repeat, flags);
   // The original sends a key's characters as their own messages, one per
   // byte of the Shift-JIS text.
-  for (char c : CharactersOf(event))
-    EvChar(static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c))), repeat, flags);
+  for (char c : CharactersOf(event)) EvChar(SignExtended(c), repeat, flags);
 }
 
 // Text composed by an input method arrives as the characters of its bytes,
 // as the original's input method delivered a committed text.
 void YMDIChild::inputMethodEvent(QInputMethodEvent* event) {
-  for (char c : QStringToSjis(event->commitString()))
-    EvChar(static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c))), 1, 0);
+  for (char c : QStringToSjis(event->commitString())) EvChar(SignExtended(c), 1, 0);
   event->accept();
 }
 
 void YMDIChild::keyReleaseEvent(QKeyEvent* event) {
-  KeyMessageScope scope(event->modifiers());
+  InputMessageScope scope(event->modifiers());
   EvKeyUp(VirtualKeyFromQt(event->key()), 1, 0xC000);
 }
 
-bool YMDIChild::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Frame && event->type() == QEvent::Close && !EvSysClose()) {
-    event->ignore();
-    return true;
+bool YMDIChild::FilterFrameEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Close:
+      // The close box and the system menu's Close are system commands.
+      event->ignore();
+      EvSysCommand(SC_CLOSE);
+      return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (InputBlocked()) return true;
+      UserSizing = true;
+      return false;
+    case QEvent::MouseButtonRelease:
+      UserSizing = false;
+      return false;
+    case QEvent::Move:
+      EvMove();
+      return false;
+    case QEvent::Resize:
+      if (UserSizing) EvSizing();
+      return false;
+    default:
+      return false;
   }
+}
+
+bool YMDIChild::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Frame && FilterFrameEvent(event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 
@@ -280,9 +391,12 @@ void YMDIChild::focusInEvent(QFocusEvent*) { EvSetFocus(); }
 void YMDIChild::focusOutEvent(QFocusEvent*) { EvKillFocus(); }
 
 void YMDIChild::resizeEvent(QResizeEvent* event) {
+  InResize = true;
   ResizeSurface(event->size());
-  PendingPaint += rect();
+  PendingPaint = QRegion(rect());
   EvSize(IsIconic() ? SIZE_MINIMIZED : IsZoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED, event->size());
+  InResize = false;
+  update();
 }
 
 void YMDIChild::timerEvent(QTimerEvent* event) {
@@ -294,9 +408,29 @@ void YMDIChild::timerEvent(QTimerEvent* event) {
 }
 
 void YMDIChild::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) EvLButtonDown(ModKeysOf(event), event->pos());
+  if (InputBlocked()) return;
+  InputMessageScope scope(event->modifiers());
+  QPoint point = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) EvLButtonDown(ModKeysOf(event), point);
+  else if (event->button() == Qt::RightButton) EvRButtonDown(ModKeysOf(event), point);
 }
 
 void YMDIChild::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) EvLButtonUp(ModKeysOf(event), event->pos());
+  if (InputBlocked()) return;
+  InputMessageScope scope(event->modifiers());
+  if (event->button() == Qt::LeftButton) EvLButtonUp(ModKeysOf(event), event->position().toPoint());
+}
+
+void YMDIChild::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (InputBlocked()) return;
+  InputMessageScope scope(event->modifiers());
+  QPoint point = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) EvLButtonDblClk(ModKeysOf(event), point);
+  else if (event->button() == Qt::RightButton) EvRButtonDblClk(ModKeysOf(event), point);
+}
+
+void YMDIChild::mouseMoveEvent(QMouseEvent* event) {
+  if (InputBlocked()) return;
+  InputMessageScope scope(event->modifiers());
+  EvMouseMove(ModKeysOf(event), event->position().toPoint());
 }

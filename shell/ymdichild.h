@@ -25,10 +25,18 @@ constexpr uint32_t WS_MINIMIZE = 0x20000000;
 constexpr uint32_t WS_MAXIMIZE = 0x01000000;
 constexpr uint32_t WS_VSCROLL = 0x00200000;
 
-// Size types of EvSize.
+// Size types of EvSize; kSizeRecompute is the debugger's own request to
+// recompute rows and columns only.
 constexpr uint16_t SIZE_RESTORED = 0;
 constexpr uint16_t SIZE_MINIMIZED = 1;
 constexpr uint16_t SIZE_MAXIMIZED = 2;
+constexpr uint16_t kSizeRecompute = 0x9876;
+
+// System commands of EvSysCommand.
+enum SysCommand : uint16_t { SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE };
+
+// Mouse key bits of the mouse handlers.
+constexpr uint16_t MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08;
 
 // Scroll-bar codes of EvVScroll.
 enum ScrollCode : uint16_t {
@@ -57,23 +65,36 @@ class YMDIChild : public QWidget {
 
   // Makes the window: its sub-window in the client, then EvCreate.
   void Create();
-  // WM_DESTROY: EvDestroy once, before the window goes.
+  // WM_DESTROY, then the window goes (deleted once the current message is
+  // handled).
   void Destroy();
+  bool IsDestroyed() const { return Destroyed; }
   QMdiSubWindow* SubWindow() const { return Frame; }
+  QMdiArea* ClientArea() const { return Client; }
   CreateAttributes Attr;
 
   void SetCaption(const char* title);  // Shift-JIS
+  void SetIcon(const QIcon& icon);
   bool IsIconic() const;
   bool IsZoomed() const;
+  bool IsActive() const;
   void BringToTop();
   void Minimize();
+  void Maximize();
   void Restore();
+  void Hide();
+  // The window rectangle in the client's coordinates, and moving it there.
+  QRect WindowRect() const;
+  void MoveWindow(const QRect& rect);
+  // Client coordinates of this window to those of the MDI client.
+  QPoint MapToClientArea(const QPoint& point) const;
 
   // Surface and invalidation.
   QImage& Surface() { return SurfaceImage; }
   void ShowSurface(const QRect& rect = QRect());
   void InvalidateRect(const QRect& rect);
   void Invalidate() { InvalidateRect(rect()); }
+  // Paints what is invalid now (at the next event while a resize runs).
   void UpdateWindow();
   void ValidateRect(const QRect& rect);
 
@@ -97,32 +118,49 @@ class YMDIChild : public QWidget {
   void SetScrollPos(int position, bool redraw);
   int GetScrollPos() const;
   void ShowScrollBar(bool show);
+  bool ScrollBarShown() const;
 
-  // The modifier keys as they were at the key message being handled (the
-  // original's key state); outside key messages, the live state.
+  // The modifier keys as they were at the key or mouse message being
+  // handled (the original's key state); outside those, the live state.
   static Qt::KeyboardModifiers KeyState();
+
+  // A key press as keyPressEvent takes it (for keys that reach the window
+  // through the client, such as Ctrl+Tab).
+  void DeliverKeyPress(QKeyEvent* event);
 
   // Response-table lookup; the frame sends menu commands here.
   virtual bool Find(CommandEvent& event) { return false; }
 
+  // Message handlers, public so that the window manager and the client can
+  // hand keys and system commands on.
+  virtual void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
+  virtual void EvSysKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
+  virtual void EvSysCommand(uint16_t command);
+
  protected:
-  // Message handlers.
   virtual void EvCreate() {}
   virtual void Paint(YDC& dc, bool erase, const QRect& rect) {}
-  virtual void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
   virtual void EvKeyUp(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
   virtual void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
   virtual void EvSetFocus() {}
   virtual void EvKillFocus() {}
   virtual void EvSize(uint16_t sizeType, const QSize& size) {}
+  // The window moved (WM_MOVE), or the user drags a border (WM_SIZING).
+  virtual void EvMove() {}
+  virtual void EvSizing() {}
   virtual void EvTimer(int timerId) {}
   virtual void EvVScroll(uint16_t scrollCode, uint16_t thumbPos) {}
   virtual void EvLButtonDown(uint16_t modKeys, const QPoint& point) {}
   virtual void EvLButtonUp(uint16_t modKeys, const QPoint& point) {}
+  virtual void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) {}
+  virtual void EvMouseMove(uint16_t modKeys, const QPoint& point) {}
+  virtual void EvRButtonDown(uint16_t modKeys, const QPoint& point) {}
+  virtual void EvRButtonDblClk(uint16_t modKeys, const QPoint& point) {}
   virtual void EvMDIActivate(bool active) {}
   virtual void EvDestroy() {}
-  // The close box or the system menu's Close: false keeps the window.
-  virtual bool EvSysClose() { return true; }
+  // While true the window takes no mouse activation and no input at all
+  // (a program is being loaded).
+  virtual bool InputBlocked() const { return false; }
 
   // Qt's event functions.
   void paintEvent(QPaintEvent* event) override;
@@ -135,6 +173,8 @@ class YMDIChild : public QWidget {
   void timerEvent(QTimerEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key here
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -142,6 +182,7 @@ class YMDIChild : public QWidget {
   void OnScrollAction(int action);
   void OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
   void ResizeSurface(const QSize& size);
+  bool FilterFrameEvent(QEvent* event);
 
   QMdiArea* Client;
   QMdiSubWindow* Frame = nullptr;
@@ -153,4 +194,6 @@ class YMDIChild : public QWidget {
   QSize CaretSize;
   std::map<int, int> QtTimerOfId;  // our timer id -> Qt's
   bool Destroyed = false;
+  bool InResize = false;
+  bool UserSizing = false;  // a border or the title bar is being dragged
 };

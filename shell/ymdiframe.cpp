@@ -7,6 +7,7 @@
 
 #include "shell/sjis_text.h"
 #include "shell/ymdichild.h"
+#include "shell/ywinapp.h"
 
 YMDIFrame::YMDIFrame(const char* title, uint16_t, QMdiArea* client, bool) : Client(client) {
   setWindowTitle(SjisToQString(title));
@@ -18,20 +19,26 @@ YMDIFrame::~YMDIFrame() = default;
 void YMDIFrame::Create() {
   SetupWindow();
   show();
-  // Without a window manager (the demo's private X server) nobody else gives
-  // the new frame the keyboard.
+  // Without a window manager nobody else gives the new frame the keyboard.
   activateWindow();
 }
 
 void YMDIFrame::CloseWindow(int) {
-  QTimer::singleShot(0, this, [this] { close(); });
+  if (ClosePending || Closing || Destroyed) return;
+  ClosePending = true;
+  QTimer::singleShot(0, this, [this] {
+    ClosePending = false;
+    close();
+  });
 }
 
 bool YMDIFrame::Dispatch(CommandEvent& event) {
   QMdiSubWindow* active = Client->activeSubWindow();
   YMDIChild* child = active ? active->widget()->findChild<YMDIChild*>() : nullptr;
   if (child && child->Find(event)) return true;
-  return Find(event);
+  if (Find(event)) return true;
+  auto* app = dynamic_cast<YWinApp*>(QCoreApplication::instance());
+  return app && app->Find(event);
 }
 
 bool YMDIFrame::ProcessCommand(uint16_t id) {
@@ -63,7 +70,10 @@ void YMDIFrame::resizeEvent(QResizeEvent* event) {
 
 void YMDIFrame::closeEvent(QCloseEvent* event) {
   if (Destroyed) return;
-  if (!CanClose()) {
+  Closing = true;
+  bool agreed = CanClose();
+  Closing = false;
+  if (!agreed) {
     event->ignore();
     return;
   }

@@ -1,6 +1,7 @@
-// YMDIFrame: the main frame, an MDI frame around its client area. Qt's event
-// functions call the Ev... handlers; menu commands go to the active child's
-// response table first, then to the frame's.
+// YMDIFrame: the main frame, an MDI frame around its client area with the
+// decorations (bars) of a decorated frame. Qt's event functions call the
+// Ev... handlers; menu commands go to the active child's response table
+// first, then to the frame's, then to the application's.
 #pragma once
 
 #include <QMainWindow>
@@ -22,7 +23,9 @@ class YMDIFrame : public QMainWindow {
   // Makes the window: SetupWindow, then shows it.
   void Create();
   // Closes the frame once the current message is handled (CanClose decides).
+  // A close already asked for is not asked twice.
   void CloseWindow(int returnValue);
+  bool IsClosing() const { return ClosePending || Closing; }
 
   // Runs a command through the response tables; false when none has it.
   bool ProcessCommand(uint16_t id);
@@ -46,4 +49,6 @@ class YMDIFrame : public QMainWindow {
 
   QMdiArea* Client;
   bool Destroyed = false;
+  bool ClosePending = false;
+  bool Closing = false;
 };

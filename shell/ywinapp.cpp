@@ -1,6 +1,12 @@
 #include "shell/ywinapp.h"
 
+#include <QTimer>
+
 #include "shell/ymdiframe.h"
+
+namespace {
+bool IdleScheduled = false;
+}
 
 YWinApp::YWinApp(const char* name, int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(name);
@@ -14,4 +20,15 @@ int YWinApp::Run() {
   if (MainWindow == nullptr) return -1;
   MainWindow->Create();
   return exec();
+}
+
+// A zero timer fires once the window system's events are all handled.
+void ScheduleIdleAction() {
+  auto* app = dynamic_cast<YWinApp*>(QCoreApplication::instance());
+  if (app == nullptr || IdleScheduled) return;
+  IdleScheduled = true;
+  QTimer::singleShot(0, app, [app] {
+    IdleScheduled = false;
+    app->IdleAction();
+  });
 }

@@ -38,6 +38,11 @@ void CreateFlashBuffers() {}
 void InvalidateFlashBuffers() {}
 void FreeFlashBuffers() {}
 void FlushFlashBuffer(int) {}
+
+int AnyDirtyFlashSector()
+{
+    return 0;
+}
 void ApplyFlashMemLine(char*) {}
 void ApplyFlashMem2Line(char*) {}
 

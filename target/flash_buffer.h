@@ -27,6 +27,7 @@ void FreeFlashBuffers();         // frees every copy and clears the tables
 // Programs every dirty sector; flag 1 also marks every sector invalid. The
 // result is ORed into EngineErrorWord.
 void FlushFlashBuffer(int flags);
+int AnyDirtyFlashSector();       // 1 while a sector holds data not yet programmed
 
 // ---- Flash areas ----
 // -1 running, 0 done, 2 device failure, 3 aborted, 9 emulator failure,

@@ -1,10 +1,13 @@
-// The plug-in bridge before the plug-in can be loaded: the status entry is
-// the stub, and notices reach it as they will reach the library.
+// The plug-in bridge before the plug-in can be loaded: there is no library
+// to load, the status entry is the stub, and notices reach it as they will
+// reach the library.
 #include "target/plugin_bridge.h"
 
 #include "engine/task.h"
 
 namespace {
+
+PluginTimerSender TimerSender = nullptr;
 
 int StatusStub(uint16_t)
 {
@@ -19,6 +22,21 @@ void CallStatusEntry(void* code)
 }  // namespace
 
 int (*NolNtcStsChg)(uint16_t code) = StatusStub;
+
+int LoadPlugin(void*, uint32_t)
+{
+    return -1;
+}
+
+int UnloadPlugin()
+{
+    return 0;
+}
+
+void SetPluginTimerWindow(PluginTimerSender send)
+{
+    TimerSender = send;
+}
 
 void NotifyPluginStatus(uint16_t code)
 {

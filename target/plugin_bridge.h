@@ -1,4 +1,5 @@
-// The plug-in bridge: the entry points of the plug-in library and the
+// The bridge to the optional plug-in library "ruvaru": loading it at start,
+// unloading it at exit, the window its requests are served through, and the
 // status notices the engine sends it.
 #pragma once
 
@@ -8,6 +9,16 @@
 constexpr uint16_t kPluginTargetStarted = 4;
 constexpr uint16_t kPluginProgramLoaded = 0x50;
 constexpr uint16_t kPluginTargetStopped = 0x68;
+
+// 0 when the plug-in was loaded and accepted the callbacks, else -1 (no
+// plug-in: the debugger runs without one).
+int LoadPlugin(void* instance, uint32_t argument);
+int UnloadPlugin();
+
+// How the bridge makes the interface serve a request at once: the frame
+// hands over a sender of the timer message to the first code window.
+using PluginTimerSender = void (*)();
+void SetPluginTimerWindow(PluginTimerSender send);
 
 // The library's status entry; a stub that answers -1 while no library is
 // loaded.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <iconv.h>
@@ -76,6 +77,16 @@ MessageBoxHook CurrentHook = nullptr;
 
 } // namespace
 
+FocusKeeper::FocusKeeper() : Widget(QApplication::focusWidget()) {}
+
+FocusKeeper::~FocusKeeper()
+{
+    if (Widget == nullptr)
+        return;
+    Widget->activateWindow();
+    Widget->setFocus(Qt::OtherFocusReason);
+}
+
 void SetMessageBoxHook(MessageBoxHook hook)
 {
     CurrentHook = hook;
@@ -88,11 +99,15 @@ int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon,
         return CurrentHook(text, title, icon, buttons);
     std::string body = ShiftJisToUtf8(text);
     std::string caption = ShiftJisToUtf8(title);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    // An error is also told on the terminal, where a failed start is seen
+    // even when its box is not.
+    if (!windows || icon == kIconError)
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+    if (!windows)
         return kResultOk;
-    }
     QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(body),
                     QtButtons(buttons));
+    FocusKeeper focus;
     return ResultOf(box.exec());
 }

@@ -3,6 +3,9 @@
 // keeps them.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 enum MessageBoxButtons {
     kBoxOk,
     kBoxOkCancel,
@@ -34,3 +37,14 @@ int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon,
 using MessageBoxHook = int (*)(const char* text, const char* title, MessageBoxIcon icon,
                                MessageBoxButtons buttons);
 void SetMessageBoxHook(MessageBoxHook hook);
+
+// Gives the keyboard back to the window that had it when a modal box or
+// dialog closes (without a window manager nobody else does).
+class FocusKeeper {
+public:
+    FocusKeeper();
+    ~FocusKeeper();
+
+private:
+    QPointer<QWidget> Widget;
+};

@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         PrintfCase{"PRINTF '[&*d]',3,7", "[  7]"},
         PrintfCase{"PRINTF '[&*d]'", "[0]"},
         PrintfCase{"PRINTF 'pct %d &&'", "pct %d &"},
-        PrintfCase{"PRINTF 'q\\101\\q'", "qAq"}));
+        PrintfCase{"PRINTF 'q\\101\\q'", "qAq"},
+        // A double-byte character whose second byte is a backslash stays
+        // whole: 表示 then an escape that still works.
+        PrintfCase{"PRINTF '\x95\x5C\x8E\xA6\\n'", "\x95\x5C\x8E\xA6\n"}));
 
 TEST_F(InterpreterTest, PrintfCommaInsideTheFormatSplitsIt) {
   const std::string out = Run("PRINTF 'x,y'");

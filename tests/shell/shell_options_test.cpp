@@ -1,8 +1,10 @@
-// The shell's own options, the response file and the engine's option text.
+// The shell's own options, the response file, the engine's option text and
+// the program directory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -39,11 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{"dry -Dwork -N", "-D", 1, "work", "dry        -N"},
         OptionCase{"dry -D\"my dir\" x", "-D", 1, "my dir", "dry" + std::string(12, ' ') + "x"},
-        OptionCase{"my-Dfile.elf go", "-D", 1, "file.elf", "my" + std::string(11, ' ') + "go"},  // inside a word
+        // Inside a word the characters are part of it, not the option.
+        OptionCase{"my-Dfile.elf go", "-D", 0, "", "my-Dfile.elf go"},
+        OptionCase{"my-Dfile.elf -Dx", "-D", 1, "x", "my-Dfile.elf    "},
         OptionCase{"dry -D\"open", "-D", -1, "", "dry -D\"open"},
         OptionCase{"dry", "-D", 0, "", "dry"},
         OptionCase{"a @resp.txt b", "@", 1, "resp.txt", "a           b"},
-        OptionCase{"a @r\x83\x41x b", "@", 1, "r", "a   \x83\x41x b"}));  // 0x80 and up end it
+        OptionCase{"a\t@r b", "@", 1, "r", "a\t   b"},
+        OptionCase{"mail@host", "@", 0, "", "mail@host"},
+        // A Shift-JIS name stays whole (ア is 0x83 0x41).
+        OptionCase{"a @r\x83\x41x b", "@", 1, "r\x83\x41x", "a       b"}));
 
 TEST(YStringTest, JoinsTheArgumentsAndQuotesBlanksAsTyped) {
   char program[] = "rvdvr4120t", file[] = "dry", dir[] = "-Dmy dir", response[] = "@my file",
@@ -58,6 +65,7 @@ class ResponseFileTest : public ::testing::Test {
   void SetUp() override {
     TestApplication();
     EngineOptionText[0] = 0;
+    LastBox = {};
     MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
       LastBox = {text, title, style, LastBox.count + 1};
       return IDOK;
@@ -67,8 +75,8 @@ class ResponseFileTest : public ::testing::Test {
     std::remove(kName);
     EngineOptionText[0] = 0;
   }
-  void Write(const std::string& bytes) {
-    FILE* f = std::fopen(kName, "wb");
+  void Write(const std::string& bytes, const char* name = kName) {
+    FILE* f = std::fopen(name, "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
@@ -88,17 +96,96 @@ TEST_F(ResponseFileTest, LoneLineFeedsStayAndARealLastByteIsKept) {
 }
 
 TEST_F(ResponseFileTest, MissingFileSaysSoAndTheStartGoesOn) {
-  AppendResponseFile("no_such_response.txt");
+  EXPECT_TRUE(AppendResponseFile("no_such_response.txt"));
   EXPECT_EQ(LastBox.text, "Can't Open no_such_response.txt");
   EXPECT_EQ(LastBox.title, "VELDRIN ERROR");
   EXPECT_STREQ(EngineOptionText, "");
 }
 
-TEST_F(ResponseFileTest, OptionTextIsCutAtItsCapacity) {
+TEST_F(ResponseFileTest, TextThatDoesNotFitIsRefusedWhole) {
   std::string big(kEngineOptionTextSize + 100, 'x');
-  AppendEngineOptionText(big.c_str());
-  AppendEngineOptionText("more");
-  EXPECT_EQ(std::strlen(EngineOptionText), static_cast<size_t>(kEngineOptionTextSize - 1));
+  EXPECT_FALSE(AppendEngineOptionText(big.c_str()));
+  EXPECT_TRUE(AppendEngineOptionText("more"));
+  EXPECT_STREQ(EngineOptionText, "more");
 }
+
+// The whole command line through "-D" and "@", with the response files in
+// a directory of its own.
+struct BuildCase {
+  const char* name;
+  std::string commandLine;
+  std::string responseText;  // written as "resp" in the directory
+  bool result;
+  std::string optionText;
+  const char* boxTitle;      // "" when no box is shown
+};
+
+class BuildOptionTextTest : public ResponseFileTest,
+                            public ::testing::WithParamInterface<BuildCase> {
+ protected:
+  void SetUp() override {
+    ResponseFileTest::SetUp();
+    Start = std::filesystem::current_path();
+    std::filesystem::create_directory("opt dir");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(Start);
+    std::filesystem::remove_all("opt dir");
+    ResponseFileTest::TearDown();
+  }
+  std::filesystem::path Start;
+};
+
+TEST_P(BuildOptionTextTest, BuildsTheEngineOptionText) {
+  const BuildCase& c = GetParam();
+  Write(c.responseText, "opt dir/resp");
+  EXPECT_EQ(BuildEngineOptionText(c.commandLine), c.result);
+  EXPECT_EQ(std::string(EngineOptionText), c.optionText);
+  EXPECT_EQ(LastBox.title, c.boxTitle);
+}
+
+const std::string kTooLong(kEngineOptionTextSize, 'o');
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BuildOptionTextTest,
+    ::testing::Values(
+        BuildCase{"Empty", "", "", true, "", ""},
+        // The response file is read from the directory that -D entered.
+        BuildCase{"DirectoryThenResponse", "dry -D\"opt dir\" @resp", "-N\r\n", true,
+                  " dry" + std::string(19, ' ') + "-N   ", ""},
+        BuildCase{"EmptyResponseFile", "dry @\"opt dir/resp\"", "", true,
+                  " dry" + std::string(18, ' '), ""},
+        BuildCase{"MissingResponseFile", "dry @none", "", true, " dry" + std::string(7, ' '),
+                  "VELDRIN ERROR"},
+        BuildCase{"UnclosedQuote", "dry -D\"opt", "", false, "", "OPTION ERROR"},
+        BuildCase{"OversizedResponseFile", "dry @\"opt dir/resp\"", kTooLong, false,
+                  " dry" + std::string(17, ' '), "OPTION ERROR"},
+        // Past 64 KB the size does not wrap round to a small part of the file.
+        BuildCase{"ResponseFileOf64KBAndMore", "dry @\"opt dir/resp\"", std::string(65537, 'o'),
+                  false, " dry" + std::string(17, ' '), "OPTION ERROR"},
+        BuildCase{"OversizedCommandLine", kTooLong, "", false, "", "OPTION ERROR"}),
+    [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
+
+struct DirectoryCase {
+  std::string path;
+  std::string directory;
+};
+
+class ProgramDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(ProgramDirectoryTest, KeepsThePathUpToItsLastSeparator) {
+  SetProgramDirectory(GetParam().path.c_str());
+  EXPECT_EQ(std::string(ProgramDirectory), GetParam().directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProgramDirectoryTest,
+    ::testing::Values(DirectoryCase{"/opt/veldrin/bin/rvdvr4120t", "/opt/veldrin/bin/"},
+                      DirectoryCase{"rvdvr4120t", ""},
+                      DirectoryCase{"C:rvd", "C:"},
+                      // 表 is 0x95 0x5C: its second byte is no separator.
+                      DirectoryCase{"/d/\x95\x5Cx", "/d/"},
+                      // A path that does not fit is not cut: no directory then.
+                      DirectoryCase{"/" + std::string(300, 'd') + "/rvd", ""}));
 
 }  // namespace

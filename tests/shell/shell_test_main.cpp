@@ -11,8 +11,10 @@
 
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
+#include "shell/codewindow.h"
 #include "shell/frame.h"
 #include "shell/mainwindow.h"
+#include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -31,6 +33,11 @@ class WorkingDirectoryEnvironment : public ::testing::Environment {
     fs::path config = root / "resources/demo/RVDVR4120T.CFG";
     fs::copy_file(config, fs::path(Directory) / "RVDVR4120T.CFG");
     fs::current_path(Directory);
+    // A runtime directory of its own, as the single-instance lock wants.
+    fs::path runtime = fs::path(Directory) / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
   void TearDown() override { std::filesystem::remove_all(Directory); }
 
@@ -46,12 +53,12 @@ class WorkingDirectoryEnvironment : public ::testing::Environment {
 BoxRecord LastBox;
 int NextBoxAnswer = IDOK;
 
-QApplication& TestApplication() {
+TMDIApp& TestApplication() {
   static int argc = 1;
   static char name[] = "shell_tests";
   static char* argv[] = {name, nullptr};
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication* app = new QApplication(argc, argv);
+  static TMDIApp* app = new TMDIApp("shell_tests", argc, argv);
   return *app;
 }
 
@@ -60,14 +67,20 @@ void PumpEvents() {
 }
 
 VD_Frame* StartFrame() {
-  TestApplication();
+  TMDIApp& app = TestApplication();
   MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
     LastBox = {text, title, style, LastBox.count + 1};
     return NextBoxAnswer;
   };
-  auto* frame = new VD_Frame("VELDRIN-VR4120-TK", 100, new QMdiArea, true);
-  frame->Create();
-  return frame;
+  app.InitMainWindow();
+  app.Frame->Create();
+  return app.Frame;
+}
+
+void RunTick() {
+  TestApplication().IdleAction();
+  if (auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode])) code->SendTimer();
+  PumpEvents();
 }
 
 VD_Frame& TestFrame() {

@@ -6,13 +6,13 @@
 #include <Qt>
 #include <string>
 
-class QApplication;
 class QWidget;
+class TMDIApp;
 class VD_Frame;
 class TMainWindow;
 
 // Created on first use under the offscreen platform; lives for the run.
-QApplication& TestApplication();
+TMDIApp& TestApplication();
 
 // The frame, started on first use: the engine at its first key wait, the
 // command and code windows created. Message boxes are answered by
@@ -33,6 +33,8 @@ extern int NextBoxAnswer;
 
 // Processes pending events for a moment.
 void PumpEvents();
+// One engine tick after the application's idle pass, as the timer runs it.
+void RunTick();
 
 // A key press and release as the window system sends them.
 void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);

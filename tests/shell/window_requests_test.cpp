@@ -20,6 +20,8 @@
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
+#include "shell/status_bar.h"
+#include "shell/ydc.h"
 #include "shell_test_main.h"
 #include "target/emulator_calls.h"
 
@@ -120,6 +122,30 @@ TEST_F(WindowRequestsTest, ScrollRequestMovesThePixelsAndFillsTheUncoveredRow) {
   window.UpdateWindow();
 }
 
+// The rows of request 5 are relative to the pane: a region that begins
+// below the pane's first row moves only its own rows.
+TEST_F(WindowRequestsTest, ScrollRequestKeepsToItsRegion) {
+  TMainWindow& window = *CommandWindow;
+  PutCell(0, 'Y', 7);
+  PaintRow(1);  // window row 1, above the region
+  UiRequestCode = 5;
+  UiRequestArgs.a1 = 0;
+  UiRequestArgs.a2 = 3;  // rows 2..4 move up by one
+  UiRequestArgs.a3 = 2;
+  UiRequestArgs.a4 = 2;
+  {
+    YClientDC dc(window);
+    dc.FillRect(QRect(0, 3 * window.CellHeight(), window.CellWidth(), window.CellHeight()),
+                window.Colour(1));
+  }
+  HandleEngineRequest(window);
+  EXPECT_TRUE(CellHasInk(window, 0, 1));   // outside the region: kept
+  EXPECT_TRUE(CellHasInk(window, 0, 2));   // row 3 moved to row 2
+  EXPECT_FALSE(CellHasInk(window, 0, 4));  // the uncovered last row of the region
+  window.Invalidate();
+  window.UpdateWindow();
+}
+
 TEST_F(WindowRequestsTest, ScrollPositionRequestMovesTheNamedWindowsThumb) {
   UiRequestCode = 22;
   UiRequestArgs.a1 = 1;
@@ -163,13 +189,23 @@ TEST_F(WindowRequestsTest, CommandsGoToTheActiveWindowsTableThenItsBases) {
   ClearTypedInputQueue();
 }
 
+// Every line of a list window shows a pending error; a code with bit 15
+// (a status poll) names the same text.
+TEST(ListLineTest, PendingErrorLineUsesTheCodeWithoutBit15) {
+  TestFrame();
+  char expected[1024], line[1024];
+  LoadStringResource(35, expected, sizeof expected);
+  ASSERT_NE(expected[0], 0);
+  PendingErrorCode = 0x8000 | 35;
+  EXPECT_EQ(DebugWindowTable[KindWatch]->GetLine(0, 3, line), 7);
+  PendingErrorCode = 0;
+  EXPECT_STREQ(line, expected);
+}
+
 class EngineTickTest : public ::testing::Test {
  protected:
   void SetUp() override { TestFrame(); }
-  static void Tick() {
-    CurrentCodeWindow->PostTimer(0);
-    PumpEvents();
-  }
+  static void Tick() { RunTick(); }
 };
 
 TEST_F(EngineTickTest, RunFailureStatusIsShownAloneAndCleared) {
@@ -202,14 +238,14 @@ TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {
   EngineMessageWord = 0x8000 | 22;
   Tick();
   EXPECT_EQ(EngineMessageWord, 0);
-  EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(text));
+  EXPECT_EQ(MainStatusBar->MessageText(), SjisToQString(text));
 }
 
 TEST_F(EngineTickTest, EmulatorErrorWordShowsTheEmulatorsText) {
   std::strcpy(EmuErrorText, "\x83\x75\x83\x8C\x81\x5B\x83\x4E cause");  // ブレーク cause
   EngineMessageWord = MessageWordEmuErrorText;
   Tick();
-  EXPECT_EQ(TestFrame().statusBar()->currentMessage(), SjisToQString(EmuErrorText));
+  EXPECT_EQ(MainStatusBar->MessageText(), SjisToQString(EmuErrorText));
   EmuErrorText[0] = 0;
 }
 

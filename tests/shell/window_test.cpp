@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
@@ -96,14 +97,61 @@ TEST_F(WindowTest, JapaneseTextReachesTheEngineAsShiftJisPairs) {
 
 namespace {
 
-TEST(WindowKeyboardTest, KeyboardGoesToTheCommandWindowWhileTheEngineEditsItsLine) {
+// The keyboard follows the engine's input mode: a code window that gets
+// activated keeps the keyboard and the engine moves the code cursor; the
+// command window brings the command line back.
+TEST(WindowKeyboardTest, ActivatedCodeWindowKeepsTheKeyboardAndTheCodeCursorMode) {
   VD_Frame& frame = TestFrame();
   CurrentCodeWindow->BringToTop();
   PumpEvents();
-  CurrentCodeWindow->PostTimer(0);
+  RunTick();
+  EXPECT_EQ(frame.GetClientWindow()->activeSubWindow(), CurrentCodeWindow->SubWindow());
+  EXPECT_EQ(ActiveWindowKind, KindCode);
+  EXPECT_EQ(CodeCursorModeFlag, 1u);
+  CommandWindow->BringToTop();
   PumpEvents();
-  EXPECT_EQ(frame.GetClientWindow()->activeSubWindow(), CommandWindow->SubWindow());
+  RunTick();
   EXPECT_EQ(ActiveWindowKind, KindCommand);
+  EXPECT_EQ(CodeCursorModeFlag, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class CommandAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestFrame();
+    CommandWindow->BringToTop();
+    PumpEvents();
+  }
+};
+
+// Paged back, the cursor's row shows older output: no caret over it.
+TEST_F(CommandAreaTest, NoCaretOverThePagedBackOutput) {
+  for (int i = 0; i < 2 * CommandWindow->Rows; ++i) TypeText(CommandWindow, "n 10\r");
+  ASSERT_TRUE(CommandWindow->CaretShown());
+  SendKey(CommandWindow, Qt::Key_PageUp, QString(), Qt::NoModifier);
+  EXPECT_FALSE(CommandWindow->CaretShown());
+  SendKey(CommandWindow, Qt::Key_PageDown, QString(), Qt::NoModifier);
+  SendKey(CommandWindow, Qt::Key_PageDown, QString(), Qt::NoModifier);
+  EXPECT_TRUE(CommandWindow->CaretShown());
+}
+
+// A taller command window shows the output to its last row, the line being
+// edited at the bottom, without rows left over from the other pane.
+TEST_F(CommandAreaTest, TallerWindowShowsTheOutputDownToItsLastRow) {
+  for (int i = 0; i < 2 * CommandWindow->Rows; ++i) TypeText(CommandWindow, "n 10\r");
+  QRect rect = CommandWindow->WindowRect();
+  CommandWindow->MoveWindow(rect.adjusted(0, -3 * CommandWindow->CellHeight(), 0, 0));
+  PumpEvents();
+  int last = CodeSplitRow + CommandWindow->Rows - 1;
+  EXPECT_EQ(ScreenRowText(last), ">");
+  EXPECT_EQ(EngineCaretPos.row, last);
+  for (int row = CodeSplitRow; row < last; ++row) EXPECT_EQ(ScreenRowText(row), ">n 10") << row;
+  CommandWindow->MoveWindow(rect);
+  PumpEvents();
 }
 
 }  // namespace

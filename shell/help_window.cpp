@@ -1,0 +1,47 @@
+#include "shell/help_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "shell/frame.h"
+#include "shell/mdiapp.h"
+#include "shell/sjis_text.h"
+
+namespace {
+
+QPointer<QTextBrowser> Viewer;
+
+// The help folder beside the help file's place, the program directory.
+QString HelpDirectory() {
+  QString file = SjisToQString(HelpFilePath ? HelpFilePath : ProgramDirectory);
+  return QFileInfo(file).absolutePath() + "/help";
+}
+
+}  // namespace
+
+QString HelpPagePath(uint32_t context) {
+  QString page = HelpDirectory() + QString("/%1.html").arg(context);
+  return QFileInfo::exists(page) ? page : HelpDirectory() + "/index.html";
+}
+
+void ShowHelpTopic(uint32_t context) {
+  if (Viewer == nullptr) {
+    Viewer = new QTextBrowser(MainFrameWindow);
+    Viewer->setWindowFlag(Qt::Window);
+    Viewer->setOpenLinks(true);
+    Viewer->resize(720, 560);
+    QObject::connect(Viewer, &QTextBrowser::sourceChanged, Viewer, [] {
+      Viewer->setWindowTitle("VELDRIN Help - " + Viewer->documentTitle());
+    });
+  }
+  Viewer->setSearchPaths({HelpDirectory()});
+  Viewer->setSource(QUrl::fromLocalFile(HelpPagePath(context)));
+  Viewer->show();
+  Viewer->raise();
+  Viewer->activateWindow();
+}
+
+QTextBrowser* HelpViewer() { return Viewer; }

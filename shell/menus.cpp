@@ -1,0 +1,5 @@
+#include "shell/menus.h"
+
+QMenu* WindowPopupMenu(uint16_t) { return nullptr; }
+
+QMenu* RunPopupMenu() { return nullptr; }
