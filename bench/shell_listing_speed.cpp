@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QMdiArea>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/frame.h"
+#include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -51,15 +51,19 @@ class Debugger {
     static int argc = 1;
     static char name[] = "bench_shell_listing_speed";
     static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
+    app_ = new TMDIApp(name, argc, argv);
     char pattern[] = "/tmp/veldrin-bench-XXXXXX";
     dir_ = mkdtemp(pattern);
     fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG",
                   dir_ / "RVDVR4120T.CFG");
     fs::current_path(dir_);
+    // A runtime directory of its own, as the single-instance lock wants.
+    fs::create_directory(dir_ / "runtime");
+    fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
     MessageBoxAnswerHook = [](const char*, const char*, unsigned) { return IDOK; };
-    auto* frame = new VD_Frame("VELDRIN-VR4120-TK", 100, new QMdiArea, true);
-    frame->Create();
+    app_->InitMainWindow();
+    app_->Frame->Create();
     while (WindowsCreatedFlag == 0 || EngineWaitState != WaitStateKey)
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     Type(kListingMacro);
@@ -77,7 +81,7 @@ class Debugger {
   }
 
  private:
-  QApplication* app_;
+  TMDIApp* app_;
   fs::path dir_;
 };
 

@@ -24,6 +24,10 @@ class TMainWindow : public TVDWindow {
   uint16_t Sizing = 0;
   uint16_t PaintedOnce = 0;
   uint16_t ColourAttribute = 0;   // the attribute whose colours the DC has now
+  // Screen rows [begin, end) to paint again from the text screen once the
+  // engine waits: scrolls within one resume are drawn once, not per line.
+  int DeferredRowBegin = 0;
+  int DeferredRowEnd = 0;
 
   bool IsCodeWindow() const { return Kind == KindCode || Kind == KindCode1; }
   int Pane() const { return IsCodeWindow() ? 1 : 0; }
@@ -89,7 +93,9 @@ void HandleEngineRequest(TMainWindow& window);
 void EngineFindRequest(TVDWindow& window);
 void PaintDirtyPanes(TMainWindow& window);
 void PaintDirtyPane(TMainWindow& window, int pane);
-void ScrollEngineRegion(TMainWindow& window, YDC& dc, const UiRequestArgsRecord& args);
+void ScrollEngineRegion(TMainWindow& window, const UiRequestArgsRecord& args);
+// Paints the rows that scrolls left for later, in both panes' windows.
+void PaintDeferredRows();
 // Row and column ranges are half-open.
 void PaintWindowRows(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn,
                      int endRow);

@@ -17,6 +17,7 @@ void TMainWindow::ExecuteEngine() {
       HandleEngineRequest(*this);
       if (FatalExitFlags != 0) return;
     } while (!(EngineWaitState & 1));
+    PaintDeferredRows();
     if (EngineWaitState & 4) return;
     PlaceEngineCaret(*this);
   }

@@ -134,44 +134,78 @@ void PaintWindowRows(TMainWindow& window, YDC& dc, int firstColumn, int firstRow
   ScreenDirtyRect[window.Pane()].rowEnd = 0;
 }
 
-void PaintDirtyPane(TMainWindow& window, int pane) {
-  ShowEngineCaret(window, false);
-  {
-    YClientDC dc(window);
-    const DirtyRect& dirty = ScreenDirtyRect[pane];
-    if (dirty.rowEnd != 0)
-      PaintScreenRect(window, dc, dirty.columnBegin, dirty.rowBegin, dirty.columnEnd,
-                      dirty.rowEnd);
-    bool namesThisWindow = (UiRequestArgs.a1 != 0) == window.IsCodeWindow();
-    if (UiRequestCode == 5 && namesThisWindow) ScrollEngineRegion(window, dc, UiRequestArgs);
+namespace {
+
+// The panes' windows: the command window paints the command pane, the
+// current code window the code pane.
+TMainWindow* PaneWindow(int pane) {
+  TMainWindow* window = pane == 0 ? static_cast<TMainWindow*>(CommandWindow)
+                                   : static_cast<TMainWindow*>(CurrentCodeWindow);
+  return window && !window->IsIconic() ? window : nullptr;
+}
+
+void DeferRows(TMainWindow& window, int begin, int end) {
+  if (window.DeferredRowEnd == 0) {
+    window.DeferredRowBegin = begin;
+    window.DeferredRowEnd = end;
+  } else {
+    window.DeferredRowBegin = std::min(window.DeferredRowBegin, begin);
+    window.DeferredRowEnd = std::max(window.DeferredRowEnd, end);
   }
-  ShowEngineCaret(window, true);
+}
+
+}  // namespace
+
+void PaintDirtyPane(TMainWindow& window, int pane) {
+  const DirtyRect& dirty = ScreenDirtyRect[pane];
+  bool namesThisWindow = (UiRequestArgs.a1 != 0) == window.IsCodeWindow();
+  if (UiRequestCode == 5 && namesThisWindow) ScrollEngineRegion(window, UiRequestArgs);
+  if (window.DeferredRowEnd != 0) {
+    // Rows written after a scroll are painted with the scrolled region.
+    if (dirty.rowEnd != 0) DeferRows(window, dirty.rowBegin, dirty.rowEnd);
+  } else if (dirty.rowEnd != 0) {
+    ShowEngineCaret(window, false);
+    {
+      YClientDC dc(window);
+      PaintScreenRect(window, dc, dirty.columnBegin, dirty.rowBegin, dirty.columnEnd, dirty.rowEnd);
+    }
+    ShowEngineCaret(window, true);
+  }
   ScreenDirtyRect[pane].rowEnd = 0;
 }
 
-void PaintDirtyPanes(TMainWindow&) {
-  // The command window paints the command pane, the current code window
-  // the code pane.
-  TMainWindow* panes[2] = {CommandWindow, CurrentCodeWindow};
+void PaintDeferredRows() {
   for (int pane = 0; pane < 2; ++pane) {
-    TMainWindow* window = panes[pane];
-    if (window == nullptr || window->IsIconic()) continue;
+    TMainWindow* window = PaneWindow(pane);
+    if (window == nullptr || window->DeferredRowEnd == 0) continue;
+    ShowEngineCaret(*window, false);
+    {
+      YClientDC dc(*window);
+      PaintScreenRect(*window, dc, 0, window->DeferredRowBegin, TextScreen.columns,
+                      window->DeferredRowEnd);
+    }
+    window->DeferredRowEnd = 0;
+    ShowEngineCaret(*window, true);
+  }
+}
+
+void PaintDirtyPanes(TMainWindow&) {
+  for (int pane = 0; pane < 2; ++pane) {
+    TMainWindow* window = PaneWindow(pane);
+    if (window == nullptr) continue;
     if (ScreenDirtyRect[pane].rowEnd != 0 || UiRequestCode == 5) PaintDirtyPane(*window, pane);
   }
 }
 
 // Request 5: the pane's rows moved by one; the arguments are pane-relative
-// rows (first source, first destination) and the number of rows moved.
-void ScrollEngineRegion(TMainWindow& window, YDC& dc, const UiRequestArgsRecord& args) {
-  int ch = window.CellHeight();
+// rows (first source, first destination) and the number of rows moved. The
+// text screen already holds the moved rows, so the region is painted from
+// it once the engine waits, however many lines a listing scrolled.
+void ScrollEngineRegion(TMainWindow& window, const UiRequestArgsRecord& args) {
+  int offset = window.IsCodeWindow() ? 1 : CodeSplitRow;
   int from = static_cast<int>(args.a2), to = static_cast<int>(args.a3);
-  int moved = static_cast<int>(args.a4), top = std::min(from, to);
-  QRect region(0, top * ch, window.width(), (moved + 1) * ch);
-  dc.ScrollRect(region, (to - from) * ch);
-  int uncoveredRow = to > from ? top : top + moved;
-  QRect uncovered(0, uncoveredRow * ch, window.width(), ch);
-  window.ValidateRect(uncovered);
-  dc.FillRect(uncovered, window.Colour(0));
+  int top = std::min(from, to);
+  DeferRows(window, offset + top, offset + top + static_cast<int>(args.a4) + 1);
   EngineCaretPos.column = 0;
   PlaceEngineCaret(window);
 }

@@ -3,7 +3,6 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QString>
-#include <cstring>
 
 #include "shell/sjis_text.h"
 #include "shell/yfont.h"
@@ -93,26 +92,6 @@ void YDC::ExtTextOut(int x, int y, const char* text, int length, int advance, in
 void YDC::DrawLine(int x0, int y0, int x1, int y1, COLORREF color) {
   Painter.setPen(ToQColor(color));
   Painter.drawLine(x0, y0, x1, y1);
-}
-
-// The rows move inside the image itself, in the order that never reads a
-// row already overwritten: one line of a long listing costs one move of the
-// area, not a copy into a new image and a draw back.
-void YDC::ScrollRect(const QRect& rect, int dy) {
-  QImage* image = dynamic_cast<QImage*>(Device);
-  if (image == nullptr || dy == 0 || image->depth() < 8) return;
-  QRect area = rect.intersected(image->rect());
-  QRect source = area.translated(0, -dy).intersected(area);
-  if (source.isEmpty()) return;
-  int pixelBytes = image->depth() / 8;
-  std::size_t offset = static_cast<std::size_t>(source.left()) * pixelBytes;
-  std::size_t bytes = static_cast<std::size_t>(source.width()) * pixelBytes;
-  auto moveRow = [&](int y) { std::memmove(image->scanLine(y + dy) + offset, image->scanLine(y) + offset, bytes); };
-  if (dy < 0) {
-    for (int y = source.top(); y <= source.bottom(); ++y) moveRow(y);
-  } else {
-    for (int y = source.bottom(); y >= source.top(); --y) moveRow(y);
-  }
 }
 
 YClientDC::YClientDC(YMDIChild& window) : YDC(&window.Surface()), Window(window) {}

@@ -34,8 +34,6 @@ class YDC {
   // double-byte character spans two cells, whatever the font says.
   void ExtTextOut(int x, int y, const char* text, int length, int advance, int height);
   void DrawLine(int x0, int y0, int x1, int y1, COLORREF color);
-  // Moves the pixels of `rect` down by dy (up when negative), clipped to it.
-  void ScrollRect(const QRect& rect, int dy);
 
  protected:
   QPaintDevice* Device;

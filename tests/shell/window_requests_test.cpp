@@ -102,46 +102,70 @@ TEST_F(WindowRequestsTest, DirtyRectStartingAtATrailByteRepaintsFromColumnZero) 
   EXPECT_TRUE(CellHasInk(window, 0, 1));
 }
 
-TEST_F(WindowRequestsTest, ScrollRequestMovesThePixelsAndFillsTheUncoveredRow) {
+// Saves two rows of the screen and puts them back.
+class ScreenRowsKept {
+ public:
+  explicit ScreenRowsKept(int row) : Row(row) { std::memcpy(Saved, Cell(0, row), sizeof Saved); }
+  ~ScreenRowsKept() { std::memcpy(Cell(0, Row), Saved, sizeof Saved); }
+
+ private:
+  int Row;
+  uint8_t Saved[2 * kScreenColumns * 2];
+};
+
+void PaintPixelMark(TMainWindow& window, int windowRow) {
+  YClientDC dc(window);
+  dc.FillRect(QRect(0, windowRow * window.CellHeight(), window.CellWidth(), window.CellHeight()),
+              window.Colour(1));
+}
+
+void RequestScroll(TMainWindow& window, int from, int to, int moved) {
+  UiRequestCode = 5;
+  UiRequestArgs.a1 = 0;  // the command area
+  UiRequestArgs.a2 = static_cast<uintptr_t>(from);
+  UiRequestArgs.a3 = static_cast<uintptr_t>(to);
+  UiRequestArgs.a4 = static_cast<uintptr_t>(moved);
+  HandleEngineRequest(window);
+}
+
+// The engine has already moved the rows of the text screen: the window
+// paints the scrolled region from it once, when the engine waits, together
+// with the rows written after the scroll.
+TEST_F(WindowRequestsTest, ScrolledRowsArePaintedFromTheScreenOnceTheEngineWaits) {
   TMainWindow& window = *CommandWindow;
+  ScreenRowsKept kept(Row - 1);
   PutCell(0, 'X', 7);
   PaintRow(1);
   ASSERT_TRUE(CellHasInk(window, 0, 1));
-  UiRequestCode = 5;
-  UiRequestArgs.a1 = 0;  // the command area
-  UiRequestArgs.a2 = 1;
-  UiRequestArgs.a3 = 0;
-  UiRequestArgs.a4 = window.Rows - 1;
-  HandleEngineRequest(window);
+  Cell(0, Row - 1)[0] = 'X';  // the engine's scroll: row 1 moved to row 0
+  Cell(0, Row - 1)[1] = 7;
+  PutCell(0, ' ', 7);
+  RequestScroll(window, 1, 0, window.Rows - 1);
   EXPECT_EQ(UiRequestCode, 0);
+  PutCell(3, 'Z', 7);  // a line written after the scroll
+  PaintRow(4);
+  EXPECT_FALSE(CellHasInk(window, 3, 1)) << "nothing is drawn while the engine runs on";
+  PaintDeferredRows();
   EXPECT_TRUE(CellHasInk(window, 0, 0));
   EXPECT_FALSE(CellHasInk(window, 0, 1));
-  for (int column = 0; column < 20; ++column)
-    EXPECT_FALSE(CellHasInk(window, column, window.Rows - 1));
-  window.Invalidate();  // the rows are painted from the screen again
-  window.UpdateWindow();
+  EXPECT_TRUE(CellHasInk(window, 3, 1));
+  EXPECT_EQ(window.DeferredRowEnd, 0);
 }
 
 // The rows of request 5 are relative to the pane: a region that begins
-// below the pane's first row moves only its own rows.
+// below the pane's first row repaints only its own rows.
 TEST_F(WindowRequestsTest, ScrollRequestKeepsToItsRegion) {
   TMainWindow& window = *CommandWindow;
-  PutCell(0, 'Y', 7);
-  PaintRow(1);  // window row 1, above the region
-  UiRequestCode = 5;
-  UiRequestArgs.a1 = 0;
-  UiRequestArgs.a2 = 3;  // rows 2..4 move up by one
-  UiRequestArgs.a3 = 2;
-  UiRequestArgs.a4 = 2;
-  {
-    YClientDC dc(window);
-    dc.FillRect(QRect(0, 3 * window.CellHeight(), window.CellWidth(), window.CellHeight()),
-                window.Colour(1));
-  }
-  HandleEngineRequest(window);
-  EXPECT_TRUE(CellHasInk(window, 0, 1));   // outside the region: kept
-  EXPECT_TRUE(CellHasInk(window, 0, 2));   // row 3 moved to row 2
-  EXPECT_FALSE(CellHasInk(window, 0, 4));  // the uncovered last row of the region
+  ScreenRowsKept kept(Row + 1);
+  PaintPixelMark(window, 1);  // above the region: not the screen's, kept
+  PaintPixelMark(window, 4);  // the region's uncovered last row
+  Cell(0, Row + 1)[0] = 'Y';  // row 3 moved to row 2
+  Cell(0, Row + 1)[1] = 7;
+  RequestScroll(window, 3, 2, 2);
+  PaintDeferredRows();
+  EXPECT_TRUE(CellHasInk(window, 0, 1));
+  EXPECT_TRUE(CellHasInk(window, 0, 2));
+  EXPECT_FALSE(CellHasInk(window, 0, 4));
   window.Invalidate();
   window.UpdateWindow();
 }
