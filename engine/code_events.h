@@ -8,3 +8,7 @@
 extern uint16_t CodeDisplayOptionBits;
 
 void RefreshAfterAction();   // redraws the code pane and the command area
+
+// The C expression under the code cursor into out (1024 bytes): 1, or 0
+// when there is none. Mode 0 (inspect and watch) also takes '[' and ']'.
+int GetExpressionAtCursor(char* out, int mode);
