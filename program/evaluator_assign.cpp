@@ -6,6 +6,7 @@
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "program/evaluator_internal.h"
+#include "program/types.h"
 #include "program/value_format.h"
 
 namespace {
@@ -64,9 +65,14 @@ bool Store(ValueRecord* v, const ValueRecord* value) {
   return true;
 }
 
-// The result of an assignment: a plain value of the left side's type.
+// The result of an assignment: a plain value of the left side's type. An
+// 8-byte variable stays itself, so that all of its stored value shows.
 void MakeResult(ValueRecord* v, std::uint32_t value) {
   const std::uint16_t bits = v->flags & kValueBits;
+  if (TypeSizeBytes(v->type) == 8) {
+    v->value = value;
+    return;
+  }
   v->flags = bits ? bits : kValueHeld;
   v->value = value;
   v->extra = 0;

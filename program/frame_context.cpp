@@ -26,7 +26,7 @@ uint32_t FindCallerFrame(uint32_t address)
     const uint32_t function = FrameFacts.start;
     UnwindInit();
     for (unsigned n = 0; n < kMaxFrames; ++n) {
-        const uint32_t pc = UnwindState.pc;
+        const uint32_t pc = UnwindState.pc, sp = UnwindState.sp;
         uint32_t registers[32];
         std::memcpy(registers, UnwindState.registers, sizeof registers);
         if (UnwindOneFrame(kUnwindQuiet) == 0)
@@ -35,7 +35,7 @@ uint32_t FindCallerFrame(uint32_t address)
             EnterUnwoundFrame(pc, registers);
             return InnermostScopeAt(pc);
         }
-        if (UnwindState.stop || UnwindState.pc == pc)
+        if (UnwindState.stop || (UnwindState.pc == pc && UnwindState.sp == sp))
             return 0;
         ScanPrologue(pc);
     }

@@ -98,7 +98,7 @@ void FormatWatchLine(char line[], const ValueRecord* value, const char* expressi
         v.flags &= kKindBits;   // an lvalue is read afresh
     BeginConsoleCapture(line);
     ConPutChar(' ');
-    PrintTypeDeclaration(&v);
+    PrintValueDeclaration(&v);
     ConPuts(expression);
     ConPuts(" = ");
     FormatTypedValue(&v, kFormatFull);

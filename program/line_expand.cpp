@@ -44,7 +44,7 @@ void FormatChildLine(char* line, uint8_t level, const char* expression, const ch
         ConPutChar(' ');
     ValueRecord v;
     if (EvaluateQuietly(&v, GetTargetPc(), expression) == 0) {
-        PrintTypeDeclaration(&v);
+        PrintValueDeclaration(&v);
         ConPuts(name);
         ConPuts(" = ");
         FormatTypedValue(&v, kFormatFull);

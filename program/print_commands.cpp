@@ -65,7 +65,7 @@ bool PrintMatch(ValueRecord* v, const char* name, PatternSearch* search)
     search->found = true;
     if (PagerNewLine())
         return true;
-    PrintTypeDeclaration(v);
+    PrintValueDeclaration(v);
     ConPuts(name);
     ConPuts(" = ");
     FormatTypedValue(v, kFormatFull);
@@ -160,9 +160,10 @@ void CmdPrintSymbols()
     ResetValidityRange();
     const uint16_t error = EvalCExpression(&v, scope, text, assign ? 1 : 0);
     EngineErrorWord = 0;
-    if (error == 0) {
+    // A function's name shows the function.
+    if (error == 0 || error == kErrFunctionName) {
         ConPutChar('\n');
-        PrintTypeDeclaration(&v);
+        PrintValueDeclaration(&v);
         ConPutChar(' ');
         FormatTypedValue(&v, kFormatFull);
         return;

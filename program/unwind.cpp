@@ -203,7 +203,9 @@ uint16_t UnwindOneFrame(uint16_t mode)
     if (!DebugFrameBase(pc, frameSp, &UnwindState.frameBase))
         UnwindState.frameBase = ToolchainFrameBase(f, frameSp, callerSp);
     UnwindState.sp = callerSp;
-    if (IsMainName(name) || callerPc == pc)
+    // A caller at the same pc and sp makes no progress; a recursion's frames
+    // share their pc but not their sp.
+    if (IsMainName(name) || (callerPc == pc && callerSp == frameSp))
         UnwindState.stop = 1;
     if (!UnwindState.stop && !InCodeRange(callerPc))
         callerPc = SearchStack(callerPc);

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint16_t kMaxStringLength = 200;
+constexpr uint32_t kBasicIntType = 0x82;
 
 struct ScalarClass {
     uint32_t valueClass;
@@ -70,7 +71,14 @@ void PrintCharacter(uint64_t value, bool isSigned)
     ConPutChar('\'');
     for (; columns < 5; ++columns)
         ConPutChar(' ');
-    ConsolePrintf(isSigned ? "%3d (0x%x)" : "%3u (0x%x)", static_cast<uint32_t>(value), static_cast<uint32_t>(value & 0xFF));
+    char text[32];
+    if (isSigned)
+        std::snprintf(text, sizeof text, "%3d (0x%x)", static_cast<int>(static_cast<int8_t>(value)),
+                      static_cast<unsigned>(value & 0xFF));
+    else
+        std::snprintf(text, sizeof text, "%3u (0x%x)", static_cast<unsigned>(value & 0xFF),
+                      static_cast<unsigned>(value & 0xFF));
+    ConPuts(text);
 }
 
 void PrintReal(const ValueRecord* v, const ScalarClass& c)
@@ -133,7 +141,7 @@ void PrintEnumValue(uint32_t type, uint32_t value, uint16_t mode)
         for (uint32_t i = 0; i < nameLength; ++i)
             ConPutChar(name[i]);
         if (mode == kFormatFull)
-            ConsolePrintf("  (%ld)", value);
+            ConsolePrintf(" (%ld)", value);
         return;
     }
     ConsolePrintf(" (%ld)", value);
@@ -238,6 +246,17 @@ void FormatTypedValue(ValueRecord* v, uint16_t mode)
     } else {
         PrintScalar(v, place, valueClass, mode);
     }
+}
+
+void PrintValueDeclaration(const ValueRecord* v)
+{
+    if (v->type != kUntypedValue && v->type != 0) {
+        PrintTypeDeclaration(v);
+        return;
+    }
+    ValueRecord shown = *v;
+    shown.type = kBasicIntType;   // a plain number shows as an int
+    PrintTypeDeclaration(&shown);
 }
 
 void FormatValueForCommand(ValueRecord* v)

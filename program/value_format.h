@@ -52,6 +52,8 @@ bool IsRealType(uint32_t type);
 
 void FormatTypedValue(ValueRecord* v, uint16_t mode);
 void FormatValueForCommand(ValueRecord* v);
+// The type declaration of a value; an untyped number shows as an int.
+void PrintValueDeclaration(const ValueRecord* v);
 // One member of the structure at record: in compact mode ',' (unless
 // first), qualifier, name, '=' and the value; in full mode a member line.
 void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode,

@@ -87,13 +87,15 @@ uint64_t ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned 
         return ExtendBits(word >> offset, width ? width : 32, isSigned);
     }
     uint64_t value;
-    if (v->flags & kValueHeld)
+    // An 8-byte variable is read whole: the value it holds is its low word.
+    const bool held = (v->flags & kValueHeld) && !(size == 8 && (v->flags & kKindBits) != kValuePlain);
+    if (held)
         value = v->value;
     else if (place.isRegister)
         value = size == 8 ? ReadRegisterPair(v->location) : place.registerValue;
     else
         value = ReadMemory(place.address, size);
-    return ExtendBits(value, (v->flags & kValueHeld) && size == 8 ? 32 : 8 * size, isSigned);
+    return ExtendBits(value, held && size == 8 ? 32 : 8 * size, isSigned);
 }
 
 bool ReadRealValue(const ValueRecord* v, double* value)

@@ -1,6 +1,7 @@
 // Characters and strings of the target as C text: escapes, quoted strings
 // read from target memory, and where a one-line value must stop.
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/console.h"
 #include "engine/textscreen.h"
@@ -47,7 +48,9 @@ uint16_t PrintEscapedChar(uint16_t c)
         ConPuts("\\0");
         return 2;
     }
-    ConsolePrintf("\\x%02x", c);
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02x", c);
+    ConPuts(text);
     return 4;
 }
 

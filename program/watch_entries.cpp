@@ -121,7 +121,7 @@ void RemoveEntry(int16_t i)
 
 void PrintDeclaredValue(ValueRecord* v, const char* expression, bool valid)
 {
-    PrintTypeDeclaration(v);
+    PrintValueDeclaration(v);
     ConPuts(expression);
     ConPuts(" = ");
     if (valid)
