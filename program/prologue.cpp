@@ -51,10 +51,12 @@ bool IsControlTransfer(uint32_t w)
 bool FrameReleased(uint32_t pc)
 {
     int32_t imm;
+    if (ReadTargetWord(pc - 4) == kJrRa)   // pc is the return's delay slot
+        return !(IsStackAdjust(ReadTargetWord(pc), &imm) && imm > 0);
     for (unsigned i = 0; i < kEpilogueWords; ++i) {
         const uint32_t w = ReadTargetWord(pc + 4 * i);
         if (IsStackAdjust(w, &imm))
-            return false;
+            return imm < 0;   // a positive one gives the frame back later
         if (w == kJrRa) {
             const uint32_t slot = ReadTargetWord(pc + 4 * i + 4);
             return !(IsStackAdjust(slot, &imm) && imm > 0);

@@ -149,7 +149,7 @@ TEST_F(PrintValues, BitFieldsFollowTheTargetByteOrder)
         {"VAL odd.f.level = 30", "(uint ) 30 (0x1e)"},
         {"VAL odd.f.sign = 7", "(int ) 7 (0x7)"},
     });
-    RunTo(LineAddress(151));   // after main's second read_bits
+    RunTo(LineAddress("return total;"));   // after main's second read_bits
     EXPECT_EQ(ReadTargetWord(Address("got_mode")), 2u);
     EXPECT_EQ(ReadTargetWord(Address("got_level")), 9u);
     EXPECT_EQ(ReadTargetWord(Address("got_sign")), 0xFFFFFFFAu);

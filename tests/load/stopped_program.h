@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,20 @@ protected:
         return address;
     }
 
+    // The number of the line of values.c that holds the text.
+    static uint32_t SourceLine(const std::string& text)
+    {
+        std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs/values.c");
+        uint32_t n = 1;
+        for (std::string line; std::getline(in, line); ++n)
+            if (line.find(text) != std::string::npos)
+                return n;
+        ADD_FAILURE() << text << " is in no line of values.c";
+        return 0;
+    }
+
+    static uint32_t LineAddress(const std::string& text) { return LineAddress(SourceLine(text)); }
+
     static uint32_t LineAddress(uint32_t line)
     {
         uint32_t address = 0;
@@ -49,6 +64,22 @@ protected:
         ASSERT_EQ(EngineErrorWord, 0);
         ASSERT_EQ(WriteBackRegisters(), 0);
         ASSERT_EQ(ZxeBinding::Run(), ZXE_OK);
+        WaitForStop();
+        RemoveEmulatorBreakpointAt(address);
+        ASSERT_EQ(GetTargetPc(), address);
+    }
+
+    // One instruction.
+    static void Step()
+    {
+        ASSERT_EQ(WriteBackRegisters(), 0);
+        const int result = ZxeBinding::Step();   // a branch takes its delay slot along
+        ASSERT_TRUE(result == ZXE_OK || result == ZXE_STEP_DELAY_SLOT) << result;
+        WaitForStop();
+    }
+
+    static void WaitForStop()
+    {
         ZxeStatusRecord status{};
         for (int i = 0; i < 5000; ++i) {
             ZxeBinding::Info(&status);
@@ -57,9 +88,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_FALSE(status.flags & ZXE_STATUS_RUNNING) << "the target did not stop";
-        RemoveEmulatorBreakpointAt(address);
         ReloadRegisterCache(0);
-        ASSERT_EQ(GetTargetPc(), address);
     }
 
     // The lines a command printed after its echo, without the prompt.
