@@ -138,8 +138,12 @@ void ParseLineAddress(ValueRecord* v) {
   ++EvalCursor;
   std::uint16_t line = 0;
   std::uint32_t address = 0;
-  if (ParseSourceLocation(&EvalCursor, &line) != 0 ||
-      FindAddressOfLine(LocationBuffer, line, &address) != 0) {
+  if (ParseSourceLocation(&EvalCursor, &line) != 0) {
+    EvalFail();
+    return;
+  }
+  const std::int32_t found = FindAddressOfLine(LocationBuffer, line, &address);
+  if (found <= 0 || found == kNoLineEntries) {
     EvalFail();
     return;
   }

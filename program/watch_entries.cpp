@@ -153,11 +153,28 @@ void AddWatchAtCursor()
         SetMessage(kStatusWatchRefused, MessageTableRange);
 }
 
+namespace {
+
+// W alone lists the watch lines on the console.
+void ListWatches()
+{
+    const uint16_t lines = FillWatchList();
+    for (uint16_t i = 0; i < lines; ++i) {
+        ConPutChar('\n');
+        ConPuts(WatchLines.lines[i]);
+    }
+}
+
+}  // namespace
+
 void CmdWatchAdd()
 {
     // The size letter follows the command letter within the keyword, as
     // for the dump.
-    AddWatchEntry(kWatchFromCommand, CommandBuffer + 1);
+    if (*SkipBlanks(CommandBuffer + 1) == '\0')
+        ListWatches();
+    else
+        AddWatchEntry(kWatchFromCommand, CommandBuffer + 1);
 }
 
 void CmdWatchDelete()

@@ -118,7 +118,11 @@ void read_bits(void)
 
 int leaf(int n)
 {
-	return n + total;
+	struct point here;
+
+	here.x = n;
+	here.y = 2;
+	return n + total + here.x - here.y;
 }
 
 int fact(int n)
@@ -147,6 +151,7 @@ int main(void)
 	set_values();
 	read_bits();
 	total = fact(4) + steps(5);
+	total += leaf(0);
 	read_bits();
 	return total;
 }
