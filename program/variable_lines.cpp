@@ -16,17 +16,6 @@ constexpr uint32_t kFirstParameterRegister = 4;
 constexpr uint32_t kRegisterParameters = 4;
 constexpr uint32_t kStackSlot = 4;
 
-bool IsVariableKind(uint16_t kind) { return kind >= kScopeAddress && kind <= kScopeStaticVariable; }
-
-// A scope's own records run to the next scope, unit or function end.
-bool EndsContent(const ScopeRecord* scope, uint32_t i)
-{
-    if (i >= ScopeCount() || (scope->link && i >= scope->link))
-        return true;
-    const uint16_t kind = GetScopeRecord(i)->kind;
-    return kind == kScopeCompileUnit || kind == kScopeFunctionEnd || kind == kScopeBlock;
-}
-
 // Visits the first `count` records of the function body (its parameters)
 // at the function's entry.
 bool VisitParameters(uint32_t body, uint32_t count, VariableVisitor visit, void* context)
@@ -34,7 +23,7 @@ bool VisitParameters(uint32_t body, uint32_t count, VariableVisitor visit, void*
     const ScopeRecord* scope = GetScopeRecord(body - 1);
     uint32_t offset = 0;
     char name[kNameSize];
-    for (uint32_t n = 0, i = body; n < count && !EndsContent(scope, i); ++n, ++i) {
+    for (uint32_t n = 0, i = body; n < count && !EndsScopeContent(scope, i); ++n, ++i) {
         ValueRecord v{};
         LoadEntryParameter(&v, i, n, &offset);
         ScopeRecordName(GetScopeRecord(i), name, sizeof name);
@@ -48,7 +37,7 @@ bool VisitScope(uint32_t scope, VariableVisitor visit, void* context)
 {
     const ScopeRecord* s = GetScopeRecord(scope - 1);
     char name[kNameSize];
-    for (uint32_t i = scope; !EndsContent(s, i); ++i) {
+    for (uint32_t i = scope; !EndsScopeContent(s, i); ++i) {
         const ScopeRecord* r = GetScopeRecord(i);
         if (!IsVariableKind(r->kind) || TypeSizeBytes(r->type) == 0)
             continue;
@@ -136,7 +125,7 @@ void PrintParameterList(uint32_t bodyScope, uint16_t count)
         VisitParameters(bodyScope, count, PrintParameter, &state);
     } else {
         const ScopeRecord* scope = GetScopeRecord(bodyScope - 1);
-        for (uint32_t n = 0, i = bodyScope; n < count && !EndsContent(scope, i) && !AtRightEdge(); ++n, ++i) {
+        for (uint32_t n = 0, i = bodyScope; n < count && !EndsScopeContent(scope, i) && !AtRightEdge(); ++n, ++i) {
             ValueRecord v{};
             LoadScopeVariable(&v, i);
             char name[kNameSize];

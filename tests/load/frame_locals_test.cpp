@@ -55,8 +55,9 @@ TEST_F(FrameLocals, AtEveryInstructionOfTheFunction)
         const auto line = lines.find(pc >= last ? last : pc);
         if (line != lines.end()) {
             EXPECT_EQ(Evaluate("x"), line->second.first) << std::hex << pc;
-            if (line->second.second)
+            if (line->second.second) {
                 EXPECT_EQ(Evaluate("y"), line->second.second) << std::hex << pc;
+            }
             ++checked;
         }
         Step();

@@ -55,8 +55,9 @@ TEST_P(PrologueShapes, UnwindsToTheCaller)
     RegisterCache.low[31] = c.r31;
     ASSERT_GT(UnwindToCaller(), 0);
     EXPECT_EQ(GetUnwindPc(), c.callerPc);
-    if (c.callerSp)
+    if (c.callerSp) {
         EXPECT_EQ(UnwindState.sp, c.callerSp);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

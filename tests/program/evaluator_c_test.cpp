@@ -46,8 +46,9 @@ TEST_P(CExpressionTest, EvaluatesToValueTypeOrError)
     if (c.error != 0)
         return;
     EXPECT_EQ(v.value, c.value);
-    if (c.type != kAnyType)
+    if (c.type != kAnyType) {
         EXPECT_EQ(v.type, c.type);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
