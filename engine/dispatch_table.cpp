@@ -2,8 +2,11 @@
 // whose handler is not built yet answers as a code without a command does.
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
+#include "program/backtrace.h"
+#include "program/evaluator.h"
 #include "program/load_command.h"
 #include "program/scopes.h"
+#include "program/watch_list.h"
 #include "target/emu_breakpoints.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -18,7 +21,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdFill,         // A6 F FB FW FL
     CmdNotAvailable, // A7 G: handler not built yet
     CmdCalculate,    // A8 H
-    CmdNotAvailable, // A9 K: handler not built yet
+    CmdPrintBacktrace, // A9 K
     CmdNotAvailable, // AA U: handler not built yet
     CmdMove,         // AB M
     CmdNotAvailable, // AC PI PIB PIW: handler not built yet
@@ -34,8 +37,8 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // B6 !: command error
     CmdNotAvailable, // B7 -: command error
     CmdNotAvailable, // B8 no command
-    CmdNotAvailable, // B9 ? VAL: handler not built yet
-    CmdNotAvailable, // BA INS: handler not built yet
+    CmdPrintSymbols, // B9 ? VAL
+    CmdPrintCExpression, // BA INS
     CmdVersion,      // BB VER
     CmdNotAvailable, // BC no command
     CmdNotAvailable, // BD PROF: command error
@@ -52,7 +55,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // C8 UPUSH: handler not built yet
     CmdNotAvailable, // C9 UPOP: handler not built yet
     CmdNotAvailable, // CA UEND: handler not built yet
-    CmdNotAvailable, // CB DEF #DEFINE: handler not built yet
+    CmdDefine,       // CB DEF #DEFINE
     CmdRadix,        // CC N
     CmdNotAvailable, // CD BE BD BS BL BC: handler not built yet
     CmdNotAvailable, // CE WR: handler not built yet
@@ -63,8 +66,8 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // D3 V: handler not built yet
     CmdNotAvailable, // D4 no command
     CmdNotAvailable, // D5 P: handler not built yet
-    CmdNotAvailable, // D6 W: handler not built yet
-    CmdNotAvailable, // D7 Y: handler not built yet
+    CmdWatchAdd,     // D6 W
+    CmdWatchDelete,  // D7 Y
     CmdCp0,          // D8 CP0
     CmdNotAvailable, // D9 no command
     CmdTlbCommand,   // DA TLB

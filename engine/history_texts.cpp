@@ -2,16 +2,12 @@
 // then the 32 #define entries, each text followed by a NUL.
 #include <cstring>
 
+#include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "program/evaluator.h"
 
 namespace {
-
-constexpr int kDefineEntryCount = 32;
-
-// The evaluator has no #define table yet: the entries read are kept as they
-// are, so that a save writes them back and nothing of the file is lost.
-char HeldDefineTexts[kDefineEntryCount][kHistoryTextSectionSize];
 
 // The text at texts[*position] into out (clipped to size - 1 characters).
 // Returns 0 when the data end before its NUL.
@@ -46,19 +42,22 @@ int ParseHistoryTexts(const char* texts, int length) {
     if (position < length && !TakeText(texts, length, &position, slot, sizeof slot)) return 0;
   }
   std::memcpy(UserKeyMacroSlots, slots, sizeof slots);
-  for (auto& entry : HeldDefineTexts) {
-    if (position >= length) break;
+  static char entry[kLineBufferSize];
+  for (unsigned n = 0; n < kDefineEntries && position < length; ++n) {
     if (!TakeText(texts, length, &position, entry, sizeof entry)) return 0;
+    SetDefineEntryText(n, entry);
   }
   return 1;
 }
 
 uint32_t BuildHistoryTexts(char* texts, uint32_t size) {
   uint32_t used = 0;
-  uint32_t remaining = kUserKeyMacroCount + kDefineEntryCount;
+  uint32_t remaining = kUserKeyMacroCount + kDefineEntries;
   for (const auto& slot : UserKeyMacroSlots) PutText(texts, size, &used, slot, --remaining);
   bool free = false;  // the first free entry and all after it are empty
-  for (const auto& entry : HeldDefineTexts) {
+  static char entry[kLineBufferSize];
+  for (unsigned n = 0; n < kDefineEntries; ++n) {
+    DefineEntryText(n, entry, sizeof entry);
     free = free || entry[0] == 0;
     PutText(texts, size, &used, free ? "" : entry, --remaining);
   }

@@ -5,6 +5,7 @@
 
 #include "engine/options.h"
 #include "engine/strfuncs.h"
+#include "program/backtrace.h"
 #include "program/watch_list.h"
 
 uint32_t DebugStoreUnits = 4;
@@ -22,11 +23,6 @@ uint32_t CodeRangeStart;
 uint32_t CodeRangeLength;
 uint16_t DebugFormatKind;
 DebugStoreKeeper IoStoreKeeper;
-char (*BacktraceListLines)[kListLineSize];
-char (*LocalListLines)[kListLineSize];
-LineListRecord* LocalListRecords;
-char (*WatchListLines)[kListLineSize];
-LineListRecord* WatchListRecords;
 
 namespace {
 
@@ -66,11 +62,11 @@ void DebugInfoStoreInit()
     CreatePageTable(ScopePages, 2 * u);
     CreatePageTable(NamePoolPages, 10 * u < kMaxNamePoolPages ? 10 * u : kMaxNamePoolPages);
     CreatePageTable(LoaderTypeMapPages, 10 * u);
-    MakeWorkBuffer(BacktraceListLines);
-    MakeWorkBuffer(LocalListLines);
-    MakeWorkBuffer(LocalListRecords);
-    MakeWorkBuffer(WatchListLines);
-    MakeWorkBuffer(WatchListRecords);
+    MakeWorkBuffer(BacktraceList);
+    MakeWorkBuffer(LocalLines.lines);
+    MakeWorkBuffer(LocalLines.records);
+    MakeWorkBuffer(WatchLines.lines);
+    MakeWorkBuffer(WatchLines.records);
     ResetDebugInfoStore();
 }
 

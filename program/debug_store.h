@@ -40,17 +40,11 @@ extern PageTable NamePoolPages;      // name-pool entries
 extern PageTable LoaderTypeMapPages; // u32 slots, zero-filled, 8192 per page
 extern uint32_t* SymbolHashPage;     // 8192 bucket heads, null until the first symbol
 
-// Work buffers made once at engine start and kept for the engine's life:
-// the back-trace list, and the display lines and records of the local and
-// the watch list.
+// The five work buffers that DebugInfoStoreInit makes once and keeps for the
+// engine's life: the back-trace list (BacktraceList), and the lines and
+// records of the local and the watch list (LocalLines, WatchLines).
 constexpr uint32_t kListLines = 160;
 constexpr uint32_t kListLineSize = 200;
-struct LineListRecord;
-extern char (*BacktraceListLines)[kListLineSize];
-extern char (*LocalListLines)[kListLineSize];
-extern LineListRecord* LocalListRecords;
-extern char (*WatchListLines)[kListLineSize];
-extern LineListRecord* WatchListRecords;
 
 // Set by the load command when a load stopped on a full store.
 extern uint16_t DebugInfoIncompleteFlag;

@@ -1,4 +1,5 @@
-// Prefix operators of the command language.
+// Prefix operators: ! - + ~ * & and '(' (a cast or parentheses), with ++
+// and -- as pre-increment and pre-decrement in C.
 #include "engine/interpreter.h"
 #include "program/evaluator_internal.h"
 #include "target/memory_layer.h"
@@ -6,21 +7,45 @@
 namespace {
 
 // Prefix operators bind tighter than every binary operator except member
-// access, so -1>0 compares the negated value.
+// access and indexing, so -1>0 compares the negated value.
 constexpr std::uint16_t kPrefixOperandLevel = 120;
-// '+' and '~' start an operand only where an expression may begin: at the
-// start, after '(', '[', ',' or '='.
-constexpr std::uint32_t kOperandStartLevel = 15;
 
 bool ParseOperand(ValueRecord* v) {
   return EvalExpr(v, kPrefixOperandLevel) == 0;
 }
 
-void SetPlainValue(ValueRecord* v, std::uint32_t value, std::uint32_t type) {
-  v->flags = kValueHeld;
-  v->value = value;
-  v->type = type;
-  v->extra = 0;
+// ++x or --x: an assignment, refused outside C with assignment.
+void ParsePreIncrement(ValueRecord* v, char c) {
+  EvalCursor += 2;
+  if (EvaluatorMode != kEvalModeCAssign) {
+    RefuseAssignment(false);
+    return;
+  }
+  if (ParseOperand(v)) ApplyIncrement(v, c == '+' ? 1 : -1, false);
+}
+
+// ! - + ~ on a value: C operands must hold a value; the type of - + ~ is
+// the operand's, that of ! is int.
+void ApplyUnary(ValueRecord* v, char c) {
+  if (InCMode() && !HoldsValue(v)) {
+    EvalFail();
+    return;
+  }
+  const std::uint32_t type = InCMode() ? ArithmeticType(v) : v->type;
+  switch (c) {
+    case '!': SetPlainValue(v, v->value == 0 ? 1 : 0, kTypeInt); break;
+    case '-': SetPlainValue(v, 0u - v->value, type); break;
+    case '~': SetPlainValue(v, ~v->value, type); break;
+    default: SetPlainValue(v, v->value, type); break;
+  }
+}
+
+void ApplyIndirection(ValueRecord* v) {
+  if (InCMode()) {
+    ApplyDereference(v, 0);
+    return;
+  }
+  SetPlainValue(v, ReadTargetWord(v->value), kUntypedNumber);
 }
 
 }  // namespace
@@ -32,39 +57,33 @@ bool ParsePrefixOperator(ValueRecord* v) {
       EvalFail();
       return true;
     case '+': case '-':
-      // ++ and -- assign; the command language has no assignment.
-      if (EvalCursor[1] == c || (c == '+' && v->level > kOperandStartLevel)) {
-        EvalFail();
-        return true;
-      }
-      break;
-    case '~':
-      if (v->level > kOperandStartLevel) {
-        EvalFail();
+      if (EvalCursor[1] == c) {
+        ParsePreIncrement(v, c);
         return true;
       }
       break;
     case '&':
+      ++EvalCursor;
       // Addresses are taken of lvalues, and command values are none.
-      EvalFail();
+      if (!InCMode())
+        EvalFail();
+      else if (ParseOperand(v))
+        ApplyAddressOf(v);
       return true;
-    case '!': case '*': case '(':
+    case '(':
+      ++EvalCursor;
+      if (!ParseCast(v)) EvalExpr(v, 10);   // the closing ')' ends the contents
+      return true;
+    case '!': case '~': case '*':
       break;
     default:
       return false;
   }
   ++EvalCursor;
-  if (c == '(') {
-    EvalExpr(v, 10);   // the closing ')' ends the contents
-    return true;
-  }
   if (!ParseOperand(v)) return true;
-  switch (c) {
-    case '!': SetPlainValue(v, v->value == 0 ? 1 : 0, kTypeInt); break;
-    case '-': SetPlainValue(v, 0u - v->value, v->type); break;
-    case '~': SetPlainValue(v, ~v->value, v->type); break;
-    case '*': SetPlainValue(v, ReadTargetWord(v->value), kUntypedNumber); break;
-    default: break;   // unary plus
-  }
+  if (c == '*')
+    ApplyIndirection(v);
+  else
+    ApplyUnary(v, c);
   return true;
 }

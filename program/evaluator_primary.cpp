@@ -1,10 +1,14 @@
-// Primaries of the command language: numbers with their radix prefixes,
-// character constants, the previous line's error and the run state, and
-// names, which without a symbol of that name are numbers in DefaultRadix.
+// Primaries: numbers with their radix prefixes, character constants,
+// register pseudo-variables, the command language's previous error, run
+// state, source locations, argument words and VAL(, SIZEOF in C, and names.
 #include <cstring>
 
 #include "engine/interpreter.h"
+#include "engine/strfuncs.h"
+#include "program/backtrace.h"
 #include "program/evaluator_internal.h"
+#include "program/modules.h"
+#include "target/registers.h"
 #include "target/run_control.h"
 
 namespace {
@@ -19,6 +23,10 @@ constexpr RadixPrefix kRadixPrefixes[] = {
     {'@', 2}, {'\\', 8}, {'$', 16}, {'_', 10},
 };
 
+constexpr unsigned kEvaluatorRegisterRows = 35;   // R0 to R31, PC, HI, LO
+constexpr std::uint32_t kRegisterValueType = 6;
+constexpr std::uint16_t kValLevel = 10;
+
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
@@ -30,90 +38,21 @@ bool IsDigitOf(char c, unsigned radix) {
   return DigitValue(c) < static_cast<int>(radix);
 }
 
-// Digits of the radix at the cursor, then an optional 'L'. Hexadecimal and
-// binary numbers may have '_' between digits. False (error 1) without a digit.
-bool ReadNumber(ValueRecord* v, unsigned radix) {
-  const bool underscores = radix == 16 || radix == 2;
-  std::uint32_t value = 0;
-  unsigned digits = 0;
-  for (;;) {
-    char c = *EvalCursor;
-    if (c == '_' && underscores && digits > 0 && IsDigitOf(EvalCursor[1], radix)) {
-      c = *++EvalCursor;
-    }
-    if (!IsDigitOf(c, radix)) break;
-    value = value * radix + static_cast<std::uint32_t>(DigitValue(c));
-    ++digits;
-    ++EvalCursor;
+bool IsDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A number starting with a digit: 0X hexadecimal, then the command
+// language's default radix, or C's leading-zero octal and decimal.
+void ReadPlainNumber(ValueRecord* v) {
+  if (EvalCursor[0] == '0' && (EvalCursor[1] == 'x' || EvalCursor[1] == 'X')) {
+    EvalCursor += 2;
+    ReadNumber(v, 16);
+  } else if (!InCMode()) {
+    ReadNumber(v, DefaultRadix);
+  } else {
+    ReadNumber(v, EvalCursor[0] == '0' ? 8 : 10);
   }
-  if (digits == 0) return EvalFail();
-  v->flags = kValueHeld;
-  v->value = value;
-  v->type = kUntypedNumber;
-  v->extra = 0;
-  if (*EvalCursor == 'L' || *EvalCursor == 'l') {
-    v->type = kTypeInt;
-    ++EvalCursor;
-  }
-  return true;
-}
-
-bool IsShiftJisLead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-bool IsNameDelimiter(char c) {
-  return c == '\0' || c == ' ' || c == '\t' || std::strchr("+-*/&|!^<>=:().[],%", c) != nullptr;
-}
-
-// A balanced <...> group at p (nested '<' counted; a blank or control byte
-// ends it unbalanced): the position after its '>', or null.
-const char* SkipAngleGroup(const char* p) {
-  unsigned depth = 0;
-  for (; static_cast<unsigned char>(*p) > ' '; ++p) {
-    if (*p == '<') ++depth;
-    if (*p == '>' && --depth == 0) return p + 1;
-  }
-  return nullptr;
-}
-
-// The end of the name at p: "::" and a balanced <...> group belong to it,
-// double-byte characters are kept whole.
-const char* ScanNameEnd(const char* p) {
-  for (;;) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == ':' && p[1] == ':') {
-      p += 2;
-    } else if (c == '<' && SkipAngleGroup(p) != nullptr) {
-      p = SkipAngleGroup(p);
-    } else if (IsShiftJisLead(c) && p[1] != '\0') {
-      p += 2;
-    } else if (IsNameDelimiter(static_cast<char>(c))) {
-      return p;
-    } else {
-      ++p;
-    }
-  }
-}
-
-bool NameIs(const char* name, std::size_t length, const char* word) {
-  return std::strlen(word) == length && strncasecmp(name, word, length) == 0;
-}
-
-void ParseName(ValueRecord* v) {
-  const char* name = EvalCursor;
-  const char* end = ScanNameEnd(name);
-  const std::size_t length = static_cast<std::size_t>(end - name);
-  if (NameIs(name, length, "__ERR__") || NameIs(name, length, "__RUN__")) {
-    v->flags = kValueHeld;
-    v->value = name[2] == 'E' || name[2] == 'e' ? LastErrorWord : RunState;
-    v->type = kUntypedNumber;
-    v->extra = 0;
-    EvalCursor = end;
-    return;
-  }
-  // No symbol has this name: it is a number in the default radix, all of it.
-  if (ReadNumber(v, DefaultRadix) && EvalCursor != end) EvalFail();
 }
 
 std::uint32_t OctalEscape() {
@@ -164,17 +103,130 @@ void ParseCharConstant(ValueRecord* v) {
     value = (value << 8) + static_cast<std::uint32_t>(static_cast<std::int32_t>(c));
   }
   if (*EvalCursor == '\'') ++EvalCursor;
-  v->flags = kValueHeld;
-  v->value = value;
-  v->type = kUntypedNumber;
-  v->extra = 0;
+  SetPlainValue(v, value, kUntypedNumber);
 }
 
-bool IsDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
+// The register row named by the identifier [name, end): a row name of the
+// first 35 rows, or a two-character ABI name of a general register.
+int RegisterRow(const char* name, std::size_t length) {
+  for (unsigned row = 0; row < kEvaluatorRegisterRows; ++row) {
+    const char* n = RegisterTable[row].name;
+    if (std::strlen(n) == length && strncasecmp(n, name, length) == 0) return static_cast<int>(row);
+  }
+  if (length != 2) return -1;
+  for (unsigned row = 0; row < 32; ++row) {
+    const char* alias = RegisterTable[row].alias;
+    if (alias[0] != '\0' && strncasecmp(alias, name, 2) == 0) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+// '_' and a register name: that register's current value.
+bool ParseRegister(ValueRecord* v) {
+  const char* name = EvalCursor + 1;
+  const char* end = name;
+  while (IsCIdentChar(static_cast<unsigned char>(*end))) ++end;
+  const int row = RegisterRow(name, static_cast<std::size_t>(end - name));
+  if (row < 0) return false;
+  SetPlainValue(v, RegisterCache.low[row], kRegisterValueType);
+  EvalCursor = end;
+  return true;
+}
+
+// '.' and a source location: the address of that line.
+void ParseLineAddress(ValueRecord* v) {
+  ++EvalCursor;
+  std::uint16_t line = 0;
+  std::uint32_t address = 0;
+  if (ParseSourceLocation(&EvalCursor, &line) != 0) {
+    EvalFail();
+    return;
+  }
+  const std::int32_t found = FindAddressOfLine(LocationBuffer, line, &address);
+  if (found <= 0 || found == kNoLineEntries) {
+    EvalFail();
+    return;
+  }
+  SetPlainValue(v, address, kUntypedNumber);
+}
+
+// '?' and a digit d: argument word d of the current function.
+void ParseArgumentWord(ValueRecord* v) {
+  const char d = EvalCursor[1];
+  if (!IsDecimalDigit(d)) {
+    EvalFail();
+    return;
+  }
+  EvalCursor += 2;
+  const std::uint32_t words = UnwindToCaller();
+  const auto n = static_cast<std::uint32_t>(d - '0');
+  if (words <= n + 1) {
+    EvalFail();
+    return;
+  }
+  SetPlainValue(v, ArgumentWord(static_cast<std::int16_t>(n)), kUntypedNumber);
+}
+
+// VAL( in the command language: a C expression up to its ')'.
+void ParseValOperator(ValueRecord* v) {
+  EvalCursor += 4;
+  const std::uint16_t mode = EvaluatorMode;
+  const std::uint32_t scope = EvalScopePc;
+  EvaluatorMode = kEvalModeC;
+  EvalScopePc = GetTargetPc();
+  ValueRecord c{};
+  const bool ok = EvalExpr(&c, kValLevel) == 0;
+  EvaluatorMode = mode;
+  EvalScopePc = scope;
+  if (!ok) return;
+  if (!(c.flags & kValueHeld)) {
+    EvalFail();
+    return;
+  }
+  SetPlainValue(v, c.value, kUntypedNumber);
+}
+
+bool StartsWord(const char* word) {
+  const std::size_t n = std::strlen(word);
+  return strncasecmp(EvalCursor, word, n) == 0;
+}
+
+// The previous line's error word and the run state (the command language).
+bool ParseStateWord(ValueRecord* v, const char* name, std::size_t length) {
+  const bool error = length == 7 && strncasecmp(name, "__ERR__", 7) == 0;
+  const bool run = length == 7 && strncasecmp(name, "__RUN__", 7) == 0;
+  if (!error && !run) return false;
+  SetPlainValue(v, error ? LastErrorWord : RunState, kUntypedNumber);
+  EvalCursor = name + length;
+  return true;
 }
 
 }  // namespace
+
+// Digits of the radix at the cursor, then an optional 'L'. Hexadecimal and
+// binary numbers may have '_' between digits. False (error 1) without a digit.
+bool ReadNumber(ValueRecord* v, unsigned radix) {
+  const bool underscores = radix == 16 || radix == 2;
+  std::uint32_t value = 0;
+  unsigned digits = 0;
+  for (;;) {
+    char c = *EvalCursor;
+    if (c == '_' && underscores && digits > 0 && IsDigitOf(EvalCursor[1], radix)) {
+      c = *++EvalCursor;
+    }
+    if (!IsDigitOf(c, radix)) break;
+    value = value * radix + static_cast<std::uint32_t>(DigitValue(c));
+    ++digits;
+    ++EvalCursor;
+  }
+  if (digits == 0) return EvalFail();
+  SetPlainValue(v, value, kUntypedNumber);
+  if (*EvalCursor == 'L' || *EvalCursor == 'l') {
+    v->type = kTypeInt;
+    ++EvalCursor;
+  }
+  return true;
+}
 
 void ParsePrimary(ValueRecord* v) {
   const char c = *EvalCursor;
@@ -182,25 +234,41 @@ void ParsePrimary(ValueRecord* v) {
     ParseCharConstant(v);
     return;
   }
-  for (const RadixPrefix& p : kRadixPrefixes) {
-    if (c == p.prefix && (p.prefix != '_' || IsDecimalDigit(EvalCursor[1]))) {
-      ++EvalCursor;
-      ReadNumber(v, p.radix);
+  if (c == '_' && !IsDecimalDigit(EvalCursor[1]) && ParseRegister(v)) return;
+  if (!InCMode()) {
+    for (const RadixPrefix& p : kRadixPrefixes) {
+      if (c == p.prefix && (p.prefix != '_' || IsDecimalDigit(EvalCursor[1]))) {
+        ++EvalCursor;
+        ReadNumber(v, p.radix);
+        return;
+      }
+    }
+    if (c == '.') {
+      ParseLineAddress(v);
       return;
     }
+    if (c == '?') {
+      ParseArgumentWord(v);
+      return;
+    }
+    if (StartsWord("VAL(")) {
+      ParseValOperator(v);
+      return;
+    }
+  } else if (StartsWord("SIZEOF") && (EvalCursor[6] == ' ' || EvalCursor[6] == '(')) {
+    EvalCursor += 6;
+    ParseSizeof(v);
+    return;
   }
   if (IsDecimalDigit(c)) {
-    if (c == '0' && (EvalCursor[1] == 'x' || EvalCursor[1] == 'X')) {
-      EvalCursor += 2;
-      ReadNumber(v, 16);
-    } else {
-      ReadNumber(v, DefaultRadix);
-    }
+    ReadPlainNumber(v);
     return;
   }
   if (IsNameDelimiter(c)) {
     EvalFail();
     return;
   }
-  ParseName(v);
+  const char* end = ScanNameEnd(EvalCursor);
+  if (!InCMode() && ParseStateWord(v, EvalCursor, static_cast<std::size_t>(end - EvalCursor))) return;
+  ParseNamePrimary(v, EvalCursor, end);
 }

@@ -1,20 +1,43 @@
-// Until the back-trace unwinds the stack, the frame of an address is the
-// current one: its scope is the scope at the address, and the frame context
-// stays as its owner set it.
+// The frame of a function on the call chain: unwinding from the current
+// PC to the innermost frame of the function that contains an address, with
+// the registers as that frame sees them.
 #include "program/frame_context.h"
 
+#include <cstring>
+
 #include "engine/options.h"
+#include "program/backtrace.h"
 #include "program/scopes.h"
+#include "target/run_control.h"
 
 namespace {
 constexpr uint16_t kAssemblerToolchain = 16;
-}
+constexpr unsigned kMaxFrames = 100;
+}  // namespace
 
 FrameContextState FrameContext;
 
 uint32_t FindCallerFrame(uint32_t address)
 {
-    if (ToolchainKind == kAssemblerToolchain)
+    if ((RunState & kRunRunning) || ToolchainKind == kAssemblerToolchain)
         return 0;
-    return InnermostScopeAt(address);
+    if (GetFrameInfo(address) == 0)
+        return 0;
+    const uint32_t function = FrameFacts.start;
+    UnwindInit();
+    for (unsigned n = 0; n < kMaxFrames; ++n) {
+        const uint32_t pc = UnwindState.pc, sp = UnwindState.sp;
+        uint32_t registers[32];
+        std::memcpy(registers, UnwindState.registers, sizeof registers);
+        if (UnwindOneFrame(kUnwindQuiet) == 0)
+            return 0;
+        if (FrameFacts.start == function) {
+            EnterUnwoundFrame(pc, registers);
+            return InnermostScopeAt(pc);
+        }
+        if (UnwindState.stop || (UnwindState.pc == pc && UnwindState.sp == sp))
+            return 0;
+        ScanPrologue(pc);
+    }
+    return 0;
 }

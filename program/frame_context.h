@@ -1,5 +1,5 @@
 // The frame whose local variables the scope lookups read: found by the
-// back-trace, which sets the frame base and the frame's registers.
+// back-trace, which sets its pc, frame base and registers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@ struct FrameContextState {
     // or 0 with its offset from the frame base.
     uint16_t parameterRegister;
     uint32_t parameterOffset;
+    uint32_t pc;               // where the frame executes: its locations lists' key
 };
 extern FrameContextState FrameContext;
 

@@ -17,16 +17,6 @@ constexpr uint32_t kRegisterParameters = 4;
 constexpr uint32_t kStackSlot = 4;
 constexpr uint16_t kElfDebugFormat = 1;
 
-bool IsVariableKind(uint16_t kind) { return kind >= kScopeAddress && kind <= kScopeStaticVariable; }
-
-// One past the last record of scope s's own content.
-bool EndsScopeContent(const ScopeRecord* scope, uint32_t i)
-{
-    if (i >= ScopeCount() || (scope->link && i >= scope->link))
-        return true;
-    uint16_t kind = GetScopeRecord(i)->kind;
-    return kind == kScopeCompileUnit || kind == kScopeFunctionEnd || kind == kScopeBlock;
-}
 
 bool NameIs(const ScopeRecord* r, const char* name)
 {
@@ -112,6 +102,16 @@ uint32_t WalkUnitAddresses(uint32_t pc, bool stopAtOthers, Visit visit)
 }
 
 }  // namespace
+
+bool IsVariableKind(uint16_t kind) { return kind >= kScopeAddress && kind <= kScopeStaticVariable; }
+
+bool EndsScopeContent(const ScopeRecord* scope, uint32_t i)
+{
+    if (i >= ScopeCount() || (scope->link && i >= scope->link))
+        return true;
+    uint16_t kind = GetScopeRecord(i)->kind;
+    return kind == kScopeCompileUnit || kind == kScopeFunctionEnd || kind == kScopeBlock;
+}
 
 void ScopeRecordName(const ScopeRecord* r, char* name, std::size_t size)
 {

@@ -68,6 +68,11 @@ uint32_t FindScopeChain(uint32_t first, uint16_t kind, uint32_t address);
 uint32_t InnermostScopeAt(uint32_t pc);
 uint32_t EnclosingScope(uint32_t scope);
 
+// Kinds 3 to 6: a named address or a variable.
+bool IsVariableKind(uint16_t kind);
+// Record i is past the content of scope (the next scope, unit or function
+// end, or its link).
+bool EndsScopeContent(const ScopeRecord* scope, uint32_t i);
 uint32_t FindLocalByName(const char* name, uint32_t pc);
 uint32_t FindStaticByName(const char* name, uint32_t pc);
 int VariableAddress(const char* name, uint32_t* address, uint32_t pc);

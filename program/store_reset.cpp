@@ -6,12 +6,14 @@
 #include "engine/lineeditor.h"
 #include "engine/strfuncs.h"
 #include "program/debug_store.h"
+#include "program/evaluator.h"
 #include "program/modules.h"
 #include "program/name_pool.h"
 #include "program/scopes.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
 #include "program/types.h"
+#include "program/watch_list.h"
 
 namespace {
 
@@ -76,7 +78,10 @@ void ResetDebugInfoKeepState()
     SaveHistoryState();
     if (IoStoreKeeper.save)
         IoStoreKeeper.save();
+    HoldDefineTable();
     ResetDebugInfoStore();
+    RestoreDefineTable();
+    ForgetLocalViews();
     if (IoStoreKeeper.restore)
         IoStoreKeeper.restore();
     CommandHistoryRing = history;

@@ -1,15 +1,124 @@
-// The watch list and the line lists of the watch and local windows.
+// The watch list, the variable line lists of the watch and local windows,
+// the print and inspect commands, and the inspect helpers. The line
+// producers run on the interface's stack and catch their own errors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// One line of a watch or local list.
-struct LineListRecord {
-    uint8_t level;            // nesting depth; 0 in unused records
-    uint8_t flags;            // 0x80 expandable, 0x01 expanded, 0x02 toggle requested, 0x04 unreadable
-    char expression[256];     // the C expression of the line
-};
-constexpr int kWatchEntries = 16;
-extern int16_t WatchEntryCount;   // entries in use
+#include "engine/interpreter.h"
+#include "program/debug_store.h"
+#include "program/evaluator.h"
+#include "program/value_format.h"
 
-void CmdWatchDelete();   // watch entries named at the parse cursor
+// ---------------------------------------------------------------------------
+// Watch entries.
+
+constexpr unsigned kWatchEntries = 16;
+constexpr uint16_t kCWatch = 0xFFFF;   // item count of a C entry
+
+// Memory form: start, 0, item count (1 to 0xFFFE), radix code, size letter,
+// end. C form: 0, 0xFFFFFFFF, 0xFFFF, the TypeId the expression had when
+// added, and its text, which is kept here so that a load keeps it.
+struct WatchEntry {
+    uint32_t start;
+    uint32_t second;
+    uint16_t count;
+    uint32_t format;
+    uint16_t size;
+    uint32_t end;
+    char text[kLineBufferSize];
+};
+extern WatchEntry WatchList[kWatchEntries];
+extern int16_t WatchCount;
+
+// Sources of AddWatchEntry.
+constexpr uint16_t kWatchFromCommand = 0, kWatchFromCursor = 1, kWatchFromText = 2;
+int AddWatchEntry(uint16_t source, const char* text);   // 0 added, 1 refused
+void AddWatchAtCursor();
+int DrawWatchEntry(char line[], uint16_t n);            // 1 when the value is valid
+
+void CmdWatchAdd();      // W
+void CmdWatchDelete();   // Y
+void CmdPrintSymbols();  // ? and VAL
+void CmdPrintCExpression();   // INS
+
+// ---------------------------------------------------------------------------
+// Line lists.
+
+constexpr unsigned kListFill = kListLines - 1;   // a fill stops here
+constexpr std::size_t kParentExpressionLimit = 64;   // longer ones are not expanded
+// A child's expression: "(*" parent ")->" member.
+constexpr std::size_t kExpressionTextSize = 2 + kParentExpressionLimit + 3 + 255 + 1;
+
+constexpr uint8_t kLineExpandable = 0x80, kLineExpanded = 0x01, kLineToggle = 0x02,
+                  kLineUnreadable = 0x04;
+
+struct LineListRecord {
+    uint8_t level;
+    uint8_t flags;
+    char expression[kExpressionTextSize];
+};
+
+// Its kListLines lines and records are work buffers of the debug store.
+struct LineList {
+    char (*lines)[kListLineSize];
+    LineListRecord* records;
+    uint16_t count;   // lines of the last fill
+};
+extern LineList WatchLines;
+extern LineList LocalLines;
+
+uint16_t FillWatchList();
+uint16_t FillLocalList(uint16_t* topLine, uint16_t* cursorRow);
+// Line n, or with bit 15 of n the expression of record n & 0x7FFF, into out
+// (size bytes).
+void GetWatchLineText(char out[], int16_t n, std::size_t size);
+void GetLocalLineText(char out[], int16_t n, std::size_t size);
+// The flags of record n; with mark set, 1 after asking an expandable line
+// to toggle (0 when it cannot be toggled).
+uint16_t GetWatchLineFlags(uint16_t mark, int16_t n);
+uint16_t GetLocalLineFlags(uint16_t mark, int16_t n);
+
+// Local window options: bit 0 the place of each variable before its name.
+extern uint16_t LocalWindowFlags;
+// The local list's remembered views are forgotten (a program load).
+void ForgetLocalViews();
+
+// ---------------------------------------------------------------------------
+// Inspect.
+
+// The evaluator's last inspect result.
+struct InspectTargetRecord {
+    uint16_t kind;              // 1 single value, 2 array, 3 structure, 4 elements through a pointer
+    uint16_t count;             // members or elements
+    ValueRecord value;
+    MemberCursor members;       // the structure's member walk
+    uint32_t elementSize;
+    uint32_t byteLength;        // of the memory block (kind 4)
+    uint16_t walkIndex;
+};
+extern InspectTargetRecord InspectTarget;
+constexpr uint16_t kInspectSingle = 1, kInspectArray = 2, kInspectStructure = 3, kInspectBlock = 4;
+extern uint32_t InspectScopePc;
+
+// The header line of an inspect window: blank, declaration, expression,
+// " = " and the value.
+void FormatWatchLine(char line[], const ValueRecord* value, const char* expression);
+// Element `index` of the target as "  [index] = value".
+void FormatArrayElementLine(char line[], const InspectTargetRecord* target, int32_t index);
+// Member `member` (in member-list order) of a structure target.
+void FormatStructFieldLine(char line[], const InspectTargetRecord* target, uint16_t member);
+// The expression of a member of parent (parent.m, p->m for a parent *p) and
+// of element index of parent (parent[index]; index -1: the target *parent).
+void FormatMemberLine(char out[], std::size_t size, const char* parent, const MemberInfo& member);
+void FormatNamedWatchLine(char out[], std::size_t size, const char* parent, int32_t index);
+
+int IsIntegerExpression(const char* text);     // 0 when the inspect window may change it
+int CheckExpressionSyntax(const char* text);   // 1 when it evaluates with assignment allowed
+int ParseIndexRange(const char* text, int32_t out[2]);
+void ShowExpressionValue(uint16_t mode, uint32_t scope);
+int InspectExpressionAtCursor(uint16_t flags);
+// The place of the inspect target's variable for an inspect window's title:
+// "(@%08lx)" in memory, "(name)" in a register; empty for a plain value.
+void FormatVarLocation(char* buffer, std::size_t size);

@@ -127,7 +127,7 @@ void TCODEWindow::CmFlip() {
 }
 
 bool TCODEWindow::CeWatch() const {
-  return CeInspect() && WatchEntryCount < kWatchEntries;
+  return CeInspect() && WatchCount < static_cast<int>(kWatchEntries);
 }
 
 bool TCODEWindow::CeInspect() const {

@@ -7,7 +7,7 @@
 #include "engine/options.h"
 #include "platform/system/beep.h"
 #include "platform/system/string_resource.h"
-#include "program/evaluator.h"
+#include "program/watch_list.h"
 #include "shell/data_windows.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
@@ -44,7 +44,7 @@ void VD_Frame::OpenInspectWindow() {
   }
   InspectOpenGuard = 1;
   char location[256], title[512];
-  FormatVarLocation(location);
+  FormatVarLocation(location, sizeof location);
   LoadStringResource(kStringInspectTitle, title, sizeof title);
   std::snprintf(title + std::strlen(title), sizeof title - std::strlen(title), "%s", location);
   auto* window = new TInsWindow(GetClientWindow(), title);

@@ -15,6 +15,7 @@
 #include "program/scopes.h"
 #include "program/symbols.h"
 #include "program/types.h"
+#include "target/registers.h"
 
 namespace {
 
@@ -97,7 +98,16 @@ TEST_P(DwarfReaderTest, LinesAreThoseReadelfDecodes)
 
 INSTANTIATE_TEST_SUITE_P(Programs, DwarfReaderTest, ::testing::Values("strict", "plain", "O0", "dry"));
 
-class FixtureDwarfTest : public DwarfReaderTest {};
+class FixtureDwarfTest : public DwarfReaderTest {
+protected:
+    // Locals are those of a frame on the call chain: the target is stopped
+    // at pc, so that its frame is the innermost one.
+    static uint32_t LocalAt(const char* name, uint32_t pc)
+    {
+        RegisterCache.low[kRowPc] = pc;
+        return FindLocalByName(name, pc);
+    }
+};
 
 // The global variables' types have the sizes nm gives the variables.
 TEST_P(FixtureDwarfTest, VariableTypesHaveTheSizesNmGives)
@@ -185,10 +195,10 @@ TEST_P(FixtureDwarfTest, LocalsAndStaticsAreFoundInTheirScopes)
     uint32_t inBlock;
     ASSERT_GT(FindAddressOfLine("scopes.c", 20, &inBlock), 0);   // int inner = here + square(n);
     uint32_t entry = Address("depth");
-    EXPECT_NE(FindLocalByName("inner", inBlock), 0u);
-    EXPECT_EQ(FindLocalByName("inner", entry), 0u);
-    EXPECT_NE(FindLocalByName("n", entry), 0u);
-    EXPECT_EQ(FindLocalByName("n", Address("main")), 0u);
+    EXPECT_NE(LocalAt("inner", inBlock), 0u);
+    EXPECT_EQ(LocalAt("inner", entry), 0u);
+    EXPECT_NE(LocalAt("n", entry), 0u);
+    EXPECT_EQ(LocalAt("n", Address("main")), 0u);
 
     std::map<std::string, uint32_t> locals;
     for (const std::string& row : Tool("nm", {file_})) {
@@ -197,7 +207,7 @@ TEST_P(FixtureDwarfTest, LocalsAndStaticsAreFoundInTheirScopes)
         if ((in >> address >> type >> name) && type == "b")
             locals[name.substr(0, name.find('.'))] = static_cast<uint32_t>(std::stoull(address, nullptr, 16));
     }
-    uint32_t calls = FindLocalByName("calls", inBlock);
+    uint32_t calls = LocalAt("calls", inBlock);
     ASSERT_NE(calls, 0u);
     EXPECT_EQ(uint32_t{GetScopeRecord(calls)->location}, locals.at("calls"));
     uint32_t hits = FindStaticByName("hits", entry);
@@ -237,7 +247,7 @@ TEST_P(FixtureDwarfTest, LocationListsAndFrameBasesAreKeptWhole)
     for (const char* name : {"n", "inner"}) {
         if (!listed.count(name))
             continue;
-        const ScopeRecord* r = GetScopeRecord(FindLocalByName(name, inBlock));
+        const ScopeRecord* r = GetScopeRecord(LocalAt(name, inBlock));
         const LocationRange* ranges;
         EXPECT_EQ(LocationListRanges(r->size, &ranges), listed[name]) << name;
     }

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"@", 16, 0, 1, 0}, EvalCase{"1A", 10, 0, 1, 0},
         EvalCase{"G", 16, 0, 1, 0}, EvalCase{"ABC", 10, 0, 1, 0},
         EvalCase{"@102", 16, 0, 1, 0}, EvalCase{"'", 16, 0, 1, 0},
-        EvalCase{"_PC", 16, 0, 1, 0}, EvalCase{"", 16, 0, 1, 0},
+        EvalCase{"_PCX", 16, 0, 1, 0}, EvalCase{"", 16, 0, 1, 0},
         EvalCase{"1_", 16, 0, 1, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"1+2*3", 16, 7, 0, -1}, EvalCase{"(1+2)*3", 16, 9, 0, -1},
         EvalCase{"10-2-3", 10, 5, 0, -1}, EvalCase{"-1>0", 16, 1, 0, -1},
         EvalCase{"100/7", 10, 14, 0, -1}, EvalCase{"100%7", 10, 2, 0, -1},
-        EvalCase{"5/0", 10, 0, 0, -1}, EvalCase{"5%0", 10, 0, 0, -1},
         EvalCase{"-8/2", 10, 0x7FFFFFFC, 0, -1},    // unsigned division
         EvalCase{"1<<33", 10, 2, 0, -1}, EvalCase{"-1>>28", 10, 0xF, 0, -1},
         EvalCase{"3<5", 16, 1, 0, -1}, EvalCase{"5<=5", 16, 1, 0, -1},
@@ -93,14 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"1+-2", 10, 0xFFFFFFFF, 0, -1}, EvalCase{"( 1 + 2 ) * 2", 16, 6, 0, -1},
         EvalCase{"((2))", 16, 2, 0, -1}, EvalCase{"(~1)", 16, 0xFFFFFFFE, 0, -1},
         EvalCase{"1==1==1", 16, 1, 0, -1}, EvalCase{"8-(2,3)", 16, 5, 0, -1},
-        EvalCase{"1 ", 16, 1, 0, -1}));
+        EvalCase{"1 ", 16, 1, 0, -1},
+        EvalCase{"1+~2", 16, 0xFFFFFFFE, 0, -1}, EvalCase{"1* +2", 16, 2, 0, -1}));
 
 INSTANTIATE_TEST_SUITE_P(
     OperatorErrors, CommandExpressionTest,
     ::testing::Values(
         EvalCase{"(1+2", 16, 0, 1, 0}, EvalCase{"1+2)", 16, 0, 1, 0},
         EvalCase{"1+", 16, 0, 1, 0}, EvalCase{"1 2", 16, 0, 1, 0},
-        EvalCase{"1+~2", 16, 0, 1, 0}, EvalCase{"1* +2", 16, 0, 1, 0},
+        EvalCase{"5/0", 10, 0, 1, 0}, EvalCase{"5%0", 10, 0, 1, 0},
         EvalCase{"A=5", 16, 0, 0xFFFE, 0}, EvalCase{"1=2", 16, 0, 0xFFFE, 0},
         EvalCase{"1+=2", 16, 0, 1, 0}, EvalCase{"1++", 16, 0, 1, 0},
         EvalCase{"--1", 16, 0, 1, 0}, EvalCase{"1?2:3", 16, 0, 1, 0},

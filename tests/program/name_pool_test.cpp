@@ -3,6 +3,7 @@
 #include <string>
 
 #include "program/debug_store.h"
+#include "program/backtrace.h"
 #include "program/name_pool.h"
 #include "engine/lineeditor.h"
 #include "program/store_fixture.h"
@@ -169,13 +170,13 @@ TEST(DebugArenaTest, ResetEmptiesEveryTableAndKeepsTheHistoryRing)
 TEST(DebugArenaTest, WorkBuffersAreMadeOnceAtStart)
 {
     InitStore(4);
-    char (*backtrace)[kListLineSize] = BacktraceListLines;
-    for (void* buffer : {static_cast<void*>(BacktraceListLines), static_cast<void*>(LocalListLines),
-                         static_cast<void*>(LocalListRecords), static_cast<void*>(WatchListLines),
-                         static_cast<void*>(WatchListRecords)})
+    char (*backtrace)[kListLineSize] = BacktraceList;
+    for (void* buffer : {static_cast<void*>(BacktraceList), static_cast<void*>(LocalLines.lines),
+                         static_cast<void*>(LocalLines.records), static_cast<void*>(WatchLines.lines),
+                         static_cast<void*>(WatchLines.records)})
         ASSERT_NE(buffer, nullptr);
-    BacktraceListLines[kListLines - 1][kListLineSize - 1] = 'x';
-    WatchListRecords[kListLines - 1].expression[255] = 'x';
+    BacktraceList[kListLines - 1][kListLineSize - 1] = 'x';
+    WatchLines.records[kListLines - 1].expression[255] = 'x';
     InitStore(8);
-    EXPECT_EQ(BacktraceListLines, backtrace);   // kept for the engine's life
+    EXPECT_EQ(BacktraceList, backtrace);   // kept for the engine's life
 }

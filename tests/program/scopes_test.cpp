@@ -5,6 +5,8 @@
 #include "engine/interpreter.h"
 #include "program/frame_context.h"
 #include "program/store_fixture.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
 
 namespace {
 
@@ -45,9 +47,16 @@ protected:
         ToolchainKind = 1;   // a C compiler's program: frames have locals
         FrameContext.frameBase = 0x7000;
         FrameContext.registers[16] = 0xABCD;
+        // The code is outside the memory map: no prologue is read, so a
+        // frame's base is its sp - 4 (ToolchainKind 1 without a saved ra).
+        ResetMemoryMap();
+        AddMemoryMapRange(0x80000000, 0x8000FFFF);
+        RegisterCache = {};
+        RegisterCache.low[16] = 0xABCD;
         Add(Record(kScopeCompileUnit, 0x100, 0x180, "unit.c"));
         Add(Record(kScopeAddress, 0x90000, 0, "s"));
-        fFunction = Add(Record(kScopeAddress, 0x100, 0, "f", 0));
+        const uint8_t twoParameters[] = {kFunctionType, 0x80, 0x81, 'd', 2};
+        fFunction = Add(Record(kScopeAddress, 0x100, 0, "f", AddDynamicType(twoParameters, 5)));
         fBody = Add(Record(kScopeBlock, 0x100, 0x100));
         Add(Record(kScopeFrameVariable, 8, 0, "a"));
         Add(Record(kScopeFrameVariable, 12, 0, "b"));
@@ -62,6 +71,15 @@ protected:
         hBody = Add(Record(kScopeBlock, 0x200, 0x80));
         Add(Record(kScopeRegisterVariable, 16, 0, "z"));
         Add(Record(kScopeFunctionEnd, 0, 0));
+    }
+
+    void TearDown() override { ResetMemoryMap(); }
+
+    // The target stopped at pc: its frame is the one whose locals are seen.
+    static void StopAt(uint32_t pc)
+    {
+        RegisterCache.low[kRowPc] = pc;
+        RegisterCache.low[29] = 0x7004;
     }
 
     uint32_t fFunction, fBody, fBlock, innerX, hBody;
@@ -90,6 +108,7 @@ class LocalLookupTest : public ScopeTest, public ::testing::WithParamInterface<L
 TEST_P(LocalLookupTest, FindsTheVisibleVariable)
 {
     uint32_t expected = GetParam().expected == -1 ? innerX : static_cast<uint32_t>(GetParam().expected);
+    StopAt(GetParam().pc);
     EXPECT_EQ(FindLocalByName(GetParam().name, GetParam().pc), expected);
 }
 
@@ -105,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Visibility, LocalLookupTest,
 TEST_F(ScopeTest, LookupsFindNothingWhileTheStoreIsIncomplete)
 {
     DebugInfoIncompleteFlag = 1;
+    StopAt(0x120);
     EXPECT_EQ(InnermostScopeAt(0x120), 0u);
     EXPECT_EQ(FindLocalByName("x", 0x120), 0u);
     DebugInfoIncompleteFlag = 0;
@@ -112,8 +132,7 @@ TEST_F(ScopeTest, LookupsFindNothingWhileTheStoreIsIncomplete)
 
 TEST_F(ScopeTest, EntryModePlacesTheParameters)
 {
-    FrameContext.entryMode = 1;
-    FrameContext.parameterCount = 2;
+    StopAt(0x100);   // f's first instruction: its two parameters are in r4 and r5
     EXPECT_EQ(FindLocalByName("b", 0x100), 5u);
     EXPECT_EQ(FrameContext.parameterRegister, 5);   // the second small parameter: r5
     EXPECT_EQ(FindLocalByName("x", 0x100), 0u);     // not a parameter
@@ -140,8 +159,10 @@ TEST_F(ScopeTest, VariableLocationByKind)
     relative.baseRegister = 17;   // r16 + 0x10
     EXPECT_EQ(VariableLocation(&relative, &value, &isRegister), 0xABDDu);
     uint32_t address = 0;
+    StopAt(0x120);
     EXPECT_EQ(VariableAddress("x", &address, 0x120), 1);
     EXPECT_EQ(address, 0x6FFCu);
+    StopAt(0x210);
     EXPECT_EQ(VariableAddress("z", &address, 0x210), 0);   // a register has no address
     EXPECT_EQ(VariableAddress("s", &address, 0x210), 1);
     EXPECT_EQ(address, 0x90000u);

@@ -1,0 +1,261 @@
+// The unwinder: from the frame at UnwindState's pc and sp to its caller,
+// through the function's prologue, and the frame text name+offset(args).
+#include <cstring>
+
+#include "engine/console.h"
+#include "engine/interpreter.h"
+#include "engine/options.h"
+#include "engine/strfuncs.h"
+#include "engine/textscreen.h"
+#include "program/backtrace.h"
+#include "program/debug_store.h"
+#include "program/frame_context.h"
+#include "program/location_lists.h"
+#include "program/prologue.h"
+#include "program/scopes.h"
+#include "program/symbols.h"
+#include "program/types.h"
+#include "program/value_format.h"
+#include "program/variable_lines.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
+
+UnwindStateRecord UnwindState;
+FrameFactsRecord FrameFacts;
+
+namespace {
+
+constexpr unsigned kSp = 29, kRa = 31;
+constexpr unsigned kStackSearchWords = 32;
+constexpr unsigned kMaxArgumentWords = 10;
+constexpr std::size_t kNameSize = 256;
+constexpr uint16_t kElfDebugFormat = 1;
+
+bool InCodeRange(uint32_t pc) { return pc - CodeRangeStart < CodeRangeLength; }
+
+bool IsFunctionType(uint32_t type)
+{
+    uint32_t length;
+    const uint8_t* d = type >= kFirstDescriptorType && type != kUntypedValue ? TypeDescriptorBytes(type, &length) : nullptr;
+    return d != nullptr && d[0] == kFunctionType;
+}
+
+// 'u' 0x80, then 0x81 or a type word, then 'd' and the count.
+uint16_t ParameterCount(uint32_t type)
+{
+    uint32_t length;
+    const uint8_t* d = type ? TypeDescriptorBytes(type, &length) : nullptr;
+    if (d == nullptr || d[0] != kFunctionType || length < 4)
+        return 0;
+    const uint32_t at = d[2] == kTypeWord ? 7 : 3;
+    return at + 1 < length && d[at] == 'd' ? d[at + 1] : 0;
+}
+
+// A return address: it follows a jal or jalr and its delay slot.
+bool IsReturnAddress(uint32_t word)
+{
+    if (!InCodeRange(word) || (word & 3) != 0)
+        return false;
+    const uint32_t call = ReadTargetWord(word - 8);
+    return (call >> 26) == 3 || ((call >> 26) == 0 && (call & 0x3F) == 9);
+}
+
+// The caller's pc did not land in the code: search the stack for a word
+// that is a return address.
+uint32_t SearchStack(uint32_t candidate)
+{
+    for (unsigned i = 0; i < kStackSearchWords && !UnwindState.stop; ++i) {
+        candidate = (UnwindState.sp & 3) ? 0xFFFFFFFC : ReadTargetWord(UnwindState.sp);
+        UnwindState.sp += 4;
+        if (IsReturnAddress(candidate))
+            return candidate;
+        if (CheckUserBreak())
+            UnwindState.stop = 1;
+    }
+    UnwindState.stop = 1;
+    return candidate;
+}
+
+// The function's frame base at the frame's pc from its debug information
+// (the body scope's list), evaluated with the frame's registers.
+bool DebugFrameBase(uint32_t pc, uint32_t frameSp, uint32_t* base)
+{
+    if (InnermostScopeAt(pc) == 0 || OutermostScope == 0)
+        return false;
+    const LocationRange* r = FindLocationRange(GetScopeRecord(OutermostScope - 1)->type, pc);
+    if (r == nullptr || r->kind == kLocationNotPlain)
+        return false;
+    uint32_t registers[32];
+    std::memcpy(registers, UnwindState.registers, sizeof registers);
+    registers[kSp] = frameSp;
+    if (r->kind == kScopeFrameVariable)
+        *base = (r->baseRegister && r->baseRegister <= 32 ? registers[r->baseRegister - 1] : 0) + r->value;
+    else if (r->kind == kScopeRegisterVariable)
+        *base = r->value < 32 ? registers[r->value] : 0;
+    else
+        *base = r->value;
+    return true;
+}
+
+// Where the toolchain's frame-relative offsets of locals count from, when
+// the debug information gives no frame base.
+uint32_t ToolchainFrameBase(const PrologueFacts& f, uint32_t frameSp, uint32_t callerSp)
+{
+    const bool coff = DebugFormatKind != kElfDebugFormat;
+    if (ToolchainKind == 5 || (ToolchainKind == 4 && coff))
+        return callerSp;
+    if (ToolchainKind == 1)
+        return f.raSaved ? frameSp + static_cast<uint32_t>(f.raOffset) : callerSp - 4;
+    return FrameFacts.entryMode ? frameSp + static_cast<uint32_t>(f.adjustment) : frameSp;
+}
+
+// main ends the walk (after one leading '_').
+bool IsMainName(const char* name)
+{
+    if (*name == '_')
+        ++name;
+    return StrEqualNoCase(name, "MAIN") == 0;
+}
+
+// The arguments: the parameters by name when the function's type and a
+// scope at its start are known, else words from the caller's stack.
+void PrintArguments(uint32_t pc)
+{
+    const uint32_t body = FrameFacts.type ? InnermostScopeAt(FrameFacts.start) : 0;
+    if (body != 0) {
+        EnterUnwoundFrame(pc, UnwindState.registers);
+        PrintParameterList(body, FrameFacts.parameterCount);
+        return;
+    }
+    const unsigned words = FrameFacts.parameterCount < kMaxArgumentWords ? FrameFacts.parameterCount
+                                                                          : kMaxArgumentWords;
+    for (unsigned i = 0; i < words && !AtRightEdge(); ++i) {
+        if (i)
+            ConPutChar(',');
+        ConsolePrintf("%08lx", ReadTargetWord(UnwindState.sp + 4 * i));
+    }
+}
+
+void PrintFrameText(uint16_t mode, const char* name, uint32_t pc)
+{
+    if ((mode & 0x0F) == kUnwindEntryLine)
+        ConPutChar('\n');
+    const char* shown = (!PlainSymbolNames && name[0] == '_') ? name + 1 : name;
+    ConPuts(SymbolTextOf(shown, static_cast<int32_t>(pc - FrameFacts.start), mode & kUnwindWithLocation, pc));
+    ConPutChar('(');
+    PrintArguments(pc);
+    ConPutChar(')');
+}
+
+}  // namespace
+
+void UnwindInit()
+{
+    UnwindState = UnwindStateRecord{};
+    std::memcpy(UnwindState.registers, RegisterCache.low, sizeof RegisterCache.low);
+    UnwindState.pc = RegisterCache.low[kRowPc];
+    UnwindState.sp = RegisterCache.low[kSp];
+    UnwindState.startSp = UnwindState.sp;
+    UnwindState.frameSp = UnwindState.sp;
+}
+
+NameHandle GetFrameInfo(uint32_t pc)
+{
+    FrameFacts = FrameFactsRecord{};
+    const uint32_t position = FindSymbolIndexByAddr(pc);
+    const uint32_t record = FindNearestFunctionRecord(pc);
+    const GlobalSymbol* symbol = position ? SymbolByAddressIndex(position - 1) : nullptr;
+    const ScopeRecord* function = record ? GetScopeRecord(record) : nullptr;
+    if (symbol == nullptr && function == nullptr)
+        return 0;
+    // The nearer start wins; on equal starts the symbol's name is taken.
+    const bool useRecord = function && (symbol == nullptr || function->location > symbol->address);
+    FrameFacts.start = useRecord ? function->location : symbol->address;
+    // The function's type: its record's, or, for a function the debug
+    // information keeps only as a global symbol, the symbol's.
+    const uint32_t type = function && function->location == FrameFacts.start ? function->type : symbol->type;
+    if (!DebugInfoIncompleteFlag && IsFunctionType(type))
+        FrameFacts.type = type;
+    FrameFacts.parameterCount = ParameterCount(FrameFacts.type);
+    FrameFacts.entryMode = pc == FrameFacts.start;
+    return useRecord ? function->name : symbol->name;
+}
+
+uint16_t UnwindOneFrame(uint16_t mode)
+{
+    const uint32_t pc = UnwindState.pc;
+    const NameHandle handle = GetFrameInfo(pc);
+    if (handle == 0)
+        return 0;
+    const uint16_t kind = mode & 0x0F;
+    if (kind == kUnwindEntryLine && !FrameFacts.entryMode)
+        return 0;
+    char name[kNameSize];
+    GetNameText(handle, name);
+    PrologueFacts f;
+    AnalyzePrologue(FrameFacts.start, pc, &f);
+    const uint32_t frameSp = UnwindState.sp;
+    const uint32_t callerSp = frameSp + f.frameSize;
+    uint32_t callerPc = UnwindState.registers[kRa];
+    if (f.frameSize && f.raSaved)
+        callerPc = ReadTargetWord(SavedWordAddress(f, frameSp, kRa));
+    UnwindState.frameSp = frameSp;
+    if (!DebugFrameBase(pc, frameSp, &UnwindState.frameBase))
+        UnwindState.frameBase = ToolchainFrameBase(f, frameSp, callerSp);
+    UnwindState.sp = callerSp;
+    // A caller at the same pc and sp makes no progress; a recursion's frames
+    // share their pc but not their sp.
+    if (IsMainName(name) || (callerPc == pc && callerSp == frameSp))
+        UnwindState.stop = 1;
+    if (!UnwindState.stop && !InCodeRange(callerPc))
+        callerPc = SearchStack(callerPc);
+    if (kind == kUnwindSilent || kind == kUnwindQuiet) {
+        UnwindState.pc = callerPc;
+        return static_cast<uint16_t>(FrameFacts.parameterCount + 1);
+    }
+    PrintFrameText(mode, name, pc);
+    UnwindState.pc = callerPc;
+    return 1;
+}
+
+uint16_t UnwindToCaller()
+{
+    char saved[kLineBufferSize];
+    std::memcpy(saved, CommandBuffer, sizeof saved);
+    UnwindInit();
+    const uint16_t words = UnwindOneFrame(kUnwindSilent);
+    std::memcpy(CommandBuffer, saved, sizeof saved);
+    return words;
+}
+
+void EnterUnwoundFrame(uint32_t pc, const uint32_t* registers)
+{
+    FrameContext.frameBase = UnwindState.frameBase;
+    std::memcpy(FrameContext.registers, registers, sizeof FrameContext.registers);
+    FrameContext.registers[kSp] = UnwindState.frameSp;
+    FrameContext.entryMode = FrameFacts.entryMode;
+    FrameContext.parameterCount = FrameFacts.parameterCount;
+    FrameContext.pc = pc;
+}
+
+uint32_t GetUnwindPc() { return UnwindState.pc; }
+
+uint32_t ArgumentWord(int16_t n)
+{
+    return ReadTargetWord(UnwindState.sp + 4 * static_cast<uint32_t>(static_cast<int32_t>(n)));
+}
+
+void ScanPrologue(uint32_t pc)
+{
+    if (GetFrameInfo(pc) == 0)
+        return;
+    PrologueFacts f;
+    AnalyzePrologue(FrameFacts.start, pc, &f);
+    for (unsigned r = 1; r < 32; ++r) {
+        if (f.saveOffsets[r] == 0)
+            continue;
+        UnwindState.saveSlots[r] = SavedWordAddress(f, UnwindState.frameSp, r);
+        UnwindState.registers[r] = ReadTargetWord(UnwindState.saveSlots[r]);
+    }
+    UnwindState.registers[kSp] = UnwindState.sp;
+}

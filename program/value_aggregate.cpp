@@ -1,0 +1,166 @@
+// Arrays and structures, always in the compact form on one line: strings
+// for arrays of characters, {a,b,...} for other arrays, {name=value,...}
+// for structures with the members of their base classes after their own.
+#include <cstring>
+
+#include "engine/console.h"
+#include "engine/strfuncs.h"
+#include "program/value_internal.h"
+
+namespace {
+
+constexpr unsigned kMaxBaseDepth = 8;   // base classes of base classes
+constexpr std::size_t kQualifierSize = 256;
+constexpr uint32_t kClassBool = 3;
+
+// An element or member at an absolute address.
+ValueRecord ObjectAt(uint32_t address, uint32_t type, uint32_t bitField)
+{
+    ValueRecord v{};
+    v.flags = kValueMemory;
+    v.location = address;
+    v.type = type;
+    v.extra = bitField;
+    return v;
+}
+
+uint32_t ElementType(const uint8_t* d)
+{
+    uint32_t item;
+    ReadDescriptorSize(d + 1, &item);
+    return ReadU32(d + 2 + item);
+}
+
+void PrintArray(ValueRecord* v, uint32_t address, uint32_t type, const uint8_t* d)
+{
+    const uint32_t element = ElementType(d);
+    const uint32_t elementSize = TypeSizeBytes(element);
+    const uint32_t size = TypeSizeBytes(type);
+    const uint32_t count = elementSize ? size / elementSize : 0;
+    if (RememberShown(v, kShownArray)) {
+        FirstShownItem.size = size;
+        FirstShownItem.elementSize = elementSize;
+    }
+    if (elementSize == 1 && ValueClassOf(element) != kClassBool) {
+        PrintQuotedString(address, static_cast<int16_t>(count > 0x7FFF ? 0x7FFF : count));
+        return;
+    }
+    ConPutChar('{');
+    for (uint32_t i = 0; i < count && !AtRightEdge(); ++i) {
+        if (i)
+            ConPutChar(',');
+        ValueRecord e = ObjectAt(address + i * elementSize, element, 0);
+        FormatTypedValue(&e, kFormatCompact);
+    }
+    ConPutChar('}');
+}
+
+void PrintName(const uint8_t* name, uint32_t length)
+{
+    for (uint32_t i = 0; i < length; ++i)
+        ConPutChar(name[i]);
+}
+
+// The members of the structure at address of type d, named members first,
+// then those of each base class qualified by its tag; `printed` counts the
+// members written, for the separators.
+void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool asBase, unsigned depth,
+                  unsigned* printed)
+{
+    uint32_t length, count;
+    const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(type), &length);
+    MemberCursor cursor;
+    if (d == nullptr || !MemberListStart(d, length, &cursor, &count))
+        return;
+    const ValueRecord record = ObjectAt(address, type, 0);
+    MemberCursor bases = cursor;
+    MemberInfo m;
+    while (NextMember(&cursor, &m) && !AtRightEdge()) {
+        if (m.nameLength == 0)
+            continue;
+        PrintMemberValue(&record, m, kFormatCompact, qualifier, *printed == 0);
+        ++*printed;
+    }
+    if (depth >= kMaxBaseDepth)
+        return;
+    while (NextMember(&bases, &m)) {
+        const bool virtualBase = m.tag == kVirtualBaseWord;
+        if ((m.tag != kBaseClassWord && !virtualBase) || (virtualBase && asBase))
+            continue;
+        uint32_t baseLength, tagLength;
+        const uint8_t* base = TypeDescriptorBytes(ResolveTypedef(m.type), &baseLength);
+        if (base == nullptr)
+            continue;
+        const uint8_t* tag = DescriptorTagName(base, baseLength, &tagLength);
+        char nested[kQualifierSize];
+        if (std::strlen(qualifier) + tagLength + 3 > sizeof nested)
+            continue;
+        StrCopyLen(nested, qualifier);
+        std::size_t n = std::strlen(nested);
+        std::memcpy(nested + n, tag, tagLength);
+        std::memcpy(nested + n + tagLength, "::", 3);
+        PrintMembers(address + m.offset, m.type, nested, true, depth + 1, printed);
+    }
+}
+
+void PrintStructure(ValueRecord* v, uint32_t address, uint32_t type, const uint8_t* d, uint32_t length)
+{
+    if (RememberShown(v, kShownStructure))
+        MemberListStart(d, length, &FirstShownItem.members, &FirstShownItem.memberCount);
+    ConPutChar('{');
+    unsigned printed = 0;
+    PrintMembers(address, type, "", false, 0, &printed);
+    ConPutChar('}');
+}
+
+}  // namespace
+
+void FormatAggregate(ValueRecord* v, uint32_t address, uint32_t type, uint16_t mode)
+{
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    if (mode == kFormatFetch) {
+        if (d[0] == kArrayType) {
+            FetchedValue = address;
+            FetchedKind = kFetchedAddress;
+        }
+        return;
+    }
+    ConPutChar(' ');
+    if (d[0] == kArrayType)
+        PrintArray(v, address, type, d);
+    else
+        PrintStructure(v, address, type, d, length);
+}
+
+void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode,
+                      const char* qualifier, bool first)
+{
+    uint32_t address = PlaceOf(record).address + member.offset;
+    if (member.isStatic) {
+        uint32_t length, tagLength;
+        const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(record->type), &length);
+        const uint8_t* tag = d ? DescriptorTagName(d, length, &tagLength) : nullptr;
+        address = tag ? StaticMemberAddress(tag, tagLength, member.name, member.nameLength) : 0;
+        if (address == 0)
+            return;
+    }
+    ValueRecord value = ObjectAt(address, member.type, member.bitField);
+    if (mode == kFormatCompact) {
+        if (!first)
+            ConPutChar(',');
+        ConPuts(qualifier);
+        PrintName(member.name, member.nameLength);
+        ConPutChar('=');
+        FormatTypedValue(&value, kFormatCompact);
+        return;
+    }
+    if (VariableListMode != kListParameters)
+        ConPutChar('\n');
+    ConPuts("  ");
+    PrintTypeDeclaration(&value);
+    ConPuts(qualifier);
+    PrintName(member.name, member.nameLength);
+    ConPuts(" = ");
+    FormatTypedValue(&value, kFormatFull);
+}

@@ -1,0 +1,33 @@
+// Helpers shared by the value formatter's files.
+#pragma once
+
+#include <cstdint>
+
+#include "program/value_format.h"
+
+// Where a value lies: its address, or its register's value.
+struct ValuePlace {
+    uint32_t address;
+    uint32_t registerValue;
+    uint16_t isRegister;
+};
+ValuePlace PlaceOf(const ValueRecord* v);
+
+// Remembers v as the first shown item of this kind unless one is; true
+// when it was remembered.
+bool RememberShown(const ValueRecord* v, uint16_t kind);
+
+// The value of `size` bytes (a bit field through its bit-field word), sign-
+// extended when isSigned: the value v holds, its register, or target memory
+// in the target's byte order.
+uint64_t ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size, bool isSigned);
+// The low `bits` of value, sign-extended when isSigned.
+uint64_t ExtendBits(uint64_t value, unsigned bits, bool isSigned);
+// bool, the unsigned integers and pointers.
+bool IsUnsignedClass(uint32_t valueClass);
+// The 32-bit word that contains a bit field at address, in target order.
+uint32_t ReadFieldWord(uint32_t address);
+
+// Arrays and structures: the address in fetch mode, else a blank and the
+// compact form.
+void FormatAggregate(ValueRecord* v, uint32_t address, uint32_t type, uint16_t mode);

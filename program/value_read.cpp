@@ -1,0 +1,116 @@
+// Reading a variable's bits: from the value a record holds, from its
+// register (a register pair for 8-byte values, the floating-point register
+// file for float and double), or from target memory in the target's byte
+// order; bit fields from the word that contains them.
+#include <cstring>
+
+#include "engine/memory_display.h"
+#include "program/frame_context.h"
+#include "program/value_internal.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
+
+namespace {
+
+constexpr uint32_t kStatusFr = 0x04000000;
+
+uint64_t ReadMemory(uint32_t address, unsigned size)
+{
+    switch (size) {
+    case 1: return ReadTargetByte(address);
+    case 2: return ReadTargetHalf(address);
+    case 4: return ReadTargetWord(address);
+    default: {
+        const uint64_t first = ReadTargetWord(address), second = ReadTargetWord(address + 4);
+        return TargetLittleEndian ? second << 32 | first : first << 32 | second;
+    }
+    }
+}
+
+// An 8-byte value in a register pair: the high word in the first register
+// of a big-endian target.
+uint64_t ReadRegisterPair(uint32_t r)
+{
+    const uint64_t first = FrameContext.registers[r & 31], second = FrameContext.registers[(r + 1) & 31];
+    return TargetLittleEndian ? second << 32 | first : first << 32 | second;
+}
+
+double FloatRegister(uint32_t n, bool isDouble)
+{
+    const auto& f = RegisterCache.fgr;
+    n &= 31;
+    if (!isDouble) {
+        float single;
+        std::memcpy(&single, &f[n][0], sizeof single);
+        return single;
+    }
+    const bool fullRegisters = (RegisterCache.cp0[12] & kStatusFr) != 0;
+    const uint64_t bits = fullRegisters ? uint64_t{f[n][1]} << 32 | f[n][0]
+                                        : uint64_t{f[n | 1][0]} << 32 | f[n & ~1u][0];
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+uint64_t ExtendBits(uint64_t value, unsigned bits, bool isSigned)
+{
+    if (bits >= 64)
+        return value;
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    value &= mask;
+    if (isSigned && (value >> (bits - 1)) & 1)
+        value |= ~mask;
+    return value;
+}
+
+bool IsUnsignedClass(uint32_t c)
+{
+    return c == 3 || c == 8 || c == 10 || c == 12 || c == 13 || (c & kClassPointer) != 0;
+}
+
+uint32_t ReadFieldWord(uint32_t address)
+{
+    uint8_t bytes[4];
+    for (uint32_t i = 0; i < 4; ++i)
+        bytes[i] = ReadTargetByte(address + i);
+    return TargetBytesToValue(bytes, 4);
+}
+
+uint64_t ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size, bool isSigned)
+{
+    if (v->extra != 0) {
+        const unsigned width = (v->extra >> 8) & 0xFF, offset = v->extra & 0xFF;
+        const uint64_t word = place.isRegister ? place.registerValue : ReadFieldWord(place.address);
+        return ExtendBits(word >> offset, width ? width : 32, isSigned);
+    }
+    uint64_t value;
+    // An 8-byte variable is read whole: the value it holds is its low word.
+    const bool held = (v->flags & kValueHeld) && !(size == 8 && (v->flags & kKindBits) != kValuePlain);
+    if (held)
+        value = v->value;
+    else if (place.isRegister)
+        value = size == 8 ? ReadRegisterPair(v->location) : place.registerValue;
+    else
+        value = ReadMemory(place.address, size);
+    return ExtendBits(value, held && size == 8 ? 32 : 8 * size, isSigned);
+}
+
+bool ReadRealValue(const ValueRecord* v, double* value)
+{
+    if (IsRealType(v->type) && (v->flags & kKindBits) != kValuePlain) {
+        const bool isDouble = TypeSizeBytes(v->type) == 8;
+        const ValuePlace place = PlaceOf(v);
+        if (place.isRegister)
+            *value = v->location >= kFirstFloatRegister ? FloatRegister(v->location - kFirstFloatRegister, isDouble)
+                                                        : 0.0;
+        else
+            *value = isDouble ? ReadTargetDouble(place.address) : FloatToDouble(ReadTargetWord(place.address));
+        return true;
+    }
+    if (!(v->flags & kValueHeld))
+        return false;
+    *value = IsUnsignedClass(ValueClassOf(v->type)) ? static_cast<double>(v->value) : static_cast<double>(static_cast<int32_t>(v->value));
+    return true;
+}

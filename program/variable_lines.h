@@ -1,0 +1,31 @@
+// The variables of a frame as values and as text: a scope record loaded
+// where the frame holds it, the walk over a frame's visible variables, and
+// their lines (name = value, or name=value in a back-trace's argument list).
+#pragma once
+
+#include <cstdint>
+
+#include "program/evaluator.h"
+
+// A value's place: kind (a scope kind; 3 becomes an object in memory),
+// location, type and base register; its level is kept.
+void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location, std::uint32_t type,
+                      std::uint32_t baseRegister);
+// Variable record `index` of the frame FindCallerFrame set: where its
+// location list places it at the frame's pc (a file-level static becomes
+// an object in memory).
+void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
+// Parameter n (from 0) of a function at its first instruction, the offsets
+// of the parameters before it in *offset: r4 + n for the first four small
+// ones, else its stack slot from the frame base (right-aligned in it).
+void LoadEntryParameter(ValueRecord* v, std::uint32_t index, std::uint32_t n, std::uint32_t* offset);
+
+// Calls visit(index, value, name) for each visible variable of kinds 3 to 6
+// with a sized type in the frame whose function contains pc: the innermost
+// scope's first, then each enclosing scope's (at a function entry only the
+// parameters). Ends early when visit returns true; returns the frame scope.
+using VariableVisitor = bool (*)(std::uint32_t index, ValueRecord* v, const char* name, void* context);
+std::uint32_t ListFrameVariables(std::uint32_t pc, VariableVisitor visit, void* context);
+
+// The parameters after a function's body scope, as name=value,...
+void PrintParameterList(std::uint32_t bodyScope, std::uint16_t count);

@@ -1,0 +1,144 @@
+// The back-trace on the values program as the cross compiler builds it,
+// unoptimised and optimised: the K listing through a recursion into a
+// leaf, the caller of a frame at every instruction of a function (its
+// prologue and epilogue too), argument words, and the stack window's lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/console.h"
+#include "load/stopped_program.h"
+#include "program/backtrace.h"
+#include "program/evaluator.h"
+#include "target/memory_layer.h"
+
+namespace {
+
+constexpr uint32_t kJal = 3;
+
+class Backtrace : public StoppedProgram, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        StoppedProgram::SetUp();
+        Load(GetParam());
+    }
+
+    // Stops at the entry of fact(1), the innermost activation.
+    void RunToInnermostFact()
+    {
+        do
+            RunTo(Address("fact"));
+        while (RegisterCache.low[4] != 1 && !HasFailure());
+    }
+
+    // A return address: the word two instructions before it calls `callee`.
+    static bool ReturnsFromCallOf(uint32_t address, uint32_t callee)
+    {
+        const uint32_t call = ReadTargetWord(address - 8);
+        return call >> 26 == kJal && ((address & 0xF0000000) | (call & 0x03FFFFFF) << 2) == callee;
+    }
+};
+
+// K lists the outermost frame first: main, fact four times, then the leaf
+// the PC is in, each with its caller's return address and its parameter.
+TEST_P(Backtrace, ListsTheRecursionIntoTheLeaf)
+{
+    RunTo(Address("leaf"));
+    std::string out;
+    for (char c : Print("K"))   // without the name's highlight escapes
+        if (c != '\xFF' && c != '\x03' && c != '\xFE')
+            out += c;
+    const std::vector<std::string> expected = {"main+", "fact+", "fact+", "fact+", "fact+", "leaf("};
+    const std::vector<std::string> arguments = {"()", "(n=4)", "(n=3)", "(n=2)", "(n=1)", "(n=1)"};
+    std::vector<std::string> lines;
+    for (size_t p = 0, q; p < out.size(); p = q + 1) {
+        q = out.find('\n', p);
+        if (q == std::string::npos)
+            q = out.size();
+        lines.push_back(out.substr(p, q - p));
+    }
+    ASSERT_EQ(lines.size(), expected.size()) << out;
+    const char* callee[] = {"fact", "fact", "fact", "fact", "leaf"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_NE(line.find(expected[i]), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - arguments[i].size()), arguments[i]) << line;
+        EXPECT_EQ(line[19], ':') << "the source-position column: " << line;
+        const uint32_t address = static_cast<uint32_t>(std::stoul(line.substr(21, 8), nullptr, 16));
+        if (i + 1 < lines.size())
+            EXPECT_TRUE(ReturnsFromCallOf(address, Address(callee[i]))) << line;
+        else
+            EXPECT_EQ(address, Address("leaf"));
+    }
+    EXPECT_EQ(BuildBacktraceList(), lines.size());
+    char text[kBacktraceLineSize];
+    GetBacktraceLine(text, static_cast<int16_t>(lines.size()));
+    EXPECT_STREQ(text, "");
+}
+
+// At every instruction of fact(1), from its entry to its return, its caller
+// is fact(2) at the return address of the recursive call, with the stack
+// pointer fact(1) was entered with; inside leaf, the caller is fact.
+TEST_P(Backtrace, FindsTheCallerAtEveryInstruction)
+{
+    RunToInnermostFact();
+    const uint32_t entrySp = RegisterCache.low[29], returnAddress = RegisterCache.low[31];
+    ASSERT_TRUE(ReturnsFromCallOf(returnAddress, Address("fact")));
+    const uint32_t fact = Address("fact"), leaf = Address("leaf");
+    for (int steps = 0; GetTargetPc() != returnAddress && steps < 200 && !HasFailure(); ++steps) {
+        const uint32_t pc = GetTargetPc();
+        ASSERT_GT(UnwindToCaller(), 0) << std::hex << pc;
+        if (pc >= leaf && pc < fact) {
+            EXPECT_TRUE(ReturnsFromCallOf(GetUnwindPc(), leaf)) << std::hex << pc;
+        } else {
+            EXPECT_EQ(GetUnwindPc(), returnAddress) << std::hex << pc;
+            EXPECT_EQ(UnwindState.sp, entrySp) << std::hex << pc;
+        }
+        Step();
+    }
+    EXPECT_EQ(GetTargetPc(), returnAddress);
+}
+
+TEST_P(Backtrace, ArgumentWordsOfTheCurrentFunction)
+{
+    RunToInnermostFact();
+    RunTo(LineAddress("return r;"));   // n is in its argument slot at -O0
+    const char* text = "?1";
+    EvalCommandExpression(&text);
+    EXPECT_EQ(EngineErrorWord, 1) << "fact has one argument word";
+    EngineErrorWord = 0;
+    text = "?0";
+    const uint32_t word = EvalCommandExpression(&text);
+    EXPECT_EQ(EngineErrorWord, 0);
+    if (std::string(GetParam()) == "O0") {
+        EXPECT_EQ(word, 1u);
+    }
+    EXPECT_EQ(word, ArgumentWord(0));
+    EngineErrorWord = 0;
+}
+
+TEST_P(Backtrace, StackWindowLines)
+{
+    RunTo(Address("leaf"));
+    const uint32_t sp = RegisterCache.low[29];
+    WriteTargetWord(sp + 12, Address("fact") + 8);
+    char line[kCaptureBufferSize];
+    StackWindowFlags = 0;
+    FormatStackLine(line, 0);
+    EXPECT_EQ(std::string(line).substr(0, 10), " SP     : ");
+    FormatStackLine(line, 3);   // the console's hexadecimal digits are upper case
+    char expected[64];
+    std::snprintf(expected, sizeof expected, " SP+  C : %08X", Address("fact") + 8);
+    EXPECT_STREQ(line, expected);
+    StackWindowFlags = 3;   // the address and the symbol
+    FormatStackLine(line, 3);
+    std::snprintf(expected, sizeof expected, " SP+  C[%08X] : %08X fact+8", sp + 12, Address("fact") + 8);
+    EXPECT_STREQ(line, expected);
+    StackWindowFlags = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, Backtrace, ::testing::Values("O0", "O1"));
+
+}  // namespace

@@ -1,0 +1,104 @@
+// A running engine with one of the values programs loaded and the
+// simulated target stopped where a test wants it: an emulator breakpoint at
+// the address, a run to it, and the register cache read back, as a stop
+// leaves it. Commands are then typed as a user types them.
+#pragma once
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "load/load_fixture.h"
+#include "program/modules.h"
+#include "program/symbols.h"
+#include "target/emu_breakpoints.h"
+#include "target/emulator_calls.h"
+#include "target/registers.h"
+
+class StoppedProgram : public LoadSession {
+protected:
+    static std::string Values(const std::string& variant)
+    {
+        return oracle::BuildDir() + "/tests/load/values-" + variant + ".elf";
+    }
+
+    void Load(const std::string& variant)
+    {
+        const std::string out = Run("L " + Values(variant));
+        ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    }
+
+    static uint32_t Address(const char* name)
+    {
+        uint32_t address = 0;
+        EXPECT_TRUE(GetSymbolAddress(name, &address)) << name;
+        return address;
+    }
+
+    // The number of the line of values.c that holds the text.
+    static uint32_t SourceLine(const std::string& text)
+    {
+        std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs/values.c");
+        uint32_t n = 1;
+        for (std::string line; std::getline(in, line); ++n)
+            if (line.find(text) != std::string::npos)
+                return n;
+        ADD_FAILURE() << text << " is in no line of values.c";
+        return 0;
+    }
+
+    static uint32_t LineAddress(const std::string& text) { return LineAddress(SourceLine(text)); }
+
+    static uint32_t LineAddress(uint32_t line)
+    {
+        uint32_t address = 0;
+        EXPECT_GT(FindAddressOfLine("values.c", line, &address), 0) << line;
+        return address;
+    }
+
+    // Runs the target until it reaches address (the first time from here).
+    static void RunTo(uint32_t address)
+    {
+        SetEmulatorBreakpointAt(address);
+        ASSERT_EQ(EngineErrorWord, 0);
+        ASSERT_EQ(WriteBackRegisters(), 0);
+        ASSERT_EQ(ZxeBinding::Run(), ZXE_OK);
+        WaitForStop();
+        RemoveEmulatorBreakpointAt(address);
+        ASSERT_EQ(GetTargetPc(), address);
+    }
+
+    // One instruction.
+    static void Step()
+    {
+        ASSERT_EQ(WriteBackRegisters(), 0);
+        const int result = ZxeBinding::Step();   // a branch takes its delay slot along
+        ASSERT_TRUE(result == ZXE_OK || result == ZXE_STEP_DELAY_SLOT) << result;
+        WaitForStop();
+    }
+
+    static void WaitForStop()
+    {
+        ZxeStatusRecord status{};
+        for (int i = 0; i < 5000; ++i) {
+            ZxeBinding::Info(&status);
+            if (!(status.flags & ZXE_STATUS_RUNNING))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(status.flags & ZXE_STATUS_RUNNING) << "the target did not stop";
+        ReloadRegisterCache(0);
+    }
+
+    // The lines a command printed after its echo, without the prompt.
+    std::string Print(const std::string& command)
+    {
+        std::string out = Run(command);
+        const size_t first = out.find('\n');
+        const size_t prompt = out.rfind('\n');
+        if (first == std::string::npos || prompt <= first)
+            return "";
+        return out.substr(first + 1, prompt - first - 1);
+    }
+};
