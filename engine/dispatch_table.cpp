@@ -1,5 +1,6 @@
 // The built-in command handlers, indexed by command code - 0xA0. A row
 // whose handler is not built yet answers as a code without a command does.
+#include "engine/exec.h"
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
 #include "program/load_command.h"
@@ -16,7 +17,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdSymbolList,   // A4 X
     CmdSearch,       // A5 S SB SW SL
     CmdFill,         // A6 F FB FW FL
-    CmdNotAvailable, // A7 G: handler not built yet
+    CmdGo,           // A7 G
     CmdCalculate,    // A8 H
     CmdNotAvailable, // A9 K: handler not built yet
     CmdNotAvailable, // AA U: handler not built yet
@@ -26,7 +27,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdExit,         // AE EXIT (and Q)
     CmdLoad,         // AF L
     CmdNotAvailable, // B0 E EB EW EL ES ED ET: handler not built yet
-    CmdNotAvailable, // B1 T: handler not built yet
+    CmdTrace,        // B1 T
     CmdCompare,      // B2 C
     CmdR,            // B3 R
     CmdNotAvailable, // B4 OPTION: handler not built yet
@@ -62,7 +63,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdTime,         // D2 TIME
     CmdNotAvailable, // D3 V: handler not built yet
     CmdNotAvailable, // D4 no command
-    CmdNotAvailable, // D5 P: handler not built yet
+    CmdStep,         // D5 P
     CmdNotAvailable, // D6 W: handler not built yet
     CmdNotAvailable, // D7 Y: handler not built yet
     CmdCp0,          // D8 CP0

@@ -12,6 +12,7 @@ uint16_t PendingErrorCode = 0;
 uint16_t ErrorBoxMode = 0;
 uint16_t SuppressNextBeep = 0;
 uint16_t StatusPollHold = 0;
+uint16_t LineScrollFlag = 0;
 uint16_t FatalExitFlags = 0;
 uint16_t EngineActionActive = 0;
 CaretPosition EngineCaretPos = {0xFFFF, 0xFFFF};

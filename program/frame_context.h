@@ -19,3 +19,13 @@ extern FrameContextState FrameContext;
 // The innermost scope at the pc of the frame whose function contains
 // address, 0 when there is none; sets the frame context.
 uint32_t FindCallerFrame(uint32_t address);
+
+// The unwinder: starts at the current PC and SP.
+void UnwindInit();
+// One frame; 0 when its function is unknown. Mode 3 prints a new line and
+// the frame text at a function's entry only.
+uint16_t UnwindOneFrame(uint16_t mode);
+// One silent unwind from the current PC: argument words + 1, or 0.
+uint16_t UnwindToCaller();
+// The unwinder's pc: after UnwindToCaller, the caller's return address.
+uint32_t GetUnwindPc();

@@ -65,6 +65,7 @@ void ResetDebugInfoStore()
     SetPaneMode(0);
     ForgetSourceReaderFile();
     ForgetMissingSourceFiles();
+    ClearPositionHistory();
 }
 
 void ResetDebugInfoKeepState()
