@@ -71,6 +71,7 @@ void Scroll(uint16_t code)
         CommandWindowScroll(code);
     EngineInputMailbox.EngineKeyCode = 0;
     YieldToGui();
+    InCodeRegion([] { UnmarkCodeCursorRow(); });
     CodeCursorModeFlag = mode;
     CodePane.cursorRow = row;
     InCodeRegion([] { RemarkCodeCursorRow(); });

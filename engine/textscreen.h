@@ -113,6 +113,9 @@ void ResetRegion();
 // is ignored). Pop: back to the pushed region (nothing when none is pushed).
 void PushPopRegion(uint16_t attribute, int pop);
 
+// The byte that selects the attribute after kColourSelect (1..7); 0 when
+// no colour escape selects it.
+uint8_t ColourSelectorOf(CellAttribute attribute);
 void ScreenPutCell(int c);
 void ScreenPutString(const char* text);
 void SetCursorCell(uint16_t column, uint16_t row);

@@ -1,6 +1,7 @@
 #include "shell/codewindow.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/codepane.h"
 #include "engine/handover.h"
@@ -41,6 +42,15 @@ void TCODEWindow::MakeCurrent() {
   EngineInputMailbox.sender = Kind;
   LayoutScreenSplit(Kind);
   RunEngineAction("", ActionRefresh);
+}
+
+void TCODEWindow::SetCaption() {
+  if (CodePaneTitlePtr) Title = CodePaneTitlePtr;
+  CodePaneTitlePtr = nullptr;
+  if (!Title) return;
+  std::string caption = Title;
+  if (Kind == KindCode1) caption += "-1";
+  SetCaption(caption.c_str());
 }
 
 void TCODEWindow::EvSetFocus() {

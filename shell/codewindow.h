@@ -16,6 +16,11 @@ class TCODEWindow : public TMainWindow {
   void ExecuteEngine() override;
   // Makes this window the one the engine draws the code pane into.
   void MakeCurrent();
+  // The caption from the code pane's title (CodePaneTitlePtr, then cleared).
+  using TMainWindow::SetCaption;
+  void SetCaption();
+
+  const char* Title = nullptr;  // the last code-pane title handed over
 
  protected:
   void EvSetFocus() override;

@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QGuiApplication>
 
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "shell/cmdwindow.h"
@@ -65,6 +66,7 @@ void TMainWindow::ExecuteEngine() {
 
 void HandleEngineRequest(TMainWindow& window) {
   PaintDirtyPanes(window);  // also carries out request 5
+  if (CodePaneTitlePtr && CurrentCodeWindow) CurrentCodeWindow->SetCaption();
   switch (UiRequestCode) {
     case 6: if (MainFrameWindow) MainFrameWindow->RefreshDataWindows(); break;
     case 11: ShowEngineErrorBox(); break;
