@@ -17,7 +17,23 @@
 class ExecSession : public LoadSession {
 protected:
     static constexpr uint16_t kKeyF3 = 0x64;   // source and disassembly, at the PC
+    static constexpr uint16_t kKeyHome = 0x3E;  // the code cursor mode
     static constexpr int kRegisterSp = 29, kRegisterV0 = 2, kRegisterA0 = 4, kRegisterRa = 31;
+
+    // The code cursor mode is the engine's: it outlives a test.
+    void TearDown() override
+    {
+        CodeCursor(false);
+        LoadSession::TearDown();
+    }
+
+    // The code cursor mode on or off, by its key.
+    void CodeCursor(bool on)
+    {
+        if ((CodeCursorModeFlag != 0) != on)
+            ui_.SendKeyCode(kKeyHome);
+        ASSERT_EQ(CodeCursorModeFlag != 0, on);
+    }
 
     void Load(const std::string& file)
     {
