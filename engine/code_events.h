@@ -1,4 +1,6 @@
-// Code-window events and code-pane actions.
+// Code-window events and code-pane actions: the internal key codes the
+// windows send, the run to the code cursor's line, the refresh after an
+// action of the interface, and the lines the windows search.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +8,23 @@
 // OPTION settings word: low four bits execution mode, bit 6 clear = display
 // swap on, bit 7 forced break.
 extern uint16_t CodeDisplayOptionBits;
+
+// Internal key codes of the windows (EngineKeyCode with bit 15 set).
+enum : uint16_t {
+    kCodePageDown = 0x8001, kCodeLineDown = 0x8002, kCodePageUp = 0x8003, kCodeLineUp = 0x8004,
+    kCodeTop = 0x8005, kCodeBottom = 0x8006, kCodeThumb = 0x8007, kCodeThumbTrack = 0x8008,
+    kCodeAfterLoad = 0x8009,
+};
+
+// Carries out the internal code in the mailbox (the line editor's key wait
+// found it); codes whose actions are not part of the engine yet are dropped.
+void CodeWindowDispatch();
+// 1 with the address of the code cursor's line (exact: that very line) or
+// of its disassembly row; 0 outside code-cursor mode or when it has none
+// (with report: a beep).
+int GetCursorLineAddress(uint32_t* address, int exact, int report);
+// Runs the target to the code cursor's line.
+void RunToCursor();
 
 void RefreshAfterAction();   // redraws the code pane and the command area
 // The text of line `line` of the view the windows search (the command

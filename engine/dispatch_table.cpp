@@ -1,5 +1,6 @@
 // The built-in command handlers, indexed by command code - 0xA0. A row
 // whose handler is not built yet answers as a code without a command does.
+#include "engine/exec.h"
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
 #include "program/backtrace.h"
@@ -19,7 +20,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdSymbolList,   // A4 X
     CmdSearch,       // A5 S SB SW SL
     CmdFill,         // A6 F FB FW FL
-    CmdNotAvailable, // A7 G: handler not built yet
+    CmdGo,           // A7 G
     CmdCalculate,    // A8 H
     CmdPrintBacktrace, // A9 K
     CmdNotAvailable, // AA U: handler not built yet
@@ -29,7 +30,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdExit,         // AE EXIT (and Q)
     CmdLoad,         // AF L
     CmdNotAvailable, // B0 E EB EW EL ES ED ET: handler not built yet
-    CmdNotAvailable, // B1 T: handler not built yet
+    CmdTrace,        // B1 T
     CmdCompare,      // B2 C
     CmdR,            // B3 R
     CmdNotAvailable, // B4 OPTION: handler not built yet
@@ -65,7 +66,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdTime,         // D2 TIME
     CmdNotAvailable, // D3 V: handler not built yet
     CmdNotAvailable, // D4 no command
-    CmdNotAvailable, // D5 P: handler not built yet
+    CmdStep,         // D5 P
     CmdWatchAdd,     // D6 W
     CmdWatchDelete,  // D7 Y
     CmdCp0,          // D8 CP0

@@ -79,11 +79,11 @@ extern uint16_t PendingErrorCode;    // error + 1 (or 800/808/809) kept for the 
 extern uint16_t ErrorBoxMode;        // ShowError shows a box instead of printing
 extern uint16_t SuppressNextBeep;    // the next message sets no beep
 extern uint16_t StatusPollHold;      // status-pending word shared with the timer
+// The interface sets 0x8000 before it asks for a one-line scroll; the engine
+// ORs in 1 when it really scrolled by one line.
+extern uint16_t LineScrollFlag;
 extern uint16_t FatalExitFlags;      // bit 0: the start failed or the user chose to end
 extern uint16_t EngineActionActive;  // set while RunEngineAction performs an action
-// Set to 0x8000 by the interface before it asks for a one-line scroll; the
-// engine ORs in 1 when it really scrolled by one line.
-extern uint16_t LineScrollFlag;
 
 // ---- Caret ----
 struct CaretPosition { uint16_t column, row; };   // 0xFFFF = hidden

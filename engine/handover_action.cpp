@@ -79,7 +79,7 @@ void PerformAction(const char* text, int action)
     case ActionWatchDelete: CmdWatchDelete(); break;
     case ActionParseAddress: ParseAddressAndCount(); break;
     case ActionEnterMemory: EnterMemoryData(); break;
-    case ActionShowCodeAtPc: ShowCodeAt(nullptr, 0); break;
+    case ActionShowCodeAtPc: ShowCodeAtPc(); break;
     case ActionJumpCodePane: JumpCodePane(text); break;
     case ActionReloadBreakpoints:
         ReloadSavedBreakpoints(SavedBreakpointText);

@@ -2,11 +2,15 @@
 // value for the reader's caller: 0 nothing, Esc with an editing code for the
 // line editor, or a request left for the interface.
 #include "engine/codepane.h"
+#include "engine/exec.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "program/modules.h"
+#include "program/source_files.h"
+#include "target/emu_breakpoints.h"
 #include "target/run_control.h"
 
 namespace {
@@ -68,30 +72,113 @@ int PrefixKey() {
   return 0;
 }
 
-// The command area's scroll-back: a page, or after the prefix key all the
-// way to the beginning or the end.
+bool CodeMode() { return CodeCursorModeFlag != 0; }
+bool CodeModeInSource() { return CodeMode() && CodePane.paneMode == kPaneSource; }
+
+// The code pane in code mode, else the command area's scroll-back: a page,
+// or after the prefix key all the way to the beginning or the end.
 int PageUp() {
-  for (int pages = AfterPrefix() ? kScrollBackSize : 1; pages > 0; --pages) {
-    uint8_t* before = ScrollBackRing.view;
-    ScrollBackPageUp();
-    if (ScrollBackRing.view == before && pages > 1) break;
-  }
+  if (CodeMode()) CodePanePageUp(AfterPrefix());
+  else if (AfterPrefix()) ScrollBackToStart();
+  else ScrollBackPageUp();
   return 0;
 }
 int PageDown() {
-  for (int pages = AfterPrefix() ? kScrollBackSize : 1; pages > 0; --pages)
-    if (ScrollBackPageDown()) break;
+  if (CodeMode()) CodePanePageDown(AfterPrefix());
+  else if (AfterPrefix()) ScrollBackToEnd();
+  else ScrollBackPageDown();
   return 0;
 }
 
-int LineEndOrNextWord() { return AfterPrefix() ? 0 : Edit('f'); }
+// One line, then the code pane's horizontal position follows the cursor.
+int LineUp() {
+  if (!CodeMode()) {
+    ScrollBackLineUp();
+    return 0;
+  }
+  CodePaneLineUp();
+  AdjustSourceCursor();
+  return 0;
+}
+int LineDown() {
+  if (!CodeMode()) {
+    ScrollBackLineDown();
+    return 0;
+  }
+  CodePaneLineDown();
+  AdjustSourceCursor();
+  return 0;
+}
+int CodeLineDownOrNewer() {
+  if (!CodeMode()) return Edit('n');
+  CodePaneLineDown();
+  return 0;
+}
+int CodeLineUpOrOlder() {
+  if (!CodeMode()) return Edit('u');
+  CodePaneLineUp();
+  return 0;
+}
+
+int PreviousWordOrLineStart() {
+  if (!CodeMode()) return Edit('a');
+  if (!CodeModeInSource()) return Beep();
+  CursorWordLeft();
+  return 0;
+}
+// Find after the prefix key is the find dialog's.
+int LineEndOrNextWord() {
+  if (AfterPrefix()) return 0;
+  if (CodeModeInSource()) CursorWordRight();
+  else if (CodeMode()) CycleDisasmCursorField();
+  else return Edit('f');
+  return 0;
+}
+int CursorLeftOrEdit() {
+  if (!CodeModeInSource()) return Edit('l');
+  if (AfterPrefix()) CursorLineStart();
+  else {
+    CursorLeftOne();
+    AdjustSourceCursor();
+  }
+  return 0;
+}
+int CursorRightOrEdit() {
+  if (!CodeModeInSource()) return Edit('r');
+  if (AfterPrefix()) CursorLineEnd();
+  else {
+    CursorRightOne(CodeCursorLineLength());
+    AdjustSourceCursor();
+  }
+  return 0;
+}
+int CodeCursorMode() {
+  ToggleCodeCursorMode();
+  return 0;
+}
+// Source and disassembly: at the code cursor's line, or at the PC.
+int SwitchDisplay(int atCursor) {
+  if (TextScreen.region != kRegionCommand || ModuleCount() == 0) return Beep();
+  bool source = CodePane.paneMode == kPaneSource;
+  if (source && RefuseWhileRunning()) return 0;
+  SwitchCodeDisplay(source ? kPaneDisasm : kPaneSource, atCursor);
+  return 0;
+}
+int SwitchDisplayAtCursor() { return SwitchDisplay(1); }
+int SwitchDisplayAtPc() { return SwitchDisplay(0); }
+int StopStepping() {
+  StepStopFlag = 1;
+  return 0;
+}
+int HistoryNewer() { return StepPositionHistory(1) ? 0 : Beep(); }
+int HistoryOlder() { return StepPositionHistory(0) ? 0 : Beep(); }
 int HelpKey() {
   if (!RequireTargetStopped()) return 0;
   return Request(14, CurrentCommandWord);
 }
-// Needs symbols loaded (switching source and disassembly) or an expression
-// under the code cursor (clipboard); without them the key beeps.
-int NeedsCodeView() { return Beep(); }
+// Needs an expression under the code cursor (clipboard); without one the
+// key beeps.
+int NeedsExpression() { return Beep(); }
 
 int RunGo() { KeyRunCommand(0); return 0; }
 int RunGoUntilReturn() { KeyRunCommand(1); return 0; }
@@ -106,27 +193,27 @@ int CopyPage() { return Request(16); }
 
 }  // namespace
 
-// Functions whose work belongs to the code pane and its events (inspect,
-// find, code-cursor moves, breakpoint toggle, module list, watch) do
-// nothing until those are part of the engine; outside code mode they give
-// their editing code.
+// Functions whose work belongs to the code-window actions (inspect, find,
+// breakpoint toggle, module list, watch, next source file) do nothing until
+// those are part of the engine; outside code mode they give their editing
+// code.
 const KeyFunction KeyFunctionTable[kKeyFunctionCount] = {
     /* 0 */ Nothing,          EditInsert,       EditDelete,      EditOlder,
     /* 4 */ EditNewer,        EditLineEnd,      EditRight,       EditLeft,
-    /* 8 */ EditLineStart,    EditCopyRest,     EditLineStart,   Nothing,
+    /* 8 */ EditLineStart,    EditCopyRest,     PreviousWordOrLineStart, Nothing,
     /* 12 */ ReloadSystemSection, NextWindow,   ShowPcPosition,  PrefixKey,
-    /* 16 */ PageUp,          PageDown,         Nothing,         LineEndOrNextWord,
-    /* 20 */ Nothing,         PreviousWindow,   DeleteOrBeep,    EditLeft,
-    /* 24 */ EditRight,       Nothing,          EditInsert,      OlderOrBeep,
-    /* 28 */ Nothing,         Nothing,          Nothing,         NeedsCodeView,
-    /* 32 */ Nothing,         NeedsCodeView,    HelpKey,         Nothing,
+    /* 16 */ PageUp,          PageDown,         LineUp,          LineEndOrNextWord,
+    /* 20 */ Nothing,         PreviousWindow,   DeleteOrBeep,    CursorLeftOrEdit,
+    /* 24 */ CursorRightOrEdit, LineDown,       EditInsert,      OlderOrBeep,
+    /* 28 */ Nothing,         CodeCursorMode,   Nothing,         SwitchDisplayAtCursor,
+    /* 32 */ Nothing,         NeedsExpression,  HelpKey,         Nothing,
     /* 36 */ Nothing,         Nothing,          Nothing,         Nothing,
-    /* 40 */ NeedsCodeView,   Nothing,          RunGo,           RunCome,
+    /* 40 */ SwitchDisplayAtPc, Nothing,        RunGo,           RunCome,
     /* 44 */ RunTrace,        Nothing,          RunStep,         OptionDialog,
-    /* 48 */ Nothing,         Nothing,          Nothing,         Nothing,
+    /* 48 */ Nothing,         Nothing,          StopStepping,    Nothing,
     /* 52 */ Nothing,         Nothing,          Nothing,         Nothing,
     /* 56 */ Nothing,         Nothing,          Nothing,         MaximiseToggle,
-    /* 60 */ RunGoUntilReturn, EditNewer,       EditOlder,       EditCopyOne,
+    /* 60 */ RunGoUntilReturn, CodeLineDownOrNewer, CodeLineUpOrOlder, EditCopyOne,
     /* 64 */ EditHistoryList, EditClear,        EditClearRestart, EditSymbolList,
-    /* 68 */ Beep,            Beep,             Paste,           CopyPage,
+    /* 68 */ HistoryNewer,    HistoryOlder,     Paste,           CopyPage,
 };

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "engine/code_events.h"
 #include "engine/handover.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
@@ -120,7 +121,7 @@ int SpecialKey() {
     return RunKeyFunction(AlternateKeyBindings[keyNumber]);
   }
   if (IsInternalCode(box.EngineKeyCode)) {
-    DispatchInternalKeyCode();
+    CodeWindowDispatch();
     return 0;
   }
   int keyNumber = KeyNumberOf(EngineKeyEvent.keyCode);

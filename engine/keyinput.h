@@ -105,9 +105,6 @@ int ReadNavigationKey(uint8_t* out);
 void RestoreCommandArea();
 void PostKeyModifierState();
 void KeyRunCommand(int mode);
-// An internal code of the windows (bit 0x8000) taken from the mailbox; the
-// quit code saves the history state and parks the engine.
-void DispatchInternalKeyCode();
 
 // Types text through the queue (the user key macros, the start-up macro).
 void TypeTextAsKeys(const char* text);

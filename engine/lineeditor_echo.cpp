@@ -76,9 +76,11 @@ void RefreshEditCursor() {
     if (!CodeCursorModeFlag) HideEngineCaret();
   } else if (CursorAtEndFlag) {
     HideCursorCell();
-    if (!CodeCursorModeFlag) SetCaretAndPollTarget(column, row);
+    if (CodeCursorModeFlag) PlaceCodeCursorCaret();
+    else SetCaretAndPollTarget(column, row);
   } else {
     ShowCursorCell(column, row);
-    if (!CodeCursorModeFlag) HideEngineCaret();
+    if (CodeCursorModeFlag) PlaceCodeCursorCaret();
+    else HideEngineCaret();
   }
 }

@@ -1,4 +1,5 @@
 // Drawing scroll-back lines and paging the command area through them.
+#include "engine/handover.h"
 #include "engine/scrollback_internal.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
@@ -124,4 +125,95 @@ int ScrollBackPageDown()
         SetView(top);
     ScrollBackRedraw();
     return 0;
+}
+
+// The command region's live rows, as the scroll acts on them.
+namespace {
+
+uint16_t AreaBottomRow()
+{
+    return TextScreen.region == kRegionCommand ? TextScreen.bottomRow : ScreenRegions[kRegionCommand].bottomRow;
+}
+
+uint16_t AreaTopRow()
+{
+    return TextScreen.region == kRegionCommand ? TextScreen.topRow : ScreenRegions[kRegionCommand].topRow;
+}
+
+template <class Scroll>
+void ScrollCommandArea(Scroll&& scroll)
+{
+    uint16_t previous = TextScreen.region;
+    if (previous != kRegionCommand)
+        SwitchRegion(previous, kRegionCommand);
+    scroll();
+    if (previous != kRegionCommand)
+        SwitchRegion(kRegionCommand, previous);
+    UpdateCommandScrollPos();
+    LineScrollFlag |= 1;
+}
+
+} // namespace
+
+int ScrollBackLineUp()
+{
+    uint8_t* top = ScrollBackRing.followsEnd ? TopLineAtEnd() : ScrollBackRing.view;
+    if (top == ScrollBackRing.start)
+        return 0;
+    uint8_t* line = ScrollBackSeek(-1, top);
+    SetView(line);
+    ScrollCommandArea([line] {
+        ScrollRegionOneRow(1);
+        DrawScrollBackLine(AreaTopRow(), line);
+    });
+    return 1;
+}
+
+int ScrollBackLineDown()
+{
+    if (ScrollBackRing.followsEnd)
+        return 0;
+    uint8_t* top = ScrollBackSeek(1, ScrollBackRing.view);
+    uint8_t* bottom = ScrollBackSeek(PaneRows() - 1, top);
+    if (bottom == ScrollBackRing.lastLineEnd)
+        ScrollBackRing.followsEnd = 1;   // the line being written is in the bottom row again
+    else
+        SetView(top);
+    ScrollCommandArea([bottom] {
+        ScrollRegionOneRow(0);
+        DrawScrollBackLine(static_cast<uint16_t>(AreaBottomRow() - 1), bottom);
+    });
+    return 1;
+}
+
+void ScrollBackToStart()
+{
+    SetView(ScrollBackRing.start);
+    ScrollBackRedraw();
+}
+
+void ScrollBackToEnd()
+{
+    ScrollBackRing.followsEnd = 1;
+    ScrollBackRedraw();
+}
+
+void ScrollBackToPosition(uint32_t position)
+{
+    uint32_t rows = PaneRows(), total = ScrollBackRing.totalLines;
+    uint32_t viewLine = (position > 1000 ? 1000 : position) * total / 1000;
+    if (viewLine < rows - 1)
+        viewLine = rows - 1;
+    if (viewLine >= total) {
+        ScrollBackToEnd();
+        return;
+    }
+    SetView(ScrollBackSeek(static_cast<int>(viewLine > rows ? viewLine - rows : 0), ScrollBackRing.start));
+    ScrollBackRedraw();
+}
+
+void CommandScrollPos()
+{
+    ScrollBackRing.scrollPosSent = 0xFFFF;
+    UpdateCommandScrollPos();
 }

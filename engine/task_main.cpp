@@ -77,6 +77,7 @@ void InitialiseEngine()
     fedisableexcept(FE_ALL_EXCEPT);
     InitTargetEnvironment(0);
     InitTextScreen();
+    InitPositionHistory();
     DebugInfoStoreInit();
     OpenKeystrokeFiles();
     UserBreakFlag = 0;

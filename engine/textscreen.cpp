@@ -37,6 +37,18 @@ namespace {
 // Attributes chosen by 0xFF followed by 1..7.
 constexpr uint8_t kColourTable[7] = {0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
 
+}  // namespace
+
+uint8_t ColourSelectorOf(CellAttribute attribute)
+{
+    for (uint8_t i = 0; i < sizeof kColourTable; ++i)
+        if (kColourTable[i] == attribute)
+            return static_cast<uint8_t>(i + 1);
+    return 0;
+}
+
+namespace {
+
 uint8_t* CellAt(uint16_t column, uint16_t row)
 {
     return TextScreen.cells + row * kScreenRowStride + column * 2;

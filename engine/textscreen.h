@@ -113,6 +113,9 @@ void ResetRegion();
 // is ignored). Pop: back to the pushed region (nothing when none is pushed).
 void PushPopRegion(uint16_t attribute, int pop);
 
+// The byte that selects the attribute after kColourSelect (1..7); 0 when
+// no colour escape selects it.
+uint8_t ColourSelectorOf(CellAttribute attribute);
 void ScreenPutCell(int c);
 void ScreenPutString(const char* text);
 void SetCursorCell(uint16_t column, uint16_t row);
@@ -164,5 +167,15 @@ uint8_t* DrawScrollBackLine(char* text, uint8_t* line);
 // nothing more to show.
 void ScrollBackPageUp();
 int ScrollBackPageDown();
+// One line back or forward: the area scrolls by one row and the line that
+// comes in is drawn; 0 when the view was already at the start or the end.
+int ScrollBackLineUp();
+int ScrollBackLineDown();
+// The view at the first line, at the end, or at a scroll position 0..1000.
+void ScrollBackToStart();
+void ScrollBackToEnd();
+void ScrollBackToPosition(uint32_t position);
+// Sends the command window's scroll position whether it changed or not.
+void CommandScrollPos();
 // Redraws the command area from the view (or the end when it follows it).
 void ScrollBackRedraw();

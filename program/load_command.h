@@ -47,6 +47,7 @@ extern uint16_t ReloadRequestFlag;    // 1 while the load is a reload (LP)
 extern uint32_t ConsoleLoadFlag;      // 1 when the progress goes to the console
 extern uint32_t LoadFailedFlag;       // 1 when the current load failed
 extern uint32_t MainSymbolIndex;      // symbol number + 1 of main or _main, 0 none
+constexpr uint32_t kMainSymbolUsed = 0xFFFFFFFF;   // the first source-line step ran to main
 extern uint16_t HasSourceModulesFlag; // the last full load made a source module
 
 void CmdLoad();         // L and LP

@@ -77,7 +77,7 @@ void TakeProgramDirectory(char* name)
 void ShowLoadedCode()
 {
     if (CodeDisplayMode == 2 && HasSourceModulesFlag) {
-        CodePaneShowFileLine(1);
+        CodePaneShowFileLine(nullptr, 1);
     } else {
         SetPaneMode(0);
         CodePaneAddress = RegisterCache.low[kRowPc];

@@ -12,7 +12,7 @@ constexpr std::size_t kSourceLineLimit = 1023;     // characters kept of a line
 constexpr uint32_t kRecentFileSlots = 8;
 constexpr uint32_t kLineCacheSlots = 155;
 constexpr uint32_t kLineCacheSlotSize = 1026;      // length byte, 1023 characters, NUL, spare
-constexpr uint32_t kUnknownLineCount = 0x7FFF;
+constexpr uint32_t kUnknownLineCount = 0xFFFFFFFF;
 constexpr uint32_t kSourceBufferSize = 4096;
 
 extern char BaseDirectory[kDirectorySize];

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kEndByte = 26;
 constexpr uint16_t kNumberAttribute = 3;
+constexpr uint8_t kHighlightSelector = 3;   // the highlight of names on the console
 constexpr uint32_t kMissingExtraLines = 9;
 
 SourceReaderState& R = SourceReader;
@@ -147,10 +148,11 @@ bool ReadLine(char* text)
     return end;
 }
 
-void PutHighlighted(char c)
+// The character in the line number's attribute.
+void PutInNumberAttribute(char c)
 {
     ConPutChar(kColourSelect);
-    ConPutChar(kNumberAttribute);
+    ConPutChar(ColourSelectorOf(kNumberAttribute));
     ConPutChar(c);
     ConPutChar(kColourRestore);
 }
@@ -161,10 +163,10 @@ void PrintHead(const char* file, uint32_t n, uint16_t mode)
         ConPutChar('\n');
     if (CodePaneShowsSource && mode == 1) {
         PrintLineNumber(n, kNumberAttribute);
-        PutHighlighted('|');
+        PutInNumberAttribute('|');
     } else if (EngineInTaskFlag) {
         ConPutChar(kColourSelect);
-        ConPutChar(kNumberAttribute);
+        ConPutChar(kHighlightSelector);
         ConPuts(file);
         ConPutChar(':');
         PrintLineNumber(n, kNumberAttribute);
@@ -236,7 +238,7 @@ void PrintLineNumber(uint32_t n, uint16_t attribute)
 {
     uint16_t saved = TextScreen.attribute;
     ConPutChar(kColourSelect);
-    ConPutChar(attribute);
+    ConPutChar(ColourSelectorOf(static_cast<CellAttribute>(attribute)));
     ConsolePrintf("%04u", n);
     TextScreen.attribute = saved;
 }

@@ -67,6 +67,7 @@ void ResetDebugInfoStore()
     SetPaneMode(0);
     ForgetSourceReaderFile();
     ForgetMissingSourceFiles();
+    ClearPositionHistory();
 }
 
 void ResetDebugInfoKeepState()

@@ -37,7 +37,7 @@ bool IsFirstCodeWindowTitle(const char* title) {
 
 }  // namespace
 
-bool CodePaneShowsSource() { return CodePaneMode == 2; }
+bool CodePaneShowsSource() { return CodePane.paneMode == kPaneSource; }
 
 TCODEWindow::TCODEWindow(QMdiArea* parent, const char* title) : TMainWindow(parent, title) {
   setObjectName(GetClassName());
@@ -76,7 +76,7 @@ void TCODEWindow::MakeCurrent() {
   if (CurrentCodeWindow == this) return;
   TCODEWindow* old = CurrentCodeWindow;
   if (old) {
-    SaveRestoreCodeView(old->SavedView, 0);
+    SaveRestoreCodeView(&old->SavedView, 0);
     if (!old->IsIconic()) {
       ClearCurrentLineMarker();
       old->TakeSnapshot();
@@ -87,7 +87,7 @@ void TCODEWindow::MakeCurrent() {
   CodeSplitRow = static_cast<uint16_t>(Rows + 2);
   EngineInputMailbox.sender = Kind;
   LayoutScreenSplit(Kind);
-  if (SavedView.valid) SaveRestoreCodeView(SavedView, 1);
+  if (SavedView.valid) SaveRestoreCodeView(&SavedView, 1);
   RedrawEngineScreen();
   // When the engine switches windows itself it repaints the old one.
   if (old && !old->IsIconic() && UiRequestCode != RequestTwinWindow) old->InvalidateAll();
@@ -106,9 +106,9 @@ void TCODEWindow::EvSize(uint16_t sizeType, const QSize& size) {
   TCODEWindow* previous = nullptr;
   if (!minimized && CurrentCodeWindow != this) {
     previous = CurrentCodeWindow;
-    if (previous) SaveRestoreCodeView(previous->SavedView, 0);
+    if (previous) SaveRestoreCodeView(&previous->SavedView, 0);
     CurrentCodeWindow = this;
-    if (SavedView.valid) SaveRestoreCodeView(SavedView, 1);
+    if (SavedView.valid) SaveRestoreCodeView(&SavedView, 1);
   }
   TMainWindow::EvSize(sizeType, size);
   if (!minimized) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "shell/sjis_text.h"
 #include "shell/virtual_keys.h"
@@ -99,6 +100,7 @@ void YMDIChild::Create() {
     VScrollBar->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(VScrollBar);
     connect(VScrollBar, &QScrollBar::actionTriggered, this, &YMDIChild::OnScrollAction);
+    VScrollBar->installEventFilter(this);  // its wheel scrolls the window
     connect(VScrollBar, &QScrollBar::sliderReleased, this,
             [this] { EvVScroll(SB_THUMBPOSITION, static_cast<uint16_t>(VScrollBar->sliderPosition())); });
   }
@@ -382,7 +384,21 @@ bool YMDIChild::FilterFrameEvent(QEvent* event) {
   }
 }
 
+void YMDIChild::wheelEvent(QWheelEvent* event) {
+  constexpr int kNotch = 120, kLinesPerNotch = 3;
+  WheelRemainder += event->angleDelta().y();
+  for (; WheelRemainder >= kNotch; WheelRemainder -= kNotch)
+    for (int i = 0; i < kLinesPerNotch; ++i) EvVScroll(SB_LINEUP, 0);
+  for (; WheelRemainder <= -kNotch; WheelRemainder += kNotch)
+    for (int i = 0; i < kLinesPerNotch; ++i) EvVScroll(SB_LINEDOWN, 0);
+  event->accept();
+}
+
 bool YMDIChild::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == VScrollBar && event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
   if (watched == Frame && FilterFrameEvent(event)) return true;
   return QWidget::eventFilter(watched, event);
 }

@@ -175,6 +175,8 @@ class YMDIChild : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // The wheel scrolls as the scroll bar's arrows do, three lines a notch.
+  void wheelEvent(QWheelEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key here
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -187,6 +189,7 @@ class YMDIChild : public QWidget {
   QMdiArea* Client;
   QMdiSubWindow* Frame = nullptr;
   QScrollBar* VScrollBar = nullptr;
+  int WheelRemainder = 0;  // wheel angle not yet turned into lines
   QImage SurfaceImage;
   QRegion PendingPaint;  // invalidated, not yet painted
   bool CaretExists = false, CaretVisible = false;

@@ -3,6 +3,7 @@
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "target/run_control.h"
+#include "program/load_command.h"
 #include "target/memory_layer.h"
 #include "target/trace_record_state.h"
 
@@ -39,8 +40,9 @@ int GoEngine(int mode)
 {
     const int kind = mode & 0xFF;
     const bool goOnly = (mode & 0xFF00) == 0 && kind == 0;
-    if (mode != 0)
+    if (mode != 0 || MainSymbolIndex == kMainSymbolUsed)
         ResetStatusPollTimer();
+    MainSymbolIndex = 0;   // the first source-line step runs to main only before any start
     if (MemoryMapError)
         return kind;
     if (goOnly && !TraceStoppedFlag && (RunState & kRunPlainGo)) {

@@ -1,7 +1,7 @@
 // Waiting for a running target: the poll rounds from the key wait, the stop
 // request, the watchdog on a break that is not answered, and the pause of a
 // running target around a memory access.
-#include "engine/codepane.h"
+#include "engine/exec.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/macro.h"
@@ -122,11 +122,7 @@ void FinishRun()
     if (RunState != kRunStopSeen)
         return;
     RunState = kRunIdle;
-    ShowCodeAt(nullptr, 0);
-    if (BreakCauseTextFlag) {
-        BreakCauseTextFlag = 0;
-        SetMessage(MessageWordEmuErrorText, MessageRawWord);
-    }
+    ReportFreeRunStop();
 }
 
 void PauseRunningTarget()

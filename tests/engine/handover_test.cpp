@@ -336,7 +336,8 @@ TEST_P(FailingActionTest, ErrorBecomesAStatusMessage)
 
 INSTANTIATE_TEST_SUITE_P(Actions, FailingActionTest,
                          ::testing::Values(FailingActionCase{"", ActionBreakpointCommand, 35},
-                                           FailingActionCase{"12a", ActionJumpCodePane, 35},
+                                           // message 1: no such address
+                                           FailingActionCase{"12+", ActionJumpCodePane, 1},
                                            // message 35: no such file
                                            FailingActionCase{"L x.elf", ActionLoadProgram, 36},
                                            FailingActionCase{"", ActionToggleTrace, 35}));

@@ -145,17 +145,17 @@ TEST_F(LineEditorTest, DoubleByteCharacterThatDoesNotFitIsRefusedWhole) {
 }
 
 TEST_F(LineEditorTest, EnteredLinesGoToTheHistoryOnce) {
-  Enter({"DB 100", "DB 100", "G"});
+  Enter({"DB 100", "DB 100", "H 1"});
   Keys("{SUp}");
-  EXPECT_EQ(Line(), "G");
+  EXPECT_EQ(Line(), "H 1");
   Keys("{SUp}");
   EXPECT_EQ(Line(), "DB 100");
   Keys("{SUp}");
-  EXPECT_EQ(Line(), "G");
+  EXPECT_EQ(Line(), "H 1");
 }
 
 TEST_F(LineEditorTest, BrowsingKeepsThePrefixAndCycles) {
-  Enter({"DB 100", "G", "DB 200"});
+  Enter({"DB 100", "H 1", "DB 200"});
   Keys("DB{SUp}");
   EXPECT_EQ(Line(), "DB 200");
   Keys("{SUp}");
@@ -178,9 +178,9 @@ TEST_F(LineEditorTest, TemplateKeysCopyFromTheNewestLine) {
 }
 
 TEST_F(LineEditorTest, HistoryReferencesFillTheLineWithoutRunningIt) {
-  Enter({"DB 100", "G"});
+  Enter({"DB 100", "H 1"});
   Keys("!!{CR}");
-  EXPECT_EQ(Line(), "G");
+  EXPECT_EQ(Line(), "H 1");
   Keys("^U!D{CR}");
   EXPECT_EQ(Line(), "DB 100");
   Keys("{CR}");  // now it runs and is the newest line
@@ -196,7 +196,7 @@ TEST_F(LineEditorTest, ExclamationWithBlankRunsAsAnOrdinaryLine) {
 }
 
 TEST_F(LineEditorTest, HistoryListOffersMatchingLinesNewestFirst) {
-  Enter({"DB 100", "G", "DB 200"});
+  Enter({"DB 100", "H 1", "DB 200"});
   std::vector<std::string> offered;
   ui_.onRequest = [&](const RecordedRequest& r) {
     if (r.code != 12) return;

@@ -8,6 +8,7 @@
 #include "load/stopped_program.h"
 #include "program/evaluator.h"
 #include "program/modules.h"
+#include "program/source_files.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ TEST_F(Locations, LinesAndSymbolsInCommandExpressions)
 TEST_F(Locations, AFunctionWithoutALineEntryIsFoundInTheSource)
 {
     setenv("VDSRC", (std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs").c_str(), 1);
+    // The code pane looked for the source at the load, before VDSRC was set.
+    ForgetSourceReaderFile();
+    ForgetMissingSourceFiles();
     const uint32_t leaf = Address("leaf");
     ASSERT_EQ(DeleteSymbol("leaf"), 0);
     ASSERT_EQ(AddSymbolSorted("leaf", leaf + 2, 0), 0);

@@ -166,8 +166,8 @@ TEST_F(SelectionTest, CodeWindowGutterStartsNoSelection) {
   PumpEvents();
   GuiTickCount += 20;
   code.SelectionState = kSelectNone;
-  uint16_t mode = CodePaneMode;
-  CodePaneMode = 2;
+  uint16_t mode = CodePane.paneMode;
+  CodePane.paneMode = 2;
   UiRequestCode = 99;  // the clicks stay away from the engine
   Mouse(&code, QEvent::MouseButtonPress, Cell(code, 2, 1), true);
   GuiTickCount += 10;
@@ -175,7 +175,7 @@ TEST_F(SelectionTest, CodeWindowGutterStartsNoSelection) {
   EXPECT_EQ(code.SelectionState, kSelectPressed);
   Mouse(&code, QEvent::MouseButtonRelease, Cell(code, 2, 1), false);
   UiRequestCode = 0;
-  CodePaneMode = mode;
+  CodePane.paneMode = mode;
   CommandWindow->BringToTop();
   PumpEvents();
 }

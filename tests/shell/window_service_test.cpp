@@ -188,6 +188,8 @@ TEST_F(CodeWindowsTest, OldCodeWindowPaintsItsSnapshot) {
   EXPECT_TRUE(CellHasInk(*Code(), 0, 0));
   Code()->MakeCurrent();
   EXPECT_EQ(CurrentCodeWindow, Code());
+  PaneCell(0, 0)[0] = ' ';  // whatever the pane's redraw put there, a mark too
+  PaneCell(0, 0)[1] = 7;
   Code()->InvalidateAll();
   EXPECT_FALSE(CellHasInk(*Code(), 0, 0));
 }

@@ -43,7 +43,7 @@ TEST_F(ConfigInitTest, InitPutsTheConfiguredPcAndSpIntoTheCache)
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(RegisterCache.low[kRowPc], 0x80000000u);
     EXPECT_EQ(RegisterCache.low[29], 0x80FFFFF0u);
-    EXPECT_EQ(CodePaneAddress, 0x80000000u);
+    EXPECT_EQ(CodePane.rowValue[ScreenRegions[kRegionCode].topRow], 0x80000000u) << "the code pane shows the PC";
     ASSERT_NE(RegisterCache.cp0[16] & 0x8000, 0u) << "the simulated board is big-endian";
     EXPECT_EQ(TargetLittleEndian, 0u);
     EXPECT_EQ(MemoryMapWords, 2u);

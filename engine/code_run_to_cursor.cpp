@@ -1,0 +1,44 @@
+// The address of the code cursor's line, and the run to it.
+#include "engine/code_events.h"
+#include "engine/codepane.h"
+#include "engine/exec.h"
+#include "engine/handover.h"
+#include "program/modules.h"
+#include "program/source_files.h"
+#include "target/registers.h"
+
+namespace {
+constexpr unsigned kNoBreakMessage = 3;   // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
+}
+
+int GetCursorLineAddress(uint32_t* address, int exact, int report)
+{
+    if (CodeCursorModeFlag) {
+        const uint32_t value = CodePane.rowValue[CodePane.cursorRow];
+        if (CodePane.paneMode == kPaneSource) {
+            int32_t found = FindAddressOfLine(CodePaneFileName, value, address);
+            if (found > 0 && found != kNoLineEntries && (!exact || static_cast<uint32_t>(found) == value))
+                return 1;
+        } else if (CodePane.paneMode == kPaneDisasm && CodePane.rowKind[CodePane.cursorRow] == kRowInstruction) {
+            *address = value;
+            return 1;
+        }
+    }
+    if (report)
+        EngineBeep();
+    return 0;
+}
+
+void RunToCursor()
+{
+    uint32_t address;
+    if (!GetCursorLineAddress(&address, 1, 1)) {
+        SetMessage(kNoBreakMessage, MessageTableRange);
+        return;
+    }
+    CloseSourceFiles();
+    if (!GoWithBreakAt(address))
+        return;
+    ReportStop(kReportQuiet);
+    ShowBreakReason(1);
+}

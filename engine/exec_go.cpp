@@ -1,0 +1,170 @@
+// G: go from the PC or a start address, free or until a break address, the
+// return of the current function (@), or with ,/W until the stop.
+#include <cctype>
+#include <cstring>
+
+#include "engine/codepane.h"
+#include "engine/console.h"
+#include "engine/exec.h"
+#include "engine/exec_internal.h"
+#include "engine/handover.h"
+#include "engine/options.h"
+#include "platform/system/clock.h"
+#include "program/backtrace.h"
+#include "program/frame_context.h"
+#include "program/load_command.h"
+#include "program/modules.h"
+#include "program/source_files.h"
+#include "target/registers.h"
+#include "target/run_control.h"
+
+uint16_t FreeRunReportFlags = 0;
+
+namespace {
+
+constexpr unsigned kBadAddressMessage = 0;
+constexpr unsigned kBadFormatMessage = 2;         // "コマンドのフォーマットが不正です"
+constexpr unsigned kNoBreakMessage = 3;           // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
+constexpr uint16_t kAssemblerToolchain = 16;
+constexpr uint32_t kFreeRunPollMs = 30;
+// The poll of a free run also ends after this many rounds, whatever the clock.
+constexpr int kFreeRunPollRounds = 1000;
+
+struct GoArguments {
+    bool wait = false;          // ,/W
+    bool untilReturn = false;   // @
+    bool hasStart = false, hasBreak = false;
+    uint32_t start = 0, breakAddress = 0;
+};
+
+// Removes ",/C" and any number of ",/W" from the end; true when a ,/W was there.
+bool StripSuffixes(char* text)
+{
+    bool wait = false;
+    for (;;) {
+        std::size_t n = std::strlen(text);
+        while (n && (text[n - 1] == ' ' || text[n - 1] == '\t'))
+            text[--n] = 0;
+        if (n < 3 || text[n - 3] != ',' || text[n - 2] != '/')
+            return wait;
+        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[n - 1])));
+        if (c != 'W' && c != 'C')
+            return wait;
+        wait = wait || c == 'W';
+        text[n - 3] = 0;
+    }
+}
+
+// The arguments at the parse cursor; false after a refusal (shown).
+bool ParseGoArguments(int mode, GoArguments* go)
+{
+    go->wait = StripSuffixes(ParseCursor);
+    go->untilReturn = mode == kGoKeyUntilReturn;
+    SkipBlanksAtCursor();
+    if (*ParseCursor == '=') {
+        ++ParseCursor;
+        go->start = ParseAddressArg();
+        go->hasStart = true;
+    }
+    SkipBlanksAtCursor();
+    if (*ParseCursor == ',')
+        ++ParseCursor;
+    SkipBlanksAtCursor();
+    if (*ParseCursor == '@') {
+        ++ParseCursor;
+        go->untilReturn = true;
+    } else if (*ParseCursor && !EngineErrorWord) {
+        go->breakAddress = ParseAddressArg();
+        go->hasBreak = true;
+    }
+    if (EngineErrorWord) {
+        ShowError(kBadAddressMessage);
+        return false;
+    }
+    SkipBlanksAtCursor();
+    if (mode != kGoKey && *ParseCursor) {
+        ShowError(kBadFormatMessage);
+        return false;
+    }
+    return true;
+}
+
+// The return address of the current function, when it can be unwound.
+bool FindReturnAddress(uint32_t* address)
+{
+    if (ToolchainKind == kAssemblerToolchain || UnwindToCaller() == 0) {
+        SetMessage(kNoBreakMessage, MessageTableRange);
+        return false;
+    }
+    *address = GetUnwindPc();
+    return true;
+}
+
+// A plain GO: the target runs free; a stop within the first moments is
+// reported at once, a later one at the key wait that sees it.
+void GoFree(int mode)
+{
+    RunState |= kRunPlainGo;
+    ExecStateCode = 0xFE;
+    FreeRunReportFlags = static_cast<uint16_t>(mode);
+    AsyncGoMode = 2;
+    StepUntilStop();
+    const uint32_t start = GetTickCountMs();
+    for (int round = 0; (RunState & kRunRunning) && round < kFreeRunPollRounds &&
+                        GetTickCountMs() - start < kFreeRunPollMs;
+         ++round)
+        if (WaitForStop(1))
+            AbortToMain();   // the prompt loop finishes the stop
+}
+
+}  // namespace
+
+void GoCore(int mode)
+{
+    if (RunState & kRunRunning) {
+        ShowError(kTargetRunningMessage);
+        return;
+    }
+    if (mode != kGoKey)
+        ConPutChar('\n');
+    GoArguments go;
+    if (!ParseGoArguments(mode, &go))
+        return;
+    if (go.untilReturn) {
+        if (!FindReturnAddress(&go.breakAddress))
+            return;
+        go.hasBreak = true;
+    }
+    if (go.hasStart)
+        RegisterCache.low[kRowPc] = go.start;
+    InCodeRegion([] { UnmarkCodeCursorRow(); });
+    CloseSourceFiles();
+    if (!go.hasBreak && !go.wait && SystemCallEntry == 0) {
+        GoFree(mode);
+        return;
+    }
+    if (!go.hasBreak)
+        StepUntilStop();
+    else if (!GoWithBreakAt(go.breakAddress))
+        return;   // the emulator's refusal is shown
+    uint32_t line;
+    if (go.untilReturn && CodeDisplayMode == kDisplaySource && RegisterCache.low[kRowPc] == go.breakAddress &&
+        !FindLineByAddress(go.breakAddress, &line))
+        StepSourceLine(1);   // on to the next line of the caller
+    ReportStop(mode);
+    ShowBreakReason(mode & kGoKey);
+    InCodeRegion([] { RemarkCodeCursorRow(); });
+}
+
+void ReportFreeRunStop()
+{
+    CheckBreakpointHit();
+    ReportStop(FreeRunReportFlags);
+    ShowBreakReason(FreeRunReportFlags & kGoKey);
+    InCodeRegion([] { RemarkCodeCursorRow(); });
+}
+
+void CmdGo()
+{
+    GoCore(kGoCommand);
+}

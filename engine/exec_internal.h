@@ -1,0 +1,46 @@
+// Shared between the execution commands' own files.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/breakpoints.h"
+#include "engine/interpreter.h"
+#include "engine/task.h"
+#include "target/emu_breakpoints.h"
+#include "target/system_call.h"
+
+// Runs `run` with a temporary emulator break at address. A user breakpoint
+// or the system-call entry's break there is used as it is and left alone.
+// False when the break could not be set (run is not called).
+template <class Run>
+bool WithTemporaryBreak(uint32_t address, Run&& run)
+{
+    const bool own = !EnabledBreakpointAt(address) && address != SystemCallEntry;
+    if (own) {
+        SetEmulatorBreakpointAt(address);
+        if (EngineErrorWord)
+            return false;
+    }
+    auto remove = [own, address] {
+        if (!own)
+            return;
+        const uint16_t error = EngineErrorWord;
+        RemoveEmulatorBreakpointAt(address);
+        EngineErrorWord = error;
+    };
+    try {
+        run();
+    } catch (const EngineAbort&) {
+        remove();
+        throw;
+    }
+    remove();
+    return true;
+}
+
+// The stack pointer, fresh from the target (a source-line step reloads
+// only the PC).
+uint32_t CurrentStackPointer();
+// The stop has been reported or asked for: a breakpoint hit, Esc, an exit
+// request, or a start that failed.
+bool StepReportsStop();

@@ -1,0 +1,72 @@
+// Running the target for the execution commands: one start, the loop that
+// runs on over breakpoints whose pass count is not used up, and the
+// temporary break of a go.
+#include "engine/console.h"
+#include "engine/exec.h"
+#include "engine/exec_internal.h"
+#include "engine/handover.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
+#include "target/run_control.h"
+
+uint16_t StepStopFlag = 0;
+
+namespace {
+
+constexpr int kRegisterSp = 29;
+constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
+constexpr uint16_t kExecStopWanted = 0xFC, kExecExitAsked = 0xFF;
+
+bool StopAskedFor()
+{
+    return ExecStateCode == kExecStopWanted || ExecStateCode == kExecExitAsked;
+}
+
+}  // namespace
+
+void TraceStepGo(int single)
+{
+    // The flags of the last run; a map error left by a command before it
+    // is not this run's.
+    TraceStoppedFlag = 0;
+    BreakCauseTextFlag = 0;
+    MemoryMapError = 0;
+    GoEngine(single ? 1 : 0);
+}
+
+void StepUntilStop()
+{
+    const uint16_t async = AsyncGoMode;
+    StepStopFlag = 0;
+    for (;;) {
+        AsyncGoMode = async;
+        TraceStepGo(0);
+        if (async == 2) {
+            AsyncGoMode = 0;   // the key waits see the stop
+            return;
+        }
+        if (MemoryMapError) {
+            MemoryMapError = 0;
+            SetMessage(kMapErrorMessage, MessagePlain);
+            return;
+        }
+        if (StopAskedFor() || EngineErrorWord || !CheckBreakpointHit() || StepStopFlag || CheckUserBreak())
+            return;
+    }
+}
+
+bool GoWithBreakAt(uint32_t address)
+{
+    return WithTemporaryBreak(address, [] { StepUntilStop(); });
+}
+
+uint32_t CurrentStackPointer()
+{
+    CmdRegister(nullptr, kCacheReload, kModeCache, kRegisterSp);
+    return RegisterCache.low[kRegisterSp];
+}
+
+bool StepReportsStop()
+{
+    return HitBreakpointNumber != 0 || StopAskedFor() || EngineErrorWord != 0;
+}

@@ -1,0 +1,184 @@
+// T and P: stepping by instruction (into or over calls) and by source line,
+// with the first source-line step after a load running to main.
+#include "engine/codepane.h"
+#include "engine/console.h"
+#include "engine/exec.h"
+#include "engine/exec_internal.h"
+#include "engine/handover.h"
+#include "program/load_command.h"
+#include "program/modules.h"
+#include "program/source_files.h"
+#include "program/symbols.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
+#include "target/run_control.h"
+
+namespace {
+
+constexpr unsigned kBadDataMessage = 1;
+constexpr unsigned kNoStepBreakMessage = 13;      // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません"
+constexpr uint16_t kSourceStepFirst = 1, kSourceStepFurther = 2, kSourceStepEnded = 16;
+
+// Every jump and branch that links: stepped over as a call.
+struct InstructionForm {
+    uint32_t mask, match;
+};
+constexpr InstructionForm kLinkingForms[] = {
+    {0xFC000000, 0x0C000000},   // JAL
+    {0xFC00003F, 0x00000009},   // JALR
+    {0xFC1C0000, 0x04100000},   // BLTZAL, BGEZAL (BAL), BLTZALL, BGEZALL
+};
+
+bool IsLinkingCall(uint32_t word)
+{
+    for (const InstructionForm& form : kLinkingForms)
+        if ((word & form.mask) == form.match)
+            return true;
+    return false;
+}
+
+uint32_t Pc()
+{
+    return RegisterCache.low[kRowPc];
+}
+
+// Runs until the call returns: a stop at the return point counts only once
+// the stack is back at the caller's level, so that the return of an inner
+// recursive call runs on.
+bool StepOverCall(uint32_t pc)
+{
+    const uint32_t back = pc + 8;
+    const uint32_t callerSp = CurrentStackPointer();
+    return WithTemporaryBreak(back, [&] {
+        do
+            StepUntilStop();
+        while (Pc() == back && CurrentStackPointer() < callerSp && !StepReportsStop() && !StepStopFlag);
+    });
+}
+
+// The first source-line step after a load goes to main; 1 when that was
+// the whole step (main starts a line) or another stop ended it.
+int RunToMain(int* stopped)
+{
+    const uint32_t main = GetSymbolRecord(MainSymbolIndex - 1)->address;
+    if (!GoWithBreakAt(main)) {
+        SetMessage(kNoStepBreakMessage, MessageTableRange);
+        *stopped = 1;
+        return 1;
+    }
+    MainSymbolIndex = kMainSymbolUsed;
+    uint32_t line;
+    *stopped = Pc() != main || StepReportsStop();
+    return *stopped || FindLineByAddress(main, &line) != nullptr;
+}
+
+// Parses the count of T and P; 0 after a bad one (reported).
+bool ParseStepCount(uint32_t* count)
+{
+    *count = 1;
+    SkipBlanksAtCursor();
+    if (!*ParseCursor)
+        return true;
+    *count = ParseValueArg();
+    SkipBlanksAtCursor();
+    if (EngineErrorWord || *ParseCursor) {
+        ShowError(kBadDataMessage);
+        return false;
+    }
+    return true;
+}
+
+void StepCommandAt(int stepMode)
+{
+    uint32_t count;
+    if (RunState & kRunRunning) {
+        ShowError(kTargetRunningMessage);
+        return;
+    }
+    if (ParseStepCount(&count))
+        StepCommand(count, stepMode, 0);
+}
+
+}  // namespace
+
+int StepInstruction(int over)
+{
+    const uint32_t pc = Pc();
+    if (over && IsLinkingCall(ReadTargetWord(pc))) {
+        if (!StepOverCall(pc)) {
+            SetMessage(kNoStepBreakMessage, MessageTableRange);
+            return 1;
+        }
+    } else {
+        TraceStepGo(1);
+        CheckBreakpointHit();   // a breakpoint at the new PC counts its pass
+    }
+    return StepReportsStop() ? 1 : 0;
+}
+
+int StepSourceLine(int over)
+{
+    int stopped = 0;
+    if (MainSymbolIndex != 0 && MainSymbolIndex != kMainSymbolUsed && RunToMain(&stopped))
+        return stopped;
+    uint32_t line;
+    if (!FindLineAtOrBefore(Pc(), &line))
+        over = 0;
+    SourceStepState = kSourceStepFirst;
+    for (;;) {
+        stopped = StepInstruction(over);
+        if (stopped || SourceStepState == kSourceStepEnded || StepStopFlag || CheckUserBreak() ||
+            FindLineByAddress(Pc(), &line))
+            break;
+        SourceStepState = kSourceStepFurther;
+    }
+    stopped = stopped || SourceStepState == kSourceStepEnded;
+    SourceStepState = 0;
+    ReloadRegisterCache(0);
+    return stopped;
+}
+
+void StepCommand(uint32_t count, int stepMode, int quiet)
+{
+    if (RunState & kRunRunning) {
+        ShowError(kTargetRunningMessage);
+        return;
+    }
+    if (stepMode >= kStepLineInto && ModuleCount() == 0)
+        stepMode -= kStepLineInto;   // without line tables a line is an instruction
+    const int flags = kReportAfterStep | (quiet ? kReportQuiet : 0);
+    InCodeRegion([] { UnmarkCodeCursorRow(); });
+    StepStopFlag = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        int stopped;
+        if (stepMode < kStepLineInto) {
+            stopped = StepInstruction(stepMode & 1);
+            ReportStop(flags);
+        } else {
+            stopped = StepSourceLine(stepMode & 1);
+            uint32_t line;
+            const char* file = FindLineByAddress(Pc(), &line);
+            if (!file) {
+                ReportStop(flags);
+                break;
+            }
+            CodePaneAddress = Pc();
+            CodePane.showReason = 0;
+            ShowCodeAt(file, line);
+        }
+        if (stopped || StepStopFlag || CheckUserBreak())
+            break;
+    }
+    InCodeRegion([] { RemarkCodeCursorRow(); });
+    ShowBreakReason(1);
+}
+
+void CmdTrace()
+{
+    StepCommandAt(CodeDisplayMode);
+}
+
+void CmdStep()
+{
+    StepCommandAt(CodeDisplayMode + 1);
+}

@@ -1,0 +1,39 @@
+// The disassembly line of an address and the label line of a symbol.
+#include "engine/unassemble.h"
+
+#include "engine/console.h"
+#include "engine/interpreter.h"
+#include "program/symbols.h"
+#include "target/emulator_calls.h"
+#include "target/memory_layer.h"
+
+void FormatDisasmLine(uint32_t address, char* out)
+{
+    const uint16_t mapError = MemoryMapError, error = EngineErrorWord;
+    const bool mapped = CheckMemoryMap(address) != 0;
+    const uint32_t word = mapped ? ReadTargetWord(address) : 0xFFFFFFFF;
+    const bool readable = mapped && !TargetUnreadable;
+    MemoryMapError = mapError;
+    EngineErrorWord = error;
+    int n = FormatToBuffer(out, kUnassembleLineSize, "%08lX %08lX    ", address, word);
+    if (!readable) {
+        FormatToBuffer(out + n, kUnassembleLineSize - n, "???");
+        return;
+    }
+    InstructionWord = word;
+    DisassembleInstruction(address, out + n);
+    EngineErrorWord = error;
+}
+
+void PrintSymbolLabel(uint32_t address)
+{
+    uint32_t position = FindSymbolIndexByAddr(address);
+    if (position == 0)
+        return;
+    const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
+    if (symbol->address != address)
+        return;
+    char name[256];
+    GetNameText(symbol->name, name);
+    ConsolePrintf("\n%s:", name);
+}

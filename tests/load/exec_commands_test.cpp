@@ -1,0 +1,277 @@
+// G, T and P on a program the cross compiler built: break addresses (one in
+// a delay slot), the return of a leaf and of each level of a recursion,
+// steps into and over calls (a recursive one too), steps by source line
+// with the first one running to main, Esc during a long run, and the report
+// of each stop.
+#include <gtest/gtest.h>
+
+#include "load/exec_fixture.h"
+#include "program/load_command.h"
+#include "target/emulator_calls.h"
+#include "target/memory_layer.h"
+
+namespace {
+
+class ExecCommandsTest : public ExecSession {
+protected:
+    void SetUp() override
+    {
+        ExecSession::SetUp();
+        Load(TestProgram("exec"));
+    }
+
+    // The first instruction of the form in the function (read while the
+    // target is stopped).
+    static uint32_t FirstOf(const char* function, uint32_t mask, uint32_t match)
+    {
+        for (uint32_t a = Symbol(function); a < Symbol(function) + 0x100; a += 4)
+            if ((ReadTargetWord(a) & mask) == match)
+                return a;
+        ADD_FAILURE() << function << " has no " << std::hex << match;
+        return 0;
+    }
+    // The first JAL from the caller to the callee.
+    static uint32_t CallOf(const char* caller, const char* callee)
+    {
+        return FirstOf(caller, 0xFFFFFFFF, 0x0C000000 | ((Symbol(callee) & 0x0FFFFFFF) >> 2));
+    }
+    static uint32_t ProgramEnd() { return Symbol("_start") + 0x18; }   // its BREAK
+};
+
+TEST_F(ExecCommandsTest, GoToABreakAddressStopsThereReportsAndLeavesNoBreakBehind)
+{
+    ToDisassembly();
+    std::string out = Run("G " + Hex(Symbol("leaf")));
+    EXPECT_EQ(Pc(), Symbol("leaf"));
+    EXPECT_NE(out.find("PC:" + Hex(Symbol("leaf"))), std::string::npos) << out;
+    // The unwinder names the function with its arguments (the name in the
+    // highlight's colour codes).
+    const std::size_t call = out.find("(x=0)");
+    ASSERT_NE(call, std::string::npos) << out;
+    EXPECT_NE(out.rfind("leaf", call), std::string::npos) << out;
+    EXPECT_EQ(out.find("03E00008"), std::string::npos) << "no disassembly when the unwinder names the function";
+    ASSERT_NE(PcMarkedRow(), 0);
+    EXPECT_EQ(CodePane.rowValue[PcMarkedRow()], Symbol("leaf"));
+    // A break left at leaf would stop the next call of leaf first. With the
+    // assembler's information the stop shows the label and the instruction.
+    ToolchainKind = 16;
+    out = Run("G " + Hex(Symbol("spin")));
+    ToolchainKind = 4;
+    EXPECT_EQ(Pc(), Symbol("spin"));
+    EXPECT_NE(out.find("\nspin:\n\t" + Hex(Symbol("spin")) + " "), std::string::npos) << out;
+}
+
+TEST_F(ExecCommandsTest, BreakInADelaySlotStopsAtItsBranch)
+{
+    ToDisassembly();
+    const uint32_t call = CallOf("main", "leaf");
+    Run("G " + Hex(call + 4));
+    EXPECT_EQ(Pc(), call) << "the branch runs again with its delay slot";
+    Run("T");
+    EXPECT_EQ(Pc(), Symbol("leaf"));
+    Run("G " + Hex(Symbol("spin")));
+    EXPECT_EQ(Pc(), Symbol("spin"));
+}
+
+TEST_F(ExecCommandsTest, GoUntilReturnLeavesALeafForItsCaller)
+{
+    ToDisassembly();
+    Run("G " + Hex(Symbol("leaf")));
+    const uint32_t back = Reg(kRegisterRa);
+    Run("G @");
+    EXPECT_EQ(Pc(), back);
+    EXPECT_EQ(Pc(), CallOf("main", "leaf") + 8);
+}
+
+TEST_F(ExecCommandsTest, GoUntilReturnInTheSourceDisplayStopsAtTheCallersNextLine)
+{
+    Run("G " + Hex(Symbol("leaf")));
+    Run("G @");
+    EXPECT_GT(Pc(), CallOf("main", "leaf"));
+    EXPECT_LT(Pc(), Symbol("main") + 0x100);
+    EXPECT_NE(LineStartingAt(Pc()), 0u);
+}
+
+TEST_F(ExecCommandsTest, GoUntilReturnClimbsOutOfARecursionOneLevelAtATime)
+{
+    ToDisassembly();
+    const uint32_t inFact = CallOf("fact", "fact") + 8, inMain = CallOf("main", "fact") + 8;
+    for (int level = 4; level >= 1; --level) {
+        Run("G " + Hex(Symbol("fact")));
+        ASSERT_EQ(Reg(kRegisterA0), static_cast<uint32_t>(level));
+    }
+    for (uint32_t result : {1u, 2u, 6u}) {
+        Run("G @");
+        EXPECT_EQ(Pc(), inFact);
+        EXPECT_EQ(Reg(kRegisterV0), result);
+    }
+    Run("G @");
+    EXPECT_EQ(Pc(), inMain);
+    EXPECT_EQ(Reg(kRegisterV0), 24u);
+}
+
+struct InstructionStepCase {
+    const char* command;
+    uint32_t mask, match;   // the call's form
+    const char* into;       // where the step ends: the callee, or null for after the call
+};
+constexpr uint32_t kJal = 0x0C000000 | (0x80000030 >> 2 & 0x03FFFFFF);   // jal leaf
+constexpr uint32_t kJalr = 0x0000F809;                                   // jalr r2
+
+class InstructionStepTest : public ExecCommandsTest,
+                            public ::testing::WithParamInterface<InstructionStepCase> {};
+
+TEST_P(InstructionStepTest, GoesIntoOrOverTheCall)
+{
+    ToDisassembly();
+    ASSERT_EQ(Symbol("leaf"), 0x80000030u) << "the program's layout changed";
+    const uint32_t call = FirstOf("main", GetParam().mask, GetParam().match);
+    Run("G " + Hex(call));
+    Run(GetParam().command);
+    EXPECT_EQ(Pc(), GetParam().into ? Symbol(GetParam().into) : call + 8);
+    ASSERT_NE(PcMarkedRow(), 0);
+    EXPECT_EQ(CodePane.rowValue[PcMarkedRow()], Pc());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, InstructionStepTest,
+                         ::testing::Values(InstructionStepCase{"T", 0xFFFFFFFF, kJal, "leaf"},
+                                           InstructionStepCase{"P", 0xFFFFFFFF, kJal, nullptr},
+                                           InstructionStepCase{"T", 0xFC1FFFFF, kJalr, "leaf"},
+                                           InstructionStepCase{"P", 0xFC1FFFFF, kJalr, nullptr}));
+
+TEST_F(ExecCommandsTest, StepOverARecursiveCallStopsOnlyBackAtTheCallersLevel)
+{
+    ToDisassembly();
+    const uint32_t call = CallOf("fact", "fact");
+    Run("G " + Hex(call));
+    ASSERT_EQ(Reg(kRegisterA0), 4u);
+    const uint32_t sp = Reg(kRegisterSp);
+    Run("P");
+    EXPECT_EQ(Pc(), call + 8);
+    EXPECT_EQ(Reg(kRegisterSp), sp);
+    EXPECT_EQ(Reg(kRegisterV0), 6u) << "fact(3), not the return of an inner call";
+}
+
+TEST_F(ExecCommandsTest, TraceCountStepsAsManyInstructions)
+{
+    ToDisassembly();
+    Run("T 3");
+    EXPECT_EQ(Pc(), Symbol("_start") + 12);
+    Run("G =" + Hex(Symbol("_start")) + "," + Hex(Symbol("_start") + 4));
+    ASSERT_EQ(Pc(), Symbol("_start") + 4);
+    for (int i = 0; i < 3; ++i)
+        Run("T");
+    EXPECT_EQ(Pc(), Symbol("_start") + 16);
+}
+
+TEST_F(ExecCommandsTest, FirstLineStepRunsToMainThenStepsByLine)
+{
+    ASSERT_EQ(CodeDisplayMode, kDisplaySource);
+    Run("T");
+    EXPECT_EQ(Pc(), Symbol("main"));
+    ASSERT_NE(PcMarkedRow(), 0);
+    EXPECT_EQ(CodePane.rowValue[PcMarkedRow()], LineStartingAt(Symbol("main")));
+    uint32_t lastLine = LineStartingAt(Pc());
+    for (int i = 0; i < 3; ++i) {
+        Run("P");
+        EXPECT_NE(LineStartingAt(Pc()), 0u);
+        EXPECT_NE(LineStartingAt(Pc()), lastLine);
+        EXPECT_LT(Pc(), Symbol("main") + 0x100) << "P stays in main";
+        lastLine = LineStartingAt(Pc());
+    }
+}
+
+TEST_F(ExecCommandsTest, OnlyTheFirstLineStepAfterALoadRunsToMain)
+{
+    Run("T");
+    EXPECT_EQ(MainSymbolIndex, kMainSymbolUsed);
+    Load(TestProgram("exec"));
+    Run("G " + Hex(Symbol("leaf")));
+    // main does not come again: a line step that ran to it would not end.
+    ASSERT_EQ(MainSymbolIndex, 0u) << "the go was the first start";
+    Run("T");
+    EXPECT_NE(LineStartingAt(Pc()), 0u);
+    EXPECT_LT(Pc(), Symbol("main") + 0x100);
+}
+
+TEST_F(ExecCommandsTest, RunKeysListNoRegisters)
+{
+    ToDisassembly();
+    const uint8_t* mark = ScrollBackRing.end;
+    ui_.SendKeyCode(0x69);   // F8: trace
+    EXPECT_EQ(Pc(), Symbol("_start") + 4);
+    EXPECT_EQ(TextSince(mark).find("PC:"), std::string::npos) << TextSince(mark);
+    ASSERT_NE(PcMarkedRow(), 0);
+    EXPECT_EQ(CodePane.rowValue[PcMarkedRow()], Pc());
+}
+
+TEST_F(ExecCommandsTest, LineStepCountMatchesSingleSteps)
+{
+    Run("T 5");
+    const uint32_t afterFive = Pc();
+    Load(TestProgram("exec"));
+    for (int i = 0; i < 5; ++i)
+        Run("T");
+    EXPECT_EQ(Pc(), afterFive);
+    EXPECT_NE(LineStartingAt(Pc()), 0u);
+}
+
+TEST_F(ExecCommandsTest, EscStopsALongGo)
+{
+    ui_.TypeLine("G " + Hex(Symbol("spin")));
+    ui_.TypeLine("G");
+    ASSERT_TRUE(RunState & kRunRunning) << "spin runs without end";
+    UiDouble::AdvanceTime(1000);
+    ui_.TypeChar(0x1B);
+    EXPECT_EQ(RunState, 0u);
+    EXPECT_TRUE(ui_.IsWaitingForKey());
+    EXPECT_GE(Pc(), Symbol("spin"));
+    EXPECT_LT(Pc(), Symbol("main"));
+    char cause[kEmuTextSize];
+    ZxeBinding::GetErrorString(170, cause, sizeof cause);
+    ASSERT_FALSE(ui_.StatusTexts().empty());
+    EXPECT_EQ(ui_.StatusTexts().back(), cause) << "the forced break's text";
+}
+
+TEST_F(ExecCommandsTest, BadArgumentsAreRefused)
+{
+    const uint32_t pc = Pc();
+    EXPECT_NE(Run("G " + Hex(Symbol("leaf")) + " 1").find(Message(2)), std::string::npos);
+    EXPECT_NE(Run("T x").find(Message(1)), std::string::npos);
+    EXPECT_NE(Run("P 1,2").find(Message(1)), std::string::npos);
+    EXPECT_EQ(Pc(), pc) << "nothing ran";
+}
+
+TEST_F(ExecCommandsTest, GoUntilReturnNeedsAToolchainThatCanBeUnwound)
+{
+    ToolchainKind = 16;   // the assembler's debug information
+    const uint32_t pc = Pc();
+    Run("G @");
+    EXPECT_EQ(Pc(), pc);
+    EXPECT_EQ(EngineMessageWord, 0x8015 + 3) << "status text 724: no break can be set";
+    ToolchainKind = 4;
+}
+
+// Without a system-call entry (the sample has none) a plain G runs free:
+// the prompt comes back at once, and the key wait that sees the stop
+// reports it.
+class FreeGoTest : public ExecSession {};
+
+TEST_F(FreeGoTest, ReturnsToThePromptAndRefusesRunCommandsUntilTheStopIsSeen)
+{
+    Load(Dry());
+    ToDisassembly();
+    ui_.TypeLine("G");
+    ASSERT_TRUE(RunState & kRunRunning);
+    EXPECT_TRUE(ui_.IsWaitingForKey());
+    for (const char* command : {"G", "T", "P"})
+        EXPECT_NE(Run(command).find(Message(125)), std::string::npos) << command;
+    ui_.TypeChar(0x1B);
+    ui_.TypeChar('\r');   // the key wait after Esc sees the stop
+    EXPECT_EQ(RunState, 0u);
+    ASSERT_NE(PcMarkedRow(), 0);
+    EXPECT_EQ(CodePane.rowValue[PcMarkedRow()], Pc());
+    EXPECT_NE(UiDouble::CommandAreaText().find("PC:" + Hex(Pc())), std::string::npos) << "the stop's report";
+}
+
+}  // namespace

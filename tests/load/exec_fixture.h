@@ -1,0 +1,86 @@
+// A loaded program to run and step: the engine with the execution test
+// program (or the sample), its symbols, the PC and registers, the code
+// pane's rows, and keys of the line editor.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "engine/codepane.h"
+#include "engine/keyinput.h"
+#include "load/load_fixture.h"
+#include "program/modules.h"
+#include "program/symbols.h"
+#include "target/registers.h"
+#include "target/run_control.h"
+
+class ExecSession : public LoadSession {
+protected:
+    static constexpr uint16_t kKeyF3 = 0x64;   // source and disassembly, at the PC
+    static constexpr uint16_t kKeyHome = 0x3E;  // the code cursor mode
+    static constexpr int kRegisterSp = 29, kRegisterV0 = 2, kRegisterA0 = 4, kRegisterRa = 31;
+
+    // The code cursor mode is the engine's: it outlives a test.
+    void TearDown() override
+    {
+        CodeCursor(false);
+        LoadSession::TearDown();
+    }
+
+    // The code cursor mode on or off, by its key.
+    void CodeCursor(bool on)
+    {
+        if ((CodeCursorModeFlag != 0) != on)
+            ui_.SendKeyCode(kKeyHome);
+        ASSERT_EQ(CodeCursorModeFlag != 0, on);
+    }
+
+    void Load(const std::string& file)
+    {
+        std::string out = Run("L " + file);
+        ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    }
+
+    static uint32_t Symbol(const char* name)
+    {
+        uint32_t address = 0;
+        EXPECT_TRUE(GetSymbolAddress(name, &address)) << name;
+        return address;
+    }
+    static std::string Hex(uint32_t value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%X", value);
+        return text;
+    }
+    static uint32_t Pc() { return RegisterCache.low[kRowPc]; }
+    static uint32_t Reg(int n) { return RegisterCache.low[n]; }
+
+    // The line that starts at the address, 0 when none does.
+    static uint32_t LineStartingAt(uint32_t address)
+    {
+        uint32_t line = 0;
+        return FindLineByAddress(address, &line) ? line : 0;
+    }
+
+    // Switches the code pane between source and disassembly, as F3 does.
+    void SwitchDisplay() { ui_.SendKeyCode(kKeyF3); }
+    void ToDisassembly()
+    {
+        if (CodeDisplayMode != kDisplayDisasm)
+            SwitchDisplay();
+        ASSERT_EQ(CodeDisplayMode, kDisplayDisasm);
+    }
+
+    static uint16_t PaneTop() { return ScreenRegions[kRegionCode].topRow; }
+    static uint16_t PaneEnd() { return ScreenSplitRow; }
+    static CellAttribute AttributeAt(uint16_t column, uint16_t row) { return GetCellAttribute(column, row); }
+    // The pane's row that shows the PC's instruction or line (marked 0x60), 0 none.
+    static uint16_t PcMarkedRow()
+    {
+        for (uint16_t row = PaneTop(); row < PaneEnd(); ++row)
+            if (AttributeAt(0, row) == kMarkPc && AttributeAt(40, row) == kMarkPc)
+                return row;
+        return 0;
+    }
+};
