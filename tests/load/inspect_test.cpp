@@ -3,6 +3,7 @@
 // lines, and the checks of what a window may change.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/console.h"
@@ -59,6 +60,21 @@ TEST_F(Inspect, InsShowsTheExpressionInThePopup)
     ui_.ClearRequests();
     EXPECT_NE(Run("INS 1+2").find(Message(1)), std::string::npos) << "no variable";
     EXPECT_EQ(ui_.CountRequests(kInspectRequest), 0);
+}
+
+// The inspect window's title names where the variable lies.
+TEST_F(Inspect, TitleLocationNamesTheVariablesPlace)
+{
+    char location[64];
+    Run("INS numbers");
+    FormatVarLocation(location, sizeof location);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "(@%08X)", Address("numbers"));
+    EXPECT_STREQ(location, expected);
+    Run("INS here");
+    FormatVarLocation(location, sizeof location);
+    EXPECT_EQ(std::string(location).rfind("(@", 0), 0u) << location;
+    EXPECT_STRNE(location, expected) << "a local in the frame";
 }
 
 TEST_F(Inspect, WhatAWindowMayChange)
