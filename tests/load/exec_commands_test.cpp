@@ -181,6 +181,31 @@ TEST_P(StepOverRecursionTest, StopsOnlyBackAtTheCallersLevel)
 
 INSTANTIATE_TEST_SUITE_P(Displays, StepOverRecursionTest, ::testing::Values(false, true));
 
+// T and P by source line from a line that calls fact: into its first line,
+// or over it to main's next line.
+class LineStepTest : public ExecCommandsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LineStepTest, GoesIntoOrOverTheCallOfTheLine)
+{
+    ASSERT_EQ(CodeDisplayMode, kDisplaySource);
+    const uint32_t call = CallOf("main", "fact");
+    Run("G " + Hex(call));
+    const uint32_t sp = Reg(kRegisterSp);
+    Run(GetParam());
+    if (GetParam()[0] == 'T') {
+        EXPECT_EQ(Pc(), Symbol("fact"));
+    } else {
+        EXPECT_GT(Pc(), call);
+        EXPECT_LT(Pc(), Symbol("main") + 0x100);
+        EXPECT_EQ(Reg(kRegisterSp), sp);
+    }
+    EXPECT_NE(LineStartingAt(Pc()), 0u);
+    ASSERT_NE(PcMarkedRow(), 0);
+    EXPECT_EQ(CodePane.rowValue[PcMarkedRow()], LineStartingAt(Pc()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LineStepTest, ::testing::Values("T", "P"));
+
 TEST_F(ExecCommandsTest, TraceCountStepsAsManyInstructions)
 {
     ToDisassembly();
