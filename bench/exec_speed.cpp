@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_exec.h"
 #include "engine/handover.h"
 #include "engine/ui_double.h"
 #include "target/registers.h"
@@ -141,12 +142,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int out)
     if (pid == 0) {
         dup2(out, 1);
         dup2(out, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        ExecProgram(argv);
     }
     return pid;
 }
