@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_exec.h"
 #include "engine/ui_double.h"
 #include "program/debug_store.h"
 #include "program/elf_reader.h"
@@ -61,12 +62,7 @@ ChildRun Run(const std::vector<std::string>& argv, bool quiet)
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
         }
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        ExecProgram(argv);
     }
     int status = 0;
     rusage usage{};

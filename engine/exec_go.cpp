@@ -145,7 +145,7 @@ void GoCore(int mode)
     }
     if (!go.hasBreak)
         StepUntilStop();
-    else if (!GoWithBreakAt(go.breakAddress))
+    else if (!(go.untilReturn ? RunToReturnPoint(go.breakAddress) : GoWithBreakAt(go.breakAddress)))
         return;   // the emulator's refusal is shown
     uint32_t line;
     if (go.untilReturn && CodeDisplayMode == kDisplaySource && RegisterCache.low[kRowPc] == go.breakAddress &&

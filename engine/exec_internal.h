@@ -38,6 +38,10 @@ bool WithTemporaryBreak(uint32_t address, Run&& run)
     return true;
 }
 
+// Runs to a return point with a temporary break there. A stop at it counts
+// only once the stack is back at the level it has now, so that the return
+// of an inner recursive call runs on. False when the break could not be set.
+bool RunToReturnPoint(uint32_t back);
 // The stack pointer, fresh from the target (a source-line step reloads
 // only the PC).
 uint32_t CurrentStackPointer();

@@ -60,6 +60,17 @@ bool GoWithBreakAt(uint32_t address)
     return WithTemporaryBreak(address, [] { StepUntilStop(); });
 }
 
+bool RunToReturnPoint(uint32_t back)
+{
+    const uint32_t callerSp = CurrentStackPointer();
+    return WithTemporaryBreak(back, [&] {
+        do
+            StepUntilStop();
+        while (RegisterCache.low[kRowPc] == back && CurrentStackPointer() < callerSp && !StepReportsStop() &&
+               !StepStopFlag);
+    });
+}
+
 uint32_t CurrentStackPointer()
 {
     CmdRegister(nullptr, kCacheReload, kModeCache, kRegisterSp);

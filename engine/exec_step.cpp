@@ -42,20 +42,6 @@ uint32_t Pc()
     return RegisterCache.low[kRowPc];
 }
 
-// Runs until the call returns: a stop at the return point counts only once
-// the stack is back at the caller's level, so that the return of an inner
-// recursive call runs on.
-bool StepOverCall(uint32_t pc)
-{
-    const uint32_t back = pc + 8;
-    const uint32_t callerSp = CurrentStackPointer();
-    return WithTemporaryBreak(back, [&] {
-        do
-            StepUntilStop();
-        while (Pc() == back && CurrentStackPointer() < callerSp && !StepReportsStop() && !StepStopFlag);
-    });
-}
-
 // The first source-line step after a load goes to main; 1 when that was
 // the whole step (main starts a line) or another stop ended it.
 int RunToMain(int* stopped)
@@ -105,7 +91,7 @@ int StepInstruction(int over)
 {
     const uint32_t pc = Pc();
     if (over && IsLinkingCall(ReadTargetWord(pc))) {
-        if (!StepOverCall(pc)) {
+        if (!RunToReturnPoint(pc + 8)) {
             SetMessage(kNoStepBreakMessage, MessageTableRange);
             return 1;
         }

@@ -110,6 +110,19 @@ TEST_F(ExecCommandsTest, GoUntilReturnClimbsOutOfARecursionOneLevelAtATime)
     EXPECT_EQ(Reg(kRegisterV0), 24u);
 }
 
+TEST_F(ExecCommandsTest, GoUntilReturnFromALevelThatRecursesOnStopsInItsCaller)
+{
+    ToDisassembly();
+    Run("G " + Hex(Symbol("fact")));
+    Run("G " + Hex(Symbol("fact")));
+    ASSERT_EQ(Reg(kRegisterA0), 3u);
+    const uint32_t callersSp = Reg(kRegisterSp);   // at the entry, before the frame
+    Run("G @");
+    EXPECT_EQ(Pc(), CallOf("fact", "fact") + 8);
+    EXPECT_EQ(Reg(kRegisterSp), callersSp);
+    EXPECT_EQ(Reg(kRegisterV0), 6u) << "fact(3), not the return of an inner call";
+}
+
 struct InstructionStepCase {
     const char* command;
     uint32_t mask, match;   // the call's form
@@ -139,18 +152,59 @@ INSTANTIATE_TEST_SUITE_P(Steps, InstructionStepTest,
                                            InstructionStepCase{"T", 0xFC1FFFFF, kJalr, "leaf"},
                                            InstructionStepCase{"P", 0xFC1FFFFF, kJalr, nullptr}));
 
-TEST_F(ExecCommandsTest, StepOverARecursiveCallStopsOnlyBackAtTheCallersLevel)
+// P over the recursive call, by instruction and by source line (the call
+// starts its line).
+class StepOverRecursionTest : public ExecCommandsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StepOverRecursionTest, StopsOnlyBackAtTheCallersLevel)
 {
-    ToDisassembly();
+    const bool bySource = GetParam();
+    if (!bySource)
+        ToDisassembly();
     const uint32_t call = CallOf("fact", "fact");
+    ASSERT_NE(LineStartingAt(call), 0u) << "the program's layout changed";
     Run("G " + Hex(call));
     ASSERT_EQ(Reg(kRegisterA0), 4u);
     const uint32_t sp = Reg(kRegisterSp);
     Run("P");
-    EXPECT_EQ(Pc(), call + 8);
     EXPECT_EQ(Reg(kRegisterSp), sp);
-    EXPECT_EQ(Reg(kRegisterV0), 6u) << "fact(3), not the return of an inner call";
+    if (bySource) {
+        EXPECT_GT(Pc(), call);
+        EXPECT_LT(Pc(), Symbol("spin"));
+        EXPECT_NE(LineStartingAt(Pc()), 0u);
+        EXPECT_NE(LineStartingAt(Pc()), LineStartingAt(call));
+    } else {
+        EXPECT_EQ(Pc(), call + 8);
+        EXPECT_EQ(Reg(kRegisterV0), 6u) << "fact(3), not the return of an inner call";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, StepOverRecursionTest, ::testing::Values(false, true));
+
+// T and P by source line from a line that calls fact: into its first line,
+// or over it to main's next line.
+class LineStepTest : public ExecCommandsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LineStepTest, GoesIntoOrOverTheCallOfTheLine)
+{
+    ASSERT_EQ(CodeDisplayMode, kDisplaySource);
+    const uint32_t call = CallOf("main", "fact");
+    Run("G " + Hex(call));
+    const uint32_t sp = Reg(kRegisterSp);
+    Run(GetParam());
+    if (GetParam()[0] == 'T') {
+        EXPECT_EQ(Pc(), Symbol("fact"));
+    } else {
+        EXPECT_GT(Pc(), call);
+        EXPECT_LT(Pc(), Symbol("main") + 0x100);
+        EXPECT_EQ(Reg(kRegisterSp), sp);
+    }
+    EXPECT_NE(LineStartingAt(Pc()), 0u);
+    ASSERT_NE(PcMarkedRow(), 0);
+    EXPECT_EQ(CodePane.rowValue[PcMarkedRow()], LineStartingAt(Pc()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LineStepTest, ::testing::Values("T", "P"));
 
 TEST_F(ExecCommandsTest, TraceCountStepsAsManyInstructions)
 {

@@ -1,0 +1,216 @@
+// Speed of stepping through the engine, against gdb-multiarch stepping
+// qemu-mips through its gdbstub over the same program in the same run:
+// - instruction steps: T with a count in the disassembly display (with the
+//   listing off, NLIST, as quiet as the command language allows), against
+//   gdb's stepi with a count;
+// - source-line steps: P with a count over the lines of the sample's main
+//   loop, against gdb's next with a count.
+// Both start at main; the sample is built as a Linux program for qemu.
+//
+// Usage: bench_exec_speed <work directory with the board's configuration>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/child_exec.h"
+#include "engine/handover.h"
+#include "engine/ui_double.h"
+#include "target/registers.h"
+
+namespace {
+
+constexpr uint32_t kInstructionSteps = 20000;
+constexpr uint32_t kLineSteps = 600;
+constexpr uint32_t kGdbInstructionSteps = 2000;
+constexpr uint32_t kGdbLineSteps = 150;
+constexpr uint16_t kKeyF3 = 0x64;
+
+std::string BuildDir(const char* argv0)
+{
+    if (const char* dir = std::getenv("VELDRIN_BUILD_DIR"))
+        return dir;
+    std::string path = argv0;
+    std::string bench = path.substr(0, path.find_last_of('/'));
+    return bench + "/..";
+}
+
+// Types a command and waits for the prompt however long it runs.
+double TimedLine(UiDouble& ui, const std::string& line)
+{
+    for (char c : line)
+        ui.TypeChar(static_cast<unsigned char>(c));
+    auto start = std::chrono::steady_clock::now();
+    EngineInputMailbox.character = '\r';
+    ui.RunUntilKeyWait(1 << 30);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Rates {
+    double steps = 0, lines = 0;   // per second
+};
+
+// A stepping command with its count, as the command line takes it (hex).
+std::string WithCount(const char* command, uint32_t count)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %X", command, count);
+    return text;
+}
+
+Rates OursOnTheSample(const std::string& dry)
+{
+    UiDouble ui;
+    ui.Start("-XG");
+    ui.TypeLine("L " + dry);
+    ui.TypeLine("T");   // the first line step runs to main
+    const uint32_t main = RegisterCache.low[kRowPc];
+    ui.TypeLine("NLIST");
+    Rates rates;
+    rates.lines = kLineSteps / TimedLine(ui, WithCount("P", kLineSteps));
+    char start[32];
+    std::snprintf(start, sizeof start, "G =%X,%X", main, main + 4);
+    ui.TypeLine(start);
+    ui.SendKeyCode(kKeyF3);   // disassembly: T steps instructions
+    rates.steps = kInstructionSteps / TimedLine(ui, WithCount("T", kInstructionSteps));
+    ui.TypeLine("LIST");
+    ui.Quit();
+    return rates;
+}
+
+// True when the program is found on PATH.
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t from = 0; from <= dirs.size();) {
+        std::size_t to = dirs.find(':', from);
+        if (to == std::string::npos)
+            to = dirs.size();
+        if (access((dirs.substr(from, to - from) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+// Waits (at most 10 s) until a socket listens on the local port; qemu's
+// gdbstub takes only one connection, so it is looked for, not tried.
+bool WaitForListener(int port)
+{
+    constexpr unsigned kListen = 0x0A;
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::ifstream table("/proc/net/tcp");
+        for (std::string line; std::getline(table, line);) {
+            unsigned local = 0, state = 0;
+            if (std::sscanf(line.c_str(), " %*u: %*x:%x %*x:%*x %x", &local, &state) == 2 &&
+                local == static_cast<unsigned>(port) && state == kListen)
+                return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+int FreePort()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, int out)
+{
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+        ExecProgram(argv);
+    }
+    return pid;
+}
+
+// The seconds gdb took for one stepping command after it stopped at main,
+// timed inside gdb; negative when it could not be run.
+double GdbSeconds(const std::string& program, const std::string& command)
+{
+    const int port = FreePort();
+    int devnull = open("/dev/null", O_WRONLY);
+    pid_t qemu = Spawn({"qemu-mips", "-g", std::to_string(port), program}, devnull);
+    int pipe_[2];
+    if (!WaitForListener(port) || pipe(pipe_) != 0) {
+        kill(qemu, SIGKILL);
+        waitpid(qemu, nullptr, 0);
+        close(devnull);
+        return -1;
+    }
+    pid_t gdb = Spawn({"gdb-multiarch", "-batch", "-nx", "-ex", "set pagination off", "-ex",
+                       "target remote 127.0.0.1:" + std::to_string(port), "-ex", "break main", "-ex", "continue",
+                       "-ex", "python import time; t0 = time.time()", "-ex", command, "-ex",
+                       "python print('SECONDS %f' % (time.time() - t0))", "-ex", "kill", program},
+                      pipe_[1]);
+    close(pipe_[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    close(pipe_[0]);
+    waitpid(gdb, nullptr, 0);
+    kill(qemu, SIGKILL);
+    waitpid(qemu, nullptr, 0);
+    close(devnull);
+    std::size_t at = output.find("SECONDS ");
+    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + 8);
+}
+
+// peer <= 0: gdb + qemu did not run, for the reason given.
+void Report(const char* what, double ours, double peer, const char* unit, const std::string& reason)
+{
+    std::printf("%-28s ours %10.0f %s/s", what, ours, unit);
+    if (peer <= 0) {
+        std::printf(", gdb + qemu: not run (%s)\n", reason.c_str());
+        return;
+    }
+    std::printf(", gdb + qemu %8.1f %s/s, ratio ours / gdb+qemu %.1f\n", peer, unit, ours / peer);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    char build[PATH_MAX];
+    if (!realpath(BuildDir(argv[0]).c_str(), build) || (argc > 1 && chdir(argv[1]) != 0))
+        return 1;
+    const Rates ours = OursOnTheSample(std::string(build) + "/demo/dry");
+    const std::string linux = std::string(build) + "/bench/dry.linux";
+    std::string missing;
+    for (const char* peer : {"gdb-multiarch", "qemu-mips"})
+        if (!OnPath(peer))
+            missing += std::string(missing.empty() ? "" : ", ") + peer + " missing";
+    double stepi = -1, next = -1;
+    if (missing.empty()) {
+        stepi = GdbSeconds(linux, "stepi " + std::to_string(kGdbInstructionSteps));
+        next = GdbSeconds(linux, "next " + std::to_string(kGdbLineSteps));
+    }
+    const std::string reason = missing.empty() ? "gdb did not stop at main or time the steps" : missing;
+    Report("instruction steps (T n):", ours.steps, stepi > 0 ? kGdbInstructionSteps / stepi : -1, "steps", reason);
+    Report("line steps over main (P n):", ours.lines, next > 0 ? kGdbLineSteps / next : -1, "lines", reason);
+    return 0;
+}
