@@ -108,6 +108,52 @@ void RunPendingOutsideCall()
     BeginStackSwitch(nullptr, task);   // this context ends: back to the task
 }
 
+#if defined(__x86_64__)
+// Calls entry() with the stack pointer at top and returns on the caller's
+// stack: an outside call costs a few instructions, where a context switch
+// costs a signal-mask system call each way. The frame pointer keeps the
+// caller's stack for the return and for unwinders.
+extern "C" void VeldrinCallOnStack(void (*entry)(), uintptr_t top);
+asm(R"(
+    .text
+    .p2align 4
+    .globl VeldrinCallOnStack
+    .type VeldrinCallOnStack, @function
+VeldrinCallOnStack:
+    .cfi_startproc
+    pushq %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    movq %rsp, %rbp
+    .cfi_def_cfa_register %rbp
+    movq %rsi, %rsp
+    callq *%rdi
+    movq %rbp, %rsp
+    popq %rbp
+    .cfi_def_cfa %rsp, 8
+    ret
+    .cfi_endproc
+    .size VeldrinCallOnStack, .-VeldrinCallOnStack
+)");
+
+void RunOutsideCallAt(uintptr_t top)
+{
+    VeldrinCallOnStack(RunPendingOutsideCall, top);
+}
+#else
+void RunOutsideCallAt(uintptr_t top)
+{
+    ucontext_t outside;
+    ucontext_t task;
+    getcontext(&outside);
+    outside.uc_stack.ss_sp = reinterpret_cast<void*>(top - OutsideCallStackSize);
+    outside.uc_stack.ss_size = OutsideCallStackSize;
+    outside.uc_link = &task;
+    makecontext(&outside, RunPendingOutsideCall, 0);
+    swapcontext(&task, &outside);
+}
+#endif
+
 }  // namespace
 
 bool AllocateEngineStack()
@@ -180,18 +226,11 @@ void SwitchToGuiStack(void (*call)(void*), void* argument)
     // The interface is suspended inside ResumeDebuggerTask: everything below
     // its saved stack pointer is free for the duration of the call.
     uintptr_t top = (SavedStackPointer(GuiContext) - RedZone) & ~uintptr_t{15};
-    ucontext_t outside;
-    ucontext_t task;
-    getcontext(&outside);
-    outside.uc_stack.ss_sp = reinterpret_cast<void*>(top - OutsideCallStackSize);
-    outside.uc_stack.ss_size = OutsideCallStackSize;
-    outside.uc_link = &task;
     PendingOutsideCall = {call, argument};
-    makecontext(&outside, RunPendingOutsideCall, 0);
     SavedTaskStackPointer = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     void* taskFakeStack = nullptr;
-    BeginStackSwitch(&taskFakeStack, {outside.uc_stack.ss_sp, OutsideCallStackSize});
-    swapcontext(&task, &outside);
+    BeginStackSwitch(&taskFakeStack, {reinterpret_cast<void*>(top - OutsideCallStackSize), OutsideCallStackSize});
+    RunOutsideCallAt(top);
     EndStackSwitch(taskFakeStack, nullptr);
     SavedTaskStackPointer = 0;
 }

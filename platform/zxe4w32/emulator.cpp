@@ -39,8 +39,12 @@ Emulator::Lock::Lock(Emulator& e) : e_(e) {
 
 Emulator::Lock::~Lock() {
   ++e_.served_;
+  // Only a running target has a thread that waits for the caller (or a
+  // run just asked for); waking the idle one would cost two thread
+  // switches per call.
+  bool wake = e_.running_;
   held.unlock();
-  e_.cv_.notify_all();
+  if (wake) e_.cv_.notify_all();
 }
 
 bool Emulator::BeforeInstruction(uint64_t pc, uint8_t asid) { return hwBreak.MatchInstruction(pc, asid); }

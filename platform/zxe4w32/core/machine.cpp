@@ -79,10 +79,6 @@ void Machine::UpdateAttention() {
 
 // ---- Breakpoints
 
-namespace {
-unsigned FilterBit(uint64_t pc) { return static_cast<unsigned>(pc >> 2) & 4095; }
-}  // namespace
-
 void Machine::AddBreakpoint(uint64_t vaddr) {
   auto at = std::lower_bound(breakpoints_.begin(), breakpoints_.end(), vaddr);
   if (at != breakpoints_.end() && *at == vaddr) return;
@@ -108,12 +104,6 @@ void Machine::ClearBreakpoints() {
 
 bool Machine::HasBreakpoint(uint64_t vaddr) const {
   return std::binary_search(breakpoints_.begin(), breakpoints_.end(), vaddr);
-}
-
-bool Machine::BreakpointAt(uint64_t pc) const {
-  unsigned bit = FilterBit(pc);
-  if (!(breakFilter_[bit >> 6] & (1ull << (bit & 63)))) return false;
-  return HasBreakpoint(pc);
 }
 
 // ---- Memory by virtual address

@@ -251,7 +251,14 @@ class Machine {
 
   void UpdateAttention();
   void InvalidateFetch() { fetchLength_ = 0; }
-  bool BreakpointAt(uint64_t pc) const;
+  // Asked before every instruction while breakpoints are set: the filter
+  // answers most addresses without the search.
+  static unsigned FilterBit(uint64_t pc) { return static_cast<unsigned>(pc >> 2) & 4095; }
+  bool BreakpointAt(uint64_t pc) const {
+    unsigned bit = FilterBit(pc);
+    if (!(breakFilter_[bit >> 6] & (1ull << (bit & 63)))) return false;
+    return HasBreakpoint(pc);
+  }
 
   PhysicalBus& bus_;
   CpuState s_;
