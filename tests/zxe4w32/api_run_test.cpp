@@ -71,8 +71,13 @@ TEST_F(EmulatorTest, MemoryIsReadAndWrittenWhileRunning) {
   WriteWords(kData, {0, 0});
   ASSERT_EQ(ZxeRun(h), ZXE_OK);
   uint32_t first = ReadWord(kData + 4);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  uint32_t second = ReadWord(kData + 4);
+  // The run thread counts on while the reads get in; a loaded machine may
+  // give it its turn late.
+  uint32_t second = first;
+  for (int i = 0; i < 1000 && second == first; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    second = ReadWord(kData + 4);
+  }
   EXPECT_TRUE(Running());
   EXPECT_GT(second, first);
   uint32_t pc = 0;
