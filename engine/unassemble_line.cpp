@@ -25,15 +25,28 @@ void FormatDisasmLine(uint32_t address, char* out)
     EngineErrorWord = error;
 }
 
-void PrintSymbolLabel(uint32_t address)
+namespace {
+
+const GlobalSymbol* SymbolExactlyAt(uint32_t address)
 {
     uint32_t position = FindSymbolIndexByAddr(address);
     if (position == 0)
-        return;
+        return nullptr;
     const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
-    if (symbol->address != address)
-        return;
+    return symbol->address == address ? symbol : nullptr;
+}
+
+}  // namespace
+
+bool HasSymbolLabel(uint32_t address) { return SymbolExactlyAt(address) != nullptr; }
+
+bool PrintSymbolLabel(uint32_t address)
+{
+    const GlobalSymbol* symbol = SymbolExactlyAt(address);
+    if (!symbol)
+        return false;
     char name[256];
     GetNameText(symbol->name, name);
     ConsolePrintf("\n%s:", name);
+    return true;
 }
