@@ -22,7 +22,6 @@ namespace {
 constexpr unsigned kBadAddressMessage = 0;
 constexpr unsigned kVerifyErrorMessage = 8;
 constexpr unsigned kStoreFullMessage = 45;
-constexpr unsigned kMapErrorMessage = 108;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -33,13 +32,7 @@ bool UsableAddress(uint32_t address)
         ShowError(kBadAddressMessage);
         return false;
     }
-    if (!CheckMemoryMap(address)) {
-        MemoryMapError = 0;
-        ConPutChar('\n');
-        ShowError(kMapErrorMessage);
-        return false;
-    }
-    return true;
+    return CodeAddressMapped(address);
 }
 
 // Cuts a comment with the blanks before it: "--", "#", ";" or "//" at the

@@ -8,13 +8,11 @@
 #include "engine/unassemble.h"
 #include "program/modules.h"
 #include "program/source_files.h"
-#include "target/memory_layer.h"
 #include "target/registers.h"
 
 namespace {
 
 constexpr unsigned kBadAddressMessage = 0;
-constexpr unsigned kMapErrorMessage = 108;
 
 uint32_t PcAddress() { return RegisterCache.low[kRowPc] & ~3u; }
 
@@ -34,17 +32,6 @@ uint32_t ParseCodeAddress(uint32_t byDefault)
     return ParseAddressArg();
 }
 
-// False after message 108 on a new line.
-bool AddressIsMapped(uint32_t address)
-{
-    if (CheckMemoryMap(address))
-        return true;
-    MemoryMapError = 0;
-    ConPutChar('\n');
-    ShowError(kMapErrorMessage);
-    return false;
-}
-
 // One line more of the listing, when it has lines left.
 bool TakeLine(uint32_t* linesLeft)
 {
@@ -58,7 +45,7 @@ bool TakeLine(uint32_t* linesLeft)
 // counted against the lines left; false when the listing has to end.
 bool ListAddress(uint32_t address, uint32_t* linesLeft)
 {
-    if (!AddressIsMapped(address))
+    if (!CodeAddressMapped(address))
         return false;
     if (HasSymbolLabel(address) && (!TakeLine(linesLeft) || !PrintSymbolLabel(address)))
         return false;
@@ -119,7 +106,7 @@ void CmdUnassemble()
         ShowError(kBadAddressMessage);
         return;
     }
-    if (!AddressIsMapped(address))
+    if (!CodeAddressMapped(address))
         return;
     CodePaneAddress = address & ~3u;
     CodeDisplayMode = kDisplayDisasm;

@@ -17,6 +17,8 @@ void FormatDisasmLine(uint32_t address, char* out);
 // A new line and "name:" when a global symbol lies exactly at the address.
 bool PrintSymbolLabel(uint32_t address);   // true when it printed one
 bool HasSymbolLabel(uint32_t address);
+// Whether the address is in the memory map; else message 108 on a new line.
+bool CodeAddressMapped(uint32_t address);
 
 // The address after the last A line: where A goes on without an address.
 extern uint32_t AssembleNextAddress;

@@ -1,11 +1,14 @@
-// The disassembly line of an address and the label line of a symbol.
+// The disassembly line of an address, the label line of a symbol and the
+// map check of a code address.
 #include "engine/unassemble.h"
 
 #include "engine/console.h"
+#include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "program/symbols.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
+
 
 void FormatDisasmLine(uint32_t address, char* out)
 {
@@ -26,6 +29,8 @@ void FormatDisasmLine(uint32_t address, char* out)
 }
 
 namespace {
+
+constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
 
 const GlobalSymbol* SymbolExactlyAt(uint32_t address)
 {
@@ -49,4 +54,14 @@ bool PrintSymbolLabel(uint32_t address)
     GetNameText(symbol->name, name);
     ConsolePrintf("\n%s:", name);
     return true;
+}
+
+bool CodeAddressMapped(uint32_t address)
+{
+    if (CheckMemoryMap(address))
+        return true;
+    MemoryMapError = 0;
+    ConPutChar('\n');
+    ShowError(kMapErrorMessage);
+    return false;
 }

@@ -3,6 +3,7 @@
 // memory, and the lines it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -146,9 +147,19 @@ TEST_F(UnassembleAssembleTest, AWritesInstructionsLabelsSymbolsAndDataLists)
     EXPECT_EQ(ReadTargetWord(at + 24), 0u);
 }
 
-TEST_F(UnassembleAssembleTest, ARefusesAnUnalignedStartAndABadList)
+TEST_F(UnassembleAssembleTest, ARefusesAnUnalignedStartAnUnmappedOneAndABadList)
 {
     EXPECT_NE(Run("A " + Hex(Symbol("spin") + 1)).find(Message(0)), std::string::npos);
+    // Outside the memory map, for A and U alike.
+    MapRange savedMap[kMemoryMapRanges];
+    std::copy(std::begin(MemoryMap), std::end(MemoryMap), savedMap);
+    const uint32_t savedWords = MemoryMapWords;
+    MemoryMapWords = 0;
+    AddMemoryMapRange(0x80000000, 0x800FFFFF);
+    EXPECT_NE(Run("A 80100000").find("\n" + Message(108)), std::string::npos);
+    EXPECT_NE(Run("U 80100000").find("\n" + Message(108)), std::string::npos);
+    std::copy(std::begin(savedMap), std::end(savedMap), MemoryMap);
+    MemoryMapWords = savedWords;
     const uint32_t at = Symbol("spin");
     const uint32_t before = ReadTargetWord(at);
     Run("A " + Hex(at));
