@@ -3,6 +3,7 @@
 #include "engine/exec.h"
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
+#include "engine/unassemble.h"
 #include "program/backtrace.h"
 #include "program/evaluator.h"
 #include "program/load_command.h"
@@ -13,7 +14,7 @@
 #include "target/run_control.h"
 
 const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
-    CmdNotAvailable, // A0 A: handler not built yet
+    CmdAssemble,     // A0 A
     CmdNotAvailable, // A1 BP: handler not built yet
     CmdPrompt,       // A2 PRMPT
     CmdDump,         // A3 D DB DW DL DS DD DT
@@ -23,7 +24,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdGo,           // A7 G
     CmdCalculate,    // A8 H
     CmdPrintBacktrace, // A9 K
-    CmdNotAvailable, // AA U: handler not built yet
+    CmdUnassemble,   // AA U UX
     CmdMove,         // AB M
     CmdNotAvailable, // AC PI PIB PIW: handler not built yet
     CmdNotAvailable, // AD PO POB POW: handler not built yet

@@ -12,4 +12,6 @@ constexpr int kDataListMax = 16;
 int ParseDataList(uint64_t values[kDataListMax]);
 
 extern uint32_t EnterBytesWritten;   // bytes written by the last WriteDataList
-void WriteDataList(uint32_t address); // data at the parse cursor
+// Writes the data list at the parse cursor from the address with verify;
+// returns the address after the last item written.
+uint32_t WriteDataList(uint32_t address);

@@ -15,4 +15,16 @@ constexpr std::size_t kUnassembleLineSize = 21 + kDisasmLineSize;
 // words as they were: the "???" is the report.
 void FormatDisasmLine(uint32_t address, char* out);
 // A new line and "name:" when a global symbol lies exactly at the address.
-void PrintSymbolLabel(uint32_t address);
+bool PrintSymbolLabel(uint32_t address);   // true when it printed one
+bool HasSymbolLabel(uint32_t address);
+// Whether the address is in the memory map; else message 108 on a new line.
+bool CodeAddressMapped(uint32_t address);
+
+// The address after the last A line: where A goes on without an address.
+extern uint32_t AssembleNextAddress;
+
+// U [address|.] shows disassembly in the code pane; UX [start|.][,end]
+// lists it on the console with labels and source lines.
+void CmdUnassemble();
+// A [address]: assembles line by line into target memory.
+void CmdAssemble();

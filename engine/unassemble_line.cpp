@@ -1,11 +1,14 @@
-// The disassembly line of an address and the label line of a symbol.
+// The disassembly line of an address, the label line of a symbol and the
+// map check of a code address.
 #include "engine/unassemble.h"
 
 #include "engine/console.h"
+#include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "program/symbols.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
+
 
 void FormatDisasmLine(uint32_t address, char* out)
 {
@@ -25,15 +28,40 @@ void FormatDisasmLine(uint32_t address, char* out)
     EngineErrorWord = error;
 }
 
-void PrintSymbolLabel(uint32_t address)
+namespace {
+
+constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
+
+const GlobalSymbol* SymbolExactlyAt(uint32_t address)
 {
     uint32_t position = FindSymbolIndexByAddr(address);
     if (position == 0)
-        return;
+        return nullptr;
     const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
-    if (symbol->address != address)
-        return;
+    return symbol->address == address ? symbol : nullptr;
+}
+
+}  // namespace
+
+bool HasSymbolLabel(uint32_t address) { return SymbolExactlyAt(address) != nullptr; }
+
+bool PrintSymbolLabel(uint32_t address)
+{
+    const GlobalSymbol* symbol = SymbolExactlyAt(address);
+    if (!symbol)
+        return false;
     char name[256];
     GetNameText(symbol->name, name);
     ConsolePrintf("\n%s:", name);
+    return true;
+}
+
+bool CodeAddressMapped(uint32_t address)
+{
+    if (CheckMemoryMap(address))
+        return true;
+    MemoryMapError = 0;
+    ConPutChar('\n');
+    ShowError(kMapErrorMessage);
+    return false;
 }

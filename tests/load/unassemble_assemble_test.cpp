@@ -1,0 +1,171 @@
+// U and UX on a program the cross compiler built, against objdump and the
+// source; A writing instructions, labels, symbols and DD lists into target
+// memory, and the lines it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "engine/codepane_internal.h"
+#include "engine/unassemble.h"
+#include "load/exec_fixture.h"
+#include "target/memory_layer.h"
+
+namespace {
+
+class UnassembleAssembleTest : public ExecSession {
+protected:
+    void SetUp() override
+    {
+        ExecSession::SetUp();
+        Load(TestProgram("exec"));
+    }
+
+    // objdump's words of the program, by address.
+    std::map<uint32_t, uint32_t> ObjdumpWords()
+    {
+        std::map<uint32_t, uint32_t> words;
+        static const std::regex row("^ *([0-9a-f]+):\t([0-9a-f]{8}) .*");
+        for (const std::string& line : Tool("objdump", {"-d", TestProgram("exec")})) {
+            std::smatch m;
+            if (std::regex_match(line, m, row))
+                words[std::stoul(m[1], nullptr, 16)] = std::stoul(m[2], nullptr, 16);
+        }
+        return words;
+    }
+
+    // "NNNN" of the line of exec.c that holds the text, or of the line
+    // after it.
+    static std::string LineTag(const std::string& text, int after = 0)
+    {
+        std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs/exec.c");
+        int n = 1;
+        for (std::string line; std::getline(in, line); ++n) {
+            if (line.find(text) != std::string::npos) {
+                char tag[16];
+                std::snprintf(tag, sizeof tag, "%04d", n + after);
+                return tag;
+            }
+        }
+        return "no such line";
+    }
+
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(UnassembleAssembleTest, UxListsLabelsSourceAndTheWordsObjdumpShows)
+{
+    const uint32_t main = Symbol("main");
+    const std::vector<std::string> lines = Lines(Run("UX " + Hex(main) + "," + Hex(main + 0x1C)));
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[1], "main:");
+    // The source rows name the lines of exec.c that start there (gcc starts
+    // a function on its opening brace).
+    EXPECT_NE(lines[2].find(LineTag("int main(void)", 1)), std::string::npos) << lines[2];
+    const std::map<uint32_t, uint32_t> words = ObjdumpWords();
+    static const std::regex instruction("^([0-9A-F]{8}) ([0-9A-F]{8})    [A-Z].*");
+    uint32_t next = main;
+    bool sawLoopLine = false;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_match(lines[i], m, instruction)) {
+            sawLoopLine |= lines[i].find(LineTag("for (i = 0")) != std::string::npos;
+            continue;
+        }
+        const uint32_t address = std::stoul(m[1], nullptr, 16);
+        EXPECT_EQ(address, next) << lines[i];
+        EXPECT_EQ(std::stoul(m[2], nullptr, 16), words.at(address)) << lines[i];
+        next = address + 4;
+    }
+    EXPECT_EQ(next, main + 0x20) << "the listing ends after the end address";
+    EXPECT_TRUE(sawLoopLine);
+    // Without an end the listing fills the screen region but one row
+    // (besides the command's echo and the prompt).
+    const ScreenRegion& region = ScreenRegions[TextScreen.region];
+    EXPECT_EQ(Lines(Run("UX " + Hex(main))).size() - 2, static_cast<std::size_t>(region.bottomRow - region.topRow - 1));
+    EXPECT_NE(Run("UX " + Hex(main) + "," + Hex(main - 4)).find(Message(0)), std::string::npos);
+}
+
+TEST_F(UnassembleAssembleTest, UShowsDisassemblyFromTheAddressOrThePc)
+{
+    Run("U " + Hex(Symbol("fact")));
+    EXPECT_EQ(CodePane.paneMode, kPaneDisasm);
+    EXPECT_EQ(CodePane.rowValue[PaneTopRow()], Symbol("fact"));
+    Run("U .");
+    EXPECT_EQ(CodePane.rowValue[PaneTopRow()], Pc() & ~3u);
+    EXPECT_NE(Run("U nosuchthing").find(Message(0)), std::string::npos);
+}
+
+TEST_F(UnassembleAssembleTest, AWritesInstructionsLabelsSymbolsAndDataLists)
+{
+    const uint32_t at = Symbol("spin");
+    Run("A " + Hex(at));
+    const std::string out = RunAll({
+        "addiu sp,sp,-20   ; make room",
+        "here:",
+        "span = here * 2",          // '*' inside a line is no comment
+        "* a whole-line comment",
+        "DD 11,22,33",
+        "sll v0,v1,20",             // refused: shift 32
+        "addiu r2,r2,8000",         // refused: out of the signed range
+        "beq r1,r2," + Hex(at + 2), // refused: not a whole word
+        "bogus r1",
+        "sll v0,v1,1f",             // after the list, not one word further
+        "break 7",
+        ".",
+    });
+    EXPECT_EQ(ReadTargetWord(at), 0x27BDFFE0u);
+    EXPECT_EQ(Symbol("here"), at + 4);
+    EXPECT_EQ(Symbol("span"), (at + 4) * 2);
+    EXPECT_EQ(ReadTargetWord(at + 4), 0x11u);
+    EXPECT_EQ(ReadTargetWord(at + 8), 0x22u);
+    EXPECT_EQ(ReadTargetWord(at + 12), 0x33u);
+    EXPECT_EQ(ReadTargetWord(at + 16), 0x000317C0u);
+    EXPECT_EQ(ReadTargetWord(at + 20), 0x0007000Du);
+    EXPECT_EQ(AssembleNextAddress, at + 24);
+    std::size_t refusals = 0;
+    for (std::size_t p = out.find("\n?"); p != std::string::npos; p = out.find("\n?", p + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 4u) << out;
+    // Each written line shows its address and word.
+    EXPECT_NE(out.find(Hex(at + 16) + " 000317C0"), std::string::npos) << out;
+    // A goes on where it ended.
+    Run("A");
+    Run("nop");
+    Run("");
+    EXPECT_EQ(ReadTargetWord(at + 24), 0u);
+}
+
+TEST_F(UnassembleAssembleTest, ARefusesAnUnalignedStartAnUnmappedOneAndABadList)
+{
+    EXPECT_NE(Run("A " + Hex(Symbol("spin") + 1)).find(Message(0)), std::string::npos);
+    // Outside the memory map, for A and U alike.
+    MapRange savedMap[kMemoryMapRanges];
+    std::copy(std::begin(MemoryMap), std::end(MemoryMap), savedMap);
+    const uint32_t savedWords = MemoryMapWords;
+    MemoryMapWords = 0;
+    AddMemoryMapRange(0x80000000, 0x800FFFFF);
+    EXPECT_NE(Run("A 80100000").find("\n" + Message(108)), std::string::npos);
+    EXPECT_NE(Run("U 80100000").find("\n" + Message(108)), std::string::npos);
+    std::copy(std::begin(savedMap), std::end(savedMap), MemoryMap);
+    MemoryMapWords = savedWords;
+    const uint32_t at = Symbol("spin");
+    const uint32_t before = ReadTargetWord(at);
+    Run("A " + Hex(at));
+    EXPECT_NE(Run("DD 1,,zz").find(Message(1)), std::string::npos);
+    Run(".");
+    EXPECT_EQ(ReadTargetWord(at), before) << "nothing of a bad list is written";
+}
+
+}  // namespace
