@@ -3,6 +3,7 @@
 // action of the interface, and the lines the windows search.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // OPTION settings word: low four bits execution mode, bit 6 clear = display
@@ -38,6 +39,9 @@ uint16_t FetchEngineLineText(uint32_t line, char* out);
 // The C expression under the code cursor into out (1024 bytes): 1, or 0
 // when there is none. Mode 0 (inspect and watch) also takes '[' and ']'.
 int GetExpressionAtCursor(char* out, int mode);
+// The same on a line of text at a position: out holds at most 1023
+// characters, a longer expression is none.
+int ExpressionInLine(const char* line, std::size_t position, char* out, int mode);
 
 // A click (0x8010) at the mailbox's cell.
 void CodeWindowClick();
