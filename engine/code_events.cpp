@@ -1,6 +1,6 @@
 // The internal key codes of the code and command windows: scrolling either
-// window, the positions after a load, and quit; the refresh after an action
-// and the lines the windows search (none yet).
+// window, the positions after a load, clicks, text selections and quit; the
+// refresh after an action and the lines the windows search (none yet).
 #include "engine/code_events.h"
 
 #include "engine/codepane.h"
@@ -119,6 +119,12 @@ void CodeWindowDispatch()
     } else if (code == kCodeAfterLoad) {
         CodeScrollPos();
         CommandScrollPos();
+    } else if (code == kCodeClick) {
+        CodeWindowClick();
+    } else if (code == kCodeSelectionEnd || code == kCodeSelectionStart) {
+        // A selection in the code window hides the cursor row's mark meanwhile.
+        if (CodeCursorModeFlag)
+            InCodeRegion([code] { MarkCodeCursorRow(code == kCodeSelectionEnd ? 1 : 0); });
     } else if (code == KeyQuitCode) {
         EngineInputMailbox.EngineKeyCode = 0;
         Quit();

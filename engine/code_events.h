@@ -3,17 +3,21 @@
 // action of the interface, and the lines the windows search.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // OPTION settings word: low four bits execution mode, bit 6 clear = display
 // swap on, bit 7 forced break.
 extern uint16_t CodeDisplayOptionBits;
+// OPTION's code size and data size: 0 SMALL, 1 LARGE (kept, read by no one).
+extern uint16_t CodeSizeOption;
+extern uint16_t DataSizeOption;
 
 // Internal key codes of the windows (EngineKeyCode with bit 15 set).
 enum : uint16_t {
     kCodePageDown = 0x8001, kCodeLineDown = 0x8002, kCodePageUp = 0x8003, kCodeLineUp = 0x8004,
     kCodeTop = 0x8005, kCodeBottom = 0x8006, kCodeThumb = 0x8007, kCodeThumbTrack = 0x8008,
-    kCodeAfterLoad = 0x8009,
+    kCodeAfterLoad = 0x8009, kCodeClick = 0x8010, kCodeSelectionEnd = 0x8203, kCodeSelectionStart = 0x8204,
 };
 
 // Carries out the internal code in the mailbox (the line editor's key wait
@@ -35,3 +39,17 @@ uint16_t FetchEngineLineText(uint32_t line, char* out);
 // The C expression under the code cursor into out (1024 bytes): 1, or 0
 // when there is none. Mode 0 (inspect and watch) also takes '[' and ']'.
 int GetExpressionAtCursor(char* out, int mode);
+// The same on a line of text at a position: out holds at most 1023
+// characters, a longer expression is none.
+int ExpressionInLine(const char* line, std::size_t position, char* out, int mode);
+
+// A click (0x8010) at the mailbox's cell.
+void CodeWindowClick();
+void CmdOption();   // OPTION c[,code[,data]]
+// The breakpoint of the code cursor's line: deleted when there is one,
+// else added with pass count 1.
+void ToggleBreakpointAtCursor();
+// In a source view, the module after the pane's file (the first after the
+// last); ShowModuleFile shows module n unless the pane already shows it.
+void NextSourceFile();
+void ShowModuleFile(uint32_t n);

@@ -1,5 +1,7 @@
 // The built-in command handlers, indexed by command code - 0xA0. A row
 // whose handler is not built yet answers as a code without a command does.
+#include "engine/breakpoints.h"
+#include "engine/code_events.h"
 #include "engine/exec.h"
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
@@ -15,7 +17,7 @@
 
 const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdAssemble,     // A0 A
-    CmdNotAvailable, // A1 BP: handler not built yet
+    CmdBreakpoint,   // A1 BP
     CmdPrompt,       // A2 PRMPT
     CmdDump,         // A3 D DB DW DL DS DD DT
     CmdSymbolList,   // A4 X
@@ -34,7 +36,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdTrace,        // B1 T
     CmdCompare,      // B2 C
     CmdR,            // B3 R
-    CmdNotAvailable, // B4 OPTION: handler not built yet
+    CmdOption,       // B4 OPTION
     CmdHelp,         // B5 HELP
     CmdNotAvailable, // B6 !: command error
     CmdNotAvailable, // B7 -: command error
@@ -59,7 +61,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // CA UEND: handler not built yet
     CmdDefine,       // CB DEF #DEFINE
     CmdRadix,        // CC N
-    CmdNotAvailable, // CD BE BD BS BL BC: handler not built yet
+    CmdBreakControl, // CD BE BD BS BL BC
     CmdNotAvailable, // CE WR: handler not built yet
     CmdNotAvailable, // CF RD: handler not built yet
     CmdNothing,      // D0 MEM

@@ -1,5 +1,6 @@
 // Where command lines come from: the queued built-in definitions, a
 // breakpoint's command, the running macro, or the keyboard's line editor.
+#include "engine/breakpoints.h"
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
@@ -37,9 +38,7 @@ int NextMacroLine() {
 int GetNextCommandLine() {
   if (ConsoleLastChar == '?' && BlockLineMode == 0) ConPutChar('\b');
   if (BuiltinQueueActive && NextBuiltinQueueLine()) return 1;
-  // A breakpoint's attached command would run here; the breakpoint table
-  // keeps no command texts yet, so a pending number is only cleared.
-  PendingBreakpointCommand = 0;
+  if (TakeBreakpointCommand()) return 1;
   if (MacroNestingDepth > 0) return NextMacroLine();
   if (MacroBreakFlag == 2) {
     while (PollKey() != 0) {

@@ -52,7 +52,7 @@ void ReportLoadError(int16_t code)
 // survive a full load.
 void ClearTargetState()
 {
-    RunHandlerOn(CmdBreakControl, "*");
+    RunHandlerOn(CmdBreakControl, "BC*");
     RunHandlerOn(CmdSystemCall, " OFF");
     EngineMessageWord = 0;
     uint32_t inTask = EngineInTaskFlag;

@@ -335,7 +335,8 @@ TEST_P(FailingActionTest, ErrorBecomesAStatusMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FailingActionTest,
-                         ::testing::Values(FailingActionCase{"", ActionBreakpointCommand, 35},
+                         ::testing::Values(// message 0: no such address
+                                           FailingActionCase{"nowhere_xyz", ActionBreakpointCommand, 1},
                                            // message 1: no such address
                                            FailingActionCase{"12+", ActionJumpCodePane, 1},
                                            // message 35: no such file

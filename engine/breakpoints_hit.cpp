@@ -1,0 +1,153 @@
+// The check after every stop: which breakpoint was hit, its pass count, the
+// run on over passes that are not used up, and the command text of a hit.
+#include "engine/breakpoints.h"
+#include "engine/breakpoints_internal.h"
+
+#include "engine/exec.h"
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/macro.h"
+#include "engine/task.h"
+#include "platform/system/clock.h"
+#include "target/emulator_calls.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
+#include "target/run_control.h"
+
+namespace {
+
+constexpr unsigned kMapErrorMessage = 108;        // "バス／アドレス／マップエラー"
+constexpr unsigned kEmuErrorTextMessage = 0xFFF;  // the emulator's error text
+constexpr uint16_t kMapErrorOfEmulator = 0xFFFF;
+constexpr uint16_t kExecStep = 0xFB, kExecStopWanted = 0xFC, kExecExitAsked = 0xFF;
+constexpr uint16_t kSkipCommand = 0xFFFF;
+// While the restarted target stops again within this time the engine
+// waits for it without giving the interface a turn.
+constexpr uint32_t kBusyWaitMs = 30;
+
+enum class Verdict { kNoMatch, kStands, kRunOn };
+
+bool ReportMapError()
+{
+    if (!MemoryMapError)
+        return false;
+    const uint16_t error = MemoryMapError;
+    MemoryMapError = 0;
+    SetMessage(error == kMapErrorOfEmulator ? kEmuErrorTextMessage : kMapErrorMessage, MessagePlain);
+    return true;
+}
+
+// Branches and jumps, whose next instruction is their delay slot.
+bool HasDelaySlot(uint32_t word)
+{
+    const uint32_t op = word >> 26, rs = (word >> 21) & 0x1F, rt = (word >> 16) & 0x1F;
+    switch (op) {
+    case 0: return (word & 0x3F) == 8 || (word & 0x3F) == 9;   // JR, JALR
+    case 1: return (rt & 0x0C) == 0;                            // BLTZ..BGEZALL
+    case 2: case 3: case 4: case 5: case 6: case 7: return true;
+    case 16: case 17: case 18: return rs == 8;                 // BCz
+    case 20: case 21: case 22: case 23: return true;           // the likely branches
+    default: return false;
+    }
+}
+
+// The target stopped at an emulator breakpoint with its PC at a branch:
+// the CPU restarts a delay slot from its branch, so the breakpoint was the
+// delay slot's.
+bool StoppedInDelaySlot(uint32_t pc)
+{
+    if (EnabledBreakpointAt(pc) || !EnabledBreakpointAt(pc + 4))
+        return false;
+    uint32_t bits = 0;
+    if (ZxeBinding::GetBreakStatus(&bits) != 0 || !(bits & ZXE_BREAK_EMULATOR))
+        return false;
+    return HasDelaySlot(ReadTargetWord(pc));
+}
+
+Verdict MatchStop()
+{
+    HitBreakpointNumber = 0;
+    uint32_t pc = RegisterCache.low[kRowPc];
+    if (StoppedInDelaySlot(pc))
+        pc += 4;
+    const uint32_t mask = BreakAddressMask;
+    bool matched = false, stands = false;
+    for (int i = SoftwareBreakpointTable.count - 1; i >= 0; --i) {
+        SoftwareBreakpoint& entry = SoftwareBreakpointTable.entries[i];
+        if (!(entry.flags & kBreakEnabled) || (entry.address & mask) != (pc & mask))
+            continue;
+        matched = true;
+        if (entry.pass < 2) {
+            stands = true;
+            HitBreakpointNumber = static_cast<uint16_t>(i + 1);
+        } else {
+            --entry.pass;
+            if (CheckEscapeKey())
+                stands = true;
+        }
+    }
+    if (HitBreakpointNumber && SoftwareBreakpointTable.entries[HitBreakpointNumber - 1].command)
+        PendingBreakpointCommand = HitBreakpointNumber;
+    if (!matched)
+        return Verdict::kNoMatch;
+    return stands ? Verdict::kStands : Verdict::kRunOn;
+}
+
+// Starts the target again and waits for its stop: without a yield for the
+// first moments, so that passes that come quickly are counted at the
+// target's speed. False when it did not start or the user stopped it.
+bool RestartAndWait()
+{
+    const uint16_t async = AsyncGoMode, state = ExecStateCode;
+    AsyncGoMode = 2;   // start only
+    TraceStepGo(0);
+    AsyncGoMode = async;
+    if (!(RunState & kRunRunning) || EngineErrorWord)
+        return false;
+    RunMode = 1;
+    const uint32_t start = GetTickCountMs();
+    while (!PollRunState()) {
+        if (ExecStateCode != kExecStopWanted && (CheckEscapeKey() || ExecStateCode == kExecExitAsked)) {
+            ExecStateCode = kExecStopWanted;
+            StopAndPoll();
+        }
+        if (GetTickCountMs() - start >= kBusyWaitMs)
+            YieldToGui();
+    }
+    RunState = kRunIdle;
+    AfterRun(0);
+    if (ExecStateCode == kExecStopWanted)
+        return false;
+    ExecStateCode = state;
+    return true;
+}
+
+}  // namespace
+
+int CheckBreakpointHit()
+{
+    ReportMapError();
+    const bool step = ExecStateCode == kExecStep;
+    Verdict verdict = MatchStop();
+    if (step || ExecStateCode == kExecStopWanted || ExecStateCode == kExecExitAsked)
+        return verdict == Verdict::kRunOn ? 1 : 0;
+    while (verdict == Verdict::kRunOn) {
+        if (!RestartAndWait() || ReportMapError())
+            return 0;
+        verdict = MatchStop();
+    }
+    return 0;
+}
+
+int TakeBreakpointCommand()
+{
+    const uint16_t number = PendingBreakpointCommand;
+    PendingBreakpointCommand = 0;
+    if (number == 0 || number == kSkipCommand || number > SoftwareBreakpointTable.count)
+        return 0;
+    BreakpointCommandText(SoftwareBreakpointTable.entries[number - 1], InputLine, sizeof InputLine);
+    if (InputLine[0] == 0)
+        return 0;
+    EchoMacroLine();
+    return 1;
+}

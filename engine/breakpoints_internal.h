@@ -1,0 +1,32 @@
+// Shared between the breakpoint files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/breakpoints.h"
+
+// The index of the entry at the address, -1 none.
+int FindBreakpointEntry(uint32_t address);
+// Closes the gap of entry index; an enabled entry leaves the emulator.
+void RemoveBreakpointEntry(int index);
+void InsertBreakpointEntry(int index, const SoftwareBreakpoint& entry);
+// Appends an enabled breakpoint (replacing one at the address); false
+// after a refusal, shown, with the table as it was.
+bool AddBreakpoint(uint32_t address, uint16_t pass, const char* command);
+bool DeleteBreakpoint(uint32_t address);
+// Out of the emulator, keeping EngineErrorWord; the system-call entry's
+// own break stays.
+void RemoveEntryFromEmulator(const SoftwareBreakpoint& entry);
+// In the task: asks the interface to update the break window, and yields.
+void RequestBreakWindowUpdate(uintptr_t argument);
+
+// The location of an entry as the breakpoint text writes it, and its short
+// form of the listings ("file:line", else the address).
+void BreakpointLocationText(const SoftwareBreakpoint& entry, char* buffer, std::size_t size);
+void BreakpointShortLocation(const SoftwareBreakpoint& entry, char* buffer, std::size_t size);
+// The name of the global symbol exactly at the address ('_' dropped unless
+// names are kept plain), empty when none.
+void ExactSymbolName(uint32_t address, char* buffer, std::size_t size);
+// The entry's command text, empty when none.
+void BreakpointCommandText(const SoftwareBreakpoint& entry, char* buffer, std::size_t size);

@@ -1,0 +1,173 @@
+// The breakpoint table: adding, deleting and looking up entries, and the
+// emulator's copy of the enabled ones.
+#include "engine/breakpoints.h"
+#include "engine/breakpoints_internal.h"
+
+#include <cstring>
+
+#include "engine/codepane.h"
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "program/modules.h"
+#include "target/emu_breakpoints.h"
+#include "target/system_call.h"
+
+SoftwareBreakpointList SoftwareBreakpointTable;
+
+namespace {
+
+constexpr unsigned kTableFullMessage = 14;   // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません（最大15ポイント）"
+constexpr unsigned kPoolFullMessage = 45;    // "デバッグ情報領域がいっぱいです..."
+
+// The module number of the source line that starts at the address.
+uint16_t ModuleOfLine(uint32_t address, uint16_t* line)
+{
+    uint32_t found = 0;
+    if (!FindLineByAddress(address, &found))
+        return kNoSourceFile;
+    const SourceModule* module = FindModule(LineFileName, 0);
+    for (uint32_t n = 0; module && n < ModuleCount() && n < kNoSourceFile; ++n)
+        if (GetModuleRecord(n) == module) {
+            *line = static_cast<uint16_t>(found & kLineNumberMask);
+            return static_cast<uint16_t>(n);
+        }
+    return kNoSourceFile;
+}
+
+}  // namespace
+
+void RemoveEntryFromEmulator(const SoftwareBreakpoint& entry)
+{
+    // The system-call service keeps its own break at its entry.
+    if (entry.address == SystemCallEntry && SystemCallEntry != 0)
+        return;
+    const uint16_t error = EngineErrorWord;
+    RemoveEmulatorBreakpointAt(entry.address);
+    EngineErrorWord = error;
+}
+
+int FindBreakpointEntry(uint32_t address)
+{
+    for (uint16_t i = 0; i < SoftwareBreakpointTable.count; ++i)
+        if (SoftwareBreakpointTable.entries[i].address == address)
+            return i;
+    return -1;
+}
+
+void RemoveBreakpointEntry(int index)
+{
+    SoftwareBreakpoint* entries = SoftwareBreakpointTable.entries;
+    if (entries[index].flags & kBreakEnabled)
+        RemoveEntryFromEmulator(entries[index]);
+    std::memmove(&entries[index], &entries[index + 1],
+                 (SoftwareBreakpointTable.count - index - 1) * sizeof entries[0]);
+    --SoftwareBreakpointTable.count;
+}
+
+void InsertBreakpointEntry(int index, const SoftwareBreakpoint& entry)
+{
+    SoftwareBreakpoint* entries = SoftwareBreakpointTable.entries;
+    std::memmove(&entries[index + 1], &entries[index], (SoftwareBreakpointTable.count - index) * sizeof entries[0]);
+    entries[index] = entry;
+    ++SoftwareBreakpointTable.count;
+}
+
+bool AddBreakpoint(uint32_t address, uint16_t pass, const char* command)
+{
+    // A breakpoint at the address is replaced; it comes back when the new
+    // one cannot be set.
+    SoftwareBreakpoint old{};
+    const int oldIndex = FindBreakpointEntry(address);
+    if (oldIndex >= 0) {
+        old = SoftwareBreakpointTable.entries[oldIndex];
+        RemoveBreakpointEntry(oldIndex);
+    }
+    auto restore = [&] {
+        if (oldIndex < 0)
+            return;
+        InsertBreakpointEntry(oldIndex, old);
+        if (old.flags & kBreakEnabled) {
+            const uint16_t error = EngineErrorWord;
+            SetEmulatorBreakpointAt(old.address);
+            EngineErrorWord = error;
+        }
+    };
+    if (SoftwareBreakpointTable.count >= kMaxBreakpoints) {
+        ShowError(kTableFullMessage);
+        return false;
+    }
+    SoftwareBreakpoint entry{};
+    entry.address = address;
+    entry.flags = kBreakEnabled;
+    entry.pass = pass;
+    if (command) {
+        while (*command == ' ' || *command == '\t')
+            ++command;
+        entry.command = NamePoolStoreText(static_cast<uint32_t>(std::strlen(command) + 1), command);
+        if (entry.command == 0)
+            ShowError(kPoolFullMessage);   // the breakpoint is kept without its command
+    }
+    SetEmulatorBreakpointAt(address);
+    if (EngineErrorWord) {
+        restore();
+        return false;
+    }
+    entry.file = ModuleOfLine(address, &entry.line);
+    uint32_t lineAddress;
+    if (entry.file != kNoSourceFile && CodeDisplayMode == kDisplaySource &&
+        FindAddressOfLine(LineFileName, entry.line, &lineAddress) > 0)
+        entry.lineIndex = FoundLineEntryIndex;
+    SoftwareBreakpointTable.entries[SoftwareBreakpointTable.count++] = entry;
+    return true;
+}
+
+bool DeleteBreakpoint(uint32_t address)
+{
+    const int index = FindBreakpointEntry(address);
+    if (index < 0)
+        return false;
+    RemoveBreakpointEntry(index);
+    return true;
+}
+
+int SetBreakpointAt(uint32_t address)
+{
+    return AddBreakpoint(address, 1, nullptr) ? 1 : 0;
+}
+
+int ClearBreakpointAt(uint32_t address)
+{
+    return DeleteBreakpoint(address) ? 1 : 0;
+}
+
+void SetAllBreakpointsAtEmulator()
+{
+    for (uint16_t i = 0; i < SoftwareBreakpointTable.count; ++i)
+        if (SoftwareBreakpointTable.entries[i].flags & kBreakEnabled)
+            SetEmulatorBreakpointAt(SoftwareBreakpointTable.entries[i].address);
+}
+
+void RemoveAllBreakpointsAtEmulator()
+{
+    for (uint16_t i = 0; i < SoftwareBreakpointTable.count; ++i)
+        if (SoftwareBreakpointTable.entries[i].flags & kBreakEnabled)
+            RemoveEntryFromEmulator(SoftwareBreakpointTable.entries[i]);
+}
+
+int EnabledBreakpointAt(uint32_t address)
+{
+    const int index = FindBreakpointEntry(address);
+    if (index < 0 || !(SoftwareBreakpointTable.entries[index].flags & kBreakEnabled))
+        return 0;
+    return index + 1;
+}
+
+int EnabledBreakpointAtLine(uint32_t module, uint32_t line)
+{
+    for (uint16_t i = 0; i < SoftwareBreakpointTable.count; ++i) {
+        const SoftwareBreakpoint& e = SoftwareBreakpointTable.entries[i];
+        if ((e.flags & kBreakEnabled) && e.file == module && e.line == line)
+            return i + 1;
+    }
+    return 0;
+}

@@ -1,0 +1,192 @@
+// Software breakpoints on a program the cross compiler built: the table
+// commands, the saved text and its reload, pass counts against the
+// program's own counter, a command run at a hit, and a breakpoint in a
+// delay slot.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/breakpoints.h"
+#include "load/exec_fixture.h"
+#include "target/emulator_calls.h"
+#include "target/memory_layer.h"
+
+namespace {
+
+class BreakpointsTest : public ExecSession {
+protected:
+    void SetUp() override
+    {
+        ExecSession::SetUp();
+        Load(TestProgram("breaks"));
+        ToDisassembly();
+    }
+
+    // The table as "address E|D pass[ command]" per entry, ';' between.
+    static std::string Table()
+    {
+        std::string text;
+        for (uint16_t i = 0; i < SoftwareBreakpointTable.count; ++i) {
+            const SoftwareBreakpoint& e = SoftwareBreakpointTable.entries[i];
+            char command[256] = "";
+            if (e.command)
+                CopyPoolText(e.command, command, sizeof command - 1);
+            text += (i ? ";" : "") + Hex(e.address) + ((e.flags & kBreakEnabled) ? " E" : " D") +
+                    std::to_string(e.pass) + (command[0] ? std::string(" ") + command : "");
+        }
+        return text;
+    }
+    static uint32_t Rounds() { return ReadTargetWord(Symbol("rounds")); }
+    // The first JAL from main to bump.
+    static uint32_t CallOfBump()
+    {
+        const uint32_t jal = 0x0C000000 | ((Symbol("bump") & 0x0FFFFFFF) >> 2);
+        for (uint32_t a = Symbol("main"); a < Symbol("main") + 0x100; a += 4)
+            if (ReadTargetWord(a) == jal)
+                return a;
+        ADD_FAILURE() << "main calls bump nowhere";
+        return 0;
+    }
+};
+
+TEST_F(BreakpointsTest, TableCommandsSetReplaceDeleteEnableDisableAndClear)
+{
+    const std::string bump = Hex(Symbol("bump")), main = Hex(Symbol("main"));
+    struct Case {
+        std::string command, table, message;
+    };
+    const std::vector<Case> cases = {
+        {"BP bump", bump + " E1", ""},
+        {"BP main,5", bump + " E1;" + main + " E5", ""},
+        {"BP bump,7,VER", main + " E5;" + bump + " E7 VER", ""},   // replaced, not added
+        {"BP bump,,VER", main + " E5;" + bump + " E1 VER", ""},    // ",," keeps pass 1
+        {"BD 2", main + " E5;" + bump + " D1 VER", ""},
+        {"BD 3", main + " E5;" + bump + " D1 VER", Message(13)},
+        {"BE *", main + " E5;" + bump + " E1 VER", ""},
+        {"BD 1,2", main + " D5;" + bump + " D1 VER", ""},
+        {"BE 1,9", main + " D5;" + bump + " D1 VER", Message(13)},   // nothing changes
+        {"BP main,x", main + " D5;" + bump + " D1 VER", Message(1)},
+        {"BP nowhere_at_all", main + " D5;" + bump + " D1 VER", Message(0)},
+        {"BE 2", main + " D5;" + bump + " E1 VER", ""},
+        {"BP main,0", bump + " E1 VER", ""},
+        {"BP main,3", bump + " E1 VER;" + main + " E3", ""},
+        {"BC 1", main + " E3", ""},   // renumbered
+        {"BC *", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Run(c.command);
+        EXPECT_EQ(Table(), c.table) << c.command;
+        if (!c.message.empty()) {
+            EXPECT_NE(out.find(c.message), std::string::npos) << c.command << out;
+        }
+    }
+}
+
+TEST_F(BreakpointsTest, SixteenthBreakpointIsRefused)
+{
+    for (int i = 0; i < kMaxBreakpoints; ++i)
+        Run("BP " + Hex(Symbol("bump") + 4 * i));
+    const std::string out = Run("BP " + Hex(Symbol("main")));
+    EXPECT_NE(out.find(Message(14)), std::string::npos) << out;
+    EXPECT_EQ(SoftwareBreakpointTable.count, kMaxBreakpoints);
+}
+
+TEST_F(BreakpointsTest, RefusedNumbersLeaveTheEmulatorsBreakpointsArmed)
+{
+    for (const char* refused : {"BD 5", "BE 0", "BC 2,7", "BD x"}) {
+        Run("BP bump");
+        Run(refused);
+        Run("G");
+        EXPECT_EQ(Pc(), Symbol("bump")) << refused;
+        Run("BC *");
+    }
+}
+
+TEST_F(BreakpointsTest, AReplaceThatTheEmulatorRefusesKeepsTheOldBreakpoint)
+{
+    Run("BP bump,4,VER");
+    Run("BD 1");
+    // The emulator's breakpoints all used up elsewhere.
+    std::vector<ZxeMemAddress> filler;
+    for (uint32_t a = 0x81000000;; a += 4) {
+        const ZxeMemAddress where{0, 0, a};
+        if (ZxeBinding::SetBreakpoint(&where) != 0)
+            break;
+        filler.push_back(where);
+    }
+    Run("BP bump,9");
+    for (const ZxeMemAddress& where : filler)
+        ZxeBinding::RemoveBreakPoint(&where);
+    EXPECT_EQ(Table(), Hex(Symbol("bump")) + " D4 VER");
+}
+
+TEST_F(BreakpointsTest, SavedTextNamesEachLocationFormAndReloadsTheTable)
+{
+    const uint32_t inside = Symbol("bump") + 4;
+    ASSERT_EQ(LineStartingAt(inside), 0u) << "bump+4 starts no line";
+    const uint32_t firstLine = LineStartingAt(Symbol("main"));
+    ASSERT_NE(firstLine, 0u);
+    // A later line of main (a line met again names its first address).
+    uint32_t loopLine = 0;
+    uint32_t loopAddress = Symbol("main") + 4;
+    while ((loopLine = LineStartingAt(loopAddress)) <= firstLine)
+        loopAddress += 4;
+    const uint32_t label = Symbol("mid_loop");
+    uint32_t labelLine = 0, lineAfterLabel = label;
+    while (!(labelLine = LineStartingAt(lineAfterLabel)))
+        lineAfterLabel += 4;
+    ASSERT_GT(lineAfterLabel, label) << "the label starts no line";
+    const uint32_t below = 0x7FFFFF00;
+    ASSERT_LT(below, Symbol("_start"));
+
+    RunAll({"BP bump,2,PRINTF 'x'", "BP " + Hex(inside) + ",3", "BP " + Hex(loopAddress),
+            "BP " + Hex(lineAfterLabel), "BP " + Hex(below), "BD 3"});
+    const std::string table = Table();
+    Run("BS");
+    const std::string expected = "E bump,2,PRINTF 'x'\r\n"
+                                 "E bump+0x4,3\r\n"
+                                 "D .main+" + std::to_string(loopLine - firstLine) + ",1\r\n"
+                                 "E .BREAKS.C:" + std::to_string(labelLine) + ",1\r\n"
+                                 "E 0x7FFFFF00,1\r\n";
+    EXPECT_EQ(std::string(SavedBreakpointTextBuffer), expected);
+    Run("BC *");
+    Run("BL");
+    EXPECT_EQ(Table(), table);
+}
+
+TEST_F(BreakpointsTest, PassCountStopsAtItsLastHitAndThenAtEveryHit)
+{
+    Run("BP bump,1000");
+    Run("G");
+    EXPECT_EQ(Pc(), Symbol("bump"));
+    EXPECT_EQ(Rounds(), 1000u);
+    EXPECT_EQ(SoftwareBreakpointTable.entries[0].pass, 1);
+    Run("G");
+    EXPECT_EQ(Rounds(), 1001u);
+}
+
+TEST_F(BreakpointsTest, CommandTextRunsWhenTheStopStands)
+{
+    Run("BP bump,2,PRINTF 'bp command ran'");
+    std::string out = Run("G");
+    EXPECT_EQ(Rounds(), 2u);
+    EXPECT_NE(out.find("\nbp command ran"), std::string::npos) << out;
+    out = Run("R");
+    EXPECT_EQ(out.find("bp command ran"), std::string::npos) << "once per hit";
+}
+
+TEST_F(BreakpointsTest, BreakpointInADelaySlotCountsItsPassesAndGoRunsOn)
+{
+    const uint32_t call = CallOfBump();
+    Run("BP " + Hex(call + 4) + ",3");
+    Run("G");
+    EXPECT_EQ(Pc(), call) << "the branch runs again with its delay slot";
+    EXPECT_EQ(Rounds(), 3u);
+    EXPECT_EQ(HitBreakpointNumber, 1);
+    EXPECT_EQ(SoftwareBreakpointTable.entries[0].pass, 1);
+    Run("G");
+    EXPECT_EQ(Pc(), call);
+    EXPECT_EQ(Rounds(), 4u);
+}
+
+}  // namespace
