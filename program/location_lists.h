@@ -15,7 +15,8 @@
 // is no plain place (a computed value, an optimised-out variable).
 constexpr uint16_t kLocationNotPlain = 0;
 
-#pragma pack(push, 2)
+// Byte-packed: the records lie in the name pool at any byte address.
+#pragma pack(push, 1)
 struct LocationRange {
     uint32_t start;          // [start, end) of code addresses
     uint32_t end;

@@ -45,10 +45,12 @@ class ScrollBarTest : public ::testing::TestWithParam<ScrollCase> {
 
 TEST_P(ScrollBarTest, ActionBecomesTheInternalCodeOfTheSendingWindow) {
   HeldEngine held;
-  struct Window : TCODEWindow {
-    using TCODEWindow::EvVScroll;
+  // The protected handler through a member pointer: the window is called as
+  // what it is, without a cast to a class it is not.
+  struct Access : TCODEWindow {
+    static auto Handler() { return &Access::EvVScroll; }
   };
-  static_cast<Window*>(CurrentCodeWindow)->EvVScroll(GetParam().scrollCode, 640);
+  (CurrentCodeWindow->*Access::Handler())(GetParam().scrollCode, 640);
   EXPECT_EQ(EngineInputMailbox.EngineKeyCode, GetParam().keyCode);
   EXPECT_EQ(EngineInputMailbox.sender, KindCode);
   EXPECT_EQ(EngineInputMailbox.scrollPosition, 640);
