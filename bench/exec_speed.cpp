@@ -4,7 +4,9 @@
 //   listing off, NLIST, as quiet as the command language allows), against
 //   gdb's stepi with a count;
 // - source-line steps: P with a count over the lines of the sample's main
-//   loop, against gdb's next with a count.
+//   loop, against gdb's next with a count;
+// - pass-count hits: BP with a pass count on a line of the Dhrystone loop
+//   and G until it stops, against gdb's ignore count and continue.
 // Both start at main; the sample is built as a Linux program for qemu.
 //
 // Usage: bench_exec_speed <work directory with the board's configuration>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "bench/child_exec.h"
+#include "engine/breakpoints.h"
 #include "engine/handover.h"
 #include "engine/ui_double.h"
 #include "target/registers.h"
@@ -35,6 +38,14 @@ constexpr uint32_t kLineSteps = 600;
 constexpr uint32_t kGdbInstructionSteps = 2000;
 constexpr uint32_t kGdbLineSteps = 150;
 constexpr uint16_t kKeyF3 = 0x64;
+// The pass-count hits: a breakpoint on the first line of the body of
+// Proc0's loop (the Dhrystone loop, 200 rounds a call). The pass count is
+// 16 bits, so ours counts the hits in equal runs.
+constexpr const char* kLoopLine = "102";
+constexpr uint32_t kPassHits = 100000;
+constexpr uint32_t kPassRuns = 2;
+constexpr uint32_t kLoopRounds = 200;
+constexpr int kRowS2 = 18;
 
 std::string BuildDir(const char* argv0)
 {
@@ -147,10 +158,17 @@ pid_t Spawn(const std::vector<std::string>& argv, int out)
     return pid;
 }
 
-// The seconds gdb took for one stepping command after it stopped at main,
-// timed inside gdb; negative when it could not be run.
-double GdbSeconds(const std::string& program, const std::string& command)
+struct GdbRun {
+    double seconds = -1;   // negative when it could not be run
+    std::string output;
+};
+
+// gdb stops qemu's program at main, runs the set-up commands, times one
+// command inside gdb and then runs the closing commands.
+GdbRun RunGdb(const std::string& program, const std::vector<std::string>& setUp, const std::string& command,
+              const std::vector<std::string>& after = {})
 {
+    GdbRun run;
     const int port = FreePort();
     int devnull = open("/dev/null", O_WRONLY);
     pid_t qemu = Spawn({"qemu-mips", "-g", std::to_string(port), program}, devnull);
@@ -159,25 +177,108 @@ double GdbSeconds(const std::string& program, const std::string& command)
         kill(qemu, SIGKILL);
         waitpid(qemu, nullptr, 0);
         close(devnull);
-        return -1;
+        return run;
     }
-    pid_t gdb = Spawn({"gdb-multiarch", "-batch", "-nx", "-ex", "set pagination off", "-ex",
-                       "target remote 127.0.0.1:" + std::to_string(port), "-ex", "break main", "-ex", "continue",
-                       "-ex", "python import time; t0 = time.time()", "-ex", command, "-ex",
-                       "python print('SECONDS %f' % (time.time() - t0))", "-ex", "kill", program},
-                      pipe_[1]);
+    std::vector<std::string> argv = {"gdb-multiarch", "-batch", "-nx", "-ex", "set pagination off", "-ex",
+                                     "target remote 127.0.0.1:" + std::to_string(port), "-ex", "break main",
+                                     "-ex", "continue"};
+    auto add = [&argv](const std::string& line) {
+        argv.push_back("-ex");
+        argv.push_back(line);
+    };
+    for (const std::string& line : setUp)
+        add(line);
+    add("python import time; t0 = time.time()");
+    add(command);
+    add("python print('SECONDS %f' % (time.time() - t0))");
+    for (const std::string& line : after)
+        add(line);
+    add("kill");
+    argv.push_back(program);
+    pid_t gdb = Spawn(argv, pipe_[1]);
     close(pipe_[1]);
-    std::string output;
     char buffer[4096];
     for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(n));
+        run.output.append(buffer, static_cast<std::size_t>(n));
     close(pipe_[0]);
     waitpid(gdb, nullptr, 0);
     kill(qemu, SIGKILL);
     waitpid(qemu, nullptr, 0);
     close(devnull);
-    std::size_t at = output.find("SECONDS ");
-    return at == std::string::npos ? -1 : std::atof(output.c_str() + at + 8);
+    std::size_t at = run.output.find("SECONDS ");
+    if (at != std::string::npos)
+        run.seconds = std::atof(run.output.c_str() + at + 8);
+    return run;
+}
+
+double GdbSeconds(const std::string& program, const std::string& command)
+{
+    return RunGdb(program, {}, command).seconds;
+}
+
+struct PassCountResult {
+    double hits = -1;   // per second, negative when the stop was wrong
+    std::string fault;
+};
+
+// BP on the loop's line with the pass count, then G, run after run; each
+// stop must be at the line with the count used up, and the loop's counter
+// must say that the last stop was the kPassHits-th pass over the line: the
+// compiler keeps Loop in s2 as the rounds left, 200 down to 1.
+PassCountResult OurPassCountHits(const std::string& dry)
+{
+    UiDouble ui;
+    ui.Start("-XG");
+    ui.TypeLine("L " + dry);
+    ui.TypeLine("T");   // to main, as gdb starts
+    ui.TypeLine("NLIST");
+    const std::string set = std::string("BP .DRY.C:") + kLoopLine + "," + std::to_string(kPassHits / kPassRuns);
+    double seconds = 0;
+    uint32_t line = 0;
+    PassCountResult result;
+    for (uint32_t run = 0; run < kPassRuns && result.fault.empty(); ++run) {
+        ui.TypeLine(set);
+        if (SoftwareBreakpointTable.count != 1) {
+            result.fault = "BP refused: " + set;
+            break;
+        }
+        line = SoftwareBreakpointTable.entries[0].address;
+        seconds += TimedLine(ui, "G");
+        if (RegisterCache.low[kRowPc] != line || SoftwareBreakpointTable.entries[0].pass != 1) {
+            char text[96];
+            std::snprintf(text, sizeof text, "G %u stopped at %08X, the breakpoint at %08X with pass %u left",
+                          run + 1, RegisterCache.low[kRowPc], line, SoftwareBreakpointTable.entries[0].pass);
+            result.fault = text;
+        }
+    }
+    const uint32_t roundsLeft = RegisterCache.low[kRowS2];
+    if (result.fault.empty() && roundsLeft != kLoopRounds - (kPassHits - 1) % kLoopRounds)
+        result.fault = "the loop's counter (s2) is " + std::to_string(roundsLeft) + " at the stop";
+    if (result.fault.empty())
+        result.hits = kPassHits / seconds;
+    ui.TypeLine("LIST");
+    ui.Quit();
+    return result;
+}
+
+// gdb's breakpoint on the same line, ignored kPassHits - 1 times; gdb's
+// own hit count must be kPassHits at the stop.
+PassCountResult GdbPassCountHits(const std::string& program)
+{
+    PassCountResult result;
+    const GdbRun run = RunGdb(program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)},
+                              "continue",
+                              {"python print('HITS %d' % gdb.breakpoints()[1].hit_count)"});
+    const std::size_t at = run.output.find("HITS ");
+    const unsigned long hits = at == std::string::npos ? 0 : std::strtoul(run.output.c_str() + at + 5, nullptr, 10);
+    if (run.seconds <= 0 || at == std::string::npos) {
+        result.fault = "gdb did not stop at the line or time the run";
+    } else if (hits != kPassHits) {
+        result.fault = "gdb stopped at hit " + std::to_string(hits);
+    } else {
+        result.hits = kPassHits / run.seconds;
+    }
+    return result;
 }
 
 // peer <= 0: gdb + qemu did not run, for the reason given.
@@ -198,19 +299,32 @@ int main(int argc, char** argv)
     char build[PATH_MAX];
     if (!realpath(BuildDir(argv[0]).c_str(), build) || (argc > 1 && chdir(argv[1]) != 0))
         return 1;
-    const Rates ours = OursOnTheSample(std::string(build) + "/demo/dry");
+    const std::string dry = std::string(build) + "/demo/dry";
+    const Rates ours = OursOnTheSample(dry);
+    const PassCountResult ourPasses = OurPassCountHits(dry);
     const std::string linux = std::string(build) + "/bench/dry.linux";
     std::string missing;
     for (const char* peer : {"gdb-multiarch", "qemu-mips"})
         if (!OnPath(peer))
             missing += std::string(missing.empty() ? "" : ", ") + peer + " missing";
     double stepi = -1, next = -1;
+    PassCountResult gdbPasses;
+    gdbPasses.fault = missing;
     if (missing.empty()) {
+        gdbPasses = GdbPassCountHits(linux);
         stepi = GdbSeconds(linux, "stepi " + std::to_string(kGdbInstructionSteps));
         next = GdbSeconds(linux, "next " + std::to_string(kGdbLineSteps));
     }
     const std::string reason = missing.empty() ? "gdb did not stop at main or time the steps" : missing;
     Report("instruction steps (T n):", ours.steps, stepi > 0 ? kGdbInstructionSteps / stepi : -1, "steps", reason);
     Report("line steps over main (P n):", ours.lines, next > 0 ? kGdbLineSteps / next : -1, "lines", reason);
+    if (ourPasses.fault.empty())
+        Report("pass-count hits (BP, G):", ourPasses.hits, gdbPasses.hits, "hits", gdbPasses.fault);
+    else if (gdbPasses.fault.empty())
+        std::printf("%-28s ours: wrong stop (%s), gdb + qemu %8.1f hits/s\n", "pass-count hits (BP, G):",
+                    ourPasses.fault.c_str(), gdbPasses.hits);
+    else
+        std::printf("%-28s ours: wrong stop (%s), gdb + qemu: not run (%s)\n", "pass-count hits (BP, G):",
+                    ourPasses.fault.c_str(), gdbPasses.fault.c_str());
     return 0;
 }
