@@ -8,6 +8,10 @@ namespace {
 // Instructions per batch: short enough that a waiting API call gets in
 // within a fraction of a millisecond, long enough to cost nothing.
 constexpr uint64_t kBatch = 1u << 16;
+// Instructions run in the caller's thread before the run thread takes over:
+// a run that stops this soon (a breakpoint's next pass, a short go) costs
+// no hand-over between threads.
+constexpr uint64_t kCallerBatch = 1u << 12;
 
 uint32_t CauseOf(vr4120::StopReason reason) {
   switch (reason) {
@@ -42,8 +46,13 @@ uint32_t Emulator::BreakStatus() const { return causes_ | (trace.Full() ? uint32
 int Emulator::Run() {
   if (running_) return ZXE_ERR_RUNNING;
   BeginRun();
+  vr4120::RunResult result = machine.Run(kCallerBatch, vr4120::RunStart::kResume);
+  if (result.reason != vr4120::StopReason::kBudget) {
+    NoteStop(result);
+    return ZXE_OK;  // stopped already: the next status poll sees it
+  }
   running_ = true;
-  runRequested_ = true;  // the run thread starts when the caller's lock ends
+  runRequested_ = true;  // the run thread goes on when the caller's lock ends
   return ZXE_OK;
 }
 
@@ -74,7 +83,7 @@ void Emulator::RunThread() {
 }
 
 void Emulator::RunBatches(std::unique_lock<std::mutex>& lk) {
-  vr4120::RunStart start = vr4120::RunStart::kResume;
+  vr4120::RunStart start = vr4120::RunStart::kContinue;  // Run made the start
   for (;;) {
     if (waiters_.load() > 0) {
       uint64_t seen = served_;
