@@ -140,9 +140,3 @@ void RefreshAfterAction()
     if (UiRequestCode == RequestTwinWindow)
         ScreenDirtyRect[0].rowEnd = 0;
 }
-
-uint16_t FetchEngineLineText(uint32_t, char* out)
-{
-    out[0] = '\0';
-    return 0xFFFF;
-}

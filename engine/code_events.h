@@ -31,14 +31,25 @@ int GetCursorLineAddress(uint32_t* address, int exact, int report);
 void RunToCursor();
 
 void RefreshAfterAction();   // redraws the code pane and the command area
-// The text of line `line` of the view the windows search (the command
-// area's scroll-back, the source file or the disassembly); 0 with a line,
-// 0xFFFF past the end.
+// Find (bit 0 find next, bit 1 upward) in the command area, or in code-cursor
+// mode in the code pane: the interface searches the lines of
+// FetchEngineLineText, the hit is brought into view and marked.
+void FindInPane(uint16_t flags);
+// The text of line `line` (into out, kFetchLineSize bytes) of the view the
+// last find asked the interface to search: the command area's scroll-back
+// counted from its first line, the pane's source file, or disassembly rows
+// up to the end of the memory-map range; 0 with a line, 0xFFFF past the end.
+constexpr std::size_t kFetchLineSize = 1024;
 uint16_t FetchEngineLineText(uint32_t line, char* out);
 
 // The C expression under the code cursor into out (1024 bytes): 1, or 0
 // when there is none. Mode 0 (inspect and watch) also takes '[' and ']'.
 int GetExpressionAtCursor(char* out, int mode);
+// The field of the disassembly row under the code cursor (column 0, 9 or 21:
+// the address, the word, or the mnemonic, a blank and the operands) into
+// out (at least kUnassembleLineSize bytes): 1, or 0 with a beep when the row
+// is no instruction or the field is unreadable.
+int GetDisasmCursorField(char* out);
 // The same on a line of text at a position: out holds at most 1023
 // characters, a longer expression is none.
 int ExpressionInLine(const char* line, std::size_t position, char* out, int mode);

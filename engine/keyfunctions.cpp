@@ -1,6 +1,7 @@
 // The 72 key functions that the binding tables name. Each returns the key
 // value for the reader's caller: 0 nothing, Esc with an editing code for the
 // line editor, or a request left for the interface.
+#include "engine/code_events.h"
 #include "engine/codepane.h"
 #include "engine/exec.h"
 #include "engine/handover.h"
@@ -126,9 +127,20 @@ int PreviousWordOrLineStart() {
   CursorWordLeft();
   return 0;
 }
-// Find after the prefix key is the find dialog's.
+int Find() {
+  FindInPane(0);
+  return 0;
+}
+int FindNext() {
+  FindInPane(1);
+  return 0;
+}
+int FindPrevious() {
+  FindInPane(3);
+  return 0;
+}
 int LineEndOrNextWord() {
-  if (AfterPrefix()) return 0;
+  if (AfterPrefix()) return Find();
   if (CodeModeInSource()) CursorWordRight();
   else if (CodeMode()) CycleDisasmCursorField();
   else return Edit('f');
@@ -180,6 +192,13 @@ int HelpKey() {
 // key beeps.
 int NeedsExpression() { return Beep(); }
 
+// Disassembly finds read the target, refused while it runs.
+int FindAgainOrLineDialog() {
+  if (CodeMode() && !CodeModeInSource() && RefuseWhileRunning()) return 0;
+  if (AfterPrefix() && CodeMode()) return Request(23);
+  return FindNext();
+}
+
 int RunGo() { KeyRunCommand(0); return 0; }
 int RunGoUntilReturn() { KeyRunCommand(1); return 0; }
 int RunCome() { KeyRunCommand(2); return 0; }
@@ -203,12 +222,12 @@ const KeyFunction KeyFunctionTable[kKeyFunctionCount] = {
     /* 8 */ EditLineStart,    EditCopyRest,     PreviousWordOrLineStart, Nothing,
     /* 12 */ ReloadSystemSection, NextWindow,   ShowPcPosition,  PrefixKey,
     /* 16 */ PageUp,          PageDown,         LineUp,          LineEndOrNextWord,
-    /* 20 */ Nothing,         PreviousWindow,   DeleteOrBeep,    CursorLeftOrEdit,
+    /* 20 */ FindAgainOrLineDialog, PreviousWindow,   DeleteOrBeep,    CursorLeftOrEdit,
     /* 24 */ CursorRightOrEdit, LineDown,       EditInsert,      OlderOrBeep,
     /* 28 */ Nothing,         CodeCursorMode,   Nothing,         SwitchDisplayAtCursor,
-    /* 32 */ Nothing,         NeedsExpression,  HelpKey,         Nothing,
+    /* 32 */ FindPrevious,    NeedsExpression,  HelpKey,         Nothing,
     /* 36 */ Nothing,         Nothing,          Nothing,         Nothing,
-    /* 40 */ SwitchDisplayAtPc, Nothing,        RunGo,           RunCome,
+    /* 40 */ SwitchDisplayAtPc, FindNext,       RunGo,           RunCome,
     /* 44 */ RunTrace,        Nothing,          RunStep,         OptionDialog,
     /* 48 */ Nothing,         Nothing,          StopStepping,    Nothing,
     /* 52 */ Nothing,         Nothing,          Nothing,         Nothing,
