@@ -133,6 +133,8 @@ void CodeWindowDispatch()
         SwitchDisplayFrom(code);
     } else if (code == kCodeModuleList) {
         ModuleListDialog();
+    } else if (code == kCodeBreakWindow) {
+        BreakWindowOperation(UiRequestArgs.a1);
     } else if (code == kCodeBacktraceJump) {
         ShowBacktraceLine(TypedTextBuffer);
     } else if (code == kCodeSelectionEnd || code == kCodeSelectionStart) {

@@ -20,7 +20,7 @@ enum : uint16_t {
     kCodeAfterLoad = 0x8009, kCodeClick = 0x8010, kCodeDoubleClick = 0x8011, kCodeInspectText = 0x8100,
     kCodeAddWatch = 0x8101, kCodePrintText = 0x8102, kCodeSwitchFromDisasm = 0x8200,
     kCodeSwitchFromSource = 0x8201, kCodeModuleList = 0x8202, kCodeSelectionEnd = 0x8203,
-    kCodeSelectionStart = 0x8204, kCodeBacktraceJump = 0x8400,
+    kCodeSelectionStart = 0x8204, kCodeBreakWindow = 0x8300, kCodeBacktraceJump = 0x8400,
 };
 
 // Carries out the internal code in the mailbox (the line editor's key wait
@@ -82,6 +82,9 @@ void PrintHandedText();
 // The menu's display switch from the display the code names.
 void SwitchDisplayFrom(uint16_t code);
 void CodeWindowDoubleClick();
+// The break window's operation word (bits 12 to 15 the operation: 0 toggle,
+// 0x2000 update only, 0x4000 delete, 0x8000 delete all; low byte the line).
+void BreakWindowOperation(uintptr_t word);
 // The back-trace window's line in the typed-text buffer: its source line, or
 // its address in disassembly.
 void ShowBacktraceLine(const char* line);

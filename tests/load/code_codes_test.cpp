@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/breakpoints.h"
 #include "engine/code_events.h"
 #include "engine/handover.h"
 #include "load/exec_fixture.h"
@@ -134,6 +135,34 @@ TEST_F(CodeCodesTest, DisplaySwitchOnlyFromTheDisplayItNames)
         Send(c.code);
         EXPECT_EQ(CodeDisplayMode, c.after) << std::hex << c.code;
     }
+}
+
+TEST_F(CodeCodesTest, BreakWindowOperationsOnTheirLines)
+{
+    Run("BP Proc1");
+    Run("BP Proc2");
+    ASSERT_EQ(SoftwareBreakpointTable.count, 2);
+    ui_.ClearRequests();
+    struct Case {
+        uintptr_t word;
+        uint16_t count;
+        uint8_t firstFlags;
+    } cases[] = {
+        {0x0001, 2, kBreakDisabled},   // toggle line 1
+        {0x0001, 2, kBreakEnabled},
+        {0x0009, 2, kBreakEnabled},    // below the hardware header: no breakpoint line
+        {0x4002, 1, kBreakEnabled},    // delete line 2
+        {0x8000, 0, 0},                // delete everything
+    };
+    for (const Case& c : cases) {
+        UiRequestArgs.a1 = c.word;
+        Send(kCodeBreakWindow);
+        ASSERT_EQ(SoftwareBreakpointTable.count, c.count) << std::hex << c.word;
+        if (c.count) {
+            EXPECT_EQ(SoftwareBreakpointTable.entries[0].flags & kBreakEnabled, c.firstFlags) << std::hex << c.word;
+        }
+    }
+    EXPECT_EQ(ui_.CountRequests(RequestBreakWindow), 5);
 }
 
 }  // namespace
