@@ -166,3 +166,31 @@ TEST_F(CodeCodesTest, BreakWindowOperationsOnTheirLines)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CodeCodesTest, DoubleClickInspectsOnlyAtTheCursorCell)
+{
+    CodeCursor(true);
+    ShowSourceFileInPane(CodePaneFileName, 90);
+    uint16_t row = PaneTop();
+    while (row < PaneEnd() && ui_.ScreenRow(row).find("PtrGlb =") == std::string::npos)
+        ++row;
+    ASSERT_LT(row, PaneEnd());
+    CodePane.cursorRow = row;
+    const std::size_t column = ui_.ScreenRow(row).find("PtrGlb =");
+    CodePane.cursorColumn = CodePane.textColumn = static_cast<uint16_t>(column);
+    struct Case {
+        uint16_t column;
+        int inspects;
+    } cases[] = {{static_cast<uint16_t>(column), 1}, {static_cast<uint16_t>(column + 1), 0}};
+    for (const Case& c : cases) {
+        ui_.ClearRequests();
+        EngineInputMailbox.mouseColumn = c.column;
+        EngineInputMailbox.mouseRow = static_cast<uint16_t>(row + 1);
+        Send(kCodeDoubleClick);
+        EXPECT_EQ(ui_.CountRequests(RequestInspect), c.inspects) << c.column;
+    }
+}
+
+}  // namespace
