@@ -121,6 +121,22 @@ void CodeWindowDispatch()
         CommandScrollPos();
     } else if (code == kCodeClick) {
         CodeWindowClick();
+    } else if (code == kCodeDoubleClick) {
+        CodeWindowDoubleClick();
+    } else if (code == kCodeInspectText) {
+        InspectHandedText();
+    } else if (code == kCodeAddWatch) {
+        AddHandedWatch();
+    } else if (code == kCodePrintText) {
+        PrintHandedText();
+    } else if (code == kCodeSwitchFromDisasm || code == kCodeSwitchFromSource) {
+        SwitchDisplayFrom(code);
+    } else if (code == kCodeModuleList) {
+        ModuleListDialog();
+    } else if (code == kCodeBreakWindow) {
+        BreakWindowOperation(UiRequestArgs.a1);
+    } else if (code == kCodeBacktraceJump) {
+        ShowBacktraceLine(TypedTextBuffer);
     } else if (code == kCodeSelectionEnd || code == kCodeSelectionStart) {
         // A selection in the code window hides the cursor row's mark meanwhile.
         if (CodeCursorModeFlag)
@@ -139,10 +155,4 @@ void RefreshAfterAction()
     RefreshEditCursor();
     if (UiRequestCode == RequestTwinWindow)
         ScreenDirtyRect[0].rowEnd = 0;
-}
-
-uint16_t FetchEngineLineText(uint32_t, char* out)
-{
-    out[0] = '\0';
-    return 0xFFFF;
 }

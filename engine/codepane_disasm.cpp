@@ -84,32 +84,36 @@ void DrawDisasmRows(int kindBefore)
 
 }  // namespace
 
-void DrawDisasmRow(uint16_t row)
+uint8_t PrintDisasmRow(uint32_t address, uint8_t before)
 {
-    const uint32_t address = CodePane.rowValue[row];
-    const uint8_t before = CodePane.rowKind[row - 1];
     CodePaneAddress = address;
-    SetCursorCell(0, row);
     char name[256];
     uint32_t line = 0;
     const char* file = nullptr;
-    uint8_t kind = kRowInstruction;
     if (before == kRowInstruction && LabelAt(address, name)) {
         ConPuts(name);
         ConPutChar(':');
-        kind = kRowLabel;
-    } else if (before != kRowSourceLine && (file = LineStartingAt(address, &line)) != nullptr) {
+        return kRowLabel;
+    }
+    if (before != kRowSourceLine && (file = LineStartingAt(address, &line)) != nullptr) {
         uint16_t mode = ShowSourceMode;
         ShowSourceMode = 0;   // the head form, not put into the pane's line cache
         ShowSourceLines(file, line);
         ShowSourceMode = mode;
-        kind = kRowSourceLine;
-    } else {
-        char text[kUnassembleLineSize];
-        FormatDisasmLine(address, text);
-        ConPuts(text);
-        CodePaneAddress = address + 4;
+        return kRowSourceLine;
     }
+    char text[kUnassembleLineSize];
+    FormatDisasmLine(address, text);
+    ConPuts(text);
+    CodePaneAddress = address + 4;
+    return kRowInstruction;
+}
+
+void DrawDisasmRow(uint16_t row)
+{
+    const uint32_t address = CodePane.rowValue[row];
+    SetCursorCell(0, row);
+    const uint8_t kind = PrintDisasmRow(address, CodePane.rowKind[row - 1]);
     ClearRowFrom(TextScreen.cursorColumn, row);
     TextScreen.attribute = kAttrNormal;
     CodePane.rowKind[row] = kind;

@@ -35,6 +35,12 @@ void ForgetRowMarks();
 // Moves the row table, kinds and marks one row down (down) or up after the
 // pane scrolled; the freed row is drawn by the caller.
 void ShiftPaneRows(bool down);
+// Prints the row of the address that follows a row of kind `before` (a
+// label, a source line or the instruction) through the console; returns its
+// kind, with CodePaneAddress at the next row's address.
+uint8_t PrintDisasmRow(uint32_t address, uint8_t before);
+// The map range of an address; an empty map is the whole address space.
+bool MapRangeOf(uint32_t address, uint32_t* start, uint32_t* end);
 // Sets the title when it changed.
 void SetCodePaneTitle(const char* text);
 // The disassembly title: the symbol at the cursor row, or "Code".

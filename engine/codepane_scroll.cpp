@@ -23,22 +23,6 @@ bool AddressMapped(uint32_t address)
     return mapped;
 }
 
-// The map range of an address; an empty map is the whole address space.
-bool MapRangeOf(uint32_t address, uint32_t* start, uint32_t* end)
-{
-    if (MemoryMapWords == 0) {
-        *start = 0;
-        *end = 0xFFFFFFFF;
-        return true;
-    }
-    const MapRange* range = FindMapRange(address);
-    if (!range)
-        return false;
-    *start = range->start;
-    *end = range->end;
-    return true;
-}
-
 uint32_t CodeScrollPosValue()
 {
     const uint32_t first = CodePane.rowValue[PaneTopRow()];
@@ -131,6 +115,21 @@ void RedrawFrom(uint32_t first, int kindBefore)
 }
 
 }  // namespace
+
+bool MapRangeOf(uint32_t address, uint32_t* start, uint32_t* end)
+{
+    if (MemoryMapWords == 0) {
+        *start = 0;
+        *end = 0xFFFFFFFF;
+        return true;
+    }
+    const MapRange* range = FindMapRange(address);
+    if (!range)
+        return false;
+    *start = range->start;
+    *end = range->end;
+    return true;
+}
 
 uint32_t SourceScrollPosition(uint32_t firstLine, uint32_t rows, uint32_t lineCount)
 {

@@ -1,6 +1,9 @@
 // The 72 key functions that the binding tables name. Each returns the key
 // value for the reader's caller: 0 nothing, Esc with an editing code for the
 // line editor, or a request left for the interface.
+#include <cstdio>
+
+#include "engine/code_events.h"
 #include "engine/codepane.h"
 #include "engine/exec.h"
 #include "engine/handover.h"
@@ -9,6 +12,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "program/modules.h"
+#include "program/watch_list.h"
 #include "program/source_files.h"
 #include "target/emu_breakpoints.h"
 #include "target/run_control.h"
@@ -126,9 +130,20 @@ int PreviousWordOrLineStart() {
   CursorWordLeft();
   return 0;
 }
-// Find after the prefix key is the find dialog's.
+int Find() {
+  FindInPane(0);
+  return 0;
+}
+int FindNext() {
+  FindInPane(1);
+  return 0;
+}
+int FindPrevious() {
+  FindInPane(3);
+  return 0;
+}
 int LineEndOrNextWord() {
-  if (AfterPrefix()) return 0;
+  if (AfterPrefix()) return Find();
   if (CodeModeInSource()) CursorWordRight();
   else if (CodeMode()) CycleDisasmCursorField();
   else return Edit('f');
@@ -176,9 +191,40 @@ int HelpKey() {
   if (!RequireTargetStopped()) return 0;
   return Request(14, CurrentCommandWord);
 }
-// Needs an expression under the code cursor (clipboard); without one the
-// key beeps.
-int NeedsExpression() { return Beep(); }
+// The expression under the code cursor (in disassembly the cursor field)
+// to the clipboard; without one the key beeps.
+int CopyExpression() {
+  char text[kFetchLineSize];
+  const int found = CodePane.paneMode == kPaneSource ? GetExpressionAtCursor(text, 1) : GetDisasmCursorField(text);
+  if (!found) return Beep();
+  std::snprintf(MessageBuffer, MessageBufferSize, "%s", text);
+  return Request(19);
+}
+int InspectAtCursor() {
+  if (RefuseWhileRunning()) return 0;
+  InspectExpressionAtCursor(0);
+  return 0;
+}
+int ToggleBreakpoint() {
+  if (RefuseWhileRunning()) return 0;
+  ToggleBreakpointAtCursor();
+  return 0;
+}
+int NextFile() {
+  NextSourceFile();
+  return 0;
+}
+int ModuleList() {
+  ModuleListDialog();
+  return 0;
+}
+
+// Disassembly finds read the target, refused while it runs.
+int FindAgainOrLineDialog() {
+  if (CodeMode() && !CodeModeInSource() && RefuseWhileRunning()) return 0;
+  if (AfterPrefix() && CodeMode()) return Request(23);
+  return FindNext();
+}
 
 int RunGo() { KeyRunCommand(0); return 0; }
 int RunGoUntilReturn() { KeyRunCommand(1); return 0; }
@@ -193,23 +239,19 @@ int CopyPage() { return Request(16); }
 
 }  // namespace
 
-// Functions whose work belongs to the code-window actions (inspect, find,
-// breakpoint toggle, module list, watch, next source file) do nothing until
-// those are part of the engine; outside code mode they give their editing
-// code.
 const KeyFunction KeyFunctionTable[kKeyFunctionCount] = {
     /* 0 */ Nothing,          EditInsert,       EditDelete,      EditOlder,
     /* 4 */ EditNewer,        EditLineEnd,      EditRight,       EditLeft,
-    /* 8 */ EditLineStart,    EditCopyRest,     PreviousWordOrLineStart, Nothing,
+    /* 8 */ EditLineStart,    EditCopyRest,     PreviousWordOrLineStart, InspectAtCursor,
     /* 12 */ ReloadSystemSection, NextWindow,   ShowPcPosition,  PrefixKey,
     /* 16 */ PageUp,          PageDown,         LineUp,          LineEndOrNextWord,
-    /* 20 */ Nothing,         PreviousWindow,   DeleteOrBeep,    CursorLeftOrEdit,
+    /* 20 */ FindAgainOrLineDialog, PreviousWindow,   DeleteOrBeep,    CursorLeftOrEdit,
     /* 24 */ CursorRightOrEdit, LineDown,       EditInsert,      OlderOrBeep,
-    /* 28 */ Nothing,         CodeCursorMode,   Nothing,         SwitchDisplayAtCursor,
-    /* 32 */ Nothing,         NeedsExpression,  HelpKey,         Nothing,
-    /* 36 */ Nothing,         Nothing,          Nothing,         Nothing,
-    /* 40 */ SwitchDisplayAtPc, Nothing,        RunGo,           RunCome,
-    /* 44 */ RunTrace,        Nothing,          RunStep,         OptionDialog,
+    /* 28 */ Nothing,         CodeCursorMode,   NextFile,        SwitchDisplayAtCursor,
+    /* 32 */ FindPrevious,    CopyExpression,  HelpKey,         Nothing,
+    /* 36 */ Nothing,         Nothing,          ModuleList,      Nothing,
+    /* 40 */ SwitchDisplayAtPc, FindNext,       RunGo,           RunCome,
+    /* 44 */ RunTrace,        ToggleBreakpoint, RunStep,         OptionDialog,
     /* 48 */ Nothing,         Nothing,          StopStepping,    Nothing,
     /* 52 */ Nothing,         Nothing,          Nothing,         Nothing,
     /* 56 */ Nothing,         Nothing,          Nothing,         MaximiseToggle,

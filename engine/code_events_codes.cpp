@@ -1,0 +1,57 @@
+// The internal codes of the data windows and menus: inspect, add watch and
+// print a text they hand over, the display switch, and the double click.
+#include "engine/code_events.h"
+
+#include "engine/codepane.h"
+#include "engine/console.h"
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/keyinput.h"
+#include "engine/strfuncs.h"
+#include "engine/textscreen.h"
+#include "program/watch_list.h"
+
+namespace {
+constexpr int kInspectKeyFunction = 11, kSwitchAtPcKeyFunction = 40;
+constexpr unsigned kNoWatchMessage = 4;   // string 725 "ｳｫｯﾁ登録できません"
+constexpr uint16_t kInspectGivenText = 0x8000;
+}  // namespace
+
+void InspectHandedText()
+{
+    StrCopyLen(CommandBuffer, TypedTextBuffer, sizeof CommandBuffer);
+    InspectExpressionAtCursor(kInspectGivenText);
+}
+
+void AddHandedWatch()
+{
+    if (AddWatchEntry(kWatchFromText, TypedTextBuffer) != 0)
+        SetMessage(kNoWatchMessage, MessageTableRange);
+}
+
+// The inspect window's print: the text in place of the current command row.
+void PrintHandedText()
+{
+    ClearRowFrom(0, TextScreen.cursorRow);
+    LocateCursor(0, TextScreen.cursorRow);
+    ConPuts(TypedTextBuffer);
+    ConPutChar('\n');
+    ConPutChar(PromptChar);
+}
+
+// The menu's display switch: from the display it names only.
+void SwitchDisplayFrom(uint16_t code)
+{
+    const bool disasmShown = CodeDisplayMode == kDisplayDisasm;
+    if ((code == kCodeSwitchFromDisasm) == disasmShown)
+        KeyFunctionTable[kSwitchAtPcKeyFunction]();
+}
+
+// A double click on the code cursor's own cell in source inspects there.
+void CodeWindowDoubleClick()
+{
+    const uint16_t row = static_cast<uint16_t>(EngineInputMailbox.mouseRow - 1);
+    if (CodePane.paneMode == kPaneSource && CodeCursorModeFlag && row == CodePane.cursorRow &&
+        EngineInputMailbox.mouseColumn == CodePane.cursorColumn)
+        KeyFunctionTable[kInspectKeyFunction]();
+}

@@ -1,0 +1,165 @@
+// Find in the code pane: the interface searches the lines the engine gives
+// it (here a search like the window's), the hit becomes the cursor row and
+// is marked; a find through disassembly runs to the end of the map range.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/code_events.h"
+#include "engine/handover.h"
+#include "engine/unassemble.h"
+#include "load/exec_fixture.h"
+#include "target/memory_layer.h"
+
+namespace {
+
+constexpr uint16_t kKeyF4 = 0x65;   // find next
+constexpr CellAttribute kMarkFound = 0x20;
+
+class CodeFindTest : public ExecSession {
+protected:
+    void SetUp() override
+    {
+        ExecSession::SetUp();
+        std::memcpy(savedMap_, MemoryMap, sizeof savedMap_);
+        savedWords_ = MemoryMapWords;
+        ui_.onRequest = [this](const RecordedRequest& r) {
+            if (r.code == RequestFind)
+                Search(r);
+        };
+    }
+    void TearDown() override
+    {
+        ui_.onRequest = nullptr;
+        std::memcpy(MemoryMap, savedMap_, sizeof savedMap_);
+        MemoryMapWords = savedWords_;
+        ExecSession::TearDown();
+    }
+    // Downward from the start line, as the window's search does.
+    void Search(const RecordedRequest& r)
+    {
+        fetched_ = 0;
+        char line[kFetchLineSize];
+        for (uint32_t number = static_cast<uint32_t>(r.a3);; ++number) {
+            if (FetchEngineLineText(number, line) == 0xFFFF)
+                break;
+            ++fetched_;
+            const uint32_t from = number == r.a3 && r.a5 == r.a3 + 1 ? static_cast<uint32_t>(r.a4) + 1 : 0;
+            const char* at = std::strlen(line) > from ? std::strstr(line + from, text_.c_str()) : nullptr;
+            if (at) {
+                UiRequestArgs.result[0] = 1;
+                UiRequestArgs.result[1] = number;
+                UiRequestArgs.result[2] = static_cast<uintptr_t>(at - line);
+                UiRequestArgs.result[3] = static_cast<uintptr_t>(at - line) + text_.size();
+                return;
+            }
+        }
+        UiRequestArgs.result[0] = 0;
+    }
+    std::string text_;
+    uint32_t fetched_ = 0;
+    MapRange savedMap_[kMemoryMapRanges];
+    uint32_t savedWords_ = 0;
+};
+
+TEST_F(CodeFindTest, SourceHitBecomesTheCursorLineAndIsMarked)
+{
+    Load(Dry());
+    Run("G main");
+    if (CodeDisplayMode != kDisplaySource)
+        SwitchDisplay();
+    CodeCursor(true);
+    text_ = "Proc5();";
+    ui_.SendKeyCode(kKeyF4);
+    const uint16_t row = CodePane.cursorRow;
+    const std::string shown = ui_.ScreenRow(row);
+    ASSERT_EQ(shown.substr(0, 5), "0102|") << shown;
+    const std::size_t column = shown.find("Proc5();");
+    ASSERT_NE(column, std::string::npos);
+    EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column - 1), row), kAttrNormal);
+    EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column), row), kMarkFound);
+    EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column + 7), row), kMarkFound);
+    EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column + 8), row), kAttrNormal);
+}
+
+TEST_F(CodeFindTest, DisassemblyFindRunsToTheMapRangesEndAcrossA64KBoundary)
+{
+    struct Case {
+        uint32_t first, mapEnd;
+    } cases[] = {
+        {0x8000FF00, 0x8001FFFF},   // crosses 0x80010000
+        {0x80010000, 0x8001FFFF},
+        {0x8001FE00, 0x8001FFFF},
+    };
+    Load(TestProgram("breaks"));
+    ToDisassembly();
+    for (const Case& c : cases) {
+        MemoryMapWords = 0;
+        AddMemoryMapRange(0x80000000, c.mapEnd);
+        CodePaneAddress = c.first;
+        DrawDisasm(kRowInstruction);
+        CodeCursor(true);
+        text_ = "no such text";
+        ui_.SendKeyCode(kKeyF4);
+        const uint32_t paneRows = PaneEnd() - CodePane.cursorRow;
+        const uint32_t after = (c.mapEnd + 1 - CodePane.rowValue[PaneEnd()]) / 4;
+        EXPECT_EQ(fetched_, paneRows + after) << std::hex << c.first;
+        CodeCursor(false);
+    }
+}
+
+TEST_F(CodeFindTest, DisassemblyHitBelowThePaneScrollsItIntoView)
+{
+    Load(TestProgram("breaks"));
+    ToDisassembly();
+    CodePaneAddress = Symbol("main");
+    DrawDisasm(kRowInstruction);
+    CodeCursor(true);
+    text_ = "JR";
+    ui_.SendKeyCode(kKeyF4);
+    const uint16_t row = CodePane.cursorRow;
+    const std::string shown = ui_.ScreenRow(row);
+    const std::size_t column = shown.find("JR");
+    ASSERT_NE(column, std::string::npos) << shown;
+    EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column), row), kMarkFound);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CodeFindTest, DisasmCursorFieldGivesTheWordOfItsColumn)
+{
+    Load(TestProgram("breaks"));
+    ToDisassembly();
+    const uint32_t main = Symbol("main");
+    CodePaneAddress = main;
+    DrawDisasm(kRowInstruction);
+    uint16_t row = PaneTop();
+    while (row < PaneEnd() && (CodePane.rowKind[row] != kRowInstruction || CodePane.rowValue[row] != main))
+        ++row;
+    ASSERT_LT(row, PaneEnd());
+    CodePane.cursorRow = row;
+    char text[kUnassembleLineSize];
+    FormatDisasmLine(main, text);   // "80000038 27BDFFE8    ADDIU\tr29,r29,-18"
+    struct Case {
+        uint16_t column;
+        std::string field;
+    } cases[] = {
+        {0, Hex(main)},
+        {9, std::string(text + 9, 8)},
+        {21, "ADDIU r29,r29,-18"},
+    };
+    for (const Case& c : cases) {
+        CodePane.cursorField = c.column;
+        char out[kUnassembleLineSize];
+        ASSERT_EQ(GetDisasmCursorField(out), 1);
+        EXPECT_EQ(std::string(out), c.field);
+    }
+    CodePane.cursorRow = static_cast<uint16_t>(row - 1);   // the label row
+    char out[kUnassembleLineSize];
+    EXPECT_EQ(GetDisasmCursorField(out), 0);
+}
+
+}  // namespace
