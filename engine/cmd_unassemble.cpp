@@ -92,6 +92,15 @@ void ListUnassembly()
 
 }  // namespace
 
+void ShowDisasmInPane(uint32_t address)
+{
+    CodePaneAddress = address & ~3u;
+    CodeDisplayMode = kDisplayDisasm;
+    SetPaneMode(kPaneDisasm);
+    DrawDisasm(kRowInstruction);
+    RequestScreenRefresh();
+}
+
 void CmdUnassemble()
 {
     if (*ParseCursor == 'X' || *ParseCursor == 'x') {
@@ -99,6 +108,11 @@ void CmdUnassemble()
         ListUnassembly();
         return;
     }
+    UnassembleInPane();
+}
+
+void UnassembleInPane()
+{
     const uint32_t shown = CodePane.paneMode == kPaneDisasm ? CodePane.rowValue[PaneTopRow()] : PcAddress();
     const uint32_t address = ParseCodeAddress(shown);
     SkipBlanksAtCursor();
@@ -106,11 +120,6 @@ void CmdUnassemble()
         ShowError(kBadAddressMessage);
         return;
     }
-    if (!CodeAddressMapped(address))
-        return;
-    CodePaneAddress = address & ~3u;
-    CodeDisplayMode = kDisplayDisasm;
-    SetPaneMode(kPaneDisasm);
-    DrawDisasm(kRowInstruction);
-    RequestScreenRefresh();
+    if (CodeAddressMapped(address))
+        ShowDisasmInPane(address);
 }

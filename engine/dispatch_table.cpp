@@ -56,9 +56,9 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // C5 %ZNW: command error
     CmdNotAvailable, // C6 RTC: command error
     CmdFpuCommand,   // C7 FPU
-    CmdNotAvailable, // C8 UPUSH: handler not built yet
-    CmdNotAvailable, // C9 UPOP: handler not built yet
-    CmdNotAvailable, // CA UEND: handler not built yet
+    CmdCodePush,     // C8 UPUSH
+    CmdCodePop,      // C9 UPOP
+    CmdCodeEnd,      // CA UEND
     CmdDefine,       // CB DEF #DEFINE
     CmdRadix,        // CC N
     CmdBreakControl, // CD BE BD BS BL BC
@@ -67,7 +67,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNothing,      // D0 MEM
     CmdNotAvailable, // D1 no command
     CmdTime,         // D2 TIME
-    CmdNotAvailable, // D3 V: handler not built yet
+    CmdViewSource,   // D3 V
     CmdNotAvailable, // D4 no command
     CmdStep,         // D5 P
     CmdWatchAdd,     // D6 W

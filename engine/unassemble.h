@@ -26,5 +26,26 @@ extern uint32_t AssembleNextAddress;
 // U [address|.] shows disassembly in the code pane; UX [start|.][,end]
 // lists it on the console with labels and source lines.
 void CmdUnassemble();
+// U's part after the command word: the address as U takes it, then the pane.
+void UnassembleInPane();
+// The code pane in the disassembly display from the address.
+void ShowDisasmInPane(uint32_t address);
+
+// The code-pane positions that UPUSH saves and UEND and UPOP go back to.
+constexpr uint16_t kCodePositionStackSize = 8;
+struct CodePositionStackRecord {
+    uint32_t address[kCodePositionStackSize];   // oldest first
+    uint16_t count;
+};
+extern CodePositionStackRecord CodePositionStack;
+
+// UPUSH [address]: pushes the code cursor row's address, then U there.
+void CmdCodePush();
+// UEND: shows the top position; UPOP: the same, then drops it.
+void CmdCodeEnd();
+void CmdCodePop();
+// V [location]: a source file in the code pane at a line; alone, the
+// pane switches to the source display.
+void CmdViewSource();
 // A [address]: assembles line by line into target memory.
 void CmdAssemble();

@@ -1,17 +1,21 @@
 // U and UX on a program the cross compiler built, against objdump and the
 // source; A writing instructions, labels, symbols and DD lists into target
-// memory, and the lines it refuses.
+// memory, and the lines it refuses; the code-position stack and V.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 
 #include "engine/codepane_internal.h"
+#include "engine/strfuncs.h"
 #include "engine/unassemble.h"
 #include "load/exec_fixture.h"
+#include "program/modules.h"
+#include "program/source_files.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -166,6 +170,84 @@ TEST_F(UnassembleAssembleTest, ARefusesAnUnalignedStartAnUnmappedOneAndABadList)
     EXPECT_NE(Run("DD 1,,zz").find(Message(1)), std::string::npos);
     Run(".");
     EXPECT_EQ(ReadTargetWord(at), before) << "nothing of a bad list is written";
+}
+
+TEST_F(UnassembleAssembleTest, UpushUendUpopGoBackToTheSavedPositions)
+{
+    const uint32_t main = Symbol("main"), fact = Symbol("fact");
+    Run("U " + Hex(main));
+    CodePane.cursorRow = PaneTopRow();
+    Run("UPUSH " + Hex(fact));   // saves main, then shows fact
+    EXPECT_EQ(CodePane.rowValue[PaneTopRow()], fact);
+    Run("UPUSH");
+    ASSERT_EQ(CodePositionStack.count, 2u);
+    Run("U " + Hex(main + 8));
+    Run("UEND");
+    EXPECT_EQ(CodePane.rowValue[PaneTopRow()], fact);
+    EXPECT_EQ(CodePositionStack.count, 2u) << "UEND keeps the entry";
+    Run("UPOP");
+    Run("UPOP");
+    EXPECT_EQ(CodePane.rowValue[PaneTopRow()], main);
+    EXPECT_EQ(CodePositionStack.count, 0u);
+    EXPECT_NE(Run("UPOP").find(Message(34)), std::string::npos);
+    EXPECT_NE(Run("UEND").find(Message(34)), std::string::npos);
+    EXPECT_EQ(CodePane.rowValue[PaneTopRow()], main);
+    // Only while the pane shows disassembly.
+    Run("V exec.c:" + std::to_string(std::stoi(LineTag("int main(void)"))));
+    ASSERT_EQ(CodePane.paneMode, kPaneSource);
+    EXPECT_NE(Run("UPUSH").find(Message(34)), std::string::npos);
+    EXPECT_EQ(CodePositionStack.count, 0u);
+}
+
+TEST_F(UnassembleAssembleTest, UpushOntoAFullStackDropsTheOldest)
+{
+    const uint32_t main = Symbol("main");
+    for (uint32_t i = 0; i < 9; ++i) {
+        Run("U " + Hex(main + 4 * i));
+        CodePane.cursorRow = PaneTopRow();
+        Run("UPUSH");
+    }
+    ASSERT_EQ(CodePositionStack.count, kCodePositionStackSize);
+    for (uint32_t i = 0; i < kCodePositionStackSize; ++i)
+        EXPECT_EQ(CodePositionStack.address[i], main + 4 * (i + 1)) << i;
+}
+
+TEST_F(UnassembleAssembleTest, VShowsASourceFileAtALineOrRefusesIt)
+{
+    const std::string mainLine = std::to_string(std::stoi(LineTag("int main(void)")));
+    // A file beside the program that no module names.
+    const std::string other = "vnew.c";
+    const std::string otherPath = std::string(LoadedFileDirectory) + other;
+    std::ofstream(otherPath) << "int a;\nint b;\nint c;\n";
+    const uint32_t modules = ModuleCount();
+    struct Case {
+        std::string argument;
+        int message;                // -1: shown
+        std::string file;
+        uint32_t line;
+    } cases[] = {
+        {"exec.c:" + mainLine, -1, "exec.c", static_cast<uint32_t>(std::stoi(mainLine))},
+        {other + ":3", -1, other, 3},   // not a module yet: entered as one
+        {"nosuch.c:3", 12, "", 0},
+        {"exec.c:9999", 1, "", 0},
+        {":5", 1, "", 0},
+        {"exec.c:3 junk", 1, "", 0},
+    };
+    for (const Case& c : cases) {
+        Run("U " + Hex(Symbol("main")));
+        const std::string out = Run("V " + c.argument);
+        if (c.message >= 0) {
+            EXPECT_NE(out.find(Message(c.message)), std::string::npos) << c.argument << out;
+            EXPECT_EQ(CodePane.paneMode, kPaneDisasm) << c.argument;
+            continue;
+        }
+        EXPECT_EQ(CodePane.paneMode, kPaneSource) << c.argument << out;
+        EXPECT_EQ(StrEqualNoCase(CodePaneFileName, c.file.c_str()), 0) << CodePaneFileName;
+        EXPECT_EQ(CodePane.rowValue[PaneTopRow()], c.line) << c.argument;
+    }
+    EXPECT_EQ(ModuleCount(), modules + 1);
+    EXPECT_NE(FindModule(other.c_str(), 0), nullptr);
+    std::remove(otherPath.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// UPUSH, UEND and UPOP: a small stack of disassembly positions of the code
+// pane; V: a source file in the code pane.
+#include <cstring>
+
+#include "engine/code_events.h"
+#include "engine/codepane_internal.h"
+#include "engine/console.h"
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/strfuncs.h"
+#include "engine/unassemble.h"
+#include "program/evaluator.h"
+#include "program/modules.h"
+#include "program/source_files.h"
+
+CodePositionStackRecord CodePositionStack;
+
+namespace {
+
+constexpr unsigned kBadDataMessage = 1;       // "データ指定が誤りです"
+constexpr unsigned kFileOpenMessage = 12;     // "指定ファイルがオープンできません"
+constexpr unsigned kCommandErrorMessage = 34; // "コマンド エラー"
+constexpr unsigned kStoreFullMessage = 45;    // "デバッグ情報領域がいっぱいです..."
+
+// The stack commands work on the disassembly display only.
+bool PaneShowsDisasm()
+{
+    if (CodePane.paneMode == kPaneDisasm)
+        return true;
+    ShowError(kCommandErrorMessage);
+    return false;
+}
+
+void PushCodePosition(uint32_t address)
+{
+    CodePositionStackRecord& s = CodePositionStack;
+    if (s.count == kCodePositionStackSize) {
+        std::memmove(s.address, s.address + 1, (kCodePositionStackSize - 1) * sizeof s.address[0]);
+        --s.count;
+    }
+    s.address[s.count++] = address;
+}
+
+// The top position in the pane; false (message 34) when there is none.
+bool ShowTopPosition()
+{
+    if (!PaneShowsDisasm())
+        return false;
+    if (CodePositionStack.count == 0) {
+        ShowError(kCommandErrorMessage);
+        return false;
+    }
+    ShowDisasmInPane(CodePositionStack.address[CodePositionStack.count - 1]);
+    return true;
+}
+
+// The disassembly address of the code cursor's row; outside code-cursor
+// mode, or on a label or source row, the row's own address.
+uint32_t CursorRowAddress()
+{
+    uint32_t address = 0;
+    if (GetCursorLineAddress(&address, 0, 0))
+        return address;
+    uint16_t row = CodePane.cursorRow;
+    if (row < PaneTopRow() || row >= PaneEndRow())
+        row = PaneTopRow();
+    return CodePane.rowValue[row];
+}
+
+// A file that no module names is opened once to check it, then entered
+// as a module; false after the message.
+bool EnterSourceModule(const char* file)
+{
+    if (FindModule(file, 0))
+        return true;
+    const int32_t handle = OpenSourceFile(file);
+    CloseSourceFiles();
+    if (handle < 0) {
+        ShowError(kFileOpenMessage);
+        return false;
+    }
+    if (AddModule(file, nullptr) != 0) {
+        ShowError(kStoreFullMessage);
+        return false;
+    }
+    CompletePendingModules();
+    return true;
+}
+
+}  // namespace
+
+void CmdCodePush()
+{
+    if (!PaneShowsDisasm())
+        return;
+    PushCodePosition(CursorRowAddress());
+    SkipBlanksAtCursor();
+    if (*ParseCursor != '\0')
+        UnassembleInPane();
+}
+
+void CmdCodeEnd() { ShowTopPosition(); }
+
+void CmdCodePop()
+{
+    if (ShowTopPosition())
+        --CodePositionStack.count;
+}
+
+void CmdViewSource()
+{
+    SkipBlanksAtCursor();
+    if (*ParseCursor == '\0') {
+        SwitchCodeDisplay(kPaneSource, 0);
+        return;
+    }
+    const char* text = ParseCursor;
+    uint16_t line = 0;
+    if (ParseSourceLocation(&text, &line) != 0 || *SkipBlankChars(ParseCursor + (text - ParseCursor)) != '\0') {
+        ShowError(kBadDataMessage);
+        return;
+    }
+    char file[kLocationBufferSize];
+    StrCopyLen(file, LocationBuffer);
+    if (!EnterSourceModule(file))
+        return;
+    if (line != 0 && !SourceLineExists(file, line)) {
+        ShowError(kBadDataMessage);
+        return;
+    }
+    CodePaneShowFileLine(file, line);
+    RequestScreenRefresh();
+}
