@@ -15,24 +15,6 @@
 
 namespace {
 
-// The global symbol that starts at the address, into name; false when none.
-bool LabelAt(uint32_t address, char (&name)[256])
-{
-    uint32_t position = FindSymbolIndexByAddr(address);
-    if (position == 0)
-        return false;
-    const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
-    if (symbol->address != address)
-        return false;
-    GetNameText(symbol->name, name);
-    return true;
-}
-
-bool HasLabelAt(uint32_t address)
-{
-    char name[256];
-    return LabelAt(address, name);
-}
 
 // The file of the source line that starts at the address, or null.
 const char* LineStartingAt(uint32_t address, uint32_t* line)
@@ -50,7 +32,7 @@ constexpr int kMaxVirtualRows = 3 * kScreenCellRows + 2;
 void AddRowsOf(uint32_t address, bool label, bool source, VirtualRow* rows, int* count)
 {
     uint32_t line;
-    if (label && HasLabelAt(address))
+    if (label && HasSymbolLabel(address))
         rows[(*count)++] = {address, kRowLabel};
     if (source && LineStartingAt(address, &line))
         rows[(*count)++] = {address, kRowSourceLine};
@@ -87,10 +69,12 @@ void DrawDisasmRows(int kindBefore)
 uint8_t PrintDisasmRow(uint32_t address, uint8_t before)
 {
     CodePaneAddress = address;
-    char name[256];
     uint32_t line = 0;
     const char* file = nullptr;
-    if (before == kRowInstruction && LabelAt(address, name)) {
+    const GlobalSymbol* symbol = before == kRowInstruction ? SymbolExactlyAt(address) : nullptr;
+    if (symbol) {
+        char name[256];
+        GetNameText(symbol->name, name);
         ConPuts(name);
         ConPutChar(':');
         return kRowLabel;

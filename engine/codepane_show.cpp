@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kRequestTwinWindow = 8;
-constexpr uint16_t kRequestAskTwin = 9;
 constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
 constexpr unsigned kBadDataMessage = 1;      // "データ指定が誤りです"
 constexpr unsigned kBadAddressMessage = 0;   // "アドレス指定が誤りです"
@@ -68,13 +66,13 @@ void AskTwinWindow(const char* file, uint16_t previousRegion, uint32_t* firstLin
     UiRequestArgs.a2 = CodePane.showReason;
     UiRequestArgs.a3 = RegisterCache.low[kRowPc];
     UiRequestArgs.a4 = 0;
-    UiRequestCode = kRequestAskTwin;
+    UiRequestCode = RequestShowInTwin;
     YieldToGui();
     if (UiRequestArgs.a4 == 0)
         return;
     const uint32_t address = CodePaneAddress;
     SwitchRegion(kRegionCode, previousRegion);
-    UiRequestCode = kRequestTwinWindow;
+    UiRequestCode = RequestTwinWindow;
     YieldToGui();
     SwitchRegion(previousRegion, kRegionCode);
     ClearCurrentLineMarker();

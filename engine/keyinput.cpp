@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kStartupMacroFile = "init.mcr";
 constexpr const char* kStartupMacroLine = "<init.mcr\r";
-constexpr uint16_t kRequestKeyLegend = 13;
 constexpr uint16_t kLegendShiftCtrl = 0x8000;
 constexpr uint16_t kLegendShift = 20;
 constexpr uint16_t kLegendCtrl = 10;
@@ -221,7 +220,7 @@ void RestoreCommandArea() {
 
 void PostKeyModifierState() {
   if (KeyLegendState > kLegendShift) return;
-  UiRequestCode = kRequestKeyLegend;
+  UiRequestCode = RequestKeyLegend;
   UiRequestArgs.a1 = KeyLegendState / 10;
 }
 

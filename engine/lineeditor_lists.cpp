@@ -17,7 +17,6 @@ namespace {
 
 LineEditorState& E = LineEditor;
 
-constexpr uint16_t kRequestListDialog = 12;
 constexpr unsigned kNothingFoundMessage = 1;  // string 722 with MessageTableRange
 constexpr int kMaxListEntries = kHistoryRingSize;
 
@@ -107,7 +106,7 @@ void RunListDialog(char* callerLine, bool symbols) {
   UiRequestArgs.a1 = symbols ? 0 : 1;
   UiRequestArgs.a2 = static_cast<uintptr_t>(count);
   UiRequestArgs.a3 = reinterpret_cast<uintptr_t>(ListDialogText);
-  UiRequestCode = kRequestListDialog;
+  UiRequestCode = RequestListDialog;
   search.Restart();
   YieldToGui();
   char entry[kWorkingLineSize];

@@ -11,7 +11,6 @@ uint16_t CommandWindowColumns = 80;
 namespace {
 
 constexpr int kModeCodeResized = 11;
-constexpr uint16_t kRequestTwinWindow = 8;
 constexpr int kMinCodeRows = 2;      // the title row and the split row
 constexpr int kMinCommandRows = 1;
 
@@ -51,7 +50,7 @@ void LayoutScreenSplit(int mode)
     commandArea.topRow = static_cast<uint16_t>(code);
     commandArea.bottomRow = static_cast<uint16_t>(rows);
     int cursorRow = commandArea.cursorRow;
-    if (UiRequestCode == kRequestTwinWindow)
+    if (UiRequestCode == RequestTwinWindow)
         cursorRow = rows - (oldBottom - cursorRow);
     commandArea.cursorRow = Clamp(cursorRow, code, rows - 1);
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kRequestScrollPane = 5;
-constexpr uint16_t kRequestRefresh = 6;
-constexpr uint16_t kRequestScrollPos = 22;
 
 uint8_t* RowAt(uint16_t row)
 {
@@ -56,7 +53,7 @@ void ScrollRegionOneRow(int down)
         UiRequestArgs.a2 = relative + (down ? 0 : 1);
         UiRequestArgs.a3 = relative + (down ? 1 : 0);
         UiRequestArgs.a4 = moved;
-        told = Request(kRequestScrollPane);
+        told = Request(RequestScroll);
     }
 
     if (down) {
@@ -75,7 +72,7 @@ void ScrollRegionOneRow(int down)
 
 void RequestScreenRefresh()
 {
-    Request(kRequestRefresh);
+    Request(RequestRefresh);
 }
 
 // window: 0 the code window, 1 the command window.
@@ -85,7 +82,7 @@ static void RequestScrollPos(uint32_t window, uint32_t position)
         return;
     UiRequestArgs.a1 = window;
     UiRequestArgs.a2 = position;
-    Request(kRequestScrollPos);
+    Request(RequestScrollPosition);
 }
 
 void RequestCodeScrollPos(uint32_t position)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "program/disasm.h"
+#include "program/symbols.h"
 
 // "AAAAAAAA WWWWWWWW    " and the instruction.
 constexpr std::size_t kUnassembleLineSize = 21 + kDisasmLineSize;
@@ -14,6 +15,8 @@ constexpr std::size_t kUnassembleLineSize = 21 + kDisasmLineSize;
 // place of the instruction when the word cannot be read. Leaves the error
 // words as they were: the "???" is the report.
 void FormatDisasmLine(uint32_t address, char* out);
+// The global symbol that starts exactly at the address, or null.
+const GlobalSymbol* SymbolExactlyAt(uint32_t address);
 // A new line and "name:" when a global symbol lies exactly at the address.
 bool PrintSymbolLabel(uint32_t address);   // true when it printed one
 bool HasSymbolLabel(uint32_t address);

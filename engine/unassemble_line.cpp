@@ -32,6 +32,8 @@ namespace {
 
 constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
 
+}  // namespace
+
 const GlobalSymbol* SymbolExactlyAt(uint32_t address)
 {
     uint32_t position = FindSymbolIndexByAddr(address);
@@ -40,8 +42,6 @@ const GlobalSymbol* SymbolExactlyAt(uint32_t address)
     const GlobalSymbol* symbol = SymbolByAddressIndex(position - 1);
     return symbol->address == address ? symbol : nullptr;
 }
-
-}  // namespace
 
 bool HasSymbolLabel(uint32_t address) { return SymbolExactlyAt(address) != nullptr; }
 

@@ -20,7 +20,6 @@ InspectTargetRecord InspectTarget;
 
 namespace {
 
-constexpr uint16_t kRequestInspect = 1;
 constexpr uint16_t kInspectKey = 0x8100;
 constexpr uint16_t kStatusNoInspect = 2;   // string 723
 constexpr uint16_t kStatusBadData = 1;
@@ -215,7 +214,7 @@ void ShowExpressionValue(uint16_t mode, uint32_t scope)
         UiRequestArgs.a3 = reinterpret_cast<uintptr_t>(PopupLine);
         UiRequestArgs.a4 = reinterpret_cast<uintptr_t>(PopupExpression);
         if (EngineInTaskFlag) {
-            UiRequestCode = kRequestInspect;
+            UiRequestCode = RequestInspect;
             YieldToGui();
         }
         return;

@@ -27,7 +27,6 @@ constexpr unsigned kMessageBadData = 1;
 constexpr unsigned kMessageDuplicate = 50;
 constexpr unsigned kMessageWatchFull = 107;
 constexpr unsigned kMessageRunning = 125;
-constexpr uint16_t kRequestWatchWindow = 10;
 constexpr uint16_t kStatusWatchRefused = 4;   // string 725
 constexpr uint32_t kBasicInt = 0x82;
 constexpr unsigned kAlreadyShown = 0xFFFF;   // the dump's range parser showed its message
@@ -104,7 +103,7 @@ unsigned NewEntry(uint16_t source, const char* text, WatchEntry* e)
 void AskForWatchWindow()
 {
     if (EngineInTaskFlag) {
-        UiRequestCode = kRequestWatchWindow;
+        UiRequestCode = RequestWatch;
         YieldToGui();
     }
     RequestScreenRefresh();
