@@ -69,7 +69,7 @@ bool ApplyAddressOf(ValueRecord* v) {
   std::uint32_t registerValue = 0;
   std::uint16_t isRegister = 0;
   const std::uint32_t address = VariableLocation(v, &registerValue, &isRegister);
-  const std::uint32_t pointer = MakePointerType(v->type, kOrdinaryPointer);
+  const std::uint32_t pointer = FindOrMakePointerType(v->type, kOrdinaryPointer);
   if (pointer == 0) return false;   // the type table is full
   SetPlainValue(v, address, pointer);
   v->flags = kAddressHeld;

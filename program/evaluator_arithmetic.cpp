@@ -153,7 +153,7 @@ std::uint32_t PointerTypeOf(std::uint32_t type) {
   const std::uint8_t* d = TypeDescriptorBytes(t, &length);
   if (d == nullptr || d[0] != kArrayType) return type;
   ReadDescriptorSize(d + 1, &item);
-  return MakePointerType(ReadU32(d + 2 + item), kOrdinaryPointer);
+  return FindOrMakePointerType(ReadU32(d + 2 + item), kOrdinaryPointer);
 }
 
 bool Arithmetic(char op, char second, ValueRecord* left, const ValueRecord* right) {

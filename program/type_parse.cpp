@@ -139,7 +139,7 @@ const char* ParseDimensions(const char* p, uint32_t* type, uint16_t* flags)
     }
     for (unsigned g = groups; g-- > 0;) {
         if (counts[g] * TypeSizeBytes(*type) == 0) {
-            *type = MakePointerType(*type, kOrdinaryPointer);
+            *type = FindOrMakePointerType(*type, kOrdinaryPointer);
             *flags = kAddressFlags;
             return p;
         }
@@ -184,7 +184,7 @@ const char* ParseTypeName(ValueRecord* out, const char* text, uint16_t mode)
         return nullptr;
     for (p = SkipBlanks(p); *p != ')'; p = SkipBlanks(p)) {
         if (*p == '*') {
-            type = MakePointerType(type, kOrdinaryPointer);
+            type = FindOrMakePointerType(type, kOrdinaryPointer);
             flags = kAddressFlags;
             ++p;
         } else if (*p == '[') {

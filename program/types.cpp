@@ -217,6 +217,23 @@ uint32_t MakePointerType(uint32_t target, uint8_t qualifier)
     return AddDynamicType(d, sizeof d);
 }
 
+uint32_t FindOrMakePointerType(uint32_t target, uint8_t qualifier)
+{
+    constexpr unsigned kRecentPointerTypes = 16;
+    static uint32_t recent[kRecentPointerTypes];
+    uint8_t d[7] = {kPointerType, qualifier, kTypeWord};
+    std::memcpy(d + 3, &target, 4);
+    uint32_t& slot = recent[(target ^ qualifier) % kRecentPointerTypes];
+    uint32_t length;
+    const uint8_t* made = slot ? TypeDescriptorBytes(slot, &length) : nullptr;
+    if (made && length == sizeof d && std::memcmp(made, d, sizeof d) == 0)
+        return slot;
+    uint32_t type = MakePointerType(target, qualifier);
+    if (type)
+        slot = type;
+    return type;
+}
+
 uint32_t ResolveTypedef(uint32_t type)
 {
     if (type == kUntypedValue)

@@ -48,6 +48,10 @@ const uint8_t* TypeDescriptorBytes(uint32_t type, uint32_t* length);
 
 uint32_t AddDynamicType(const uint8_t* bytes, uint32_t length);
 uint32_t MakePointerType(uint32_t target, uint8_t qualifier);
+// The same, giving again a pointer type made before while its slot still
+// holds the same descriptor (a store reset empties the slots): expressions
+// evaluated again and again, as watches are at every stop, add no types.
+uint32_t FindOrMakePointerType(uint32_t target, uint8_t qualifier);
 uint32_t ResolveTypedef(uint32_t type);
 uint32_t TypeSizeBytes(uint32_t type);
 // Walks over descriptors nest at most this deep: a damaged table whose

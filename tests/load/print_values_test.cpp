@@ -10,6 +10,7 @@
 
 #include "engine/console.h"
 #include "load/stopped_program.h"
+#include "program/types.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -102,6 +103,16 @@ TEST_F(PrintValues, MembersPointersIndexingAndSizes)
         {"? first.colour == 6", "(int ) 1 (0x1)"},
         {"? uint_big > int_neg", "(int ) 0 (0x0)"},   // unsigned: -1 is the greatest
     });
+}
+
+// An expression evaluated again, as a watch is at every stop, adds no type.
+TEST_F(PrintValues, AddressOfEvaluatedAgainAddsNoType)
+{
+    Print("? &numbers[2] - &numbers[0]");
+    const uint32_t types = TypeCount();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Print("? &numbers[2] - &numbers[0]"), "(int ) 2 (0x2)");
+    EXPECT_EQ(TypeCount(), types);
 }
 
 TEST_F(PrintValues, AssignmentStoresEachType)
