@@ -2,6 +2,10 @@
 
 #include <QToolBar>
 
+int32_t ToolbarLayout[kToolbarLayoutSize] = {-2};
+const int32_t DefaultToolbarLayout[] = {406, 407, -1, 411, 413, 414, 415, 416, -1,
+                                        422, 423, -1, 419, -1, 420, -2};
+
 namespace {
 
 QToolBar* BuildBar(QWidget* frame, bool vertical, const char* name) {

@@ -3,8 +3,16 @@
 // hiding and placing them already work.
 #pragma once
 
+#include <cstdint>
+
 class QToolBar;
 class QWidget;
+
+// The tool bar's command ids in order, -1 a separator, ended by -2; empty
+// until the project file's "Tool Bar" key fills it.
+constexpr int kToolbarLayoutSize = 64;
+extern int32_t ToolbarLayout[kToolbarLayoutSize];
+extern const int32_t DefaultToolbarLayout[];  // the tool-bar dialog's Reset, ended by -2
 
 constexpr int kToolBarId = 32041, kWindowBarId = 32042, kStatusBarId = 32040;
 
