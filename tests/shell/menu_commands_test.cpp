@@ -139,6 +139,8 @@ TEST(MenuCommandsTest, EnablersFollowTheRunStateTheWindowsAndTheProgram) {
   TestFrame();
   const EnableCase cases[] = {
       {Stopped, {406, 407, 411, 413, 414, 415, 539}, {412, 416, 417}},
+      // The dialogs still to come.
+      {Stopped, {}, {400, 402, 404, 512, 513, 518, 530}},
       {Running, {416, 539}, {406, 407, 411, 412, 413, 414, 415, 417}},
       {MenusBusy, {416}, {406, 407, 411, 412, 413, 414, 415, 417}},
       {InspectOpen, {406, 407}, {411, 412, 413, 414, 415, 417}},
@@ -198,7 +200,10 @@ TEST(MenuCommandsTest, ItemsReachTheirHandlers) {
       {CmActivateCommand, [] { return int(ActiveWindowKind == KindCommand); }},
       {CmActivateCode, [] { return int(ActiveWindowKind == KindCode); }},
       {CmHelpContents, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
+      {CmHelpKeyword, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
+      {CmExit, [] { return LastBox.count; }},  // the exit question, answered Cancel
   };
+  NextBoxAnswer = IDCANCEL;
   for (const EffectCase& c : cases) {
     if (c.id == CmActivateCommand) ActivateWindowKind(KindCode);
     if (c.id == CmActivateCode) ActivateWindowKind(KindCommand);
@@ -207,8 +212,10 @@ TEST(MenuCommandsTest, ItemsReachTheirHandlers) {
     Choose(c.id);
     PumpEvents();
     EXPECT_NE(c.observe(), before) << c.id;
+    if (HelpViewer()) HelpViewer()->hide();
   }
-  if (HelpViewer()) HelpViewer()->hide();
+  NextBoxAnswer = IDOK;
+  EXPECT_TRUE(frame.isVisible());
   for (uint16_t id : {CmToolBarPosition, CmWindowBarPosition, CmResizeMode, CmHints}) Choose(id);
   for (uint16_t id : {CmStatusBarShown, CmToolBarShown, CmWindowBarShown}) Choose(id);
 }
@@ -238,6 +245,16 @@ TEST(MenuCommandsTest, HoveredItemShowsItsHintInTheStatusBar) {
   hint = hint.substr(0, hint.find('\n'));
   EXPECT_FALSE(hint.empty());
   EXPECT_EQ(MainStatusBar->currentMessage(), SjisToQString(hint.c_str()));
+}
+
+// Qt takes the patterns of a filter apart by blanks.
+TEST(MenuCommandsTest, OpenFileFiltersBecomeQtFilters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x (*.OUT)|*.OUT||", "x (*.OUT)"},
+      {"x (*.ELF;*.OUT)|*.ELF;*.OUT", "x (*.ELF *.OUT)"},
+      {"a|*.A|b|*.B;*.C", "a (*.A);;b (*.B *.C)"},
+  };
+  for (auto [filter, expected] : cases) EXPECT_EQ(OpenFileFilter(filter), QString(expected)) << filter;
 }
 
 std::vector<uint16_t> Notices;
