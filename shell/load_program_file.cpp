@@ -21,6 +21,7 @@ constexpr unsigned kStringLoadErrorTitle = 1018;   // ﾛｰﾄﾞｴﾗｰ
 constexpr uint16_t kAfterLoad = 0x8009;            // the code windows follow the load
 constexpr uint16_t kMessageFromBuffer = 0x4000;
 constexpr const char* kFlashDeviceError = "Flash ROM Device Error!";
+constexpr unsigned kStringNoFile = 36;              // 指定ファイルがありません
 
 void ShowLoadError(const char* text)
 {
@@ -76,7 +77,7 @@ bool LoadProgramFile(const char* name, bool reload)
   char text[kLoadNameSize + 8];
   if (!BuildLoadText(name, reload, text, sizeof text)) {
     char message[MessageBufferSize];
-    LoadStringResource(kNoFileMessage, message, sizeof message);
+    LoadStringResource(kStringNoFile, message, sizeof message);
     ShowLoadError(message);
     return false;
   }

@@ -320,6 +320,7 @@ TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox) {
   Choose(CmLoadProgram);
   EXPECT_EQ(LastBox.count, boxes + 1);
   EXPECT_EQ(LastBox.title, Text(1018));
+  EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
   EXPECT_EQ(ProgramFileName[0], 0);
   EXPECT_TRUE(Notices.empty());
 }
