@@ -136,6 +136,24 @@ void ForgetFailedLoad()
     ShowCodeAt(nullptr, 0);
 }
 
+// A name in double quotes may hold blanks at its ends and start like the
+// word P; the quotes are taken off. False when the closing quote is
+// missing or more text follows it.
+bool TakeQuotedName()
+{
+    if (*ParseCursor != '"')
+        return true;
+    char* close = std::strchr(ParseCursor + 1, '"');
+    if (!close)
+        return false;
+    for (const char* p = close + 1; *p; ++p)
+        if (*p != ' ')
+            return false;
+    *close = '\0';
+    ++ParseCursor;
+    return true;
+}
+
 }  // namespace
 
 void CmdLoad()
@@ -157,6 +175,11 @@ void LoadCommand()
     }
     ReloadRequestFlag = TakeReloadWord() ? 1 : 0;
     SkipBlanksAtCursor();
+    bool quoted = *ParseCursor == '"';
+    if (!TakeQuotedName() || (quoted && *ParseCursor == '\0')) {
+        ShowError(kNoFileMessage);
+        return;
+    }
     bool typed = *ParseCursor != '\0';
     if (!typed && !ConfirmPreviousFile())
         return;

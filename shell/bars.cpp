@@ -20,6 +20,12 @@ QToolBar* BuildBar(QWidget* frame, bool vertical, const char* name) {
 
 QToolBar* BuildToolBar(QWidget* frame, bool vertical) { return BuildBar(frame, vertical, "ToolBar"); }
 
+// The bar is built empty for now, so a rebuild only empties it.
+void RebuildToolBar(QToolBar* bar) {
+  bar->clear();
+  bar->update();
+}
+
 QToolBar* BuildWindowBar(QWidget* frame, bool vertical) {
   return BuildBar(frame, vertical, "WindowBar");
 }

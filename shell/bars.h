@@ -18,3 +18,6 @@ constexpr int kToolBarId = 32041, kWindowBarId = 32042, kStatusBarId = 32040;
 
 QToolBar* BuildToolBar(QWidget* frame, bool vertical);
 QToolBar* BuildWindowBar(QWidget* frame, bool vertical);
+// Removes the tool bar's buttons and fills it again from ToolbarLayout, as
+// BuildToolBar does (after the tool-bar dialog's OK).
+void RebuildToolBar(QToolBar* bar);

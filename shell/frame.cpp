@@ -19,6 +19,7 @@
 #include "shell/mainwindow.h"
 #include "shell/mdi_client.h"
 #include "shell/mdiapp.h"
+#include "shell/menus.h"
 #include "shell/message_boxes.h"
 #include "shell/project_file.h"
 #include "shell/window_layout.h"
@@ -79,6 +80,7 @@ VD_Frame::VD_Frame(const char* title, uint16_t menuResourceId, QMdiArea* client,
     if (record.show == 2) setWindowState(Qt::WindowMaximized);
   }
   InstallLoadProgressDialog();
+  InstallMainMenu(*this);
   LineScratchText = new uint8_t[kLineScratchSize]();
   LineScratchAttributes = new uint8_t[kLineScratchSize]();
 }

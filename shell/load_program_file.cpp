@@ -1,6 +1,8 @@
 #include "shell/load_program_file.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/handover.h"
 #include "engine/strfuncs.h"
@@ -10,32 +12,75 @@
 #include "shell/frame.h"
 #include "shell/load_progress_dialog.h"
 #include "shell/message_boxes.h"
+#include "shell/subwindow.h"
+#include "target/flash_buffer.h"
 
 namespace {
 
 constexpr unsigned kStringLoadErrorTitle = 1018;   // ﾛｰﾄﾞｴﾗｰ
 constexpr uint16_t kAfterLoad = 0x8009;            // the code windows follow the load
+constexpr uint16_t kMessageFromBuffer = 0x4000;
+constexpr const char* kFlashDeviceError = "Flash ROM Device Error!";
+constexpr unsigned kStringNoFile = 36;              // 指定ファイルがありません
 
-// The failure's message: the status text the action left.
-void ShowLoadFailure()
+void ShowLoadError(const char* text)
 {
-  char text[MessageBufferSize];
   char title[64];
-  if (EngineMessageWord & 0x4000)
-    StrCopyLen(text, MessageBuffer);
-  else if (LoadStringResource(EngineMessageWord & 0x0FFF, text, sizeof text) == 0)
-    text[0] = 0;
   LoadStringResource(kStringLoadErrorTitle, title, sizeof title);
   ShowMessageBox(MainFrameWindow, BoxTextStart(text), title, MB_ICONEXCLAMATION | MB_TASKMODAL | MB_OK);
 }
 
+// The failure's message: the status text the action left, else the flash
+// layer's failure, else the message word's string.
+void ShowLoadFailure()
+{
+  char text[MessageBufferSize];
+  if (EngineMessageWord & kMessageFromBuffer)
+    StrCopyLen(text, MessageBuffer);
+  else if (FlashOperationStatus != 0)
+    StrCopyLen(text, kFlashDeviceError);
+  else if (LoadStringResource(EngineMessageWord & 0x0FFF, text, sizeof text) == 0)
+    text[0] = 0;
+  ShowLoadError(text);
+}
+
+// "L" or "LP" and the name in quotes, so that blanks, commas and a leading
+// word P stay part of it. False for a name the quotes cannot hold (one with
+// a quote in it) or one too long.
+bool BuildLoadText(const char* name, bool reload, char* text, std::size_t size)
+{
+  int length = name[0] ? std::snprintf(text, size, "%s \"%s\"", reload ? "LP" : "L", name)
+                       : std::snprintf(text, size, "%s ", reload ? "LP" : "L");
+  return std::strchr(name, '"') == nullptr && length > 0 && static_cast<std::size_t>(length) < size;
+}
+
+// The windows show the loaded program (or what a failed load left).
+void RefreshAfterLoad()
+{
+  for (uint16_t kind : {KindCode, KindCode1})
+    if (auto* code = static_cast<TCODEWindow*>(DebugWindowTable[kind]))
+      code->ResetFixModes();
+  if (MainFrameWindow)
+    MainFrameWindow->RefreshDataWindows();
+  if (auto* breaks = dynamic_cast<TSubWindow*>(DebugWindowTable[KindBreak]))
+    breaks->Update(1);
+  PostRunCommand(kAfterLoad);
+  for (uint16_t kind : {KindCode, KindCode1})
+    if (DebugWindowTable[kind])
+      DebugWindowTable[kind]->InvalidateAll();
+}
+
 }  // namespace
 
-void LoadProgramFile(const char* name, bool reload)
+bool LoadProgramFile(const char* name, bool reload)
 {
-  char text[kLoadNameSize + 4];
-  StrCopyLen(text, reload ? "LP " : "L ");
-  StrCat(text, name);
+  char text[kLoadNameSize + 8];
+  if (!BuildLoadText(name, reload, text, sizeof text)) {
+    char message[MessageBufferSize];
+    LoadStringResource(kStringNoFile, message, sizeof message);
+    ShowLoadError(message);
+    return false;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The progress dialog handles the window system's events while the load
   // runs: the engine tick must not resume the engine or take its error
@@ -54,11 +99,7 @@ void LoadProgramFile(const char* name, bool reload)
     EngineMessageWord = 0;
     EndLoadProgress(1);
   }
-  if (MainFrameWindow)
-    MainFrameWindow->RefreshDataWindows();
-  PostRunCommand(kAfterLoad);
-  for (uint16_t kind : {KindCode, KindCode1})
-    if (DebugWindowTable[kind])
-      DebugWindowTable[kind]->InvalidateAll();
+  RefreshAfterLoad();
   QApplication::restoreOverrideCursor();
+  return !failed;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 // Loads (or, with reload, writes again) the program file; an empty name
-// loads the one the engine's options named. A failed load is shown in a
-// box titled "ﾛｰﾄﾞｴﾗｰ".
-void LoadProgramFile(const char* name, bool reload);
+// loads the one the engine's options named. A failed load, and a name the
+// load command cannot take, are shown in a box titled "ﾛｰﾄﾞｴﾗｰ"; true when
+// the program was loaded.
+bool LoadProgramFile(const char* name, bool reload);

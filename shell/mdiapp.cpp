@@ -9,6 +9,7 @@
 #include "platform/system/files.h"
 #include "engine/handover.h"
 #include "shell/bars.h"
+#include "shell/command_ids.h"
 #include "shell/engine_tick.h"
 #include "shell/frame.h"
 #include "shell/mdi_client.h"
@@ -27,16 +28,10 @@ uint8_t StatusBarShown = 1;
 
 namespace {
 
-constexpr uint16_t kMainMenu = 100;
-constexpr uint16_t kForceBreakCommand = 416;
 constexpr uint8_t kToolBarShown = 1, kToolBarRight = 2, kWindowBarShown = 4, kWindowBarRight = 8;
 constexpr const char* kAlreadyRunning =
     "\x82\xB7\x82\xC5\x82\xC9VELDRIN\x82\xAA\x8B\x4E\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
     "\x82\xB7";  // すでにVELDRINが起動しています
-
-const ResponseEntry<TMDIApp> kApplicationResponses[] = {
-    {kForceBreakCommand, nullptr, &TMDIApp::CeForceBreak},
-};
 
 void ShowOptionError(const std::string& commandLine) {
   ShowMessageBox(nullptr, commandLine.c_str(), "OPTION ERROR", MB_ICONSTOP);
@@ -60,21 +55,17 @@ bool BuildEngineOptionText(std::string commandLine) {
   return !response || AppendResponseFile(responseFile.c_str());
 }
 
-namespace {
-
-// A bar goes to the frame's top or right edge, and out of sight unless shown.
 void PlaceBar(VD_Frame& frame, QToolBar* bar, bool atRight, bool shown) {
   frame.addToolBar(atRight ? Qt::RightToolBarArea : Qt::TopToolBarArea, bar);
+  bar->setOrientation(atRight ? Qt::Vertical : Qt::Horizontal);
   bar->setVisible(shown);
 }
-
-}  // namespace
 
 TMDIApp::TMDIApp(const char* name, int& argc, char** argv) : YWinApp(name, argc, argv) {}
 
 void TMDIApp::InitMainWindow() {
   Client = new TMDICltNEW;
-  Frame = new VD_Frame(FrameTitle, kMainMenu, Client, true);
+  Frame = new VD_Frame(FrameTitle, kMainMenuId, Client, true);
   SetMainWindow(Frame);
   Frame->setWindowIcon(DebuggerIcon(kApplicationIconId));
   HintMode = 2;
@@ -91,17 +82,11 @@ void TMDIApp::InitMainWindow() {
   LoadPlugin(nullptr, 0);  // a missing plug-in changes nothing
 }
 
-bool TMDIApp::Find(CommandEvent& event) {
-  return SearchResponseTable(*this, kApplicationResponses, event) || YWinApp::Find(event);
-}
-
+// The idle pass runs the enablers, as the class library does; the tick
+// waits for it, so that the menus follow a change of the run state first.
 void TMDIApp::IdleAction() {
-  if (Frame) Frame->IsCommandEnabled(kForceBreakCommand);
-}
-
-bool TMDIApp::CeForceBreak() const {
+  if (Frame) Frame->IsCommandEnabled(CmForceBreak);
   GuiIdleFlag = 1;
-  return (RunState & 1) || (EngineWaitState & 8);
 }
 
 int OwlMain(int argc, char** argv) {

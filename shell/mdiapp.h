@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <QString>
 #include <string>
 
 #include "shell/ywinapp.h"
 
 class QToolBar;
+class QWidget;
 class TMDICltNEW;
 class VD_Frame;
+struct LogFont;
 
 // The open-file dialog's data of File > Load.
 struct OpenFileData {
@@ -23,7 +26,7 @@ struct OpenFileData {
   uint32_t MaxPath = 260;
 };
 constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000, OFN_HIDEREADONLY = 0x0004,
-                   OFN_OVERWRITEPROMPT = 0x0002, OFN_SHOWHELP = 0x0010;
+                   OFN_OVERWRITEPROMPT = 0x0002, OFN_SHOWHELP = 0x0010, OFN_LONGNAMES = 0x200000;
 
 class TMDIApp : public YWinApp {
  public:
@@ -42,10 +45,51 @@ class TMDIApp : public YWinApp {
   bool Find(CommandEvent& event) override;
   void IdleAction() override;
 
+  // The commands the application answers, and their enablers.
+  void CmLoadProgram();
+  void CmReloadProgram();
+  template <uint16_t RunCode> void CmRun();
+  void CmWindowColours();
+  void CmToolBarSettings();
+  void CmDisplayFont();
+  void CmOptionSettings();
+  void CmResizeMode();
+  void CmEnvironmentSetup();
+  void CmSettingsDialog() {}  // the dialogs of the emulator's settings come later
+  void CmHardwareBreak();
+  void CmHelpContents();
+  void CmHelpKeyword();
+  void CmAbout();
+  void CmHints();
+  void CmToolBarPosition();
+  void CmWindowBarPosition();
+  template <uint16_t Section> void CmRestoreLayout();
+  template <uint16_t Section> void CmSaveLayout();
+  template <uint16_t Kind> void CmActivate();
+  void CmActivateCode();
+  template <int BarId> void CmToggleBar();
+  void CmExit();
+
+  bool CeLoadProgram() const;
+  bool CeReloadProgram() const;
+  bool CeRun() const;
+  bool CeRunInCode() const;
   // The force-break enabler, which the idle pass runs: it tells the tick
   // that the menus have followed the run state.
   bool CeForceBreak() const;
+  bool CeActivateHistory() const;
+  // A dialog that is not built yet: its item stays greyed out.
+  bool CeNotBuilt() const { return false; }
+  bool IsResizeMode() const;
+  bool AreHintsOnEntry() const { return HintMode == 2; }
+  template <int BarId> bool IsBarShown() const;
+
+ private:
+  QWidget* BarById(int id) const;
 };
+
+// A bar goes to the frame's top or right edge, and out of sight unless shown.
+void PlaceBar(VD_Frame& frame, QToolBar* bar, bool atRight, bool shown);
 
 constexpr int kProgramDirectorySize = 256;
 extern char ProgramDirectory[kProgramDirectorySize];  // with its trailing separator
@@ -78,3 +122,17 @@ bool TakeSingleInstanceLock(const char* name);
 // byte characters kept whole) into ProgramDirectory; empty when it does not
 // fit, so that a cut path is never used.
 void SetProgramDirectory(const char* programPath);
+
+// The dialogs the commands open. The file dialog and the font dialog go
+// through replaceable hooks (the tests answer them); the others end as a
+// Cancel would until they are built. Each answers IDOK or IDCANCEL.
+using FileLoadDialogHook = int (*)(QWidget* parent, OpenFileData& data);
+extern FileLoadDialogHook TFileLoadVDDialog;
+using FontDialogHook = int (*)(QWidget* parent, LogFont& font);
+extern FontDialogHook TFontDlg;
+int SetupColorDialog(QWidget* parent);
+int TCustomDialog(QWidget* parent);
+int TAboutDlg(QWidget* parent);
+int HardwareBreakDialog(QWidget* parent);
+// The Qt filter of an open-file filter text ("name (*.A;*.B)|*.A;*.B|...").
+QString OpenFileFilter(const char* sjisFilter);

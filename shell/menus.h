@@ -1,12 +1,31 @@
-// The debugger windows' popup menus. The menus themselves come with the
-// menu commands; until then a window has no popup menu to show.
+// The debugger's menus, built from tables: the frame's main menu, each
+// window's pop-up menu and the run menu. An item runs its command id
+// through the frame's response tables; before a menu shows, the enablers
+// decide which items are enabled and checked; a hovered item shows its hint
+// in the status bar.
 #pragma once
 
 #include <cstdint>
 
 class QMenu;
+class YMDIFrame;
 
-// The window's own menu (0x1000 + kind), merged into the frame's menu bar.
+// One item: id 0 a separator, kMenuInclude takes in the items of its
+// Submenu, kMenuEnd ends the table; an item with a Submenu opens it. The text is UTF-8;
+// after a tab comes the key the item shows (the windows handle the keys).
+struct MenuItem {
+  uint16_t Id;
+  const char* Text;
+  const MenuItem* Submenu = nullptr;
+};
+constexpr uint16_t kMenuEnd = 0xFFFF, kMenuInclude = 0xFFFE;
+
+// The main menu (resource kMainMenuId) as the frame's menu bar.
+void InstallMainMenu(YMDIFrame& frame);
+// The window kind's pop-up menu (kPopupMenuBase + kind); null for a kind
+// without one.
 QMenu* WindowPopupMenu(uint16_t kind);
 // The run menu, which a code window shows with Ctrl and the right button.
 QMenu* RunPopupMenu();
+// The status-bar part of a command's hint (its string up to the line feed).
+bool CommandHintText(uint16_t id, char* text, int size);

@@ -31,6 +31,9 @@ class YMDIFrame : public QMainWindow {
   bool ProcessCommand(uint16_t id);
   bool IsCommandEnabled(uint16_t id);
   virtual bool Find(CommandEvent& event) { return false; }
+  // One command event through the active child, the frame and the
+  // application, in that order; false when none has the id.
+  bool Dispatch(CommandEvent& event);
 
  protected:
   virtual void SetupWindow() {}
@@ -45,8 +48,6 @@ class YMDIFrame : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool Dispatch(CommandEvent& event);
-
   QMdiArea* Client;
   bool Destroyed = false;
   bool ClosePending = false;

@@ -3,6 +3,8 @@
 // and what a load tells the plug-in and the system-call service.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/options.h"
 #include "load/load_fixture.h"
 #include "program/debug_store.h"
@@ -79,6 +81,29 @@ TEST_F(LoadCommandTest, TrailingBlanksOfTheNameAreDropped)
 {
     std::string out = Run("L " + TestProgram("strict") + "  ");
     EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+}
+
+// Quoted names keep blanks at their ends and may begin with the word P;
+// an unclosed quote or text after the closing one names no file.
+TEST_F(LoadCommandTest, QuotedNamesAreTakenWithoutTheirQuotes)
+{
+    std::filesystem::path dir = std::filesystem::path(oracle::BuildDir()) / "tests/load/quoted name";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(TestProgram("strict"), dir / "P prog.elf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string name = (dir / "P prog.elf").string();
+    std::string out = Run("L \"" + name + "\"");
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(std::string(ProgramFileName), name);
+    EXPECT_EQ(ReloadRequestFlag, 0);
+    Run("LP \"" + name + "\"");
+    EXPECT_EQ(ReloadRequestFlag, 1);
+    EXPECT_EQ(std::string(ProgramFileName), name);
+    for (std::string bad : {"L \"" + name, "L \"" + name + "\"x\"", std::string("L \"\"")}) {
+        std::string refused = Run(bad);
+        EXPECT_NE(refused.find(Message(35)), std::string::npos) << bad << refused;
+        EXPECT_EQ(std::string(ProgramFileName), name) << bad;
+    }
 }
 
 TEST_F(LoadCommandTest, NameThatDoesNotFitIsRefusedBeforeAnythingChanges)

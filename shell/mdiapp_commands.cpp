@@ -1,0 +1,196 @@
+// The commands that no window answers and the application does: program
+// loading, the run commands, the settings, help, the user layouts, the bars,
+// the environment setup and the activation of the debugger windows.
+#include <QStatusBar>
+#include <QToolBar>
+#include <cstring>
+
+#include "platform/system/string_resource.h"
+#include "shell/bars.h"
+#include "shell/codewindow.h"
+#include "shell/command_ids.h"
+#include "shell/engine_tick.h"
+#include "shell/frame.h"
+#include "shell/help_window.h"
+#include "shell/inspect_window.h"
+#include "shell/mainwindow.h"
+#include "shell/data_dialogs.h"
+#include "shell/data_windows.h"
+#include "shell/mdiapp.h"
+#include "shell/message_boxes.h"
+#include "shell/project_file.h"
+#include "shell/status_bar.h"
+#include "shell/vdwindow.h"
+
+namespace {
+
+constexpr unsigned kStringSetupQuestion = 2390;  // 環境設定のためVELDRINを終了します...
+constexpr uint32_t kHelpContentsContext = 1;
+
+}  // namespace
+
+template <uint16_t RunCode>
+void TMDIApp::CmRun() {
+  PostRunCommand(RunCode);
+}
+
+template <uint16_t Section>
+void TMDIApp::CmRestoreLayout() {
+  LoadLayoutSection(Section | kLayoutReload);
+}
+
+template <uint16_t Section>
+void TMDIApp::CmSaveLayout() {
+  SaveLayoutSection(Section);
+}
+
+template <uint16_t Kind>
+void TMDIApp::CmActivate() {
+  ActivateWindowKind(Kind);
+}
+
+template <int BarId>
+void TMDIApp::CmToggleBar() {
+  if (QWidget* bar = BarById(BarId)) bar->setVisible(bar->isHidden());
+}
+
+template <int BarId>
+bool TMDIApp::IsBarShown() const {
+  QWidget* bar = BarById(BarId);
+  return bar && !bar->isHidden();
+}
+
+namespace {
+
+const ResponseEntry<TMDIApp> kApplicationResponses[] = {
+    {CmLoadProgram, &TMDIApp::CmLoadProgram, &TMDIApp::CeLoadProgram},
+    {CmReloadProgram, &TMDIApp::CmReloadProgram, &TMDIApp::CeReloadProgram},
+    {CmGo, &TMDIApp::CmRun<3>, &TMDIApp::CeRun},
+    {CmCome, &TMDIApp::CmRun<5>, &TMDIApp::CeRunInCode},
+    {CmTrace, &TMDIApp::CmRun<2>, &TMDIApp::CeRun},
+    {CmStep, &TMDIApp::CmRun<1>, &TMDIApp::CeRun},
+    {CmReturn, &TMDIApp::CmRun<6>, &TMDIApp::CeRun},
+    {CmForceBreak, &TMDIApp::CmRun<4>, &TMDIApp::CeForceBreak},
+    {CmBreakpoint, &TMDIApp::CmRun<7>, &TMDIApp::CeRunInCode},
+    {CmWindowColours, &TMDIApp::CmWindowColours, &TMDIApp::CeNotBuilt},
+    {CmToolBarSettings, &TMDIApp::CmToolBarSettings, &TMDIApp::CeNotBuilt},
+    {CmDisplayFont, &TMDIApp::CmDisplayFont, nullptr},
+    {CmOptionSettings, &TMDIApp::CmOptionSettings, &TMDIApp::CeNotBuilt},
+    {CmResizeMode, &TMDIApp::CmResizeMode, nullptr, &TMDIApp::IsResizeMode},
+    {CmTraceEvents, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
+    {CmEnvironmentSetup, &TMDIApp::CmEnvironmentSetup, nullptr},
+    {CmEmulationRom, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
+    {CmCpuEnvironment, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
+    {CmCacheFlush, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
+    {CmHardwareBreak, &TMDIApp::CmHardwareBreak, &TMDIApp::CeNotBuilt},
+    {CmHelpContents, &TMDIApp::CmHelpContents, nullptr},
+    {CmHelpKeyword, &TMDIApp::CmHelpKeyword, nullptr},
+    {CmAbout, &TMDIApp::CmAbout, &TMDIApp::CeNotBuilt},
+    {CmHints, &TMDIApp::CmHints, nullptr, &TMDIApp::AreHintsOnEntry},
+    {CmToolBarPosition, &TMDIApp::CmToolBarPosition, nullptr},
+    {CmWindowBarPosition, &TMDIApp::CmWindowBarPosition, nullptr},
+    {CmRestoreLayout1, &TMDIApp::CmRestoreLayout<SectionUser1>, nullptr},
+    {CmRestoreLayout2, &TMDIApp::CmRestoreLayout<SectionUser2>, nullptr},
+    {CmRestoreLayout3, &TMDIApp::CmRestoreLayout<SectionUser3>, nullptr},
+    {CmSaveLayout1, &TMDIApp::CmSaveLayout<SectionUser1>, nullptr},
+    {CmSaveLayout2, &TMDIApp::CmSaveLayout<SectionUser2>, nullptr},
+    {CmSaveLayout3, &TMDIApp::CmSaveLayout<SectionUser3>, nullptr},
+    {CmActivateWatch, &TMDIApp::CmActivate<KindWatch>, nullptr},
+    {CmActivateWatch + 1, &TMDIApp::CmActivate<KindMemory>, nullptr},
+    {CmActivateWatch + 2, &TMDIApp::CmActivate<KindRegister>, nullptr},
+    {CmActivateWatch + 3, &TMDIApp::CmActivate<KindStack>, nullptr},
+    {CmActivateWatch + 4, &TMDIApp::CmActivate<KindLocal>, nullptr},
+    {CmActivateWatch + 5, &TMDIApp::CmActivate<KindBacktrace>, nullptr},
+    {CmActivateWatch + 6, &TMDIApp::CmActivate<KindBreak>, nullptr},
+    {CmActivateWatch + 7, &TMDIApp::CmActivate<KindMemo>, nullptr},
+    {CmActivateHistory, &TMDIApp::CmActivate<KindHistory>, &TMDIApp::CeActivateHistory},
+    {CmActivateIo, &TMDIApp::CmActivate<KindIo>, nullptr},
+    {CmActivateCommand, &TMDIApp::CmActivate<KindCommand>, nullptr},
+    {CmActivateCode, &TMDIApp::CmActivateCode, nullptr},
+    {CmActivateCode1, &TMDIApp::CmActivate<KindCode1>, nullptr},
+    {CmStatusBarShown, &TMDIApp::CmToggleBar<kStatusBarId>, nullptr,
+     &TMDIApp::IsBarShown<kStatusBarId>},
+    {CmToolBarShown, &TMDIApp::CmToggleBar<kToolBarId>, nullptr, &TMDIApp::IsBarShown<kToolBarId>},
+    {CmWindowBarShown, &TMDIApp::CmToggleBar<kWindowBarId>, nullptr,
+     &TMDIApp::IsBarShown<kWindowBarId>},
+    {CmExit, &TMDIApp::CmExit, nullptr},
+};
+
+// Moves one bar to its other place; a hidden bar only changes its record.
+void ToggleBarPlace(VD_Frame* frame, QToolBar* bar, uint32_t& atRight) {
+  atRight = !atRight;
+  if (frame && bar) PlaceBar(*frame, bar, atRight, !bar->isHidden());
+}
+
+}  // namespace
+
+bool TMDIApp::Find(CommandEvent& event) {
+  return SearchResponseTable(*this, kApplicationResponses, event) || YWinApp::Find(event);
+}
+
+QWidget* TMDIApp::BarById(int id) const {
+  if (id == kToolBarId) return ToolBar;
+  if (id == kWindowBarId) return WindowBar;
+  return Frame ? Frame->statusBar() : nullptr;
+}
+
+void TMDIApp::CmWindowColours() { SetupColorDialog(Frame); }
+
+void TMDIApp::CmToolBarSettings() {
+  if (TCustomDialog(Frame) == IDOK && ToolBar) RebuildToolBar(ToolBar);
+}
+
+void TMDIApp::CmOptionSettings() { TOptDlg(Frame); }
+
+void TMDIApp::CmResizeMode() {
+  ResizeMode = 1 - ResizeMode;
+  for (int kind = 0; kind < kDebugWindowCount; ++kind) WindowLayoutTable[kind].resizeFlag = 0;
+}
+
+bool TMDIApp::IsResizeMode() const { return ResizeMode != 0; }
+
+// A Cancel in the exit question clears the wish again, so that a later
+// exit does not start the setup program unasked.
+void TMDIApp::CmEnvironmentSetup() {
+  char text[256];
+  LoadStringResource(kStringSetupQuestion, text, sizeof text);
+  if (ShowMessageBox(Frame, text, "VELDRIN", MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL) != IDOK)
+    return;
+  SetExitRequested();
+  if (Frame && !Frame->close()) ExitRequestedFlag = 0;
+}
+
+void TMDIApp::CmHardwareBreak() { HardwareBreakDialog(Frame); }
+
+void TMDIApp::CmHelpContents() { ShowHelpTopic(kHelpContentsContext); }
+
+// The help has no keyword index: the search opens the contents.
+void TMDIApp::CmHelpKeyword() { ShowHelpTopic(0); }
+
+void TMDIApp::CmAbout() { TAboutDlg(Frame); }
+
+void TMDIApp::CmHints() { HintMode = HintMode == 2 ? 1 : 2; }
+
+void TMDIApp::CmToolBarPosition() { ToggleBarPlace(Frame, ToolBar, ToolBarAtRight); }
+
+void TMDIApp::CmWindowBarPosition() { ToggleBarPlace(Frame, WindowBar, WindowBarAtRight); }
+
+void TMDIApp::CmActivateCode() {
+  if (CurrentCodeWindow) CurrentCodeWindow->SelectionState &= ~kSelectJustActivated;
+  ActivateWindowKind(KindCode);
+}
+
+void TMDIApp::CmExit() {
+  if (Frame) Frame->CloseWindow(0);
+}
+
+bool TMDIApp::CeRun() const { return !TargetRunningOrBusy() && InspectWindowChain == nullptr; }
+
+bool TMDIApp::CeRunInCode() const { return CeRun() && CodeWindowActive(); }
+
+bool TMDIApp::CeForceBreak() const {
+  GuiIdleFlag = 1;
+  return TargetRunningOrBusy();
+}
+
+bool TMDIApp::CeActivateHistory() const { return !(TraceHistoryFlags & kTraceHistoryUnavailable); }

@@ -1,0 +1,98 @@
+// The dialogs of the application's commands: the open-file dialog of File >
+// Load, the display-font dialog, and the entries of the dialogs still to
+// come, which end as their Cancel would.
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <algorithm>
+#include <cstring>
+
+#include "shell/command_ids.h"
+#include "shell/frame.h"
+#include "shell/mdiapp.h"
+#include "shell/message_boxes.h"
+#include "shell/sjis_text.h"
+#include "shell/vdwindow.h"
+#include "shell/yfont.h"
+
+namespace {
+
+constexpr uint8_t kFrontZOrder = 12;  // the window just behind the active one
+
+int RunFileLoadDialog(QWidget* parent, OpenFileData& data) {
+  QString name = QFileDialog::getOpenFileName(parent, QString(), SjisToQString(data.InitialDir.c_str()),
+                                              OpenFileFilter(data.Filter.c_str()));
+  if (name.isEmpty()) return IDCANCEL;
+  QByteArray sjis = QStringToSjis(name);
+  if (static_cast<size_t>(sjis.size()) >= sizeof data.FileName) return IDCANCEL;  // never a cut name
+  std::memcpy(data.FileName, sjis.constData(), sjis.size() + 1);
+  return IDOK;
+}
+
+int RunFontDialog(QWidget* parent, LogFont& font) {
+  bool ok = false;
+  QFont chosen = QFontDialog::getFont(&ok, YFont(font), parent, QString(),
+                                      QFontDialog::MonospacedFonts);
+  if (!ok) return IDCANCEL;
+  QByteArray face = QStringToSjis(chosen.family());
+  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+  std::memcpy(font.lfFaceName, face.constData(),
+              std::min<size_t>(face.size(), sizeof font.lfFaceName - 1));
+  font.lfHeight = -QFontInfo(chosen).pixelSize();
+  font.lfWidth = 0;
+  font.lfWeight = chosen.weight();
+  font.lfItalic = chosen.italic();
+  return IDOK;
+}
+
+// The font a window shows, as the dialog starts from: its character height
+// (the cell height without the internal leading), as a negative height so
+// that the chosen font is not taken for a cell height and grows.
+LogFont CurrentWindowFont(const TVDWindow& window) {
+  LogFont font = LayoutFont(*window.Layout);
+  font.lfHeight = -QFontInfo(*window.Font).pixelSize();
+  font.lfWidth = window.Metrics.tmAveCharWidth;
+  return font;
+}
+
+// The windows of the front group keep their order: the one behind the
+// active window, then the active one, come to the top.
+void RestoreFrontOrder(TVDWindow& active) {
+  for (TVDWindow* window : DebugWindowTable)
+    if (window && window != &active && window->Layout && window->Layout->zOrder == kFrontZOrder)
+      window->BringToTop();
+  active.BringToTop();
+  active.SelectionState &= ~kSelectJustActivated;
+}
+
+}  // namespace
+
+FileLoadDialogHook TFileLoadVDDialog = RunFileLoadDialog;
+FontDialogHook TFontDlg = RunFontDialog;
+
+void TMDIApp::CmDisplayFont() {
+  TVDWindow* window = ActiveWindowKind < kDebugWindowCount ? DebugWindowTable[ActiveWindowKind] : nullptr;
+  if (!window || !window->Font) return;
+  LogFont font = CurrentWindowFont(*window);
+  if (TFontDlg(Frame, font) != IDOK) return;
+  window->SetFont(font);
+  if (window->Kind == KindMemo || window->Kind >= KindCommand) RestoreFrontOrder(*window);
+}
+
+int SetupColorDialog(QWidget*) { return IDCANCEL; }
+int TCustomDialog(QWidget*) { return IDCANCEL; }
+int TAboutDlg(QWidget*) { return IDCANCEL; }
+int HardwareBreakDialog(QWidget*) { return IDCANCEL; }
+
+// Each pair "text|patterns" becomes "text (patterns)" with the patterns
+// apart by blanks, as Qt reads them.
+QString OpenFileFilter(const char* sjisFilter) {
+  QStringList parts = SjisToQString(sjisFilter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString text = parts[i].section('(', 0, 0).trimmed();
+    filters << text + " (" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")";
+  }
+  return filters.join(";;");
+}

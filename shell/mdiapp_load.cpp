@@ -1,0 +1,52 @@
+// File > Load and File > Reload: the open-file dialog over the frame, the
+// load through the engine, and the plug-in's notice of a loaded program.
+#include <QDir>
+
+#include "engine/options.h"
+#include "platform/system/string_resource.h"
+#include "program/load_command.h"
+#include "program/source_files.h"
+#include "shell/frame.h"
+#include "shell/load_program_file.h"
+#include "shell/mainwindow.h"
+#include "shell/mdiapp.h"
+#include "shell/message_boxes.h"
+#include "shell/vdwindow.h"
+#include "target/plugin_bridge.h"
+
+namespace {
+
+constexpr unsigned kStringFilterOut = 900, kStringFilterElf = 901;
+constexpr uint16_t kToolchainCwKind = 6;
+constexpr uint16_t kLoadRunning = 2;
+constexpr int kFilterSize = 256;
+
+}  // namespace
+
+void TMDIApp::CmLoadProgram() {
+  if (LoadProgressState == kLoadRunning) return;
+  CloseTransientInspect();
+  LoadDialogData.FileName[0] = 0;
+  LoadDialogData.Flags |= OFN_LONGNAMES;
+  char filter[kFilterSize];
+  LoadStringResource(ToolchainKind == kToolchainCwKind ? kStringFilterElf : kStringFilterOut, filter,
+                     sizeof filter);
+  LoadDialogData.Filter = filter;
+  LoadDialogData.InitialDir = BaseDirectory;
+  QString current = QDir::currentPath();
+  int answer = TFileLoadVDDialog(Frame, LoadDialogData);
+  QDir::setCurrent(current);
+  // The plug-in hears of a program only when one was loaded.
+  if (answer == IDOK && LoadProgramFile(LoadDialogData.FileName, false))
+    NotifyPluginStatus(kPluginProgramLoaded);
+}
+
+void TMDIApp::CmReloadProgram() {
+  if (LoadProgressState == kLoadRunning) return;
+  CloseTransientInspect();
+  LoadProgramFile(ProgramFileName, true);
+}
+
+bool TMDIApp::CeLoadProgram() const { return !TargetRunningOrBusy(); }
+
+bool TMDIApp::CeReloadProgram() const { return CeLoadProgram() && ProgramFileName[0] != 0; }

@@ -1,0 +1,394 @@
+// The menus and the commands the application answers: each menu item
+// reaches its handler, the enablers grey items out as the state asks, File >
+// Load and Reload through the file dialog, the load error box, the display
+// font, the environment setup and the hints.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/handover.h"
+#include "engine/options.h"
+#include "platform/system/string_resource.h"
+#include "program/symbols.h"
+#include "shell/codewindow.h"
+#include "shell/command_ids.h"
+#include "shell/data_windows.h"
+#include "shell/engine_tick.h"
+#include "shell/frame.h"
+#include "shell/help_window.h"
+#include "shell/inspect_window.h"
+#include "shell/load_program_file.h"
+#include "shell/mdiapp.h"
+#include "shell/menus.h"
+#include "shell/message_boxes.h"
+#include "shell/project_file.h"
+#include "shell/sjis_text.h"
+#include "shell/status_bar.h"
+#include "shell/vdwindow.h"
+#include "shell/yfont.h"
+#include "shell_test_main.h"
+#include "target/flash_buffer.h"
+#include "target/plugin_bridge.h"
+#include "target/run_control.h"
+
+namespace {
+
+QAction* FindAction(QWidget* menu, uint16_t id) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu())
+      if (QAction* found = FindAction(action->menu(), id)) return found;
+    if (action->data().toUInt() == id) return action;
+  }
+  return nullptr;
+}
+
+// The item of the main menu (or the pop-up menu given) as the menu would
+// show it: the enablers asked first.
+QAction* MenuItemFor(uint16_t id, QWidget* menu = nullptr) {
+  QAction* action = FindAction(menu ? menu : TestFrame().menuBar(), id);
+  if (action) emit qobject_cast<QMenu*>(action->parent())->aboutToShow();
+  return action;
+}
+
+// The ids that only the tool bar and the window bar offer.
+bool OnlyOnTheBars(uint16_t id) {
+  return id == CmToolBarPosition || id == CmWindowBarPosition || (id >= CmActivateWatch && id <= CmActivateCode1);
+}
+
+bool ItemEnabled(uint16_t id) {
+  if (OnlyOnTheBars(id)) return TestFrame().IsCommandEnabled(id);
+  QAction* action = MenuItemFor(id);
+  return action && action->isEnabled();
+}
+
+// Chooses an item as a click would: only an enabled one runs. The bars'
+// commands go straight to the frame.
+void Choose(uint16_t id, QWidget* menu = nullptr) {
+  if (OnlyOnTheBars(id)) {
+    ASSERT_TRUE(TestFrame().IsCommandEnabled(id)) << id;
+    TestFrame().ProcessCommand(id);
+    return;
+  }
+  QAction* action = MenuItemFor(id, menu);
+  ASSERT_NE(action, nullptr) << id;
+  ASSERT_TRUE(action->isEnabled()) << id;
+  action->trigger();
+}
+
+std::string Text(unsigned string) {
+  char text[512];
+  LoadStringResource(string, text, sizeof text);
+  return text;
+}
+
+std::string Fixture() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() +
+         "/tests/load/program-strict.elf";
+}
+
+// The engine's state around one case, put back afterwards.
+struct StateScope {
+  uint32_t runState = RunState;
+  uint16_t waitState = EngineWaitState, activeKind = ActiveWindowKind, traceFlags = TraceHistoryFlags;
+  TInsWindow* inspect = InspectWindowChain;
+  std::string program = ProgramFileName;
+  ~StateScope() {
+    RunState = runState;
+    EngineWaitState = waitState;
+    ActiveWindowKind = activeKind;
+    TraceHistoryFlags = traceFlags;
+    InspectWindowChain = inspect;
+    std::snprintf(ProgramFileName, sizeof ProgramFileName, "%s", program.c_str());
+  }
+};
+
+enum Situation { Stopped, Running, MenusBusy, InspectOpen, CodeActive, NoProgram, TraceUnavailable };
+
+void Arrange(Situation situation) {
+  RunState &= ~kRunRunning;
+  EngineWaitState &= ~8;
+  ActiveWindowKind = KindCommand;
+  TraceHistoryFlags &= ~0x1000;
+  std::snprintf(ProgramFileName, sizeof ProgramFileName, "%s", "prog.elf");
+  static TInsWindow* const kSomeInspectWindow = reinterpret_cast<TInsWindow*>(&RunState);
+  switch (situation) {
+    case Running: RunState |= kRunRunning; break;
+    case MenusBusy: EngineWaitState |= 8; break;
+    case InspectOpen: InspectWindowChain = kSomeInspectWindow; break;  // never touched
+    case CodeActive: ActiveWindowKind = KindCode; break;
+    case NoProgram: ProgramFileName[0] = 0; break;
+    case TraceUnavailable: TraceHistoryFlags |= 0x1000; break;
+    case Stopped: break;
+  }
+}
+
+struct EnableCase {
+  Situation situation;
+  std::vector<uint16_t> enabled, disabled;
+};
+
+TEST(MenuCommandsTest, EnablersFollowTheRunStateTheWindowsAndTheProgram) {
+  TestFrame();
+  const EnableCase cases[] = {
+      {Stopped, {406, 407, 411, 413, 414, 415, 539}, {412, 416, 417}},
+      // The dialogs still to come.
+      {Stopped, {}, {400, 402, 404, 512, 513, 518, 530}},
+      {Running, {416, 539}, {406, 407, 411, 412, 413, 414, 415, 417}},
+      {MenusBusy, {416}, {406, 407, 411, 412, 413, 414, 415, 417}},
+      {InspectOpen, {406, 407}, {411, 412, 413, 414, 415, 417}},
+      {CodeActive, {411, 412, 417}, {416}},
+      {NoProgram, {406, 411}, {407}},
+      {TraceUnavailable, {538}, {539}},
+  };
+  for (const EnableCase& c : cases) {
+    StateScope scope;
+    Arrange(c.situation);
+    for (uint16_t id : c.enabled) EXPECT_TRUE(ItemEnabled(id)) << "situation " << c.situation << " id " << id;
+    for (uint16_t id : c.disabled) EXPECT_FALSE(ItemEnabled(id)) << "situation " << c.situation << " id " << id;
+  }
+}
+
+// The mailbox a run command leaves, as the code windows post it.
+EngineInputMailboxRecord PostedBy(uint16_t code) {
+  EngineInputMailbox = EngineInputMailboxRecord{};
+  PostRunCommand(code);
+  EngineInputMailboxRecord posted = EngineInputMailbox;
+  EngineInputMailbox = EngineInputMailboxRecord{};
+  return posted;
+}
+
+TEST(MenuCommandsTest, RunItemsPostTheirRunCommands) {
+  TestFrame();
+  const std::pair<uint16_t, uint16_t> cases[] = {{411, 3}, {412, 5}, {413, 2}, {414, 1},
+                                                 {415, 6}, {416, 4}, {417, 7}};
+  for (auto [id, code] : cases) {
+    StateScope scope;
+    Arrange(id == CmForceBreak ? Running : CodeActive);
+    EngineInputMailboxRecord expected = PostedBy(code);
+    Choose(id, id == CmCome ? WindowPopupMenu(KindCode) : RunPopupMenu());
+    EXPECT_EQ(EngineInputMailbox.EngineKeyCode, expected.EngineKeyCode) << id;
+    EXPECT_EQ(EngineInputMailbox.KeyModifierBits, expected.KeyModifierBits) << id;
+    EXPECT_EQ(EngineInputMailbox.character, expected.character) << id;
+    EngineInputMailbox = EngineInputMailboxRecord{};
+  }
+}
+
+struct EffectCase {
+  uint16_t id;
+  std::function<int()> observe;  // what the command changes
+};
+
+TEST(MenuCommandsTest, ItemsReachTheirHandlers) {
+  VD_Frame& frame = TestFrame();
+  TMDIApp& app = TestApplication();
+  const EffectCase cases[] = {
+      {CmResizeMode, [] { return int(ResizeMode); }},
+      {CmHints, [&] { return int(app.HintMode); }},
+      {CmToolBarPosition, [&] { return int(app.ToolBarAtRight) * 10 + int(frame.toolBarArea(app.ToolBar)); }},
+      {CmWindowBarPosition, [&] { return int(app.WindowBarAtRight) * 10 + int(frame.toolBarArea(app.WindowBar)); }},
+      {CmStatusBarShown, [&] { return int(frame.statusBar()->isHidden()); }},
+      {CmToolBarShown, [&] { return int(app.ToolBar->isHidden()); }},
+      {CmWindowBarShown, [&] { return int(app.WindowBar->isHidden()); }},
+      {CmActivateCommand, [] { return int(ActiveWindowKind == KindCommand); }},
+      {CmActivateCode, [] { return int(ActiveWindowKind == KindCode); }},
+      {CmHelpContents, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
+      {CmHelpKeyword, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
+      {CmExit, [] { return LastBox.count; }},  // the exit question, answered Cancel
+  };
+  NextBoxAnswer = IDCANCEL;
+  for (const EffectCase& c : cases) {
+    if (c.id == CmActivateCommand) ActivateWindowKind(KindCode);
+    if (c.id == CmActivateCode) ActivateWindowKind(KindCommand);
+    PumpEvents();
+    int before = c.observe();
+    Choose(c.id);
+    PumpEvents();
+    EXPECT_NE(c.observe(), before) << c.id;
+    if (HelpViewer()) HelpViewer()->hide();
+  }
+  NextBoxAnswer = IDOK;
+  EXPECT_TRUE(frame.isVisible());
+  for (uint16_t id : {CmToolBarPosition, CmWindowBarPosition, CmResizeMode, CmHints}) Choose(id);
+  for (uint16_t id : {CmStatusBarShown, CmToolBarShown, CmWindowBarShown}) Choose(id);
+}
+
+TEST(MenuCommandsTest, AHiddenToolBarOnlyChangesItsPlace) {
+  VD_Frame& frame = TestFrame();
+  TMDIApp& app = TestApplication();
+  bool shown = !app.ToolBar->isHidden();
+  app.ToolBar->hide();
+  uint32_t atRight = app.ToolBarAtRight;
+  Choose(CmToolBarPosition);
+  EXPECT_TRUE(app.ToolBar->isHidden());
+  Choose(CmToolBarShown);
+  EXPECT_FALSE(app.ToolBar->isHidden());
+  EXPECT_EQ(frame.toolBarArea(app.ToolBar), atRight ? Qt::TopToolBarArea : Qt::RightToolBarArea);
+  EXPECT_EQ(app.ToolBar->orientation(), atRight ? Qt::Horizontal : Qt::Vertical);
+  Choose(CmToolBarPosition);
+  app.ToolBar->setVisible(shown);
+}
+
+TEST(MenuCommandsTest, HoveredItemShowsItsHintInTheStatusBar) {
+  TestFrame();
+  QAction* action = MenuItemFor(CmLoadProgram);
+  ASSERT_NE(action, nullptr);
+  emit qobject_cast<QMenu*>(action->parent())->hovered(action);
+  std::string hint = Text(CmLoadProgram);
+  hint = hint.substr(0, hint.find('\n'));
+  EXPECT_FALSE(hint.empty());
+  EXPECT_EQ(MainStatusBar->currentMessage(), SjisToQString(hint.c_str()));
+}
+
+// Qt takes the patterns of a filter apart by blanks.
+TEST(MenuCommandsTest, OpenFileFiltersBecomeQtFilters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x (*.OUT)|*.OUT||", "x (*.OUT)"},
+      {"x (*.ELF;*.OUT)|*.ELF;*.OUT", "x (*.ELF *.OUT)"},
+      {"a|*.A|b|*.B;*.C", "a (*.A);;b (*.B *.C)"},
+  };
+  for (auto [filter, expected] : cases) EXPECT_EQ(OpenFileFilter(filter), QString(expected)) << filter;
+}
+
+std::vector<uint16_t> Notices;
+std::string ChosenFile;
+int ChosenAnswer = IDOK;
+int ChooseFile(QWidget*, OpenFileData& data) {
+  std::snprintf(data.FileName, sizeof data.FileName, "%s", ChosenFile.c_str());
+  return ChosenAnswer;
+}
+
+class LoadThroughTheDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestFrame();
+    Notices.clear();
+    NolNtcStsChg = [](uint16_t code) {
+      Notices.push_back(code);
+      return 0;
+    };
+    TFileLoadVDDialog = ChooseFile;
+    dir_ = std::filesystem::temp_directory_path() / "veldrin menu, test";
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    NolNtcStsChg = [](uint16_t) { return -1; };
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(LoadThroughTheDialog, LoadsAndReloadsANameWithBlanksAndACommaAndTellsThePlugin) {
+  std::filesystem::path program = dir_ / "P dry, copy.elf";
+  std::filesystem::copy_file(Fixture(), program);
+  ChosenFile = program.string();
+  int boxes = LastBox.count;
+  std::string current = std::filesystem::current_path();
+  Choose(CmLoadProgram);
+  EXPECT_EQ(LastBox.count, boxes) << LastBox.text;
+  EXPECT_EQ(std::string(ProgramFileName), ChosenFile);
+  EXPECT_NE(SymbolCount(), 0u);
+  EXPECT_EQ(std::filesystem::current_path(), current);
+  EXPECT_EQ(Notices.back(), kPluginProgramLoaded);
+
+  Notices.clear();
+  Choose(CmReloadProgram);
+  EXPECT_EQ(LastBox.count, boxes) << LastBox.text;
+  EXPECT_EQ(std::string(ProgramFileName), ChosenFile);
+}
+
+TEST_F(LoadThroughTheDialog, AFailedLoadTellsThePluginNothing) {
+  ChosenFile = (dir_ / "missing.elf").string();
+  Choose(CmLoadProgram);
+  EXPECT_EQ(LastBox.title, Text(1018));
+  EXPECT_TRUE(Notices.empty());
+}
+
+TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox) {
+  std::filesystem::path program = dir_ / "a\"b.elf";
+  std::filesystem::copy_file(Fixture(), program);
+  ChosenFile = program.string();
+  ProgramFileName[0] = 0;
+  int boxes = LastBox.count;
+  Choose(CmLoadProgram);
+  EXPECT_EQ(LastBox.count, boxes + 1);
+  EXPECT_EQ(LastBox.title, Text(1018));
+  EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
+  EXPECT_EQ(ProgramFileName[0], 0);
+  EXPECT_TRUE(Notices.empty());
+}
+
+// The text of a failed load: the flash layer's failure before the message
+// word's string; the word is cleared after the box.
+TEST(LoadErrorBoxTest, ShowsTheFailureTextAndClearsTheMessageWord) {
+  TestFrame();
+  const std::pair<int32_t, std::string> cases[] = {{0, BoxTextStart(Text(36).c_str())},
+                                                   {1, "Flash ROM Device Error!"}};
+  for (const auto& [flash, text] : cases) {
+    FlashOperationStatus = flash;
+    EXPECT_FALSE(LoadProgramFile("no-such-program", false));
+    FlashOperationStatus = 0;
+    EXPECT_EQ(LastBox.text, text);
+    EXPECT_EQ(EngineMessageWord, 0);
+  }
+}
+
+LogFont OfferedFont{};
+int KeepTheOfferedFont(QWidget*, LogFont& font) {
+  OfferedFont = font;
+  return IDOK;
+}
+
+// The dialog starts from the window's character height; taking it as it is
+// leaves the font as it was.
+TEST(MenuCommandsTest, DisplayFontStartsFromTheCharacterHeight) {
+  TestFrame();
+  ActivateWindowKind(KindCommand);
+  PumpEvents();
+  TVDWindow* window = DebugWindowTable[KindCommand];
+  ASSERT_EQ(ActiveWindowKind, KindCommand);
+  int height = window->Metrics.tmHeight;
+  TFontDlg = KeepTheOfferedFont;
+  Choose(CmDisplayFont);
+  EXPECT_LT(OfferedFont.lfHeight, 0);
+  EXPECT_EQ(window->Metrics.tmHeight, height);
+}
+
+// A Cancel in the exit question that follows leaves no setup wish behind.
+TEST(MenuCommandsTest, EnvironmentSetupCancelledAtTheExitQuestionIsForgotten) {
+  VD_Frame& frame = TestFrame();
+  std::vector<std::string> titles;
+  MessageBoxAnswer saved = MessageBoxAnswerHook;
+  static std::vector<std::string>* shown;
+  shown = &titles;
+  MessageBoxAnswerHook = [](const char* text, const char* title, unsigned) {
+    shown->push_back(title);
+    return shown->size() == 1 ? IDOK : IDCANCEL;
+  };
+  Choose(CmEnvironmentSetup);
+  MessageBoxAnswerHook = saved;
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0], "VELDRIN");
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_EQ(ExitRequestedFlag, 0);
+}
+
+TEST(MenuCommandsTest, IdlePassMarksTheInterfaceIdleItself) {
+  TMDIApp& app = TestApplication();
+  TestFrame();
+  VD_Frame* frame = app.Frame;
+  app.Frame = nullptr;  // no enablers to run
+  GuiIdleFlag = 0;
+  app.IdleAction();
+  app.Frame = frame;
+  EXPECT_EQ(GuiIdleFlag, 1);
+}
+
+}  // namespace
