@@ -10,6 +10,7 @@
 #include "engine/keyinput.h"
 #include "load/load_fixture.h"
 #include "program/modules.h"
+#include "program/source_files.h"
 #include "program/symbols.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -70,6 +71,24 @@ protected:
         if (CodeDisplayMode != kDisplayDisasm)
             SwitchDisplay();
         ASSERT_EQ(CodeDisplayMode, kDisplayDisasm);
+    }
+
+    // The source pane from line `first`, the code cursor on the first shown
+    // `text`; its row, 0 when no row shows it.
+    uint16_t CursorOnText(uint32_t first, const std::string& text)
+    {
+        CodeCursor(true);
+        ShowSourceFileInPane(CodePaneFileName, first);
+        for (uint16_t row = PaneTop(); row < PaneEnd(); ++row) {
+            const std::size_t column = ui_.ScreenRow(row).find(text);
+            if (column == std::string::npos)
+                continue;
+            CodePane.cursorRow = row;
+            CodePane.cursorColumn = CodePane.textColumn = static_cast<uint16_t>(column);
+            return row;
+        }
+        ADD_FAILURE() << text << " not in the pane";
+        return 0;
     }
 
     static uint16_t PaneTop() { return ScreenRegions[kRegionCode].topRow; }
