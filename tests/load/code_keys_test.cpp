@@ -77,10 +77,12 @@ TEST_F(CodeKeysTest, InspectKeyShowsTheExpressionUnderTheCursor)
     for (const Case& c : refused) {
         ui_.ClearRequests();
         EngineMessageWord = 0;
-        if (c.running)
+        if (c.running) {
+            CursorOnText(90, "PtrComp = PtrGlbNext");
             RunState |= kRunRunning;
-        else
+        } else {
             CursorOnBlankOperator();
+        }
         ui_.SendKeyCode(kKeyF6);
         RunState &= ~kRunRunning;
         EXPECT_EQ(ui_.CountRequests(RequestInspect), 0) << c.running;
