@@ -19,8 +19,7 @@
 namespace {
 
 constexpr uint16_t kCodeWindowKind = 12;
-// Status messages of the string table: their number in the message word.
-constexpr uint16_t kStatusWord = 0x8015, kNoInspectMessage = 2;
+constexpr uint16_t kNoInspectMessage = 2;   // string 723
 
 class CodeCodesTest : public ExecSession {
 protected:
@@ -136,8 +135,8 @@ TEST_F(CodeCodesTest, InspectTextOpensAWindowAtThePcsScope)
     } cases[] = {
         {"PtrGlb->IntComp", " (int )PtrGlb->IntComp = 40 (0x28)", 0},
         {"IntLoc1", " (int )IntLoc1 = ", 0},
-        {"Run", "", kStatusWord + kNoInspectMessage},
-        {"NoSuchName", "", kStatusWord + kNoInspectMessage},
+        {"Run", "", StatusMessageWord(kNoInspectMessage)},
+        {"NoSuchName", "", StatusMessageWord(kNoInspectMessage)},
     };
     for (const Case& c : cases) {
         ui_.ClearRequests();

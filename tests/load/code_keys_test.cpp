@@ -10,14 +10,12 @@
 #include "engine/handover.h"
 #include "load/exec_fixture.h"
 #include "platform/system/beep.h"
-#include "program/name_pool.h"
 
 namespace {
 
 constexpr uint16_t kKeyF1 = 0x62, kKeyF6 = 0x67, kKeyF9 = 0x6A, kKeyF10 = 0x6B;
 constexpr uint16_t kClipboardRequest = 19;
-// Status messages of the string table: their number in the message word.
-constexpr uint16_t kStatusWord = 0x8015, kNoInspectMessage = 2;
+constexpr uint16_t kNoInspectMessage = 2;   // string 723
 
 class CodeKeysTest : public ExecSession {
 protected:
@@ -52,12 +50,6 @@ protected:
                 return reinterpret_cast<const char*>(r->a4);
         return "<none>";
     }
-    static std::string ModuleName(uint32_t n)
-    {
-        char name[kModuleNameSize];
-        GetNameText(GetModuleRecord(n)->name, name);
-        return name;
-    }
     uint16_t row_ = 0;
 };
 
@@ -73,7 +65,7 @@ TEST_F(CodeKeysTest, InspectKeyShowsTheExpressionUnderTheCursor)
     struct Case {
         bool running;
         uint16_t message;
-    } refused[] = {{false, kStatusWord + kNoInspectMessage}, {true, 0}};
+    } refused[] = {{false, StatusMessageWord(kNoInspectMessage)}, {true, 0}};
     for (const Case& c : refused) {
         ui_.ClearRequests();
         EngineMessageWord = 0;

@@ -9,8 +9,6 @@
 #include "engine/code_events.h"
 #include "engine/handover.h"
 #include "load/load_fixture.h"
-#include "program/modules.h"
-#include "program/name_pool.h"
 
 namespace {
 
@@ -44,11 +42,8 @@ TEST_F(ModuleListCapTest, MoreModulesThanTheListHoldsOffersTheFirstSorted)
             return;
         listed = r.a1 & 0xFFFF;
         const auto* positions = reinterpret_cast<const uint16_t*>(r.a2);
-        for (uint32_t i = 0; i < listed; ++i) {
-            char name[kModuleNameSize];
-            GetNameText(GetModuleRecord(positions[i])->name, name);
-            names.push_back(name);
-        }
+        for (uint32_t i = 0; i < listed; ++i)
+            names.push_back(ModuleName(positions[i]));
         UiRequestArgs.a1 = r.a1 | 0xFFFFu << 16;   // nothing chosen
     };
     EngineInputMailbox.sender = kCodeWindowKind;
