@@ -19,18 +19,13 @@
 namespace {
 
 constexpr uint16_t kCodeWindowKind = 12;
-constexpr uint16_t kNoInspectMessage = 2;   // string 723
 
 class CodeCodesTest : public ExecSession {
 protected:
     void SetUp() override
     {
         ExecSession::SetUp();
-        Load(Dry());
-        Run("G main");
-        if (CodeDisplayMode != kDisplaySource)
-            SwitchDisplay();
-        ASSERT_EQ(CodePane.paneMode, kPaneSource);
+        StopInSource(Dry(), "main");
     }
     void TearDown() override
     {

@@ -15,18 +15,13 @@ namespace {
 
 constexpr uint16_t kKeyF1 = 0x62, kKeyF6 = 0x67, kKeyF9 = 0x6A, kKeyF10 = 0x6B;
 constexpr uint16_t kClipboardRequest = 19;
-constexpr uint16_t kNoInspectMessage = 2;   // string 723
 
 class CodeKeysTest : public ExecSession {
 protected:
     void SetUp() override
     {
         ExecSession::SetUp();
-        Load(Dry());
-        Run("G Proc0");
-        if (CodeDisplayMode != kDisplaySource)
-            SwitchDisplay();
-        ASSERT_EQ(CodePane.paneMode, kPaneSource);
+        StopInSource(Dry(), "Proc0");
         row_ = CursorOnText(90, "PtrComp = PtrGlbNext");
         ASSERT_NE(row_, 0);
         ui_.ClearRequests();
@@ -125,11 +120,7 @@ protected:
     void SetUp() override
     {
         ExecSession::SetUp();
-        Load(TestProgram("O0"));
-        Run("G main");
-        if (CodeDisplayMode != kDisplaySource)
-            SwitchDisplay();
-        ASSERT_EQ(CodePane.paneMode, kPaneSource);
+        StopInSource(TestProgram("O0"), "main");
         CodeCursor(true);
     }
 };

@@ -19,6 +19,7 @@ class ExecSession : public LoadSession {
 protected:
     static constexpr uint16_t kKeyF3 = 0x64;   // source and disassembly, at the PC
     static constexpr uint16_t kKeyHome = 0x3E;  // the code cursor mode
+    static constexpr uint16_t kNoInspectMessage = 2;   // string 723: nothing to inspect
     static constexpr int kRegisterSp = 29, kRegisterV0 = 2, kRegisterA0 = 4, kRegisterRa = 31;
 
     // The code cursor mode is the engine's: it outlives a test.
@@ -40,6 +41,16 @@ protected:
     {
         std::string out = Run("L " + file);
         ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    }
+
+    // The program stopped by "G at", the code pane showing source.
+    void StopInSource(const std::string& program, const std::string& at)
+    {
+        Load(program);
+        Run("G " + at);
+        if (CodeDisplayMode != kDisplaySource)
+            SwitchDisplay();
+        ASSERT_EQ(CodePane.paneMode, kPaneSource);
     }
 
     static uint32_t Symbol(const char* name)
