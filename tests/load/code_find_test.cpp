@@ -66,6 +66,13 @@ protected:
         }
         UiRequestArgs.result[0] = 0;
     }
+    // A Ctrl letter as the keyboard gives it: the control character.
+    void CtrlLetter(char letter)
+    {
+        EngineInputMailbox.KeyModifierBits = ModCtrl;
+        ui_.TypeChar(letter - '@');
+        EngineInputMailbox.KeyModifierBits = 0;
+    }
     std::string text_;
     uint32_t fetched_ = 0;
     uint32_t endLine_ = 0;        // the line that ended the last search
@@ -82,18 +89,20 @@ TEST_F(CodeFindTest, CommandAreaFindInBothDirections)
     for (int i = 0; i < 40; ++i)
         Run("H " + std::to_string(1000 + i));
     const uint32_t total = ScrollBackRing.totalLines;
+    enum Keys { kFind, kFindPrevious, kFindNext };
     struct Case {
         std::string text;
-        uint16_t key, modifiers;
+        Keys keys;
         int answer;              // the direction the window answers, -1 as asked
         bool upward;             // the direction of the search
         bool hit;
     } cases[] = {
-        {"H 1005", kKeyF4, ModCtrl, -1, true, true},   // find upward
-        {"H 1003", kKeyF4, 0, 0, true, true},          // next, still upward; answered downward
-        {"H 1004", kKeyF4, 0, -1, false, true},        // next, downward from the last hit
-        {"H 1002", kKeyF4, 0, -1, false, false},       // above: a miss to the end
-        {"no such text", kKeyF4, ModCtrl, -1, true, false},
+        {"H 1007", kFind, -1, true, true},
+        {"H 1005", kFindPrevious, -1, true, true},
+        {"H 1003", kFindNext, 0, true, true},    // still upward; answered downward
+        {"H 1004", kFindNext, -1, false, true},  // downward from the last hit
+        {"H 1002", kFindNext, -1, false, false}, // above: a miss to the end
+        {"no such text", kFindPrevious, -1, true, false},
     };
     uint32_t lastHit = total - 1;   // the view's last line, then the last hit
     for (const Case& c : cases) {
@@ -102,10 +111,15 @@ TEST_F(CodeFindTest, CommandAreaFindInBothDirections)
         ui_.ClearRequests();
         const uint32_t view = ScrollBackRing.viewLine;
         const bool follows = ScrollBackRing.followsEnd;
-        ui_.SendKeyCode(c.key, c.modifiers);
+        if (c.keys == kFind) {
+            CtrlLetter('Q');   // the prefix key, then find
+            CtrlLetter('F');
+        } else {
+            ui_.SendKeyCode(kKeyF4, c.keys == kFindPrevious ? ModCtrl : 0);
+        }
         ASSERT_EQ(ui_.CountRequests(RequestFind), 1) << c.text;
         const RecordedRequest& r = ui_.Requests().front();
-        EXPECT_EQ(r.a1 & 0xFF, 1u) << c.text;
+        EXPECT_EQ(r.a1, c.keys == kFindPrevious ? 0x1001u : 1u) << c.text;
         EXPECT_EQ((r.a2 & 2) != 0, c.upward) << c.text;
         EXPECT_EQ(r.a3, lastHit) << c.text;
         if (!c.hit) {
