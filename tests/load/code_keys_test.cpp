@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint16_t kKeyF1 = 0x62, kKeyF6 = 0x67, kKeyF9 = 0x6A, kKeyF10 = 0x6B;
 constexpr uint16_t kClipboardRequest = 19;
+constexpr uint16_t kNoBreakpointMessage = 3;   // string 724
 
 class CodeKeysTest : public ExecSession {
 protected:
@@ -93,7 +94,7 @@ TEST_F(CodeKeysTest, CopyKeyPutsTheExpressionOnTheClipboardOrBeeps)
     EXPECT_EQ(BeepCount(), beeps + 1);
 }
 
-TEST_F(CodeKeysTest, BreakpointKeyTogglesTheCursorLineUnlessTheTargetRuns)
+TEST_F(CodeKeysTest, BreakpointKeyTogglesTheCursorLineOrRefuses)
 {
     uint32_t address = 0;
     ASSERT_EQ(GetCursorLineAddress(&address, 1, 0), 1);
@@ -112,6 +113,13 @@ TEST_F(CodeKeysTest, BreakpointKeyTogglesTheCursorLineUnlessTheTargetRuns)
         }
     }
     EXPECT_EQ(ui_.CountRequests(RequestBreakWindow), 2);
+
+    // A line without code has no address: the status message, nothing set.
+    ASSERT_NE(CursorOnText(90, "0091|"), 0);
+    EngineMessageWord = 0;
+    ui_.SendKeyCode(kKeyF9);
+    EXPECT_EQ(SoftwareBreakpointTable.count, 0);
+    EXPECT_EQ(EngineMessageWord, StatusMessageWord(kNoBreakpointMessage));
 }
 
 // A program of several source files.
