@@ -25,11 +25,7 @@ protected:
     void SetUp() override
     {
         ExecSession::SetUp();
-        Load(Dry());
-        Run("G main");
-        if (CodeDisplayMode != kDisplaySource)
-            SwitchDisplay();
-        ASSERT_EQ(CodePane.paneMode, kPaneSource);
+        StopInSource(Dry(), "main");
     }
     void TearDown() override
     {
@@ -119,6 +115,39 @@ TEST_F(CodeCodesTest, WatchAndPrintTexts)
     EXPECT_NE(ui_.CommandAreaText().find("printed text"), std::string::npos);
 }
 
+// The text is inspected at the PC's scope: stopped in Proc0, its own
+// locals are seen and main's are not; a text that names nothing gives the
+// status message and no window.
+TEST_F(CodeCodesTest, InspectTextOpensAWindowAtThePcsScope)
+{
+    uint32_t address = 0;
+    ASSERT_GT(FindAddressOfLine("dry.c", 98, &address), 0);
+    Run("G " + Hex(address));
+    struct Case {
+        const char* text;
+        const char* line;   // of the window, "" none
+        uint16_t message;
+    } cases[] = {
+        {"PtrGlb->IntComp", " (int )PtrGlb->IntComp = 40 (0x28)", 0},
+        {"IntLoc1", " (int )IntLoc1 = ", 0},
+        {"Run", "", StatusMessageWord(kNoInspectMessage)},
+        {"NoSuchName", "", StatusMessageWord(kNoInspectMessage)},
+    };
+    for (const Case& c : cases) {
+        ui_.ClearRequests();
+        EngineMessageWord = 0;
+        Send(kCodeInspectText, c.text);
+        EXPECT_EQ(EngineMessageWord, c.message) << c.text;
+        ASSERT_EQ(ui_.CountRequests(RequestInspect), *c.line ? 1 : 0) << c.text;
+        if (*c.line) {
+            const RecordedRequest& r = ui_.Requests().front();
+            EXPECT_STREQ(reinterpret_cast<const char*>(r.a4), c.text);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.a3)).rfind(c.line, 0), 0u)
+                << reinterpret_cast<const char*>(r.a3);
+        }
+    }
+}
+
 TEST_F(CodeCodesTest, DisplaySwitchOnlyFromTheDisplayItNames)
 {
     struct Case {
@@ -165,21 +194,33 @@ TEST_F(CodeCodesTest, BreakWindowOperationsOnTheirLines)
     EXPECT_EQ(ui_.CountRequests(RequestBreakWindow), 5);
 }
 
+// The lines after the software breakpoints' lines are the header (N + 1)
+// and the hardware channels: no operation there touches a breakpoint.
+TEST_F(CodeCodesTest, BreakWindowHardwareLinesLeaveTheBreakpointsAlone)
+{
+    Run("BP Proc1");
+    Run("BP Proc2");
+    for (uintptr_t word : {0x0003, 0x4003, 0x0004, 0x4004, 0x4005}) {
+        ui_.ClearRequests();
+        UiRequestArgs.a1 = word;
+        Send(kCodeBreakWindow);
+        ASSERT_EQ(SoftwareBreakpointTable.count, 2) << std::hex << word;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(SoftwareBreakpointTable.entries[i].flags & kBreakEnabled, kBreakEnabled) << std::hex << word;
+        }
+        ASSERT_EQ(ui_.CountRequests(RequestBreakWindow), 1) << std::hex << word;
+    }
+}
+
 }  // namespace
 
 namespace {
 
 TEST_F(CodeCodesTest, DoubleClickInspectsOnlyAtTheCursorCell)
 {
-    CodeCursor(true);
-    ShowSourceFileInPane(CodePaneFileName, 90);
-    uint16_t row = PaneTop();
-    while (row < PaneEnd() && ui_.ScreenRow(row).find("PtrGlb =") == std::string::npos)
-        ++row;
-    ASSERT_LT(row, PaneEnd());
-    CodePane.cursorRow = row;
-    const std::size_t column = ui_.ScreenRow(row).find("PtrGlb =");
-    CodePane.cursorColumn = CodePane.textColumn = static_cast<uint16_t>(column);
+    const uint16_t row = CursorOnText(90, "PtrGlb =");
+    ASSERT_NE(row, 0);
+    const uint16_t column = CodePane.cursorColumn;
     struct Case {
         uint16_t column;
         int inspects;

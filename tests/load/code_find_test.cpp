@@ -36,32 +36,110 @@ protected:
         MemoryMapWords = savedWords_;
         ExecSession::TearDown();
     }
-    // Downward from the start line, as the window's search does.
+    // From the start line in the request's direction, as the window's search
+    // does; a find next leaves out the last hit and what lies before it.
     void Search(const RecordedRequest& r)
     {
         fetched_ = 0;
+        const bool upward = (r.a2 & 2) != 0, continuing = r.a5 == r.a3 + 1;
         char line[kFetchLineSize];
-        for (uint32_t number = static_cast<uint32_t>(r.a3);; ++number) {
-            if (FetchEngineLineText(number, line) == 0xFFFF)
+        for (uint32_t number = static_cast<uint32_t>(r.a3);; upward ? --number : ++number) {
+            if (FetchEngineLineText(number, line) == 0xFFFF) {
+                endLine_ = number;
                 break;
+            }
             ++fetched_;
-            const uint32_t from = number == r.a3 && r.a5 == r.a3 + 1 ? static_cast<uint32_t>(r.a4) + 1 : 0;
+            const bool first = number == r.a3 && continuing;
+            const uint32_t from = first && !upward ? static_cast<uint32_t>(r.a4) + 1 : 0;
             const char* at = std::strlen(line) > from ? std::strstr(line + from, text_.c_str()) : nullptr;
+            if (at && first && upward && static_cast<uintptr_t>(at - line) >= r.a4)
+                at = nullptr;
             if (at) {
                 UiRequestArgs.result[0] = 1;
                 UiRequestArgs.result[1] = number;
                 UiRequestArgs.result[2] = static_cast<uintptr_t>(at - line);
                 UiRequestArgs.result[3] = static_cast<uintptr_t>(at - line) + text_.size();
+                if (answerDirection_ >= 0)
+                    UiRequestArgs.a2 = static_cast<uintptr_t>(answerDirection_);
                 return;
             }
         }
         UiRequestArgs.result[0] = 0;
     }
+    // A Ctrl letter as the keyboard gives it: the control character.
+    void CtrlLetter(char letter)
+    {
+        EngineInputMailbox.KeyModifierBits = ModCtrl;
+        ui_.TypeChar(letter - '@');
+        EngineInputMailbox.KeyModifierBits = 0;
+    }
     std::string text_;
     uint32_t fetched_ = 0;
+    uint32_t endLine_ = 0;        // the line that ended the last search
+    int answerDirection_ = -1;    // the direction the window's dialog answers
     MapRange savedMap_[kMemoryMapRanges];
     uint32_t savedWords_ = 0;
 };
+
+// The command area's find: upward from the view's last line at first, a
+// find next from the last hit on in the direction the window answered, a
+// miss that runs to the scroll-back's end and leaves the view alone.
+TEST_F(CodeFindTest, CommandAreaFindInBothDirections)
+{
+    for (int i = 0; i < 40; ++i)
+        Run("H " + std::to_string(1000 + i));
+    const uint32_t total = ScrollBackRing.totalLines;
+    enum Keys { kFind, kFindPrevious, kFindNext };
+    struct Case {
+        std::string text;
+        Keys keys;
+        int answer;              // the direction the window answers, -1 as asked
+        bool upward;             // the direction of the search
+        bool hit;
+    } cases[] = {
+        {"H 1007", kFind, -1, true, true},
+        {"H 1005", kFindPrevious, -1, true, true},
+        {"H 1003", kFindNext, 0, true, true},    // still upward; answered downward
+        {"H 1004", kFindNext, -1, false, true},  // downward from the last hit
+        {"H 1002", kFindNext, -1, false, false}, // above: a miss to the end
+        {"no such text", kFindPrevious, -1, true, false},
+    };
+    uint32_t lastHit = total - 1;   // the view's last line, then the last hit
+    for (const Case& c : cases) {
+        text_ = c.text;
+        answerDirection_ = c.answer;
+        ui_.ClearRequests();
+        const uint32_t view = ScrollBackRing.viewLine;
+        const bool follows = ScrollBackRing.followsEnd;
+        if (c.keys == kFind) {
+            CtrlLetter('Q');   // the prefix key, then find
+            CtrlLetter('F');
+        } else {
+            ui_.SendKeyCode(kKeyF4, c.keys == kFindPrevious ? ModCtrl : 0);
+        }
+        ASSERT_EQ(ui_.CountRequests(RequestFind), 1) << c.text;
+        const RecordedRequest& r = ui_.Requests().front();
+        EXPECT_EQ(r.a1, c.keys == kFindPrevious ? 0x1001u : 1u) << c.text;
+        EXPECT_EQ((r.a2 & 2) != 0, c.upward) << c.text;
+        EXPECT_EQ(r.a3, lastHit) << c.text;
+        if (!c.hit) {
+            EXPECT_EQ(endLine_, c.upward ? 0xFFFFFFFFu : total) << c.text;
+            EXPECT_EQ(ScrollBackRing.viewLine, view) << c.text;
+            EXPECT_EQ(ScrollBackRing.followsEnd, follows) << c.text;
+            continue;
+        }
+        lastHit = static_cast<uint32_t>(UiRequestArgs.result[1]);
+        const ScreenRegion& area = ScreenRegions[kRegionCommand];
+        uint16_t row = area.topRow;
+        while (row < area.bottomRow && ui_.ScreenRow(row).find(">" + c.text) == std::string::npos)
+            ++row;
+        ASSERT_LT(row, area.bottomRow) << c.text << " not in view";
+        const auto column = static_cast<uint16_t>(ui_.ScreenRow(row).find(c.text));
+        EXPECT_EQ(AttributeAt(column, row), kMarkFound) << c.text;
+        EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column + c.text.size() - 1), row), kMarkFound) << c.text;
+        EXPECT_NE(AttributeAt(static_cast<uint16_t>(column + c.text.size()), row), kMarkFound) << c.text;
+    }
+}
 
 TEST_F(CodeFindTest, SourceHitBecomesTheCursorLineAndIsMarked)
 {

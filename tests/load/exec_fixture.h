@@ -10,6 +10,7 @@
 #include "engine/keyinput.h"
 #include "load/load_fixture.h"
 #include "program/modules.h"
+#include "program/source_files.h"
 #include "program/symbols.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -18,6 +19,7 @@ class ExecSession : public LoadSession {
 protected:
     static constexpr uint16_t kKeyF3 = 0x64;   // source and disassembly, at the PC
     static constexpr uint16_t kKeyHome = 0x3E;  // the code cursor mode
+    static constexpr uint16_t kNoInspectMessage = 2;   // string 723: nothing to inspect
     static constexpr int kRegisterSp = 29, kRegisterV0 = 2, kRegisterA0 = 4, kRegisterRa = 31;
 
     // The code cursor mode is the engine's: it outlives a test.
@@ -39,6 +41,16 @@ protected:
     {
         std::string out = Run("L " + file);
         ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    }
+
+    // The program stopped by "G at", the code pane showing source.
+    void StopInSource(const std::string& program, const std::string& at)
+    {
+        Load(program);
+        Run("G " + at);
+        if (CodeDisplayMode != kDisplaySource)
+            SwitchDisplay();
+        ASSERT_EQ(CodePane.paneMode, kPaneSource);
     }
 
     static uint32_t Symbol(const char* name)
@@ -70,6 +82,24 @@ protected:
         if (CodeDisplayMode != kDisplayDisasm)
             SwitchDisplay();
         ASSERT_EQ(CodeDisplayMode, kDisplayDisasm);
+    }
+
+    // The source pane from line `first`, the code cursor on the first shown
+    // `text`; its row, 0 when no row shows it.
+    uint16_t CursorOnText(uint32_t first, const std::string& text)
+    {
+        CodeCursor(true);
+        ShowSourceFileInPane(CodePaneFileName, first);
+        for (uint16_t row = PaneTop(); row < PaneEnd(); ++row) {
+            const std::size_t column = ui_.ScreenRow(row).find(text);
+            if (column == std::string::npos)
+                continue;
+            CodePane.cursorRow = row;
+            CodePane.cursorColumn = CodePane.textColumn = static_cast<uint16_t>(column);
+            return row;
+        }
+        ADD_FAILURE() << text << " not in the pane";
+        return 0;
     }
 
     static uint16_t PaneTop() { return ScreenRegions[kRegionCode].topRow; }

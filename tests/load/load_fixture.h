@@ -15,6 +15,8 @@
 #include "engine/interpreter_fixture.h"
 #include "engine/options.h"
 #include "oracle/host_process.h"
+#include "program/modules.h"
+#include "program/name_pool.h"
 
 class LoadSession : public EngineSession {
 protected:
@@ -29,6 +31,17 @@ protected:
         return oracle::BuildDir() + "/tests/load/program-" + variant + ".elf";
     }
     static std::string Dry() { return oracle::BuildDir() + "/demo/dry"; }
+
+    // The stored (upper-case) name of source module n.
+    static std::string ModuleName(uint32_t n)
+    {
+        char name[kModuleNameSize];
+        GetNameText(GetModuleRecord(n)->name, name);
+        return name;
+    }
+
+    // The status-bar message word of string-table message n.
+    static constexpr uint16_t StatusMessageWord(uint16_t n) { return static_cast<uint16_t>(0x8015 + n); }
 
     // A copy of the file with bytes replaced, in the working directory (by
     // its full name: a relative one is looked for beside the last program).
