@@ -3,10 +3,15 @@
 // window resize mode across frame resizes.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolBar>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "shell/bars.h"
 #include "shell/command_ids.h"
 #include "shell/frame.h"
 #include "shell/mdi_client.h"
@@ -154,6 +159,20 @@ TEST_F(ArrangementTest, TileThroughTheCommandPlacesTheOpenWindowsAndLeavesIcons)
   }
   EXPECT_TRUE(memory->IsIconic());
   EXPECT_EQ(std::memcmp(&WindowLayoutTable[KindMemory], &iconRecord, sizeof iconRecord), 0);
+}
+
+// The tool bar's button goes through the frame's routing to the client.
+TEST_F(ArrangementTest, ToolBarButtonTiles) {
+  int32_t saved[kToolbarLayoutSize];
+  std::copy(ToolbarLayout, ToolbarLayout + kToolbarLayoutSize, saved);
+  ToolbarLayout[0] = CmTile;
+  ToolbarLayout[1] = -2;
+  std::unique_ptr<QToolBar> bar(BuildToolBar(MainFrameWindow, false));
+  std::copy(saved, saved + kToolbarLayoutSize, ToolbarLayout);
+  WindowLayoutTable[kClientLayoutKind] = {};
+  UpdateBarButtons(bar.get());
+  bar->actions()[0]->trigger();
+  EXPECT_EQ(WindowLayoutTable[kClientLayoutKind].right, LayoutClientSize().width());
 }
 
 TEST_F(ArrangementTest, TileRestoresAMaximisedActiveWindowFirst) {
