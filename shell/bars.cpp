@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QToolBar>
-#include <QToolButton>
 
 #include "platform/system/string_resource.h"
 #include "shell/command_ids.h"
