@@ -1,6 +1,18 @@
 #include "shell/bars.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QToolBar>
+
+#include "platform/system/string_resource.h"
+#include "shell/command_ids.h"
+#include "shell/mdiapp.h"
+#include "shell/sjis_text.h"
+#include "shell/status_bar.h"
+#include "shell/window_icons.h"
+#include "shell/ymdiframe.h"
 
 int32_t ToolbarLayout[kToolbarLayoutSize] = {-2};
 const int32_t DefaultToolbarLayout[] = {406, 407, -1, 411, 413, 414, 415, 416, -1,
@@ -8,24 +20,149 @@ const int32_t DefaultToolbarLayout[] = {406, 407, -1, 411, 413, 414, 415, 416, -
 
 namespace {
 
-QToolBar* BuildBar(QWidget* frame, bool vertical, const char* name) {
+constexpr int32_t kSeparator = -1, kLayoutEnd = -2;
+constexpr int kBarFontPoints = 10, kSeparatorSize = 6, kHintSize = 512;
+constexpr uint32_t kHintWhilePressed = 1, kHintOnEnter = 2;
+const char* const kCommandProperty = "command";
+
+struct BarButton {
+  int32_t bitmap, command;  // kSeparator: a separator
+};
+
+const BarButton kWindowBarButtons[] = {
+    {CmToolBarPosition, CmWindowBarPosition}, {kSeparator, kSeparator},
+    {CmActivateCode, CmActivateCode}, {CmActivateCommand, CmActivateCommand},
+    {531, 531}, {532, 532}, {533, 533}, {534, 534}, {535, 535}, {536, 536},
+    {537, 537}, {538, 538}, {539, 539}, {CmActivateIo, CmActivateIo},
+    {kSeparator, kSeparator}, {CmActivateCode1, CmActivateCode1},
+};
+
+YMDIFrame* FrameOf(QToolBar* bar) { return dynamic_cast<YMDIFrame*>(bar->parentWidget()); }
+
+uint32_t HintMode() {
+  auto* app = dynamic_cast<TMDIApp*>(QCoreApplication::instance());
+  return app ? app->HintMode : kHintOnEnter;
+}
+
+// The command's string: the status-bar text, a line feed, the caption.
+QByteArray CommandHint(int32_t command) {
+  char text[kHintSize];
+  int length = LoadStringResource(static_cast<unsigned>(command), text, sizeof text);
+  return QByteArray(text, length);
+}
+
+void ShowHint(int32_t command, bool shown) {
+  if (MainStatusBar == nullptr) return;
+  QByteArray hint = shown ? CommandHint(command) : QByteArray();
+  MainStatusBar->SetHintText(hint.isEmpty() ? nullptr : hint.constData());
+}
+
+// Runs the enable pass when the bar shows and when the application falls
+// idle; shows a button's hint as the hint mode says.
+class BarWatcher : public QObject {
+ public:
+  explicit BarWatcher(QToolBar* bar) : QObject(bar), Bar(bar) {
+    bar->installEventFilter(this);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+      connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (Bar->isVisible()) UpdateBarButtons(Bar);
+      });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == Bar) {
+      if (event->type() == QEvent::Show) UpdateBarButtons(Bar);
+      return false;
+    }
+    QVariant command = watched->property(kCommandProperty);
+    if (!command.isValid()) return false;
+    uint32_t mode = HintMode();
+    QEvent::Type type = event->type();
+    if ((mode == kHintOnEnter && type == QEvent::Enter) ||
+        (mode == kHintWhilePressed && type == QEvent::MouseButtonPress))
+      ShowHint(command.toInt(), true);
+    else if ((mode == kHintOnEnter && type == QEvent::Leave) ||
+             (mode == kHintWhilePressed && type == QEvent::MouseButtonRelease))
+      ShowHint(command.toInt(), false);
+    return false;
+  }
+
+ private:
+  QToolBar* Bar;
+};
+
+BarWatcher* WatcherOf(QToolBar* bar) {
+  for (QObject* child : bar->children())
+    if (auto* watcher = dynamic_cast<BarWatcher*>(child)) return watcher;
+  return nullptr;
+}
+
+void AddButton(QToolBar* bar, BarButton button) {
+  if (button.command == kSeparator) {
+    bar->addSeparator();
+    return;
+  }
+  QAction* action = bar->addAction(DebuggerIcon(static_cast<uint16_t>(button.bitmap)), QString());
+  action->setData(button.command);
+  action->setEnabled(false);
+  QByteArray hint = CommandHint(button.command);
+  int lineFeed = hint.indexOf('\n');
+  if (lineFeed >= 0) action->setToolTip(SjisToQString(hint.mid(lineFeed + 1).constData()));
+  uint16_t command = static_cast<uint16_t>(button.command);
+  QObject::connect(action, &QAction::triggered, bar, [bar, command] {
+    if (YMDIFrame* frame = FrameOf(bar)) frame->ProcessCommand(command);
+  });
+  if (QWidget* widget = bar->widgetForAction(action)) {
+    widget->setProperty(kCommandProperty, button.command);
+    widget->installEventFilter(WatcherOf(bar));
+  }
+}
+
+void FillToolBar(QToolBar* bar) {
+  for (int index = 0; index < kToolbarLayoutSize && ToolbarLayout[index] != kLayoutEnd; ++index)
+    AddButton(bar, {ToolbarLayout[index], ToolbarLayout[index]});
+}
+
+QToolBar* BuildBar(QWidget* frame, bool vertical, int id) {
   auto* bar = new QToolBar(frame);
-  bar->setObjectName(name);
+  bar->setObjectName(QString::number(id));
   bar->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
   bar->setMovable(false);
+  QFont font = bar->font();
+  font.setPointSize(kBarFontPoints);
+  font.setBold(false);
+  font.setItalic(false);
+  bar->setFont(font);
+  bar->setStyleSheet(QString("QToolBar::separator { width: %1px; height: %1px; }").arg(kSeparatorSize));
+  new BarWatcher(bar);
   return bar;
 }
 
 }  // namespace
 
-QToolBar* BuildToolBar(QWidget* frame, bool vertical) { return BuildBar(frame, vertical, "ToolBar"); }
-
-// The bar is built empty for now, so a rebuild only empties it.
-void RebuildToolBar(QToolBar* bar) {
-  bar->clear();
-  bar->update();
+QToolBar* BuildToolBar(QWidget* frame, bool vertical) {
+  QToolBar* bar = BuildBar(frame, vertical, kToolBarId);
+  FillToolBar(bar);
+  return bar;
 }
 
 QToolBar* BuildWindowBar(QWidget* frame, bool vertical) {
-  return BuildBar(frame, vertical, "WindowBar");
+  QToolBar* bar = BuildBar(frame, vertical, kWindowBarId);
+  for (const BarButton& button : kWindowBarButtons) AddButton(bar, button);
+  return bar;
+}
+
+void RebuildToolBar(QToolBar* bar) {
+  bar->clear();
+  FillToolBar(bar);
+  if (bar->isVisible()) UpdateBarButtons(bar);
+}
+
+void UpdateBarButtons(QToolBar* bar) {
+  YMDIFrame* frame = FrameOf(bar);
+  for (QAction* action : bar->actions()) {
+    if (action->isSeparator()) continue;
+    bool enabled = frame && frame->IsCommandEnabled(static_cast<uint16_t>(action->data().toInt()));
+    if (action->isEnabled() != enabled) action->setEnabled(enabled);
+  }
 }

@@ -1,6 +1,8 @@
-// The tool bar and the window bar of the frame. Their buttons come with the
-// bars' own issue; until then both bars are built empty, so that showing,
-// hiding and placing them already work.
+// The tool bar and the window bar of the frame. Each button sends its
+// command id to the frame (which routes it like a menu command), shows the
+// id's bitmap, and is enabled by the command-enable pass: whenever the bar
+// shows and whenever the application falls idle, every button asks the
+// frame whether its command is enabled.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,8 @@ constexpr int kToolBarId = 32041, kWindowBarId = 32042, kStatusBarId = 32040;
 
 QToolBar* BuildToolBar(QWidget* frame, bool vertical);
 QToolBar* BuildWindowBar(QWidget* frame, bool vertical);
-// Removes the tool bar's buttons and fills it again from ToolbarLayout, as
-// BuildToolBar does (after the tool-bar dialog's OK).
+// Removes every button of the tool bar and fills it again from ToolbarLayout
+// (after the tool-bar dialog).
 void RebuildToolBar(QToolBar* bar);
+// The command-enable pass over the bar's buttons.
+void UpdateBarButtons(QToolBar* bar);

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 
 #include "engine/keyinput.h"
+#include "shell/command_ids.h"
 #include "shell/frame.h"
-#include "shell/project_file.h"
 #include "shell/vdwindow.h"
 #include "shell/virtual_keys.h"
 #include "shell/window_layout.h"
@@ -13,28 +13,24 @@
 
 namespace {
 
-constexpr int kScale = 10000;
+const ResponseEntry<TMDICltNEW> kClientResponses[] = {
+    {CmTile, &TMDICltNEW::TileDebugWindows, nullptr},
+    {CmCascade, &TMDICltNEW::CascadeDebugWindows, nullptr},
+};
 
-int Scaled(int value, int factor) { return (value * factor + kScale / 2) / kScale; }
+// Both arrangements start alike: the newest unlocked inspect window goes and
+// a maximised active window is restored.
+void PrepareArrangement() {
+  CloseTransientInspect();
+  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
+  if (active && active->IsZoomed()) active->EvSysCommand(SC_RESTORE);
+}
 
-void RecordFrameState() {
-  WindowLayoutRecord& frame = WindowLayoutTable[kFrameLayoutKind];
-  if (MainFrameWindow == nullptr) return;
-  if (MainFrameWindow->isMaximized()) {
-    // While maximised the record's colour fields keep the normal edges.
-    if (frame.show != 2) {
-      frame.colours[0] = static_cast<COLORREF>(frame.left);
-      frame.colours[1] = static_cast<COLORREF>(frame.right);
-    }
-    frame.show = 2;
-  } else {
-    QRect rect = MainFrameWindow->frameGeometry();
-    frame.show = 0;
-    frame.left = rect.left();
-    frame.top = rect.top();
-    frame.right = rect.left() + rect.width();
-    frame.bottom = rect.top() + rect.height();
-  }
+void SetClientRecord(QSize size) {
+  WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
+  client.left = client.top = 0;
+  client.right = size.width();
+  client.bottom = size.height();
 }
 
 }  // namespace
@@ -45,6 +41,10 @@ TMDICltNEW::TMDICltNEW() {
   setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   // Installed after the area's own filter, so it runs first.
   QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TMDICltNEW::Find(CommandEvent& event) {
+  return SearchResponseTable(*this, kClientResponses, event) || YMDIClient::Find(event);
 }
 
 // Ctrl+Tab is the debugger windows' own key (they cycle in their order,
@@ -63,41 +63,62 @@ bool TMDICltNEW::eventFilter(QObject* watched, QEvent* event) {
   return QMdiArea::eventFilter(watched, event);
 }
 
+// Alt combinations are the system keys.
 void TMDICltNEW::keyPressEvent(QKeyEvent* event) {
-  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
-  if (!WindowsCreatedFlag || active == nullptr) return QMdiArea::keyPressEvent(event);
-  active->EvKeyDown(VirtualKeyFromQt(event->key()), 1, 0);
+  uint16_t key = VirtualKeyFromQt(event->key());
+  if (event->modifiers() & Qt::AltModifier) ForwardSysKeyToActiveWindow(key, 1, 0);
+  else ForwardKeyToActiveWindow(key, 1, 0);
 }
 
-void RescaleLayout() {
-  if (MainFrameWindow && MainFrameWindow->isMinimized()) {
-    WindowLayoutTable[kFrameLayoutKind].show = 1;
-    return;
+void TMDICltNEW::ForwardKeyToActiveWindow(uint16_t key, uint16_t repeatCount, uint16_t flags) {
+  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
+  if (WindowsCreatedFlag && active) active->EvKeyDown(key, repeatCount, flags);
+}
+
+void TMDICltNEW::ForwardSysKeyToActiveWindow(uint16_t key, uint16_t repeatCount,
+                                             uint16_t flags) {
+  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
+  if (WindowsCreatedFlag && active) active->EvSysKeyDown(key, repeatCount, flags);
+}
+
+void TMDICltNEW::TileDebugWindows() {
+  PrepareArrangement();
+  std::vector<uint16_t> kinds;
+  int mainCount = 0;
+  for (int index = 0; index < kTileKinds; ++index) {
+    TVDWindow* window = DebugWindowTable[TileOrderTable[index]];
+    if (window == nullptr || window->IsIconic()) continue;
+    kinds.push_back(TileOrderTable[index]);
+    if (index < kMainTileGroup) ++mainCount;
   }
-  RecordFrameState();
-  CloseTransientInspect();
-  WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
-  QMdiArea* area = MainFrameWindow ? MainFrameWindow->GetClientWindow() : nullptr;
-  if (area == nullptr) return;
-  int width = area->viewport()->width() - 2, height = area->viewport()->height() - 2;
-  int oldWidth = client.right - client.left, oldHeight = client.bottom - client.top;
-  int scaleX = oldWidth > 0 ? width * kScale / oldWidth : kScale;
-  int scaleY = oldHeight > 0 ? height * kScale / oldHeight : kScale;
-  client.left = client.top = 0;
-  client.right = width;
-  client.bottom = height;
-  if (!ResizeMode) return;
+  QSize size = LayoutClientSize();
+  SetClientRecord(size);
+  for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), size.height())) {
+    WindowLayoutRecord& record = WindowLayoutTable[place.kind];
+    record.left = place.left;
+    record.top = place.top;
+    record.right = place.right;
+    record.bottom = place.bottom;
+    record.show = 4;  // the window takes the record's rectangle
+    DebugWindowTable[place.kind]->MoveWindow(LayoutRect(record));
+  }
+}
+
+void TMDICltNEW::CascadeDebugWindows() {
+  PrepareArrangement();
   for (int kind = 0; kind < kDebugWindowCount; ++kind) {
     TVDWindow* window = DebugWindowTable[kind];
-    if (kind == KindInspect || window == nullptr) continue;
-    WindowLayoutRecord& record = WindowLayoutTable[kind];
-    record.left = Scaled(record.left, scaleX);
-    record.right = Scaled(record.right, scaleX);
-    record.top = Scaled(record.top, scaleY);
-    record.bottom = Scaled(record.bottom, scaleY);
-    if (!window->IsIconic() && !window->IsZoomed()) {
-      record.show = 4;  // the window takes the record's rectangle
-      window->MoveWindow(LayoutRect(record));
-    }
+    if (kind != KindInspect && window && !window->IsIconic()) WindowLayoutTable[kind].resizeFlag = 0;
   }
+  cascadeSubWindows();
+  SetClientRecord(LayoutClientSize());
+}
+
+// Measured without the scroll bars, which come and go with the windows'
+// places: a tile of windows that overflowed still fills the whole area.
+QSize LayoutClientSize() {
+  QMdiArea* area = MainFrameWindow ? MainFrameWindow->GetClientWindow() : nullptr;
+  if (area == nullptr) return QSize(0, 0);
+  QSize size = area->contentsRect().size();
+  return QSize(size.width() - 2, size.height() - 2);
 }

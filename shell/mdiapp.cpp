@@ -55,8 +55,12 @@ bool BuildEngineOptionText(std::string commandLine) {
   return !response || AppendResponseFile(responseFile.c_str());
 }
 
+// A bar goes to the frame's top or right edge, in a row (or column) of its
+// own, and out of sight unless shown.
 void PlaceBar(VD_Frame& frame, QToolBar* bar, bool atRight, bool shown) {
-  frame.addToolBar(atRight ? Qt::RightToolBarArea : Qt::TopToolBarArea, bar);
+  Qt::ToolBarArea area = atRight ? Qt::RightToolBarArea : Qt::TopToolBarArea;
+  frame.addToolBarBreak(area);
+  frame.addToolBar(area, bar);
   bar->setOrientation(atRight ? Qt::Vertical : Qt::Horizontal);
   bar->setVisible(shown);
 }

@@ -2,7 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QLabel>
+#include <QPainter>
 
 #include "shell/engine_tick.h"
 #include "shell/sjis_text.h"
@@ -11,41 +11,72 @@ TVDStatusBar* MainStatusBar;
 
 namespace {
 
-constexpr int kPcCharacters = 8;
+constexpr int kPcCharacters = 8, kPcGadgetCharacters = 4, kMessageCharacters = 10;
+constexpr int kHintX = 5;
 constexpr uint16_t kMessageFromBuffer = 0x2000;
 
-const char* StyleOf(int mode) {
-  switch (mode) {
-    case 1: return "QLabel { color: rgb(255,255,255); background: rgb(255,0,0); }";
-    case 2: return "QLabel { color: rgb(0,0,255); background: rgb(255,255,0); }";
-    default: return "";
-  }
-}
+QFont FixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
 }  // namespace
 
+TVDText::TVDText(TVDStatusBar* bar, int id, int widthInCharacters)
+    : Bar(bar), GadgetId(id) {
+  setFont(FixedFont());
+  setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QString(widthInCharacters, '0')));
+}
+
+void TVDText::setText(const QString& text) {
+  Text = text;
+  update();
+}
+
+QColor TVDText::TextColour() const {
+  if (GadgetId != 0) return Qt::black;
+  if (!Text.isEmpty() && Bar->ColourMode() == 1) return QColor(255, 255, 255);
+  if (!Text.isEmpty() && Bar->ColourMode() == 2) return QColor(0, 0, 255);
+  return palette().color(QPalette::ButtonText);
+}
+
+QColor TVDText::BackgroundColour() const {
+  if (GadgetId != 0) return Qt::white;
+  if (!Text.isEmpty() && Bar->ColourMode() == 1) return QColor(255, 0, 0);
+  if (!Text.isEmpty() && Bar->ColourMode() == 2) return QColor(255, 255, 0);
+  return palette().color(QPalette::Button);
+}
+
+// The border, then the text left-aligned on its colours over the whole inner
+// rectangle, clipped to it.
+void TVDText::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  QRect inner = contentsRect();
+  painter.fillRect(inner, BackgroundColour());
+  painter.setClipRect(inner);
+  painter.setPen(TextColour());
+  painter.setFont(FixedFont());
+  painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, Text);
+}
+
 TVDStatusBar::TVDStatusBar() {
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  PcTextGadget = new QLabel;
-  PcTextGadget->setFont(fixed);
+  setFont(FixedFont());
+  PcTextGadget = new TVDText(this, 1, kPcGadgetCharacters);
   PcTextGadget->setFrameShape(QFrame::Box);
-  PcTextGadget->setStyleSheet("QLabel { color: black; background: white; }");
-  PcTextGadget->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kPcCharacters, '0')) + 6);
-  Message = new QLabel;
-  Message->setFont(fixed);
-  Message->setAutoFillBackground(true);
+  PcTextGadget->setContentsMargins(1, 0, 1, 0);
+  int frame = 2 * PcTextGadget->frameWidth() + 2;
+  PcTextGadget->setFixedWidth(
+      QFontMetrics(FixedFont()).horizontalAdvance(QString(kPcCharacters, '0')) + frame);
+  MessageGadget = new TVDText(this, 0, kMessageCharacters);
   addWidget(PcTextGadget);
-  addWidget(Message, 1);
+  addWidget(MessageGadget, 1);
   connect(this, &QStatusBar::messageChanged, this, &TVDStatusBar::OnHintChanged);
 }
 
 void TVDStatusBar::SetStatusText(const char* sjisText, int colourMode) {
   Mode = colourMode;
-  Message->setText(SjisToQString(sjisText));
-  Message->setStyleSheet(StyleOf(Message->text().isEmpty() ? 0 : colourMode));
+  MessageGadget->setText(SjisToQString(sjisText));
 }
 
-QString TVDStatusBar::MessageText() const { return Message->text(); }
+QString TVDStatusBar::MessageText() const { return MessageGadget->text(); }
 
 void TVDStatusBar::SetPcText(const char* text) { PcTextGadget->setText(text); }
 
@@ -54,9 +85,23 @@ void TVDStatusBar::SetHintText(const char* text) {
   else clearMessage();
 }
 
+QString TVDStatusBar::ShownHint() const { return currentMessage().section('\n', 0, 0); }
+
 // A hint covers the fields; a message taken from the message buffer is
 // forgotten then.
 void TVDStatusBar::OnHintChanged(const QString& text) {
   HintShownFlag = !text.isEmpty();
   if (HintShownFlag && (ShownMessageWord & kMessageFromBuffer)) ShownMessageWord = 0;
+}
+
+// While a hint shows, the fields are hidden and the bar paints the hint
+// itself, on the button face.
+void TVDStatusBar::paintEvent(QPaintEvent* event) {
+  if (currentMessage().isEmpty()) return QStatusBar::paintEvent(event);
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Button));
+  painter.setPen(palette().color(QPalette::ButtonText));
+  painter.setFont(font());
+  painter.drawText(QRect(kHintX, 0, width() - kHintX, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   ShownHint());
 }

@@ -3,9 +3,32 @@
 // the key legends, and gives way to menu and button hints.
 #pragma once
 
+#include <QFrame>
 #include <QStatusBar>
 
-class QLabel;
+class TVDStatusBar;
+
+// A text field of the status bar. Field 0 is the message field and takes
+// its colours from the bar's colour mode; any other is black on white.
+class TVDText : public QFrame {
+ public:
+  TVDText(TVDStatusBar* bar, int id, int widthInCharacters);
+
+  int Id() const { return GadgetId; }
+  QString text() const { return Text; }
+  void setText(const QString& text);
+  // The text and background colours the field paints with now.
+  QColor TextColour() const;
+  QColor BackgroundColour() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TVDStatusBar* Bar;
+  int GadgetId;
+  QString Text;
+};
 
 class TVDStatusBar : public QStatusBar {
  public:
@@ -20,13 +43,18 @@ class TVDStatusBar : public QStatusBar {
   // A hint text (null: none) over the fields, as menus and buttons set it.
   void SetHintText(const char* text);
   bool HintShown() const { return HintShownFlag; }
+  // The part of the hint that shows: the text up to its first line feed.
+  QString ShownHint() const;
 
-  QLabel* PcTextGadget;
+  TVDText* PcTextGadget;
+  TVDText* MessageGadget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void OnHintChanged(const QString& text);
 
-  QLabel* Message;
   int Mode = 0;
   bool HintShownFlag = false;
 };

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include "shell/mdi_client.h"
 #include "shell/sjis_text.h"
 #include "shell/ymdichild.h"
 #include "shell/ywinapp.h"
@@ -36,6 +37,8 @@ bool YMDIFrame::Dispatch(CommandEvent& event) {
   QMdiSubWindow* active = Client->activeSubWindow();
   YMDIChild* child = active ? active->widget()->findChild<YMDIChild*>() : nullptr;
   if (child && child->Find(event)) return true;
+  auto* client = dynamic_cast<YMDIClient*>(Client);
+  if (client && client->Find(event)) return true;
   if (Find(event)) return true;
   auto* app = dynamic_cast<YWinApp*>(QCoreApplication::instance());
   return app && app->Find(event);

@@ -1,7 +1,7 @@
 // YMDIFrame: the main frame, an MDI frame around its client area with the
 // decorations (bars) of a decorated frame. Qt's event functions call the
 // Ev... handlers; menu commands go to the active child's response table
-// first, then to the frame's, then to the application's.
+// first, then to the client's, the frame's and the application's.
 #pragma once
 
 #include <QMainWindow>
