@@ -19,8 +19,11 @@ TMDIApp& TestApplication();
 // AnswerBoxes (OK unless a test sets another answer).
 VD_Frame& TestFrame();
 // A new frame, made but with no events processed yet (for tests of the
-// start itself, in a child process).
-VD_Frame* StartFrame();
+// start itself, in a child process). It starts from the default project
+// file unless told to keep the one the working directory holds.
+VD_Frame* StartFrame(bool defaultProjectFile = true);
+// The shipped default project file into the working directory.
+void WriteDefaultProjectFile();
 
 // The last box shown and the answer the next boxes get.
 struct BoxRecord {
