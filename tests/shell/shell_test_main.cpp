@@ -76,13 +76,17 @@ void PumpEvents() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-VD_Frame* StartFrame(bool defaultProjectFile) {
-  if (defaultProjectFile) WriteDefaultProjectFile();
-  TMDIApp& app = TestApplication();
+void AnswerBoxes() {
   MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
     LastBox = {text, title, style, LastBox.count + 1};
     return NextBoxAnswer;
   };
+}
+
+VD_Frame* StartFrame(bool defaultProjectFile) {
+  if (defaultProjectFile) WriteDefaultProjectFile();
+  TMDIApp& app = TestApplication();
+  AnswerBoxes();
   app.InitMainWindow();
   app.Frame->Create();
   return app.Frame;

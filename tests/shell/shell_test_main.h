@@ -33,6 +33,8 @@ struct BoxRecord {
 };
 extern BoxRecord LastBox;
 extern int NextBoxAnswer;
+// Boxes are recorded in LastBox and answered with NextBoxAnswer from now on.
+void AnswerBoxes();
 
 // Processes pending events for a moment.
 void PumpEvents();
