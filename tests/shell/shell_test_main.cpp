@@ -98,9 +98,9 @@ void RunTick() {
   PumpEvents();
 }
 
-VD_Frame& TestFrame() {
-  static VD_Frame* frame = [] {
-    VD_Frame* made = StartFrame();
+VD_Frame& TestFrame(bool defaultProjectFile) {
+  static VD_Frame* frame = [defaultProjectFile] {
+    VD_Frame* made = StartFrame(defaultProjectFile);
     // Up when the windows exist and the first ticks gave the command window
     // the keyboard, since the engine waits for a command line.
     QElapsedTimer timer;

@@ -1,0 +1,56 @@
+// What a user set survives a restart: a window moved, a breakpoint set and
+// the radix changed, the debugger ended and started again from the project
+// file it wrote. Each run is a child process, since the engine starts once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/options.h"
+#include "shell/cmdwindow.h"
+#include "shell/frame.h"
+#include "shell/load_program_file.h"
+#include "shell/message_boxes.h"
+#include "shell/window_layout.h"
+#include "shell_test_main.h"
+
+namespace {
+
+const QRect kMoved(40, 30, 360, 220);
+
+int SetUpAndEnd() {
+  VD_Frame& frame = TestFrame();
+  ToolchainKind = 4;
+  LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false);
+  TypeText(CommandWindow, "BP main\r");
+  TypeText(CommandWindow, "N 10\r");
+  for (int i = 0; i < 4; ++i) RunTick();
+  DebugWindowTable[KindBreak]->MoveWindow(kMoved);
+  PumpEvents();
+  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved || DefaultRadix != 10) return 1;
+  NextBoxAnswer = IDOK;
+  frame.close();
+  return frame.isVisible() ? 2 : 0;
+}
+
+int StartAgainAndCheck() {
+  TestFrame(false);
+  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved) return 1;
+  if (DebugWindowTable[KindBreak]->WindowRect() != kMoved) return 2;
+  if (!SavedBreakpointText || !std::strstr(SavedBreakpointText, "E ")) return 3;
+  if (DefaultRadix != 10) return 4;
+  return 0;
+}
+
+TEST(WindowLayoutRestartDeathTest, LayoutBreakpointsAndOptionsSurviveARestart) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  WriteDefaultProjectFile();
+  EXPECT_EXIT(std::_Exit(SetUpAndEnd()), ::testing::ExitedWithCode(0), "");
+  system("cat -A RVDVR4120T.YPJ > /tmp/x/saved.txt");
+  EXPECT_EXIT(std::_Exit(StartAgainAndCheck()), ::testing::ExitedWithCode(0), "");
+  WriteDefaultProjectFile();
+}
+
+}  // namespace
