@@ -187,6 +187,26 @@ int AbsentUserLayout() {
   return 0;
 }
 
+// Project options that do not fit beside the command line's are refused
+// with a box, and still kept for the exit save.
+int OverLongOptions() {
+  AnswerBoxes();
+  const std::string options(kEngineOptionTextSize, 'o');
+  WriteProject("%SYS\r\n%OPT\r\n" + options + "\r\n%END\r\n");
+  std::strcpy(EngineOptionText, "-XG");
+  LoadLayoutSection(SectionOpt);
+  CHECK_OR_EXIT(LastBox.text.rfind("Option text exceeds", 0) == 0, 1);
+  CHECK_OR_EXIT(std::strcmp(EngineOptionText, "-XG") == 0, 2);
+  SaveLayoutSection(SectionOpt);
+  CHECK_OR_EXIT(ReadProject().find("%OPT\r\n" + options + "\r\n%END") != std::string::npos, 3);
+  return 0;
+}
+
+TEST(ProjectFileDeathTest, OverLongOptionsAreRefusedAndKept) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(OverLongOptions()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ProjectFileDeathTest, EverySectionSurvivesAWriteAndARead) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(std::_Exit(RoundTripOfEverySection()), ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,7 @@
 // What a user set survives a restart: a window moved, a breakpoint set and
 // the radix changed, the debugger ended and started again from the project
-// file it wrote. Each run is a child process, since the engine starts once.
+// file it wrote; and a user layout restored. Each run is a child process,
+// since the engine starts once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell/message_boxes.h"
+#include "shell/project_file.h"
 #include "shell/window_layout.h"
 #include "shell_test_main.h"
 
@@ -42,6 +44,28 @@ int StartAgainAndCheck() {
   if (!SavedBreakpointText || !std::strstr(SavedBreakpointText, "E ")) return 3;
   if (DefaultRadix != 10) return 4;
   return 0;
+}
+
+// A user layout saved, a window moved, the layout restored: the window
+// goes back to its saved place.
+int RestoreAUserLayout() {
+  TestFrame();
+  TVDWindow& window = *DebugWindowTable[KindBreak];
+  window.MoveWindow(kMoved);
+  PumpEvents();
+  SaveLayoutSection(SectionUser1);
+  window.MoveWindow(kMoved.translated(100, 50));
+  PumpEvents();
+  ReloadLayoutSection(kLayoutReload | SectionUser1);
+  PumpEvents();
+  if (window.WindowRect() != kMoved) return 1;
+  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved) return 2;
+  return 0;
+}
+
+TEST(WindowLayoutRestartDeathTest, AUserLayoutPutsTheWindowsBack) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(RestoreAUserLayout()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowLayoutRestartDeathTest, LayoutBreakpointsAndOptionsSurviveARestart) {
