@@ -248,29 +248,29 @@ TEST(ProjectFileTest, MalformedKeyLines) {
   const KeyLineCase cases[] = {
       {"Watch Window=[1,2,3,4],2,7,[10,11,-1],1,[-12,0,400,0,1,2,3,4,5]",
        [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(a.right, 3);
-         EXPECT_EQ(a.zOrder, 7);
-         EXPECT_EQ(a.colours[2], 0xFFFFFFFFu);
-         EXPECT_EQ(a.lfCharSet, 5);
-         EXPECT_STREQ(a.faceName, b.faceName);  // no face part
+         EXPECT_EQ(+a.right, 3);
+         EXPECT_EQ(+a.zOrder, 7);
+         EXPECT_EQ(+a.colours[2], 0xFFFFFFFFu);
+         EXPECT_EQ(+a.lfCharSet, 5);
+         EXPECT_STREQ(a.faceName, +b.faceName);  // no face part
        }},
       {"Watch Window=[1,2,3],2", [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
          EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
        }},
       {"Watch Window=[1,2,3,4],0x2,7", [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(a.bottom, 4);
-         EXPECT_EQ(a.show, 0);
-         EXPECT_EQ(a.zOrder, b.zOrder);
+         EXPECT_EQ(+a.bottom, 4);
+         EXPECT_EQ(+a.show, 0);
+         EXPECT_EQ(+a.zOrder, +b.zOrder);
        }},
       {"Watch Window=[1,2,3,4],1,2,[4294967296,0,0]",
        [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(a.zOrder, 2);
-         EXPECT_EQ(a.colours[0], b.colours[0]);
+         EXPECT_EQ(+a.zOrder, 2);
+         EXPECT_EQ(+a.colours[0], +b.colours[0]);
        }},
       {"Watch Window=[1,2,3,4],1,2,[0,0,0],0,[1,2,3,4,5,6,7,8,9,10],Face",
        [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(a.lfHeight, b.lfHeight);
-         EXPECT_STREQ(a.faceName, b.faceName);
+         EXPECT_EQ(+a.lfHeight, +b.lfHeight);
+         EXPECT_STREQ(a.faceName, +b.faceName);
        }},
       {faceLine.c_str(), [](const WindowLayoutRecord&, const WindowLayoutRecord& a) {
          EXPECT_EQ(std::string(a.faceName), std::string(31, 'F'));
