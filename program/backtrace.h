@@ -64,3 +64,5 @@ void PadRowToRightEdge();
 
 // Stack window options: bit 0 the symbol of each word, bit 1 its address.
 extern uint16_t StackWindowFlags;
+// Back-trace window options, kept in the project file.
+extern uint16_t BacktraceWindowFlags;

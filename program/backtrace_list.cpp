@@ -13,6 +13,7 @@
 
 char (*BacktraceList)[kBacktraceLineSize];
 uint16_t BacktraceLineCount;
+uint16_t BacktraceWindowFlags;
 
 namespace {
 constexpr uint16_t kAssemblerToolchain = 16;

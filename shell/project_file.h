@@ -1,7 +1,8 @@
-// The project and layout file RVDVR4120T.YPJ: its sections are read at
-// start-up and on layout reloads and written at exit. Until the file is
-// read and written the debugger starts from the start-up layout, opens the
-// emulator as the %SYS section would, and keeps nothing between runs.
+// The project and layout file RVDVR4120T.YPJ in the current directory: the
+// window layout, bars and display options, three user layouts, the saved
+// breakpoints, extra start-up options, the base directory and a project
+// text passed through. Its sections are read at start-up and on layout
+// reloads and rewritten one by one at exit and on the save-layout commands.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,19 @@ constexpr uint16_t kLayoutReload = 0x100;  // re-place the windows
 extern uint16_t ResizeMode;       // 1: windows keep their proportional place
 extern uint16_t SavedHintMode;    // 1 when the bars showed hints on press
 extern uint16_t DecimalRadixFlag;
+extern uint16_t IOWindowOptions;
+extern uint16_t IOSplitterPosition;
 extern char* ProjectOptionText;   // the %OPT body, or null
 extern char* ProjectText;         // the %PRJ body, or null
 
-// Section in the low byte, kLayoutReload to re-place the windows.
+extern const char* const ProjectLayoutFile;
+
+// Section in the low byte. Exactly SectionSys is the start-up load (with
+// the settings, the banner and the emulator open); any other load of the
+// records (kLayoutReload, or a user layout) re-places the windows. Only a
+// start-up read that fails is fatal.
 void LoadLayoutSection(uint16_t sectionAndFlag);
+// Rewrites one section; "Can't Write" when it could not.
 void SaveLayoutSection(uint16_t section);
 void ReloadLayoutSection(uint16_t sectionAndFlag);
 // The same once the current message is handled (a request of the engine).

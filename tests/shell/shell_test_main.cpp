@@ -19,8 +19,14 @@
 
 namespace {
 
+std::filesystem::path SourceRoot() {
+  namespace fs = std::filesystem;
+  const char* source = std::getenv("VELDRIN_SOURCE_DIR");
+  return source ? fs::path(source) : fs::path(__FILE__).parent_path() / "../..";
+}
+
 // The window tests run in a private working directory that holds the demo
-// board's configuration file, as the debugger's working directory does;
+// board's configuration file and the default project file, as the debugger's working directory does;
 // what the engine writes there goes with it.
 class WorkingDirectoryEnvironment : public ::testing::Environment {
  public:
@@ -28,11 +34,10 @@ class WorkingDirectoryEnvironment : public ::testing::Environment {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/veldrin-shell-XXXXXX";
     Directory = mkdtemp(pattern);
-    const char* source = std::getenv("VELDRIN_SOURCE_DIR");
-    fs::path root = source ? fs::path(source) : fs::path(__FILE__).parent_path() / "../..";
-    fs::path config = root / "resources/demo/RVDVR4120T.CFG";
+    fs::path config = SourceRoot() / "resources/demo/RVDVR4120T.CFG";
     fs::copy_file(config, fs::path(Directory) / "RVDVR4120T.CFG");
     fs::current_path(Directory);
+    WriteDefaultProjectFile();
     // A runtime directory of its own, as the single-instance lock wants.
     fs::path runtime = fs::path(Directory) / "runtime";
     fs::create_directory(runtime);
@@ -50,6 +55,11 @@ class WorkingDirectoryEnvironment : public ::testing::Environment {
 
 }  // namespace
 
+void WriteDefaultProjectFile() {
+  std::filesystem::copy_file(SourceRoot() / "resources/demo/RVDVR4120T.YPJ", "RVDVR4120T.YPJ",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 BoxRecord LastBox;
 int NextBoxAnswer = IDOK;
 
@@ -66,12 +76,17 @@ void PumpEvents() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-VD_Frame* StartFrame() {
-  TMDIApp& app = TestApplication();
+void AnswerBoxes() {
   MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
     LastBox = {text, title, style, LastBox.count + 1};
     return NextBoxAnswer;
   };
+}
+
+VD_Frame* StartFrame(bool defaultProjectFile) {
+  if (defaultProjectFile) WriteDefaultProjectFile();
+  TMDIApp& app = TestApplication();
+  AnswerBoxes();
   app.InitMainWindow();
   app.Frame->Create();
   return app.Frame;
@@ -83,9 +98,9 @@ void RunTick() {
   PumpEvents();
 }
 
-VD_Frame& TestFrame() {
-  static VD_Frame* frame = [] {
-    VD_Frame* made = StartFrame();
+VD_Frame& TestFrame(bool defaultProjectFile) {
+  static VD_Frame* frame = [defaultProjectFile] {
+    VD_Frame* made = StartFrame(defaultProjectFile);
     // Up when the windows exist and the first ticks gave the command window
     // the keyboard, since the engine waits for a command line.
     QElapsedTimer timer;

@@ -17,10 +17,15 @@ TMDIApp& TestApplication();
 // The frame, started on first use: the engine at its first key wait, the
 // command and code windows created. Message boxes are answered by
 // AnswerBoxes (OK unless a test sets another answer).
-VD_Frame& TestFrame();
+// The first call decides whether the frame starts from the default project
+// file or from the one the working directory holds.
+VD_Frame& TestFrame(bool defaultProjectFile = true);
 // A new frame, made but with no events processed yet (for tests of the
-// start itself, in a child process).
-VD_Frame* StartFrame();
+// start itself, in a child process). It starts from the default project
+// file unless told to keep the one the working directory holds.
+VD_Frame* StartFrame(bool defaultProjectFile = true);
+// The shipped default project file into the working directory.
+void WriteDefaultProjectFile();
 
 // The last box shown and the answer the next boxes get.
 struct BoxRecord {
@@ -30,6 +35,8 @@ struct BoxRecord {
 };
 extern BoxRecord LastBox;
 extern int NextBoxAnswer;
+// Boxes are recorded in LastBox and answered with NextBoxAnswer from now on.
+void AnswerBoxes();
 
 // Processes pending events for a moment.
 void PumpEvents();

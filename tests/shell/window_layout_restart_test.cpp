@@ -1,0 +1,80 @@
+// What a user set survives a restart: a window moved, a breakpoint set and
+// the radix changed, the debugger ended and started again from the project
+// file it wrote; and a user layout restored. Each run is a child process,
+// since the engine starts once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/options.h"
+#include "shell/cmdwindow.h"
+#include "shell/frame.h"
+#include "shell/load_program_file.h"
+#include "shell/message_boxes.h"
+#include "shell/project_file.h"
+#include "shell/window_layout.h"
+#include "shell_test_main.h"
+
+namespace {
+
+const QRect kMoved(40, 30, 360, 220);
+
+int SetUpAndEnd() {
+  VD_Frame& frame = TestFrame();
+  ToolchainKind = 4;
+  LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false);
+  TypeText(CommandWindow, "BP main\r");
+  TypeText(CommandWindow, "N 10\r");
+  for (int i = 0; i < 4; ++i) RunTick();
+  DebugWindowTable[KindBreak]->MoveWindow(kMoved);
+  PumpEvents();
+  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved || DefaultRadix != 10) return 1;
+  NextBoxAnswer = IDOK;
+  frame.close();
+  return frame.isVisible() ? 2 : 0;
+}
+
+int StartAgainAndCheck() {
+  TestFrame(false);
+  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved) return 1;
+  if (DebugWindowTable[KindBreak]->WindowRect() != kMoved) return 2;
+  if (!SavedBreakpointText || !std::strstr(SavedBreakpointText, "E ")) return 3;
+  if (DefaultRadix != 10) return 4;
+  return 0;
+}
+
+// A user layout saved, a window moved, the layout restored: the window
+// goes back to its saved place.
+int RestoreAUserLayout() {
+  TestFrame();
+  TVDWindow& window = *DebugWindowTable[KindBreak];
+  window.MoveWindow(kMoved);
+  PumpEvents();
+  SaveLayoutSection(SectionUser1);
+  window.MoveWindow(kMoved.translated(100, 50));
+  PumpEvents();
+  ReloadLayoutSection(kLayoutReload | SectionUser1);
+  PumpEvents();
+  if (window.WindowRect() != kMoved) return 1;
+  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved) return 2;
+  return 0;
+}
+
+TEST(WindowLayoutRestartDeathTest, AUserLayoutPutsTheWindowsBack) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(RestoreAUserLayout()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowLayoutRestartDeathTest, LayoutBreakpointsAndOptionsSurviveARestart) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  WriteDefaultProjectFile();
+  EXPECT_EXIT(std::_Exit(SetUpAndEnd()), ::testing::ExitedWithCode(0), "");
+  system("cat -A RVDVR4120T.YPJ > /tmp/x/saved.txt");
+  EXPECT_EXIT(std::_Exit(StartAgainAndCheck()), ::testing::ExitedWithCode(0), "");
+  WriteDefaultProjectFile();
+}
+
+}  // namespace
