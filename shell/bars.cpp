@@ -21,7 +21,7 @@ const int32_t DefaultToolbarLayout[] = {406, 407, -1, 411, 413, 414, 415, 416, -
 namespace {
 
 constexpr int32_t kSeparator = -1, kLayoutEnd = -2;
-constexpr int kBarFontPoints = 10, kSeparatorSize = 6, kHintSize = 512;
+constexpr int kBarFontPoints = 10, kSeparatorSize = 6, kHintSize = 512, kButtonImageSize = 16;
 constexpr uint32_t kHintWhilePressed = 1, kHintOnEnter = 2;
 const char* const kCommandProperty = "command";
 
@@ -128,6 +128,7 @@ QToolBar* BuildBar(QWidget* frame, bool vertical, int id) {
   bar->setObjectName(QString::number(id));
   bar->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
   bar->setMovable(false);
+  bar->setIconSize(QSize(kButtonImageSize, kButtonImageSize));  // the images' own size
   QFont font = bar->font();
   font.setPointSize(kBarFontPoints);
   font.setBold(false);

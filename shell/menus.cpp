@@ -8,6 +8,7 @@
 
 #include "platform/system/string_resource.h"
 #include "shell/command_ids.h"
+#include "shell/sjis_text.h"
 #include "shell/status_bar.h"
 #include "shell/vdwindow.h"
 #include "shell/ymdiframe.h"
@@ -284,6 +285,10 @@ void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame) {
       QAction* action = menu->addAction(QString::fromUtf8(item->Text));
       uint16_t id = item->Id;
       action->setData(id);
+      // The frame shows an item's status tip as the item is hovered (and
+      // clears the bar for an item without one), so the hint is its tip.
+      char hint[256];
+      if (CommandHintText(id, hint, sizeof hint)) action->setStatusTip(SjisToQString(hint));
       QObject::connect(action, &QAction::triggered, menu, [frame, id] {
         if (YMDIFrame* target = CommandFrame(frame)) target->ProcessCommand(id);
       });

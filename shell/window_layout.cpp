@@ -42,11 +42,12 @@ struct StartupPlacement {
   uint8_t zOrder;
 };
 
-// The frame at its default place (0, 50, 1000 x 700); in its client the code
+// The frame at its default place (0, 50, 1000 x 700), its client below the
+// menu, the two bars and the status bar; in the client the code
 // window over two thirds of the height and the command window below it, on
 // top; the second code window and the data windows behind them, where the
 // window keys and the window bar bring them forward.
-constexpr int32_t kClientWidth = 996, kClientHeight = 674, kCodeBottom = 2 * kClientHeight / 3;
+constexpr int32_t kClientWidth = 990, kClientHeight = 586, kCodeBottom = 2 * kClientHeight / 3;
 const StartupPlacement kStartupPlacements[] = {
     {KindCodeWindow, 0, 0, kClientWidth, kCodeBottom, 12},
     {KindCommandWindow, 0, kCodeBottom, kClientWidth, kClientHeight, 13},

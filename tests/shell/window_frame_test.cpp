@@ -93,6 +93,24 @@ TEST(FirstPaintTest, CreatesEveryWindowFromTheLayoutWithTheCommandWindowOnTop) {
     EXPECT_NE(history, nullptr);
 }
 
+// The start-up layout leaves room for the menu, both bars and the status
+// bar: the code and command windows show their whole height, the prompt
+// included. A child process starts its own frame at the default height (the
+// test screen is narrower than the default frame, so only heights count).
+int StartupWindowsBelowTheClient() {
+  VD_Frame& frame = TestFrame();
+  int height = frame.GetClientWindow()->contentsRect().height();
+  int below = 0;
+  for (int kind : {KindCode, KindCommand})
+    if (DebugWindowTable[kind]->SubWindow()->geometry().bottom() >= height) below |= 1 << (kind - KindCommand);
+  return below;
+}
+
+TEST(FirstPaintDeathTest, StartupLayoutFitsTheCodeAndCommandWindowsInTheClient) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(StartupWindowsBelowTheClient()), ::testing::ExitedWithCode(0), "");
+}
+
 class InspectWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { TestFrame(); }

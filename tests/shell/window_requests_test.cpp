@@ -156,7 +156,11 @@ TEST_F(WindowRequestsTest, ScrolledRowsArePaintedFromTheScreenOnceTheEngineWaits
 // below the pane's first row repaints only its own rows.
 TEST_F(WindowRequestsTest, ScrollRequestKeepsToItsRegion) {
   TMainWindow& window = *CommandWindow;
-  ScreenRowsKept kept(Row + 1);
+  ScreenRowsKept kept(Row + 1), uncovered(Row + 3);
+  for (int column = 0; column < kScreenColumns; ++column) {  // whatever the engine wrote there
+    Cell(column, Row + 3)[0] = ' ';
+    Cell(column, Row + 3)[1] = 7;
+  }
   PaintPixelMark(window, 1);  // above the region: not the screen's, kept
   PaintPixelMark(window, 4);  // the region's uncovered last row
   Cell(0, Row + 1)[0] = 'Y';  // row 3 moved to row 2
