@@ -19,6 +19,7 @@
 #include "shell/mdiapp.h"
 #include "shell/sjis_text.h"
 #include "shell/status_bar.h"
+#include "shell/vdwindow.h"
 #include "shell/window_icons.h"
 #include "shell/window_layout.h"
 #include "shell_test_main.h"
@@ -194,6 +195,34 @@ TEST_F(ToolBarTest, WindowBarHasItsFixedButtonsInOrder) {
   // The first button shows the tool-bar position image.
   QImage first = Bar->actions()[0]->icon().pixmap(16, 16).toImage();
   EXPECT_EQ(first, DebuggerIcon(CmToolBarPosition).pixmap(16, 16).toImage());
+}
+
+// Each window button brings its window forward; the history button stays
+// greyed while there is no trace history.
+TEST_F(ToolBarTest, WindowBarButtonsActivateTheirWindows) {
+  Bar = BuildWindowBar(MainFrameWindow, false);
+  MainFrameWindow->addToolBar(Qt::TopToolBarArea, Bar);
+  Bar->show();
+  UpdateBarButtons(Bar);
+  const std::pair<int, uint16_t> kButtons[] = {
+      {543, KindCode}, {542, KindCommand}, {531, KindWatch}, {532, KindMemory},
+      {533, KindRegister}, {534, KindStack}, {535, KindLocal}, {536, KindBacktrace},
+      {537, KindBreak}, {538, KindMemo}, {541, KindIo}, {544, KindCode1}};
+  for (QAction* action : Bar->actions()) {
+    int command = action->data().toInt();
+    if (command == 539) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+    for (auto [id, kind] : kButtons) {
+      if (id != command) continue;
+      ActivateWindowKind(kind == KindCommand ? KindCode : KindCommand);
+      ASSERT_TRUE(action->isEnabled()) << id;
+      action->trigger();
+      PumpEvents();
+      EXPECT_EQ(ActiveWindowKind, kind) << id;
+    }
+  }
+  ActivateWindowKind(KindCommand);
 }
 
 // A button's hint is its command's string; 700 stands for any command text.
