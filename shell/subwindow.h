@@ -1,25 +1,109 @@
 // TSubWindow: the base of the debugger windows that show a list of lines
-// pulled from the debugger's data. Until the line-list windows are built a
-// list window shows no lines and refreshes by repainting itself.
+// pulled from the debugger's data (watch, memory, register, stack, local,
+// back trace, break, inspect, history). A subclass formats its lines in
+// GetLine, recounts them in Update and attaches its actions to ActivateRow,
+// the key slots and its own menu commands; the base keeps the line model
+// (total, top, cursor row, fields), the 0..1000 scroll bar, the cursor
+// row's incremental repaint, the common keys and the find.
 #pragma once
 
 #include <cstdint>
 
 #include "shell/vdwindow.h"
 
+// GetLine's attributes beyond kLineNormal: the cursor row, and a row that is
+// not painted.
+constexpr int kLineCursor = 0x70, kLineSkip = -1;
+// Lines are formatted into work buffers of this size, then cut to the
+// caller's buffer.
+constexpr int kLineWorkSize = 1024;
+constexpr uint16_t kNoCursorRow = 0xFFFF;
+constexpr uint16_t kActivateFromKeyboard = 0xFFFF;
+// ScrollBarState bits.
+constexpr uint16_t kScrollRangeSet = 1, kScrollBarShown = 2;
+// LineScrolled directions.
+constexpr uint16_t kRowsMovedUp = 0, kRowsMovedDown = 2;
+
 class TSubWindow : public TVDWindow {
  public:
   TSubWindow(QMdiArea* parent, const char* title, uint16_t kind);
 
+  uint32_t ElementBase = 0;    // the inspect window's first element
   uint32_t TotalLines = 0;
-  uint32_t TopLine = 0;
-  uint16_t CursorRow = 0;
+  uint32_t TopLine = 0;        // line shown in window row 0
+  uint32_t SavedTopLine = 0;   // TopLine as last drawn
+  uint16_t FieldIndex = 0;
+  uint16_t CursorRow = 0;      // kNoCursorRow, or at or past Rows: no row shows it
+  uint16_t SavedCursorRow = 0;
+  uint16_t FirstField = 0;     // the memory window's horizontal field scroll
+  uint16_t FieldCount = 0;     // 0: lines have no fields
+  uint16_t PaintedCursorRow = 0;  // row + 1 where the highlight was last painted
+  uint16_t ActiveFlag = 0;
+  uint16_t ScrollBarState = 0;
+  uint16_t QuotePrefix = 0;
 
   static const char* GetClassName() { return "TSubWindow"; }
 
+  // The line source of painting, GetLineText and the find: the line into
+  // buffer (at most size bytes with its NUL), its attribute. The base
+  // answers 1 when it produced the line itself (a pending error's text, or
+  // an empty line past the end), else 0.
+  virtual int GetLine(uint16_t row, uint32_t line, char* buffer, int size);
   // The refresh entry after a stop or a load (changed 1).
   virtual void Update(int changed);
+  virtual void PaintLine(YDC& dc, uint16_t row);
+  virtual uint16_t KeepFieldVisible(uint16_t repaintAll) { return 0; }
+  virtual uint16_t LineDown();
+  virtual uint16_t LineUp();
+  virtual uint16_t PageDown();
+  virtual uint16_t PageUp();
+  virtual void LineScrolled(uint16_t direction) {}
+  virtual void CursorDown();
+  virtual void CursorUp();
+  virtual void CursorLeft();
+  virtual void CursorRight();
+  virtual void ScrollToLine();
+  // Double click (the mouse keys) or Enter (kActivateFromKeyboard).
+  virtual void ActivateRow(uint16_t keys, const QPoint& point);
+  virtual void KeyIns() {}
+  virtual void KeyDel() {}
+  virtual void KeyF1();
+  virtual void KeyF2();
+  virtual void KeyF3() {}
+  virtual void KeyF4();
+  virtual void KeyF5();
+  virtual void KeyF6() {}
+  virtual void KeyF7() {}
+  virtual void KeyF8();
+  virtual void KeyF9() {}
+  virtual void KeyF10();
+
+  void RedrawCursorMove(uint16_t oldRow, uint32_t oldTop);
+  void SetScrollThumb();
+  void SavePosition() { SavedTopLine = TopLine; SavedCursorRow = CursorRow; }
+  // The line the break, register, memory and history windows act on: the
+  // one where the highlight was last painted.
+  uint32_t SelectedLine() const { return TopLine + PaintedCursorRow - 1; }
+
+  void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
+  void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
+  void EvVScroll(uint16_t code, uint16_t thumb) override;
+  int ScrollLineUp() override;
+  int ScrollLineDown() override;
+  void EndSelection() override;
+  int GetLineText(int row) override;
+  uint16_t MinClientHeight() const override;
+  bool Find(CommandEvent& event) override;
+
+  void CmFind();
+  void CmFindNext();
+  bool CeFind() const;
+  bool CeFindNext() const;
 
  protected:
   void Paint(YDC& dc, bool erase, const QRect& rect) override;
+  void EvSize(uint16_t sizeType, const QSize& size) override;
+  void EvLButtonUp(uint16_t modKeys, const QPoint& point) override;
+  void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) override;
+  void EvMDIActivate(bool active) override;
 };
