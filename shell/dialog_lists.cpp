@@ -119,6 +119,13 @@ class HistSymExtDialog : public TDataDialog {
 
 }  // namespace dialogs
 
-void ModuleDialog(QWidget* parent) { dialogs::ModuleDialog(parent).Execute(); }
+// Without the engine's arrays there is nothing to list: no module chosen.
+void ModuleDialog(QWidget* parent) {
+  if (!UiRequestArgs.a2 || !UiRequestArgs.a3) {
+    UiRequestArgs.a1 = (UiRequestArgs.a1 & 0xFFFF) | kNoModuleAnswer;
+    return;
+  }
+  dialogs::ModuleDialog(parent).Execute();
+}
 
 void HistSymExtDialog(QWidget* parent) { dialogs::HistSymExtDialog(parent).Execute(); }
