@@ -13,22 +13,21 @@ TComboBoxData* FindHistory;
 namespace {
 
 constexpr size_t kHistoryTexts = 30;
-constexpr size_t kHistoryTextBytes = 30;
 
-std::string Clipped(const std::string& text) {
+}  // namespace
+
+std::string ClipSjisText(const std::string& text, size_t limit) {
   size_t end = 0;
   while (end < text.size()) {
     size_t size = IsSjisLead(static_cast<uint8_t>(text[end])) && end + 1 < text.size() ? 2 : 1;
-    if (end + size > kHistoryTextBytes) break;
+    if (end + size > limit) break;
     end += size;
   }
   return text.substr(0, end);
 }
 
-}  // namespace
-
 void AddToComboHistory(TComboBoxData& history, const std::string& given) {
-  std::string text = Clipped(given);
+  std::string text = ClipSjisText(given, kHistoryTextBytes);
   std::vector<std::string>& strings = history.Strings;
   strings.erase(std::remove(strings.begin(), strings.end(), text), strings.end());
   if (strings.size() >= kHistoryTexts) strings.resize(kHistoryTexts - 1);

@@ -16,6 +16,11 @@ extern TComboBoxData* ExpressionHistory;
 extern TComboBoxData* BreakpointHistory;
 extern TComboBoxData* FindHistory;
 
+constexpr size_t kHistoryTextBytes = 30;
+
+// The text cut to at most `limit` bytes, a double-byte character kept whole.
+std::string ClipSjisText(const std::string& text, size_t limit);
+
 // The text (at most 30 bytes, a double-byte character kept whole) becomes
 // the newest entry and the current text; an equal entry moves up instead of
 // being added twice, and the 31st entry goes.

@@ -1,8 +1,8 @@
 // The modal dialogs that the text windows and the engine's requests open.
-// Until the dialogs are built each one ends as its Cancel would: the caller
-// and the engine go on as after a cancelled dialog.
+// Each answers IDOK or IDCANCEL; Cancel leaves the caller's state as it was.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class QWidget;
@@ -24,3 +24,7 @@ int CodeLineDialog(QWidget* parent);
 // Inspect (non-zero mode) or watch expression (115) into a 1024-byte
 // result, emptied when cancelled.
 int InsWatchString(QWidget* parent, int inspect, char* result);
+// Jump to a trace frame (118): IDOK with the frame number in the result.
+int HistFadrDialog(QWidget* parent, uint32_t* result);
+// Breakpoint (116): IDOK once the engine set it.
+int BreakPointDialog(QWidget* parent);

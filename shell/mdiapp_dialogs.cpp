@@ -79,7 +79,6 @@ void TMDIApp::CmDisplayFont() {
   if (window->Kind == KindMemo || window->Kind >= KindCommand) RestoreFrontOrder(*window);
 }
 
-int SetupColorDialog(QWidget*) { return IDCANCEL; }
 int TCustomDialog(QWidget*) { return IDCANCEL; }
 int TAboutDlg(QWidget*) { return IDCANCEL; }
 int HardwareBreakDialog(QWidget*) { return IDCANCEL; }

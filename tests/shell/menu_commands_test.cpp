@@ -138,9 +138,9 @@ struct EnableCase {
 TEST(MenuCommandsTest, EnablersFollowTheRunStateTheWindowsAndTheProgram) {
   TestFrame();
   const EnableCase cases[] = {
-      {Stopped, {406, 407, 411, 413, 414, 415, 539}, {412, 416, 417}},
+      {Stopped, {400, 404, 406, 407, 411, 413, 414, 415, 539}, {412, 416, 417}},
       // The dialogs still to come.
-      {Stopped, {}, {400, 402, 404, 512, 513, 518, 530}},
+      {Stopped, {}, {402, 512, 513, 518, 530}},
       {Running, {416, 539}, {406, 407, 411, 412, 413, 414, 415, 417}},
       {MenusBusy, {416}, {406, 407, 411, 412, 413, 414, 415, 417}},
       {InspectOpen, {406, 407}, {411, 412, 413, 414, 415, 417}},

@@ -1,0 +1,93 @@
+#include "shell/dialog_base.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+#include "engine/handover.h"
+#include "shell/combo_history.h"
+#include "shell/frame.h"
+#include "shell/help_window.h"
+#include "shell/message_boxes.h"
+#include "shell/sjis_text.h"
+
+std::function<void(QDialog&)> DialogTestHook;
+
+void PressDialogButton(QDialog& dialog, const char* button) {
+  if (auto* push = dialog.findChild<QPushButton*>(button)) push->click();
+}
+
+QPoint CenteredPosition(const QSize& window, const QRect& frame, const QSize& screen) {
+  auto place = [](int origin, int frameSize, int size, int screenSize) {
+    int at = origin + (frameSize - size) / 2;
+    if (at < 0) return 0;
+    return at + size > screenSize ? std::max(0, screenSize - size) : at;
+  };
+  return QPoint(place(frame.x(), frame.width(), window.width(), screen.width()),
+                place(frame.y(), frame.height(), window.height(), screen.height()));
+}
+
+void CenterWindowOverFrame(QWidget* window) {
+  if (!MainFrameWindow) return;
+  QWidget* frame = MainFrameWindow;
+  QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+  QSize screenSize = screen ? screen->geometry().size() : QSize(1 << 20, 1 << 20);
+  window->move(CenteredPosition(window->frameGeometry().size(), frame->frameGeometry(), screenSize));
+}
+
+std::string ComboText(const QComboBox* combo) {
+  return ClipSjisText(QStringToSjis(combo->currentText()).toStdString(), kHistoryTextBytes);
+}
+
+std::string EditText(const QLineEdit* edit, size_t limit) {
+  return ClipSjisText(QStringToSjis(edit->text()).toStdString(), limit);
+}
+
+void BindHistory(QComboBox* combo, const TComboBoxData* history) {
+  combo->clear();
+  if (!history) return;
+  for (const std::string& text : history->Strings) combo->addItem(SjisToQString(text.c_str()));
+  combo->setEditText(SjisToQString(history->Selection.c_str()));
+}
+
+std::string AddToComboHistory(QComboBox* combo, TComboBoxData* history) {
+  std::string text = ComboText(combo);
+  if (!history) return text;
+  AddToComboHistory(*history, text);
+  BindHistory(combo, history);
+  return text;
+}
+
+TDataDialog::TDataDialog(QWidget* parent, unsigned helpContext)
+    : QDialog(parent), HelpContext(helpContext) {}
+
+void TDataDialog::Connect() {
+  connect(findChild<QPushButton*>("ok"), &QPushButton::clicked, this, [this] { CmOk(); });
+  connect(findChild<QPushButton*>("cancel"), &QPushButton::clicked, this, [this] { CmCancel(); });
+  connect(findChild<QPushButton*>("help"), &QPushButton::clicked, this,
+          [this] { ShowHelpTopic(HelpContext); });
+}
+
+// Esc and the close box come here as reject: they cancel as the button does.
+int TDataDialog::Execute() {
+  SetupWindow();
+  adjustSize();
+  CenterWindowOverFrame(this);
+  int result;
+  if (DialogTestHook) {
+    show();
+    DialogTestHook(*this);
+    result = this->result();
+    hide();
+  } else {
+    result = exec();
+  }
+  return result == Accepted ? IDOK : IDCANCEL;
+}
+
+bool TDataDialog::RunAction(const std::string& text, int action) {
+  return RunEngineAction(text.c_str(), action) == 0;
+}
