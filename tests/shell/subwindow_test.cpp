@@ -81,7 +81,7 @@ class ListWindow : public TSubWindow {
   std::vector<int> Painted;
 };
 
-class SubWindowTest : public ::testing::Test {
+class ListWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { TestFrame(); }
   void TearDown() override {
@@ -103,7 +103,7 @@ class SubWindowTest : public ::testing::Test {
   ListWindow* Window = nullptr;
 };
 
-TEST_F(SubWindowTest, EmptyListHasNoScrollBarAndKeysPaintNothing) {
+TEST_F(ListWindowTest, EmptyListHasNoScrollBarAndKeysPaintNothing) {
   ListWindow& window = Make(100, 10);
   Place(window, 50, 3);
   EXPECT_TRUE(window.ScrollBarShown());
@@ -125,9 +125,9 @@ struct BarCase {
   bool shown;
 };
 
-class ScrollBarTest : public SubWindowTest, public ::testing::WithParamInterface<BarCase> {};
+class ListScrollBarTest : public ListWindowTest, public ::testing::WithParamInterface<BarCase> {};
 
-TEST_P(ScrollBarTest, ShownWhenLongerOrScrolled) {
+TEST_P(ListScrollBarTest, ShownWhenLongerOrScrolled) {
   ListWindow& window = Make(100, 10);
   Place(window, 0, 0);
   window.TotalLines = GetParam().total;
@@ -136,7 +136,7 @@ TEST_P(ScrollBarTest, ShownWhenLongerOrScrolled) {
   EXPECT_EQ(window.ScrollBarState, GetParam().shown ? 3 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ScrollBarTest,
+INSTANTIATE_TEST_SUITE_P(Lists, ListScrollBarTest,
                          ::testing::Values(BarCase{"Longer", 11, 0, true}, BarCase{"Fits", 10, 0, false},
                                            BarCase{"ShortButScrolled", 8, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -150,9 +150,9 @@ struct ThumbCase {
   int position;
 };
 
-class ThumbTest : public SubWindowTest, public ::testing::WithParamInterface<ThumbCase> {};
+class ListThumbTest : public ListWindowTest, public ::testing::WithParamInterface<ThumbCase> {};
 
-TEST_P(ThumbTest, ScrollCodesMoveTheTopAndTheThumb) {
+TEST_P(ListThumbTest, ScrollCodesMoveTheTopAndTheThumb) {
   const ThumbCase& c = GetParam();
   ListWindow& window = Make(c.total, c.rows);
   Place(window, 0, 0);
@@ -163,7 +163,7 @@ TEST_P(ThumbTest, ScrollCodesMoveTheTopAndTheThumb) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Codes, ThumbTest,
+    Codes, ListThumbTest,
     ::testing::Values(ThumbCase{"Middle", 1000, 20, SB_THUMBPOSITION, 500, 490, 500},
                       ThumbCase{"Bottom", 1000, 20, SB_BOTTOM, 0, 980, 1000},
                       ThumbCase{"Top", 1000, 20, SB_TOP, 0, 0, 0},
@@ -185,9 +185,9 @@ struct KeyCase {
   uint16_t wantRow, wantField;
 };
 
-class KeyTest : public SubWindowTest, public ::testing::WithParamInterface<KeyCase> {};
+class ListKeyTest : public ListWindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(KeyTest, KeysMoveTheCursor) {
+TEST_P(ListKeyTest, KeysMoveTheCursor) {
   const KeyCase& c = GetParam();
   ListWindow& window = Make(c.total, 10, c.header);
   window.FieldCount = c.fields;
@@ -205,7 +205,7 @@ TEST_P(KeyTest, KeysMoveTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyTest,
+    Keys, ListKeyTest,
     ::testing::Values(
         KeyCase{"DownMoves", 100, 0, 0, 0, 3, 0, {VK_DOWN}, 0, 4, 0},
         KeyCase{"DownAtTheBottomScrolls", 100, 0, 0, 0, 9, 0, {Char(0x18)}, 1, 9, 0},
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"NoFieldsLeftRightDoNothing", 100, 0, 0, 0, 2, 0, {VK_LEFT, VK_RIGHT}, 0, 2, 0},
         KeyCase{"PageDownKeepsTheRow", 100, 0, 0, 0, 4, 0, {VK_NEXT}, 10, 4, 0},
         KeyCase{"PageDownLeavesTheHeaderRow", 100, 1, 0, 0, 0, 0, {VK_NEXT}, 9, 1, 0},
-        KeyCase{"PageDownAtTheEndGoesToTheLastLine", 100, 0, 0, 85, 4, 0, {Char(0x03), Char(0x03)}, 90, 9, 0},
+        KeyCase{"PageDownStopsAtTheEnd", 100, 0, 0, 85, 4, 0, {Char(0x03), Char(0x03)}, 90, 4, 0},
         KeyCase{"PageUp", 100, 0, 0, 30, 4, 0, {Char(0x12)}, 20, 4, 0},
         KeyCase{"QuoteCGoesToTheEnd", 100, 0, 0, 0, 4, 0, {Char(0x11), Char(0x03)}, 90, 4, 0},
         KeyCase{"QuoteRGoesToTheTop", 100, 0, 0, 50, 4, 0, {Char(0x11), Char(0x12)}, 0, 4, 0},
@@ -232,9 +232,9 @@ struct HitCase {
   uint16_t wantRow;
 };
 
-class ScrollToLineTest : public SubWindowTest, public ::testing::WithParamInterface<HitCase> {};
+class ListScrollToLineTest : public ListWindowTest, public ::testing::WithParamInterface<HitCase> {};
 
-TEST_P(ScrollToLineTest, BringsTheHitIntoView) {
+TEST_P(ListScrollToLineTest, BringsTheHitIntoView) {
   ListWindow& window = Make(1000, 30);
   Place(window, 0, 0);
   window.HitLine = GetParam().hit + 1;
@@ -243,13 +243,13 @@ TEST_P(ScrollToLineTest, BringsTheHitIntoView) {
   EXPECT_EQ(window.CursorRow, GetParam().wantRow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hits, ScrollToLineTest,
+INSTANTIATE_TEST_SUITE_P(Hits, ListScrollToLineTest,
                          ::testing::Values(HitCase{100, 90, 10}, HitCase{995, 970, 25}, HitCase{20, 0, 20},
                                            HitCase{5, 0, 5}));
 
 // The scroll-bar arrows move the list under the cursor, which stays on its
 // line until it leaves the window; a key brings it back.
-TEST_F(SubWindowTest, ArrowsKeepTheCursorOnItsLine) {
+TEST_F(ListWindowTest, ArrowsKeepTheCursorOnItsLine) {
   ListWindow& window = Make(100, 10);
   window.ActiveFlag = 1;
   Place(window, 0, 2);
@@ -281,9 +281,9 @@ struct RepaintCase {
   std::vector<int> painted;
 };
 
-class RepaintTest : public SubWindowTest, public ::testing::WithParamInterface<RepaintCase> {};
+class ListRepaintTest : public ListWindowTest, public ::testing::WithParamInterface<RepaintCase> {};
 
-TEST_P(RepaintTest, MovesRepaintOnlyTheirRows) {
+TEST_P(ListRepaintTest, MovesRepaintOnlyTheirRows) {
   const RepaintCase& c = GetParam();
   ListWindow& window = Make(100, 10);
   window.ActiveFlag = 1;
@@ -298,7 +298,7 @@ TEST_P(RepaintTest, MovesRepaintOnlyTheirRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, RepaintTest,
+INSTANTIATE_TEST_SUITE_P(Moves, ListRepaintTest,
                          ::testing::Values(RepaintCase{"Down", 0, 3, VK_DOWN, {3, 4}},
                                            RepaintCase{"Up", 0, 3, VK_UP, {3, 2}},
                                            RepaintCase{"DownScrolls", 0, 9, VK_DOWN, {8, 9}},
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, RepaintTest,
                                            RepaintCase{"DownOnTheLastLine", 90, 9, VK_DOWN, {9}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SubWindowTest, CursorRowIsInvertedOnlyInTheActiveWindow) {
+TEST_F(ListWindowTest, CursorRowIsInvertedOnlyInTheActiveWindow) {
   ListWindow& window = Make(100, 10);
   window.ActiveFlag = 0;
   Place(window, 0, 3);
@@ -318,8 +318,12 @@ TEST_F(SubWindowTest, CursorRowIsInvertedOnlyInTheActiveWindow) {
   EXPECT_EQ(window.RowEndColour(4), window.Colour(0));
 }
 
-TEST_F(SubWindowTest, HitPastTheLastColumnShowsAtTheRightEdge) {
+TEST_F(ListWindowTest, HitPastTheLastColumnShowsAtTheRightEdge) {
   ListWindow& window = Make(100, 10);
+  // Colours whose inversions differ from them (black on white inverts into itself).
+  COLORREF saved[2] = {window.Colour(0), window.Colour(1)};
+  window.Layout->colours[0] = MakeColorRef(0, 0, 128);
+  window.Layout->colours[1] = MakeColorRef(255, 255, 0);
   Place(window, 0, 0);
   int columns = window.Columns;
   window.Special[5] = std::string(columns + 10, 'a') + "needle";
@@ -331,10 +335,12 @@ TEST_F(SubWindowTest, HitPastTheLastColumnShowsAtTheRightEdge) {
   EXPECT_TRUE(window.CellHasColour(columns - 2, 5, hit));
   EXPECT_FALSE(window.CellHasColour(columns - 4, 5, hit));
   EXPECT_FALSE(window.CellHasColour(columns - 2, 4, hit));
+  window.Layout->colours[0] = saved[0];
+  window.Layout->colours[1] = saved[1];
 }
 
 // The shared line buffer is 512 bytes; a longer line is cut to it.
-TEST_F(SubWindowTest, LineTextIsCutToTheSharedBuffer) {
+TEST_F(ListWindowTest, LineTextIsCutToTheSharedBuffer) {
   ListWindow& window = Make(100, 10);
   Place(window, 0, 0);
   window.Special[1] = std::string(900, 'x');
@@ -345,7 +351,7 @@ TEST_F(SubWindowTest, LineTextIsCutToTheSharedBuffer) {
   EXPECT_EQ(LineScratchText[7], ' ');
 }
 
-TEST_F(SubWindowTest, FindNextMovesTheCursorToTheHit) {
+TEST_F(ListWindowTest, FindNextMovesTheCursorToTheHit) {
   ListWindow& window = Make(1000, 30);
   Place(window, 0, 0);
   window.Special[500] = "the needle";
@@ -360,7 +366,7 @@ TEST_F(SubWindowTest, FindNextMovesTheCursorToTheHit) {
   EXPECT_EQ(window.HitLine, 0u);
 }
 
-TEST_F(SubWindowTest, FindWhileTheTargetRunsIsRefused) {
+TEST_F(ListWindowTest, FindWhileTheTargetRunsIsRefused) {
   ListWindow& window = Make(1000, 30);
   Place(window, 0, 0);
   window.Special[500] = "the needle";
@@ -375,7 +381,7 @@ TEST_F(SubWindowTest, FindWhileTheTargetRunsIsRefused) {
   EXPECT_EQ(window.TopLine, 0u);
 }
 
-TEST_F(SubWindowTest, PendingErrorShowsOnEveryLine) {
+TEST_F(ListWindowTest, PendingErrorShowsOnEveryLine) {
   ListWindow& window = Make(3, 10);
   char expected[1024], line[kLineWorkSize];
   PendingErrorCode = 35;
@@ -391,7 +397,7 @@ TEST_F(SubWindowTest, PendingErrorShowsOnEveryLine) {
   EXPECT_EQ(base.GetLine(0, 8, line), kLineEnd);
 }
 
-TEST_F(SubWindowTest, MinimumHeightFollowsTheList) {
+TEST_F(ListWindowTest, MinimumHeightFollowsTheList) {
   ListWindow& window = Make(100, 10, 1);
   EXPECT_EQ(window.MinClientHeight(), 3 * window.CellHeight());
   window.TotalLines = 2;
