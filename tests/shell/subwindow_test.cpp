@@ -83,10 +83,15 @@ class ListWindow : public TSubWindow {
 
 class ListWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { TestFrame(); }
+  void SetUp() override {
+    TestFrame();
+    SavedFindHistory = *FindHistory;
+  }
+  // The find history is the frame's, shared with the other tests.
   void TearDown() override {
     delete Window;
     PumpEvents();
+    *FindHistory = SavedFindHistory;
   }
   ListWindow& Make(uint32_t total, int rows, uint16_t headerRows = 0) {
     Window = new ListWindow(total, rows, headerRows);
@@ -101,6 +106,7 @@ class ListWindowTest : public ::testing::Test {
     window.Painted.clear();
   }
   ListWindow* Window = nullptr;
+  TComboBoxData SavedFindHistory;
 };
 
 TEST_F(ListWindowTest, EmptyListHasNoScrollBarAndKeysPaintNothing) {
