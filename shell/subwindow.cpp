@@ -1,72 +1,204 @@
+// The line-list base: construction, the line source, the line model, the
+// 0..1000 scroll bar, the refresh entry, size and activation.
 #include "shell/subwindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/handover.h"
-
 #include "shell/ydc.h"
 
-// The least bodies of the line-list base: the lines are not painted yet and
-// the keys and the find do nothing.
+namespace {
+
+constexpr int kThumbScale = 1000;
+constexpr uint16_t kHistoryMaxRows = 128;
+
+}  // namespace
+
 TSubWindow::TSubWindow(QMdiArea* parent, const char* title, uint16_t kind)
     : TVDWindow(parent, title) {
   setObjectName(GetClassName());
   Kind = kind;
+  Attr.Style |= WS_VSCROLL;
   SetupLayout(0);
 }
 
+void TSubWindow::EvCreate() { EvGetMinMaxInfo(); }
+
 int TSubWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   if (size <= 0) return 1;
+  buffer[0] = 0;
   if (PendingErrorCode) {
     char work[kLineWorkSize];
     TVDWindow::GetLine(row, line, work);
     std::snprintf(buffer, static_cast<std::size_t>(size), "%s", work);
     return 1;
   }
-  if (line < TotalLines) return 0;
-  buffer[0] = 0;
-  return 1;
+  return line < TotalLines ? 0 : 1;
 }
 
-void TSubWindow::Update(int) { InvalidateAll(); }
-void TSubWindow::PaintLine(YDC&, uint16_t) {}
-uint16_t TSubWindow::LineDown() { return 0; }
-uint16_t TSubWindow::LineUp() { return 0; }
-uint16_t TSubWindow::PageDown() { return 0; }
-uint16_t TSubWindow::PageUp() { return 0; }
-void TSubWindow::CursorDown() {}
-void TSubWindow::CursorUp() {}
-void TSubWindow::CursorLeft() {}
-void TSubWindow::CursorRight() {}
-void TSubWindow::ScrollToLine() {}
-void TSubWindow::ActivateRow(uint16_t, const QPoint&) {}
-void TSubWindow::KeyF1() {}
-void TSubWindow::KeyF2() {}
-void TSubWindow::KeyF4() {}
-void TSubWindow::KeyF5() {}
-void TSubWindow::KeyF8() {}
-void TSubWindow::KeyF10() {}
-void TSubWindow::RedrawCursorMove(uint16_t, uint32_t) {}
-void TSubWindow::SetScrollThumb() {}
-void TSubWindow::EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {
-  TVDWindow::EvKeyDown(key, repeatCount, flags);
+int TSubWindow::GetLine(int mode, uint32_t line, char* out) {
+  if (PendingErrorCode) return TVDWindow::GetLine(mode, line, out);
+  if (line >= TotalLines) {
+    out[0] = 0;
+    return kLineEnd;
+  }
+  return GetLine(static_cast<uint16_t>(mode), line, out, kLineWorkSize);
 }
-void TSubWindow::EvChar(uint16_t, uint16_t, uint16_t) {}
-void TSubWindow::EvVScroll(uint16_t, uint16_t) {}
-int TSubWindow::ScrollLineUp() { return 0; }
-int TSubWindow::ScrollLineDown() { return 0; }
-void TSubWindow::EndSelection() {}
-int TSubWindow::GetLineText(int) { return 0; }
-uint16_t TSubWindow::MinClientHeight() const { return 0; }
-bool TSubWindow::Find(CommandEvent& event) { return TVDWindow::Find(event); }
-void TSubWindow::CmFind() {}
-void TSubWindow::CmFindNext() {}
-bool TSubWindow::CeFind() const { return false; }
-bool TSubWindow::CeFindNext() const { return false; }
-void TSubWindow::Paint(YDC& dc, bool, const QRect& rect) { dc.FillRect(rect, Colour(0)); }
-void TSubWindow::EvSize(uint16_t sizeType, const QSize& size) { TVDWindow::EvSize(sizeType, size); }
-void TSubWindow::EvLButtonUp(uint16_t modKeys, const QPoint& point) {
-  TVDWindow::EvLButtonUp(modKeys, point);
+
+int64_t TSubWindow::CursorLine() const {
+  return static_cast<int64_t>(TopLine) + static_cast<int16_t>(CursorRow);
 }
-void TSubWindow::EvLButtonDblClk(uint16_t, const QPoint&) {}
-void TSubWindow::EvMDIActivate(bool active) { TVDWindow::EvMDIActivate(active); }
+
+void TSubWindow::BringCursorBack() {
+  if ((CursorRow < Rows && CursorRow >= HeaderRows) || Rows == 0 || TotalLines == 0) return;
+  bool aboveTop = CursorRow < HeaderRows || static_cast<int16_t>(CursorRow) < 0;
+  CursorRow = aboveTop ? std::min<uint16_t>(HeaderRows, Rows - 1) : Rows - 1;
+  if (CursorLine() >= TotalLines && TotalLines > TopLine)
+    CursorRow = static_cast<uint16_t>(TotalLines - TopLine - 1);
+}
+
+uint16_t TSubWindow::LineDown() {
+  if (CursorLine() + 1 >= TotalLines) return 0;
+  if (CursorRow + 1 == Rows) ++TopLine;
+  else ++CursorRow;
+  return 0;
+}
+
+uint16_t TSubWindow::LineUp() {
+  if (CursorRow > HeaderRows) {
+    --CursorRow;
+    return 0;
+  }
+  if (TopLine == 0) return 0;
+  --TopLine;
+  return TopLine == 0;
+}
+
+uint16_t TSubWindow::PageDown() {
+  if (CursorRow == 0 && HeaderRows) CursorRow = HeaderRows;
+  uint16_t row = CursorRow;
+  CursorRow = static_cast<uint16_t>(Rows - 1);
+  uint16_t result = 0;
+  for (int i = 0; i < Rows - HeaderRows; ++i) result |= LineDown();
+  CursorRow = row;
+  SavePosition();
+  return result;
+}
+
+uint16_t TSubWindow::PageUp() {
+  uint16_t row = CursorRow;
+  CursorRow = 0;
+  uint16_t result = 0;
+  for (int i = 0; i < Rows - HeaderRows; ++i) result |= LineUp();
+  CursorRow = row;
+  SavePosition();
+  return result;
+}
+
+void TSubWindow::Update(int changed) {
+  CursorRow = SavedCursorRow;
+  TopLine = SavedTopLine;
+  if (CursorLine() >= TotalLines) {
+    // The list shrank under the cursor: the cursor goes to the last line
+    // (an emptied list starts again from its top).
+    CursorRow = 0;
+    TopLine = 0;
+    if (TotalLines != 0) {
+      TopLine = TotalLines < Rows ? 0 : TotalLines - Rows;
+      CursorRow = static_cast<uint16_t>(TotalLines - TopLine - 1);
+    }
+    changed = 1;
+  }
+  SavePosition();
+  if (changed) {
+    bool needed = TotalLines > Rows || TopLine != 0;
+    if (needed) {
+      if (ScrollBarState == 0) SetScrollRange(0, kThumbScale, false);
+      ScrollBarState = kScrollRangeSet | kScrollBarShown;
+    } else {
+      ScrollBarState &= static_cast<uint16_t>(~kScrollBarShown);
+    }
+    ShowScrollBar(needed);
+  }
+  EvGetMinMaxInfo();
+  InvalidateAll();
+  SetScrollThumb();
+}
+
+void TSubWindow::SetScrollThumb() {
+  if (ScrollBarState != (kScrollRangeSet | kScrollBarShown)) return;
+  uint64_t position = kThumbScale;
+  if (static_cast<uint64_t>(Rows) + TopLine < TotalLines)
+    position = static_cast<uint64_t>(TopLine) * kThumbScale / (TotalLines - Rows);
+  SetScrollPos(static_cast<int>(position), true);
+}
+
+void TSubWindow::EvVScroll(uint16_t code, uint16_t thumb) {
+  uint32_t end = TotalLines > Rows ? TotalLines - Rows : 0;  // the last top line
+  uint16_t result = 0;
+  switch (code) {
+    case SB_LINEUP: ScrollLineUp(); return;
+    case SB_LINEDOWN: ScrollLineDown(); return;
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+      result = code == SB_PAGEUP ? PageUp() : PageDown();
+      if (Kind == KindHistory) return Update(result);
+      break;
+    case SB_THUMBPOSITION:
+      TopLine = static_cast<uint32_t>(static_cast<uint64_t>(end) *
+                                      std::min<uint16_t>(thumb, kThumbScale) / kThumbScale);
+      break;
+    case SB_TOP: TopLine = 0; break;
+    case SB_BOTTOM: TopLine = end; break;
+    default: return;
+  }
+  if (TotalLines <= Rows) TopLine = 0;
+  SavePosition();
+  Update(result);
+}
+
+void TSubWindow::EvSize(uint16_t sizeType, const QSize& size) {
+  uint16_t oldRows = Rows;
+  TVDWindow::EvSize(sizeType, size);
+  if (Kind == KindHistory) Rows = std::min(Rows, kHistoryMaxRows);
+  if (Rows != oldRows && Rows != 0) {
+    bool below = static_cast<int16_t>(CursorRow) >= Rows;
+    if (TotalLines > Rows && below) {
+      TopLine += CursorRow - (Rows - 1);
+      CursorRow = static_cast<uint16_t>(Rows - 1);
+    } else if (TotalLines <= Rows && CursorLine() >= 0) {
+      CursorRow = static_cast<uint16_t>(CursorLine());
+      TopLine = 0;
+    }
+    SavePosition();
+  }
+  KeepFieldVisible(1);
+  Update(1);
+}
+
+uint16_t TSubWindow::MinClientHeight() const {
+  uint32_t rows = HeaderRows + 2u;
+  if (TotalLines > 0 && TotalLines < rows) rows = TotalLines;
+  return static_cast<uint16_t>(rows * CellHeight());
+}
+
+void TSubWindow::EvGetMinMaxInfo() {
+  // The sub-window adds its frame and caption to the client's minimum.
+  if (!IsIconic() && minimumHeight() != MinClientHeight()) setMinimumHeight(MinClientHeight());
+}
+
+void TSubWindow::EvMDIActivate(bool active) {
+  WaitWhileTargetRuns();
+  ActiveFlag = active;
+  if (PaintedCursorRow && TotalLines && !IsIconic()) RepaintRow(PaintedCursorRow - 1);
+  TVDWindow::EvMDIActivate(active);
+}
+
+bool TSubWindow::Find(CommandEvent& event) {
+  static const ResponseEntry<TSubWindow> kResponses[] = {
+      {482, &TSubWindow::CmFind, &TSubWindow::CeFind},
+      {483, &TSubWindow::CmFindNext, &TSubWindow::CeFindNext},
+  };
+  return SearchResponseTable(*this, kResponses, event) || TVDWindow::Find(event);
+}

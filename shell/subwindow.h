@@ -49,15 +49,18 @@ class TSubWindow : public TVDWindow {
   // answers 1 when it produced the line itself (a pending error's text, or
   // an empty line past the end), else 0.
   virtual int GetLine(uint16_t row, uint32_t line, char* buffer, int size);
+  // The base's line source for the find and the pending error: kLineEnd
+  // past the last line, else the line as the list window formats it.
+  int GetLine(int mode, uint32_t line, char* out) override;
   // The refresh entry after a stop or a load (changed 1).
   virtual void Update(int changed);
   virtual void PaintLine(YDC& dc, uint16_t row);
-  virtual uint16_t KeepFieldVisible(uint16_t repaintAll) { return 0; }
+  virtual uint16_t KeepFieldVisible(uint16_t) { return 0; }
   virtual uint16_t LineDown();
   virtual uint16_t LineUp();
   virtual uint16_t PageDown();
   virtual uint16_t PageUp();
-  virtual void LineScrolled(uint16_t direction) {}
+  virtual void LineScrolled(uint16_t) {}
   virtual void CursorDown();
   virtual void CursorUp();
   virtual void CursorLeft();
@@ -99,11 +102,45 @@ class TSubWindow : public TVDWindow {
   void CmFindNext();
   bool CeFind() const;
   bool CeFindNext() const;
+  // The least client height becomes the window's minimum height.
+  void EvGetMinMaxInfo();
 
  protected:
+  void EvCreate() override;
   void Paint(YDC& dc, bool erase, const QRect& rect) override;
   void EvSize(uint16_t sizeType, const QSize& size) override;
   void EvLButtonUp(uint16_t modKeys, const QPoint& point) override;
   void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) override;
   void EvMDIActivate(bool active) override;
+
+ private:
+  // The cursor's line; a cursor scrolled off the top is above TopLine.
+  int64_t CursorLine() const;
+  // A cursor scrolled off the window comes back to the nearest edge row.
+  void BringCursorBack();
+  void SelectFont(YDC& dc);
+  void PaintFindHit(YDC& dc, uint16_t row, const char* text, int length);
+  // Moves rows first..last of the surface by one row (kRowsMovedUp: the
+  // last row is uncovered, kRowsMovedDown: the first).
+  void MoveRows(int first, int last, uint16_t direction);
+  // The one-line scroll of a cursor that stays on its window row.
+  void ScrollUnderCursor(uint32_t oldTop);
+  // The one-line scroll of the scroll-bar arrows: the cursor moves with its line.
+  void ScrollWithCursor(uint16_t direction);
+  void RepaintRow(uint16_t row);
+  void FindFromCursor(bool findNext, bool checkState, bool presetFlags);
+  void KeyF10Slot();
+  void KeyInsSlot();
+  void KeyHome();
+  void KeyPageUp();
+  void KeyPageDown();
+  void KeyTop();
+  void KeyBottom();
+  void KeyFind();
+  void KeyFindNext();
+  void KeyQuote();
+  void KeyEnter();
+  void KeyEsc();
+  void KeyCyclePrevious();
+  void KeyCycleNext();
 };
