@@ -26,3 +26,7 @@ int InsWatchString(QWidget*, int, char* result) {
   result[0] = 0;
   return IDCANCEL;
 }
+
+int InsRngDialog(TInsWindow&) { return IDCANCEL; }
+
+int InsChgDialog(TInsWindow&) { return IDCANCEL; }

@@ -24,3 +24,10 @@ int CodeLineDialog(QWidget* parent);
 // Inspect (non-zero mode) or watch expression (115) into a 1024-byte
 // result, emptied when cancelled.
 int InsWatchString(QWidget* parent, int inspect, char* result);
+
+class TInsWindow;
+// Inspect element range (101): the range typed goes to the window's
+// SetRange; the dialog stays open until it takes one or is cancelled.
+int InsRngDialog(TInsWindow& window);
+// Inspect value change (102): the value typed goes to ChangeValue.
+int InsChgDialog(TInsWindow& window);
