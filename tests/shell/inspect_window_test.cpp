@@ -149,7 +149,10 @@ TEST_F(InspectChainTest, ChangingAMemberChangesTargetWatchAndPrint) {
   ASSERT_TRUE(window->CeChange());
   EXPECT_EQ(window->ChangeValue("nosuchname"), 0);
   ASSERT_EQ(window->ChangeValue("17"), 1);
-  for (TInsWindow* shown : {window, other}) EXPECT_EQ(Line(shown, 4), "  (int )IntComp = 17 (0x11)");
+  for (TInsWindow* shown : {window, other}) {
+    EXPECT_EQ(Line(shown, 4), "  (int )IntComp = 17 (0x11)");
+    EXPECT_NE(Line(shown, 0).find(InspectRadix == 10 ? "IntComp=17" : "IntComp=11"), std::string::npos);
+  }
   // The watch and the print take the member's expression and line.
   window->EvChar('w', 1, 0);
   Settle();
