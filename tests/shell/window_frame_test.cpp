@@ -113,7 +113,11 @@ TEST(FirstPaintDeathTest, StartupLayoutFitsTheCodeAndCommandWindowsInTheClient) 
 
 class InspectWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { TestFrame(); }
+  void SetUp() override {
+    TestFrame();
+    // No header line and no expression come with these requests.
+    UiRequestArgs.a3 = UiRequestArgs.a4 = 0;
+  }
   void TearDown() override {
     for (int i = 0; i < 30 && InspectWindowChain; ++i) {
       InspectWindowChain->Destroy();

@@ -1,0 +1,181 @@
+// What an inspect window does with the cursor's member or element: a
+// further inspect window, a watch, a print, a range, a new value, the radix.
+#include <QMdiArea>
+#include <QPoint>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/code_events.h"
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/options.h"
+#include "engine/strfuncs.h"
+#include "platform/system/beep.h"
+#include "shell/combo_history.h"
+#include "shell/command_ids.h"
+#include "shell/data_dialogs.h"
+#include "shell/dialog_data.h"
+#include "shell/frame.h"
+#include "shell/inspect_window.h"
+
+namespace {
+
+constexpr unsigned kStatusNoInspect = 2;   // string 723
+constexpr unsigned kStatusBadData = 1;     // string 2
+constexpr uint16_t kRangeRows = 10;
+constexpr std::size_t kHalfOptionText = kEngineOptionTextSize / 2;
+const uint8_t kChangedKinds[] = {KindWatch, KindMemory, KindRegister, KindStack, KindLocal, 0xFF};
+
+const ResponseEntry<TInsWindow> kInspectWindowResponses[] = {
+    {CmAddWatch, &TInsWindow::CmAddWatch, nullptr},
+    {CmInspectFirst, &TInsWindow::CmView, nullptr},
+    {CmInspectFirst + 1u, &TInsWindow::CmRange, &TInsWindow::CeRange},
+    {CmInspectFirst + 2u, &TInsWindow::CmChange, &TInsWindow::CeChange},
+    {CmInspectFirst + 3u, &TInsWindow::CmRadix, nullptr},
+    {CmInspect, &TInsWindow::CmInspect, &TInsWindow::CeInspect},
+};
+
+// The engine takes the texts of its internal keys from the typed-text buffer.
+void HandToEngine(const char* text, uint16_t code) {
+  std::snprintf(TypedTextBuffer, sizeof TypedTextBuffer, "%s", text);
+  PostRunCommand(code);
+}
+
+void SetHistoryText(TComboBoxData* history, const char* text) {
+  if (history) history->Selection = text;
+}
+
+}  // namespace
+
+bool TInsWindow::Find(CommandEvent& event) {
+  return SearchResponseTable(*this, kInspectWindowResponses, event) || TSubWindow::Find(event);
+}
+
+void TInsWindow::ElementExpression(char* expression, std::size_t expressionSize, char* line,
+                                   std::size_t lineSize) {
+  if (CursorRow == 0) {
+    std::snprintf(expression, expressionSize, "%s", ExpressionText);
+    std::snprintf(line, lineSize, "%s", ValueLine);
+    return;
+  }
+  const uint32_t item = CursorLine() - 1;
+  expression[0] = 0;
+  if (Target.kind == kInspectStructure) {
+    MemberCursor cursor = Target.members;
+    MemberInfo member;
+    for (uint32_t i = 0; NextMember(&cursor, &member); ++i)
+      if (i == item) {
+        FormatMemberLine(expression, expressionSize, ExpressionText, member);
+        break;
+      }
+  } else if (HasElements()) {
+    FormatNamedWatchLine(expression, expressionSize, ExpressionText,
+                         static_cast<int32_t>(ElementBase + item));
+  }
+  GetLine(CursorRow, CursorLine(), line, static_cast<int>(lineSize));
+}
+
+void TInsWindow::CmInspect() {
+  if (CursorRow == 0) return SetMessage(kStatusNoInspect, MessageTableRange);
+  if (IsZoomed()) EvSysCommand(SC_RESTORE);
+  char* line = EngineOptionText;
+  char* expression = EngineOptionText + kHalfOptionText;
+  ElementExpression(expression, kHalfOptionText, line, kHalfOptionText);
+  // The element's value becomes the evaluator's inspect target, its watch
+  // line the new window's header.
+  StrCopyLen(CommandBuffer, expression);
+  UiRequestArgs.a4 = 0;
+  ShowExpressionValue(0, InspectScopePc);
+  if (UiRequestArgs.a4 == 0 || MainFrameWindow == nullptr) return;
+  const QPoint place = MapToClientArea(QPoint(CellWidth(), (CursorRow + 1) * CellHeight()));
+  UiRequestArgs.a1 = static_cast<uintptr_t>(place.x());
+  UiRequestArgs.a2 = static_cast<uintptr_t>(place.y());
+  UiRequestArgs.a4 = reinterpret_cast<uintptr_t>(expression);
+  MainFrameWindow->OpenInspectWindow();
+}
+
+void TInsWindow::CmAddWatch() {
+  char expression[kInspectTextSize], line[kInspectTextSize];
+  ElementExpression(expression, sizeof expression, line, sizeof line);
+  HandToEngine(expression, kCodeAddWatch);
+}
+
+void TInsWindow::CmView() {
+  char expression[kInspectTextSize], line[kInspectTextSize];
+  ElementExpression(expression, sizeof expression, line, sizeof line);
+  HandToEngine(line[0] ? line + 1 : line, kCodePrintText);
+}
+
+void TInsWindow::CmRange() {
+  if (!HasElements()) return SystemBeep();
+  char range[64];
+  std::snprintf(range, sizeof range, "%ld,%ld", static_cast<long>(ElementBase),
+                static_cast<long>(ElementBase + TotalLines) - 2);
+  SetHistoryText(InspectRangeHistory, range);
+  InsRngDialog(this, [this](const std::string& text) { return int(SetRange(text.c_str())); });
+}
+
+bool TInsWindow::CeChange() const {
+  char expression[kInspectTextSize], line[kInspectTextSize];
+  const_cast<TInsWindow*>(this)->ElementExpression(expression, sizeof expression, line, sizeof line);
+  return IsIntegerExpression(expression) == 0;
+}
+
+void TInsWindow::CmChange() {
+  if (!CeChange()) return SystemBeep();
+  SetHistoryText(InspectChangeHistory, "");
+  InsChgDialog(this, [this](const std::string& text) { return int(ChangeValue(text.c_str())); });
+}
+
+void TInsWindow::CmRadix() {
+  InspectRadix = InspectRadix == 10 ? 16 : 10;
+  Redraw();
+}
+
+uint16_t TInsWindow::SetRange(const char* text) {
+  int32_t range[2];
+  if (!ParseIndexRange(text, range)) return 0;
+  const auto first = static_cast<uint32_t>(range[0]);
+  if (range[0] == range[1]) {
+    // One element: the range grows to show it on the first element row.
+    const uint32_t last = std::max(ElementBase + TotalLines - 2, first + Rows - 2);
+    ElementBase = std::min(ElementBase, first);
+    TotalLines = last - ElementBase + 2;
+    TopLine = first - ElementBase;
+  } else {
+    TotalLines = static_cast<uint32_t>(range[1] - range[0]) + 1;
+    ElementBase = first;
+    TopLine = 0;
+  }
+  std::snprintf(LastRangeExpression, sizeof LastRangeExpression, "%s", ExpressionText);
+  LastRangeLines = TotalLines;
+  CursorRow = 1;
+  FitRows(static_cast<uint16_t>(std::min<uint32_t>(TotalLines, kRangeRows)));
+  return 1;
+}
+
+void TInsWindow::FitRows(uint16_t rows) {
+  if (rows != Rows) {
+    QRect place = WindowRect();
+    place.setHeight(place.height() + (rows - Rows) * CellHeight());
+    const int bottom = ClientArea()->height();
+    if (place.bottom() >= bottom) place.moveTop(std::max(0, bottom - place.height()));
+    MoveWindow(place);
+  }
+  InvalidateAll();
+}
+
+uint16_t TInsWindow::ChangeValue(const char* text) {
+  char expression[kInspectTextSize], line[kInspectTextSize], assignment[kLineBufferSize];
+  ElementExpression(expression, sizeof expression, line, sizeof line);
+  const int length = std::snprintf(assignment, sizeof assignment, "(%s)=%s", expression, text);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof assignment) {
+    SetMessage(kStatusBadData, MessagePlain);
+    return 0;
+  }
+  if (!CheckExpressionSyntax(assignment)) return 0;
+  Redraw();
+  RefreshWindowKinds(kChangedKinds);
+  return 1;
+}
