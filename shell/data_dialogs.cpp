@@ -26,3 +26,5 @@ int InsWatchString(QWidget*, int, char* result) {
   result[0] = 0;
   return IDCANCEL;
 }
+
+int BreakPointDialog(QWidget*) { return IDCANCEL; }

@@ -24,3 +24,5 @@ int CodeLineDialog(QWidget* parent);
 // Inspect (non-zero mode) or watch expression (115) into a 1024-byte
 // result, emptied when cancelled.
 int InsWatchString(QWidget* parent, int inspect, char* result);
+// Breakpoint (116): IDOK once the breakpoint was set.
+int BreakPointDialog(QWidget* parent);
