@@ -13,12 +13,12 @@ class TDataWindow : public TSubWindow {
   TDataWindow(QMdiArea* parent, const char* title) : TSubWindow(parent, title, WindowKindOf) {}
 };
 
-using TWatchWindow = TDataWindow<KindWatch>;
+#include "shell/watch_window.h"
 using TRegWindow = TDataWindow<KindRegister>;
 using TStackWindow = TDataWindow<KindStack>;
-using TLocalWindow = TDataWindow<KindLocal>;
+#include "shell/local_window.h"
 using TBtraceWindow = TDataWindow<KindBacktrace>;
-using TBreakWindow = TDataWindow<KindBreak>;
+#include "shell/break_window.h"
 using THistoryWindow = TDataWindow<KindHistory>;
 using TIOWindow = TDataWindow<KindIo>;
 
