@@ -14,10 +14,10 @@ class TDataWindow : public TSubWindow {
 };
 
 using TWatchWindow = TDataWindow<KindWatch>;
-using TRegWindow = TDataWindow<KindRegister>;
-using TStackWindow = TDataWindow<KindStack>;
+#include "shell/register_window.h"
+#include "shell/stack_window.h"
 using TLocalWindow = TDataWindow<KindLocal>;
-using TBtraceWindow = TDataWindow<KindBacktrace>;
+#include "shell/backtrace_window.h"
 using TBreakWindow = TDataWindow<KindBreak>;
 using THistoryWindow = TDataWindow<KindHistory>;
 using TIOWindow = TDataWindow<KindIo>;
