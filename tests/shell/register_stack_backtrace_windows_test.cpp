@@ -49,6 +49,7 @@ class StoppedInProc1 : public ::testing::Test {
  protected:
   void SetUp() override {
     TestFrame();
+    startPc_ = RegisterCache.low[kPcLine];
     ToolchainKind = 4;
     ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
     TypeText(CommandWindow, "G Proc1\r");
@@ -56,6 +57,18 @@ class StoppedInProc1 : public ::testing::Test {
     ASSERT_EQ(RegisterCache.low[kPcLine], SymbolAddress("Proc1"));
     RegisterWindowFlags = StackWindowFlags = BacktraceWindowFlags = 0;
   }
+
+  // The later tests of the frame find the PC where the start left it.
+  void TearDown() override {
+    RegisterWindowFlags = StackWindowFlags = BacktraceWindowFlags = 0;
+    TypeText(CommandWindow, ("_PC=" + Hex8(startPc_) + "\r").c_str());
+    for (int i = 0; i < 4; ++i) RunTick();
+    // The run to Proc1 counted ticks of a standing hint; nothing after it
+    // clears the count.
+    HintTicks = 0;
+  }
+
+  uint32_t startPc_ = 0;
 
   static std::string Line(TSubWindow& window, uint32_t line) {
     char text[kLineWorkSize];

@@ -87,6 +87,7 @@ TEST_F(RegisterWindowLines, MemoryOutsideTheMapLeavesNoMapError)
     MemoryMapError = 0;
     EXPECT_THAT(Line(5), EndsWith(" *[FFFFFFFF]"));
     EXPECT_EQ(MemoryMapError, 0);
+    MemoryMapError = 0;
     ResetMemoryMap();
 }
 
