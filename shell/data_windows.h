@@ -13,12 +13,12 @@ class TDataWindow : public TSubWindow {
   TDataWindow(QMdiArea* parent, const char* title) : TSubWindow(parent, title, WindowKindOf) {}
 };
 
-#include "shell/watch_window.h"
-using TRegWindow = TDataWindow<KindRegister>;
-using TStackWindow = TDataWindow<KindStack>;
-#include "shell/local_window.h"
-using TBtraceWindow = TDataWindow<KindBacktrace>;
+#include "shell/backtrace_window.h"
 #include "shell/break_window.h"
+#include "shell/local_window.h"
+#include "shell/register_window.h"
+#include "shell/stack_window.h"
+#include "shell/watch_window.h"
 using THistoryWindow = TDataWindow<KindHistory>;
 using TIOWindow = TDataWindow<KindIo>;
 

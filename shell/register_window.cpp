@@ -1,0 +1,127 @@
+#include "shell/register_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <cstdio>
+
+#include "engine/handover.h"
+#include "platform/system/beep.h"
+#include "shell/command_ids.h"
+#include "shell/mainwindow.h"
+#include "shell/menus.h"
+
+namespace {
+
+// Item 491's text follows the FPU view it switches to.
+const char kToSingleText[] = "単精度切替(&X)";
+const char kToDoubleText[] = "倍精度切替(&X)";
+
+using Entry = ResponseEntry<TRegWindow>;
+const Entry kRegisterResponses[] = {
+    {CmRegisterFirst, &TRegWindow::CmChange, &TRegWindow::CeChange},
+    {CmRegisterFirst + 1, &TRegWindow::CmZero, &TRegWindow::CeStep},
+    {CmRegisterFirst + 2, &TRegWindow::CmIncrement, &TRegWindow::CeStep},
+    {CmRegisterFirst + 3, &TRegWindow::CmDecrement, &TRegWindow::CeStep},
+    {CmRegisterFirst + 4, &TRegWindow::CmDecimal, &TRegWindow::CeChange, &TRegWindow::IsDecimal},
+    {CmRegisterFirst + 5, &TRegWindow::CmMemory, &TRegWindow::CeChange, &TRegWindow::IsMemory},
+    {CmRegisterFirst + 6, &TRegWindow::CmSymbol, &TRegWindow::CeChange, &TRegWindow::IsSymbol},
+    {CmRegisterCp0, &TRegWindow::CmCp0, &TRegWindow::CeStopped, &TRegWindow::IsCp0},
+    {CmFpuPrecision, &TRegWindow::CmPrecision, &TRegWindow::CeNever},
+    {CmTlb, &TRegWindow::CmTlb, &TRegWindow::CeStopped, &TRegWindow::IsTlb},
+    {CmRegister64, &TRegWindow::Cm64Bit, &TRegWindow::CeStopped, &TRegWindow::Is64Bit},
+    {CmRegisterFpu, &TRegWindow::CmFpu, &TRegWindow::CeNever},
+};
+
+// Zero, increment and decrement reach only the general registers R0..R31
+// and the PC.
+constexpr uint32_t kSteppedLines = 33;
+constexpr uint32_t kPcLine = 32;
+
+}  // namespace
+
+TRegWindow::TRegWindow(QMdiArea* parent, const char* title)
+    : TSubWindow(parent, title, KindRegister), CursorLine(new char[kLineWorkSize]()) {
+  setObjectName(GetClassName());
+  TotalLines = static_cast<uint32_t>(RegWinLayout());
+}
+
+bool TRegWindow::Find(CommandEvent& event) {
+  return SearchResponseTable(*this, kRegisterResponses, event) || TSubWindow::Find(event);
+}
+
+int TRegWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
+  if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
+  char work[kLineWorkSize];
+  RegWinFormatLine(work, static_cast<int>(line));
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", work);
+  if (row != CursorRow) return kLineNormal;
+  std::snprintf(CursorLine.get(), kLineWorkSize, "%s", work);
+  return kLineCursor;
+}
+
+void TRegWindow::Update(int) {
+  TotalLines = static_cast<uint32_t>(RegWinLayout());
+  TSubWindow::Update(1);
+}
+
+void TRegWindow::ActivateRow(uint16_t, const QPoint&) { CmChange(); }
+
+void TRegWindow::EvLButtonDblClk(uint16_t modKeys, const QPoint& point) { ActivateRow(modKeys, point); }
+
+bool TRegWindow::SelectedRegisterLine(uint32_t* line) const {
+  if (PaintedCursorRow == 0 || SelectedLine() >= TotalLines) return false;
+  *line = SelectedLine();
+  return true;
+}
+
+void TRegWindow::CmChange() {
+  uint32_t line = 0;
+  if (!RequireTargetStopped() || !CeChange() || !SelectedRegisterLine(&line)) return;
+  if (RegWinLineAction(nullptr, kRegWinChange, static_cast<int>(line)) == 0) SystemBeep();
+}
+
+void TRegWindow::StepSelected(int action) {
+  uint32_t line = 0;
+  if (!RequireTargetStopped()) return;
+  // The line the enabler offered the command for, checked again: the
+  // highlight may have moved since the menu opened.
+  if (!CeStep() || !SelectedRegisterLine(&line)) return;
+  if (RegWinLineAction(nullptr, action, static_cast<int>(line)) == 0) {
+    SystemBeep();
+    return;
+  }
+  RedrawCursorMove(CursorRow, TopLine);
+  // A new PC moves the code window's PC line.
+  if (line == kPcLine) RedrawEngineScreen();
+}
+
+void TRegWindow::ToggleAndRepaint(uint16_t bit) {
+  if (!RequireTargetStopped()) return;
+  RegisterWindowFlags ^= bit;
+  InvalidateAll();
+}
+
+void TRegWindow::ToggleAndRecount(uint16_t bit, bool requireStopped) {
+  if (requireStopped && !RequireTargetStopped()) return;
+  RegisterWindowFlags ^= bit;
+  Update(1);
+}
+
+bool TRegWindow::CeChange() const { return TargetStopped() && CursorLine[0] != '\0'; }
+
+bool TRegWindow::CeStep() const {
+  uint32_t line = 0;
+  return TargetStopped() && SelectedRegisterLine(&line) && line < kSteppedLines;
+}
+
+bool TRegWindow::CeStopped() const { return TargetStopped(); }
+
+QMenu* TRegWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
+  QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
+  if (!menu) return nullptr;
+  for (QAction* action : menu->actions())
+    if (action->data().toUInt() == CmFpuPrecision)
+      action->setText(QString::fromUtf8(RegisterWindowFlags & kRegisterFlagDouble ? kToSingleText
+                                                                                  : kToDoubleText));
+  return menu;
+}

@@ -1,0 +1,68 @@
+// TRegWindow: the register window, a line list over the engine's register
+// window lines, with the register actions (change, zero, increment,
+// decrement) and the display options of RegisterWindowFlags.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "shell/response_table.h"
+#include "shell/subwindow.h"
+#include "target/register_window_lines.h"
+
+class TRegWindow : public TSubWindow {
+ public:
+  TRegWindow(QMdiArea* parent, const char* title);
+
+  static const char* GetClassName() { return "RegWindow"; }
+
+  // The cursor row's text as last formatted; empty while no row shows it.
+  const char* CursorLineText() const { return CursorLine.get(); }
+
+  bool Find(CommandEvent& event) override;
+  int GetLine(uint16_t row, uint32_t line, char* buffer, int size) override;
+  void Update(int changed) override;
+  void ActivateRow(uint16_t keys, const QPoint& point) override;
+  void KeyF3() override { CmZero(); }
+  void KeyF6() override { CmSymbol(); }
+  void KeyF7() override { CmMemory(); }
+  void KeyF9() override { CmDecimal(); }
+
+  void CmChange();
+  void CmZero() { StepSelected(kRegWinZero); }
+  void CmIncrement() { StepSelected(kRegWinIncrement); }
+  void CmDecrement() { StepSelected(kRegWinDecrement); }
+  void CmDecimal() { ToggleAndRepaint(kRegisterFlagDecimal); }
+  void CmMemory() { ToggleAndRepaint(kRegisterFlagMemory); }
+  void CmSymbol() { ToggleAndRepaint(kRegisterFlagSymbol); }
+  void CmCp0() { ToggleAndRecount(kRegisterFlagCp0, true); }
+  void CmTlb() { ToggleAndRecount(kRegisterFlagTlb, true); }
+  void CmFpu() { ToggleAndRecount(kRegisterFlagFpu, true); }
+  void CmPrecision() { ToggleAndRecount(kRegisterFlagDouble, true); }
+  void Cm64Bit() { ToggleAndRecount(kRegisterFlag64Bit, false); }
+
+  bool CeChange() const;
+  bool CeStep() const;
+  bool CeStopped() const;
+  bool CeNever() const { return false; }
+  bool IsDecimal() const { return (Flags() & kRegisterFlagDecimal) != 0; }
+  bool IsMemory() const { return (Flags() & kRegisterFlagMemory) != 0; }
+  bool IsSymbol() const { return (Flags() & kRegisterFlagSymbol) != 0; }
+  bool IsCp0() const { return (Flags() & kRegisterFlagCp0) != 0; }
+  bool IsTlb() const { return (Flags() & kRegisterFlagTlb) != 0; }
+  bool Is64Bit() const { return (Flags() & kRegisterFlag64Bit) != 0; }
+
+ protected:
+  void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) override;
+  QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point) override;
+
+ private:
+  static uint16_t Flags() { return RegisterWindowFlags; }
+  // The selected line when the highlight shows one within the list.
+  bool SelectedRegisterLine(uint32_t* line) const;
+  void StepSelected(int action);
+  void ToggleAndRepaint(uint16_t bit);
+  void ToggleAndRecount(uint16_t bit, bool requireStopped);
+
+  std::unique_ptr<char[]> CursorLine;
+};

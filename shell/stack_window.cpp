@@ -1,0 +1,43 @@
+#include "shell/stack_window.h"
+
+#include <cstdio>
+
+#include "engine/handover.h"
+#include "shell/command_ids.h"
+#include "shell/mainwindow.h"
+
+namespace {
+
+using Entry = ResponseEntry<TStackWindow>;
+const Entry kStackResponses[] = {
+    {CmStackSymbol, &TStackWindow::CmSymbol, &TStackWindow::CeStopped, &TStackWindow::IsSymbol},
+    {CmStackAddress, &TStackWindow::CmAddress, &TStackWindow::CeStopped, &TStackWindow::IsAddress},
+};
+
+}  // namespace
+
+TStackWindow::TStackWindow(QMdiArea* parent, const char* title)
+    : TSubWindow(parent, title, KindStack) {
+  setObjectName(GetClassName());
+  TotalLines = kStackWindowLines;
+}
+
+bool TStackWindow::Find(CommandEvent& event) {
+  return SearchResponseTable(*this, kStackResponses, event) || TSubWindow::Find(event);
+}
+
+int TStackWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
+  if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
+  char work[kLineWorkSize];
+  FormatStackLine(work, static_cast<int16_t>(line));
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", work);
+  return row == CursorRow ? kLineCursor : kLineNormal;
+}
+
+bool TStackWindow::CeStopped() const { return TargetStopped(); }
+
+void TStackWindow::Toggle(uint16_t bit) {
+  if (!RequireTargetStopped()) return;
+  StackWindowFlags ^= bit;
+  InvalidateAll();
+}
