@@ -26,3 +26,7 @@ int InsWatchString(QWidget*, int, char* result) {
   result[0] = 0;
   return IDCANCEL;
 }
+
+int MemAdrDialog(TMemoryWindow&) { return IDCANCEL; }
+
+int MemEnterDialog(TMemoryWindow&) { return IDCANCEL; }

@@ -24,3 +24,10 @@ int CodeLineDialog(QWidget* parent);
 // Inspect (non-zero mode) or watch expression (115) into a 1024-byte
 // result, emptied when cancelled.
 int InsWatchString(QWidget* parent, int inspect, char* result);
+class TMemoryWindow;
+// Memory address (103): on OK the memory window shows the address parsed
+// from the text, with the items per line given.
+int MemAdrDialog(TMemoryWindow& window);
+// Memory data entry (104): writes the data at the address through the
+// memory window; stays open for the next field until Cancel.
+int MemEnterDialog(TMemoryWindow& window);
