@@ -4,8 +4,6 @@
 
 uint16_t TraceHistoryFlags;
 
-void TMemoryWindow::ShowAddress(uint32_t, uint32_t) { Update(1); }
-
 TMemoWindow::TMemoWindow(QMdiArea* parent, const char* title) : TVDWindow(parent, title) {
   Kind = KindMemo;
   SetupLayout(0);

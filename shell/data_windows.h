@@ -22,12 +22,7 @@ class TDataWindow : public TSubWindow {
 using THistoryWindow = TDataWindow<KindHistory>;
 using TIOWindow = TDataWindow<KindIo>;
 
-class TMemoryWindow : public TDataWindow<KindMemory> {
- public:
-  using TDataWindow::TDataWindow;
-  // Shows memory from the address (the plug-in's request to show memory).
-  void ShowAddress(uint32_t address, uint32_t word);
-};
+#include "shell/memory_window.h"
 
 class TMemoWindow : public TVDWindow {
  public:
