@@ -49,6 +49,7 @@ TEST(LoadDialogTest, SuccessfulLoadShowsNoBoxAndClosesItsDialog)
 TEST(LoadDialogTest, FailedLoadShowsItsMessageInALoadErrorBox)
 {
   TestFrame();
+  SettleEngine();
   int boxes = LastBox.count;
   LoadProgramFile("no-such-program", false);
   EXPECT_EQ(LastBox.count, boxes + 1);

@@ -329,6 +329,7 @@ TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox) {
 // word's string; the word is cleared after the box.
 TEST(LoadErrorBoxTest, ShowsTheFailureTextAndClearsTheMessageWord) {
   TestFrame();
+  SettleEngine();
   const std::pair<int32_t, std::string> cases[] = {{0, BoxTextStart(Text(36).c_str())},
                                                    {1, "Flash ROM Device Error!"}};
   for (const auto& [flash, text] : cases) {

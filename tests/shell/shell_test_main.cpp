@@ -92,6 +92,14 @@ VD_Frame* StartFrame(bool defaultProjectFile) {
   return app.Frame;
 }
 
+void SettleEngine() {
+  for (int i = 0; i < 4; ++i) {
+    PumpEvents();
+    RunTick();
+  }
+  EngineMessageWord = 0;
+}
+
 void RunTick() {
   TestApplication().IdleAction();
   if (auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode])) code->SendTimer();

@@ -42,6 +42,9 @@ void AnswerBoxes();
 void PumpEvents();
 // One engine tick after the application's idle pass, as the timer runs it.
 void RunTick();
+// Lets the engine finish what earlier tests left it (deferred requests,
+// ticks, boxes), so that a test counts only its own boxes.
+void SettleEngine();
 
 // A key press and release as the window system sends them.
 void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
