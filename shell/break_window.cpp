@@ -69,8 +69,7 @@ int TBreakWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
     char work[kLineWorkSize];
     work[0] = ' ';
     FormatBreakListRow(line, work + (row == 0), sizeof work - 1);
-    std::strncpy(buffer, work, static_cast<std::size_t>(size) - 1);
-    buffer[size - 1] = 0;
+    CopyLineText(buffer, size, work);
   }
   return row != 0 && row == CursorRow ? kLineCursor : kLineNormal;
 }

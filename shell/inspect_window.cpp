@@ -109,7 +109,7 @@ int TInsWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
     if (ValueLine[0] == 0) WithInspectRadix([&] { FormatWatchLine(work, &Target.value, ExpressionText); });
     if (ValueLine[0] == 0 && PendingErrorCode) return TSubWindow::GetLine(row, line, buffer, size), kLineNormal;
     if (ValueLine[0] == 0) std::snprintf(ValueLine, sizeof ValueLine, "%s", work);
-    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", ValueLine);
+    CopyLineText(buffer, size, ValueLine);
     return kLineNormal;
   }
   if (Target.kind == kInspectStructure) {
@@ -119,7 +119,7 @@ int TInsWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
     WithInspectRadix([&] { FormatArrayElementLine(work, &Target, element); });
   }
   if (PendingErrorCode) return TSubWindow::GetLine(row, line, buffer, size), kLineNormal;
-  std::snprintf(buffer, static_cast<std::size_t>(size), "%s", work);
+  CopyLineText(buffer, size, work);
   return row == CursorRow ? kLineCursor : kLineNormal;
 }
 

@@ -13,15 +13,6 @@
 namespace {
 
 // The bytes of source that fit a destination of size bytes with its NUL.
-void CopyBounded(char* to, int size, const char* from, int length) {
-  if (size <= 0) return;
-  int n = std::max(0, std::min(length, size - 1));
-  std::memcpy(to, from, static_cast<std::size_t>(n));
-  to[n] = 0;
-}
-
-COLORREF Inverted(COLORREF colour) { return ~colour & 0xFFFFFF; }
-
 }  // namespace
 
 TMemoryWindow::TMemoryWindow(QMdiArea* parent, const char* title)
@@ -59,12 +50,12 @@ int TMemoryWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) 
     return kLineNormal;
   }
   if (row == 0xFFFF) {
-    CopyBounded(buffer, size, work, length);
+    CopyLineText(buffer, size, work, length);
     return 0;
   }
   if (recompute) RecomputeFieldGaps();
   if (FirstField == 0) {
-    CopyBounded(buffer, size, work, length);
+    CopyLineText(buffer, size, work, length);
   } else {
     int head = std::min<int>(AddressColumns, length);
     int from = FirstField * FieldStride() + AddressColumns + (MidGapField <= FirstField ? 1 : 0);
@@ -72,7 +63,7 @@ int TMemoryWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) 
     std::memcpy(shifted, work, static_cast<std::size_t>(head));
     int rest = from < length ? length - from : 0;
     std::memcpy(shifted + head, work + std::min(from, length), static_cast<std::size_t>(rest));
-    CopyBounded(buffer, size, shifted, head + rest);
+    CopyLineText(buffer, size, shifted, head + rest);
   }
   return row == CursorRow ? kLineCursor : kLineNormal;
 }
@@ -86,7 +77,7 @@ uint16_t TMemoryWindow::FieldColumn() const {
 void TMemoryWindow::CopyField(const char* line, int length) {
   int column = FieldColumn();
   int width = static_cast<int>(Format.digitWidth);
-  CopyBounded(FieldText, sizeof FieldText, line + std::min(column, length),
+  CopyLineText(FieldText, sizeof FieldText, line + std::min(column, length),
               std::min(width, std::max(0, length - column)));
 }
 
@@ -108,8 +99,8 @@ void TMemoryWindow::PaintLine(YDC& dc, uint16_t row) {
     if (ActiveFlag) {
       int column = FieldColumn();
       int cells = std::min<int>(static_cast<int>(std::strlen(FieldText)), Columns - column);
-      dc.SetTextColor(Inverted(Colour(1)));
-      dc.SetBkColor(Inverted(Colour(0)));
+      dc.SetTextColor(InvertColorRef(Colour(1)));
+      dc.SetBkColor(InvertColorRef(Colour(0)));
       if (cells > 0) dc.ExtTextOut(column * CellWidth(), y, FieldText, cells, CellWidth(), CellHeight());
     }
   }

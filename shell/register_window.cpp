@@ -53,7 +53,7 @@ int TRegWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
   char work[kLineWorkSize];
   RegWinFormatLine(work, static_cast<int>(line));
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", work);
+  CopyLineText(buffer, size, work);
   if (row != CursorRow) return kLineNormal;
   std::snprintf(CursorLine.get(), kLineWorkSize, "%s", work);
   return kLineCursor;

@@ -30,7 +30,7 @@ int TStackWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
   char work[kLineWorkSize];
   FormatStackLine(work, static_cast<int16_t>(line));
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", work);
+  CopyLineText(buffer, size, work);
   return row == CursorRow ? kLineCursor : kLineNormal;
 }
 

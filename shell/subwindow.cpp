@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/handover.h"
 #include "shell/ydc.h"
@@ -25,13 +26,21 @@ TSubWindow::TSubWindow(QMdiArea* parent, const char* title, uint16_t kind)
 
 void TSubWindow::EvCreate() { EvGetMinMaxInfo(); }
 
+void CopyLineText(char* buffer, int size, const char* text, int length) {
+  if (size <= 0) return;
+  int n = 0;
+  while (n < length && n < size - 1 && text[n]) ++n;
+  std::memcpy(buffer, text, static_cast<std::size_t>(n));
+  buffer[n] = 0;
+}
+
 int TSubWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   if (size <= 0) return 1;
   buffer[0] = 0;
   if (PendingErrorCode) {
     char work[kLineWorkSize];
     TVDWindow::GetLine(row, line, work);
-    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", work);
+    CopyLineText(buffer, size, work);
     return 1;
   }
   return line < TotalLines ? 0 : 1;

@@ -17,6 +17,12 @@ constexpr int kLineCursor = 0x70, kLineSkip = -1;
 // Lines are formatted into work buffers of this size, then cut to the
 // caller's buffer.
 constexpr int kLineWorkSize = 1024;
+// Copies at most length bytes of a formatted line into the caller's buffer
+// of size bytes, always ended with a NUL.
+void CopyLineText(char* buffer, int size, const char* text, int length);
+inline void CopyLineText(char* buffer, int size, const char* text) {
+  CopyLineText(buffer, size, text, kLineWorkSize);
+}
 constexpr uint16_t kNoCursorRow = 0xFFFF;
 constexpr uint16_t kActivateFromKeyboard = 0xFFFF;
 // ScrollBarState bits.

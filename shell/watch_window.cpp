@@ -73,8 +73,7 @@ int TWatchWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   char work[kLineWorkSize];
   char* text = cursor ? CursorText : work;
   GetWatchLineText(text, static_cast<int16_t>(line), kLineWorkSize);
-  std::strncpy(buffer, text, static_cast<std::size_t>(size) - 1);
-  buffer[size - 1] = 0;
+  CopyLineText(buffer, size, text);
   return cursor ? kLineCursor : kLineNormal;
 }
 
