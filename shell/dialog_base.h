@@ -55,6 +55,8 @@ class TDataDialog : public QDialog {
   virtual void SetupWindow() {}
   virtual void CmOk() { done(Accepted); }
   virtual void CmCancel() { done(Rejected); }
+  // Esc and the close box cancel as the Cancel button does.
+  void reject() override { CmCancel(); }
   // An engine action's failure: its message is shown, the dialog stays.
   bool RunAction(const std::string& text, int action);
 

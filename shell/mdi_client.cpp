@@ -26,14 +26,15 @@ void PrepareArrangement() {
   if (active && active->IsZoomed()) active->EvSysCommand(SC_RESTORE);
 }
 
+
+}  // namespace
+
 void SetClientRecord(QSize size) {
   WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
   client.left = client.top = 0;
   client.right = size.width();
   client.bottom = size.height();
 }
-
-}  // namespace
 
 TMDICltNEW::TMDICltNEW() {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

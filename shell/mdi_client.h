@@ -54,6 +54,8 @@ std::vector<TileRect> TileRectangles(const std::vector<uint16_t>& kinds, int mai
 
 // The client area's width and height minus 2, as the records hold it.
 QSize LayoutClientSize();
+// The client record: 0, 0 and that size.
+void SetClientRecord(QSize size);
 // The frame's state into its layout record and the client's size into its
 // own; in window resize mode every window keeps its proportional place.
 void RescaleLayout();

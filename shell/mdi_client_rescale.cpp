@@ -88,9 +88,7 @@ void RescaleLayout() {
   WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
   int32_t oldWidth = client.right - client.left, oldHeight = client.bottom - client.top;
   QSize size = LayoutClientSize();
-  client.left = client.top = 0;
-  client.right = size.width();
-  client.bottom = size.height();
+  SetClientRecord(size);
   for (int kind = 0; kind < kDebugWindowCount; ++kind) {
     TVDWindow* window = DebugWindowTable[kind];
     if (!ResizeMode || kind == KindInspect || window == nullptr) {

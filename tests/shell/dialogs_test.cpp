@@ -180,6 +180,15 @@ TEST(DialogsTest, SymbolListIsSortedAndCancelLeavesNoText) {
   EXPECT_EQ(UiRequestArgs.a3, 0u);
 }
 
+// Esc (the dialog's reject) cancels as the Cancel button does.
+TEST(DialogsTest, EscCancelsTheSymbolListAsCancelDoes) {
+  TestApplication();
+  ListRequest request(0, {"main", "Add"});
+  Answer answer([](QDialog& dialog) { dialog.reject(); });
+  HistSymExtDialog(nullptr);
+  EXPECT_EQ(UiRequestArgs.a3, 0u);
+}
+
 TEST(DialogsTest, ModuleListAnswersTheChosenPositionOrNone) {
   LoadDry();
   uint16_t positions[] = {1, 0}, modules[] = {0, 0};
