@@ -87,7 +87,6 @@ bool TBtraceWindow::CeInspect() const {
   return TargetStopped() && TopLine + CursorRow < TotalLines;
 }
 
-bool TBtraceWindow::CeStopped() const { return TargetStopped(); }
 
 void TBtraceWindow::CmInspect() {
   if (!RequireTargetStopped() || !CeInspect() || !CurrentCodeWindow) return;
@@ -101,8 +100,3 @@ void TBtraceWindow::CmInspect() {
   WatchReturnKind = KindBacktrace + 1;
 }
 
-void TBtraceWindow::Toggle(uint16_t bit) {
-  if (!RequireTargetStopped()) return;
-  BacktraceWindowFlags ^= bit;
-  InvalidateAll();
-}

@@ -31,10 +31,9 @@ class TBtraceWindow : public TSubWindow {
   void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
 
   void CmInspect();
-  void CmSource() { Toggle(kBacktraceShowSource); }
-  void CmAddress() { Toggle(kBacktraceShowAddress); }
+  void CmSource() { ToggleOption(BacktraceWindowFlags, kBacktraceShowSource); }
+  void CmAddress() { ToggleOption(BacktraceWindowFlags, kBacktraceShowAddress); }
   bool CeInspect() const;
-  bool CeStopped() const;
   bool IsSource() const { return (BacktraceWindowFlags & kBacktraceShowSource) != 0; }
   bool IsAddress() const { return (BacktraceWindowFlags & kBacktraceShowAddress) != 0; }
 
@@ -43,5 +42,4 @@ class TBtraceWindow : public TSubWindow {
   void EvMDIActivate(bool active) override;
 
  private:
-  void Toggle(uint16_t bit);
 };

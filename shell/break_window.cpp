@@ -64,7 +64,6 @@ bool TBreakWindow::Find(CommandEvent& event) {
 int TBreakWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   if (row == 0) line = 0;
   if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
-  buffer[0] = 0;
   if (row == 0 || TotalLines > 1) {
     char work[kLineWorkSize];
     work[0] = ' ';

@@ -10,11 +10,6 @@
 #include "engine/handover.h"
 #include "shell/ydc.h"
 
-namespace {
-
-// The bytes of source that fit a destination of size bytes with its NUL.
-}  // namespace
-
 TMemoryWindow::TMemoryWindow(QMdiArea* parent, const char* title)
     : TSubWindow(parent, title, KindMemory) {
   setObjectName(GetClassName());

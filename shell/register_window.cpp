@@ -95,11 +95,6 @@ void TRegWindow::StepSelected(int action) {
   if (line == kPcLine) RedrawEngineScreen();
 }
 
-void TRegWindow::ToggleAndRepaint(uint16_t bit) {
-  if (!RequireTargetStopped()) return;
-  RegisterWindowFlags ^= bit;
-  InvalidateAll();
-}
 
 void TRegWindow::ToggleAndRecount(uint16_t bit, bool requireStopped) {
   if (requireStopped && !RequireTargetStopped()) return;
@@ -114,7 +109,6 @@ bool TRegWindow::CeStep() const {
   return TargetStopped() && SelectedRegisterLine(&line) && line < kSteppedLines;
 }
 
-bool TRegWindow::CeStopped() const { return TargetStopped(); }
 
 QMenu* TRegWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
   QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);

@@ -32,9 +32,9 @@ class TRegWindow : public TSubWindow {
   void CmZero() { StepSelected(kRegWinZero); }
   void CmIncrement() { StepSelected(kRegWinIncrement); }
   void CmDecrement() { StepSelected(kRegWinDecrement); }
-  void CmDecimal() { ToggleAndRepaint(kRegisterFlagDecimal); }
-  void CmMemory() { ToggleAndRepaint(kRegisterFlagMemory); }
-  void CmSymbol() { ToggleAndRepaint(kRegisterFlagSymbol); }
+  void CmDecimal() { ToggleOption(RegisterWindowFlags, kRegisterFlagDecimal); }
+  void CmMemory() { ToggleOption(RegisterWindowFlags, kRegisterFlagMemory); }
+  void CmSymbol() { ToggleOption(RegisterWindowFlags, kRegisterFlagSymbol); }
   void CmCp0() { ToggleAndRecount(kRegisterFlagCp0, true); }
   void CmTlb() { ToggleAndRecount(kRegisterFlagTlb, true); }
   void CmFpu() { ToggleAndRecount(kRegisterFlagFpu, true); }
@@ -43,7 +43,6 @@ class TRegWindow : public TSubWindow {
 
   bool CeChange() const;
   bool CeStep() const;
-  bool CeStopped() const;
   bool CeNever() const { return false; }
   bool IsDecimal() const { return (Flags() & kRegisterFlagDecimal) != 0; }
   bool IsMemory() const { return (Flags() & kRegisterFlagMemory) != 0; }
@@ -61,7 +60,6 @@ class TRegWindow : public TSubWindow {
   // The selected line when the highlight shows one within the list.
   bool SelectedRegisterLine(uint32_t* line) const;
   void StepSelected(int action);
-  void ToggleAndRepaint(uint16_t bit);
   void ToggleAndRecount(uint16_t bit, bool requireStopped);
 
   std::unique_ptr<char[]> CursorLine;

@@ -34,10 +34,4 @@ int TStackWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   return row == CursorRow ? kLineCursor : kLineNormal;
 }
 
-bool TStackWindow::CeStopped() const { return TargetStopped(); }
 
-void TStackWindow::Toggle(uint16_t bit) {
-  if (!RequireTargetStopped()) return;
-  StackWindowFlags ^= bit;
-  InvalidateAll();
-}

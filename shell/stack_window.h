@@ -22,12 +22,10 @@ class TStackWindow : public TSubWindow {
   void KeyF6() override { CmSymbol(); }
   void KeyF7() override { CmAddress(); }
 
-  void CmSymbol() { Toggle(kStackWindowSymbol); }
-  void CmAddress() { Toggle(kStackWindowAddress); }
-  bool CeStopped() const;
+  void CmSymbol() { ToggleOption(StackWindowFlags, kStackWindowSymbol); }
+  void CmAddress() { ToggleOption(StackWindowFlags, kStackWindowAddress); }
   bool IsSymbol() const { return (StackWindowFlags & kStackWindowSymbol) != 0; }
   bool IsAddress() const { return (StackWindowFlags & kStackWindowAddress) != 0; }
 
  private:
-  void Toggle(uint16_t bit);
 };

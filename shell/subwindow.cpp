@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/handover.h"
+#include "shell/mainwindow.h"
 #include "shell/ydc.h"
 
 namespace {
@@ -210,4 +211,12 @@ bool TSubWindow::Find(CommandEvent& event) {
       {483, &TSubWindow::CmFindNext, &TSubWindow::CeFindNext},
   };
   return SearchResponseTable(*this, kResponses, event) || TVDWindow::Find(event);
+}
+
+bool TSubWindow::CeStopped() const { return TargetStopped(); }
+
+void TSubWindow::ToggleOption(uint16_t& flags, uint16_t bit) {
+  if (!RequireTargetStopped()) return;
+  flags ^= bit;
+  InvalidateAll();
 }

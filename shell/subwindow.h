@@ -106,6 +106,11 @@ class TSubWindow : public TVDWindow {
 
   void CmFind();
   void CmFindNext();
+  // The enabler of the commands that read the stopped target.
+  bool CeStopped() const;
+  // An option bit of the window's flags flipped while the target is
+  // stopped, and the lines shown again.
+  void ToggleOption(uint16_t& flags, uint16_t bit);
   bool CeFind() const;
   bool CeFindNext() const;
   // The least client height becomes the window's minimum height.
