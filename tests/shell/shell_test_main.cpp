@@ -97,6 +97,9 @@ void SettleEngine() {
     PumpEvents();
     RunTick();
   }
+  // An error an earlier test left pending would block the next action
+  // and be reported as its failure.
+  PendingErrorCode = 0;
   EngineMessageWord = 0;
 }
 

@@ -43,7 +43,7 @@ void PumpEvents();
 // One engine tick after the application's idle pass, as the timer runs it.
 void RunTick();
 // Lets the engine finish what earlier tests left it (deferred requests,
-// ticks, boxes), so that a test counts only its own boxes.
+// ticks, boxes, a pending error), so that a test counts only its own boxes.
 void SettleEngine();
 
 // A key press and release as the window system sends them.
