@@ -46,7 +46,9 @@ TEST(LoadDialogTest, SuccessfulLoadShowsNoBoxAndClosesItsDialog)
   EXPECT_EQ(LoadProgressState, 0);
 }
 
-TEST(LoadDialogTest, FailedLoadShowsItsMessageInALoadErrorBox)
+// In a child process of its own: what earlier tests left in the windows
+// and the engine cannot add boxes of their own to the load's.
+void FailedLoadShowsItsMessage()
 {
   TestFrame();
   SettleEngine();
@@ -56,6 +58,15 @@ TEST(LoadDialogTest, FailedLoadShowsItsMessageInALoadErrorBox)
   EXPECT_EQ(LastBox.title, Text(1018));
   EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
   EXPECT_EQ(LoadProgressDialog, nullptr);
+}
+
+TEST(LoadDialogDeathTest, FailedLoadShowsItsMessageInALoadErrorBox)
+{
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT({
+    FailedLoadShowsItsMessage();
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }, ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LoadDialogTest, EscOnTheBarCancelsTheTransfer)

@@ -4,6 +4,8 @@
 // font, the environment setup and the hints.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -327,7 +329,18 @@ TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox) {
 
 // The text of a failed load: the flash layer's failure before the message
 // word's string; the word is cleared after the box.
-TEST(LoadErrorBoxTest, ShowsTheFailureTextAndClearsTheMessageWord) {
+void LoadErrorBoxShowsTheFailureText();
+
+// In a child process of its own, as the failed load's box is compared whole.
+TEST(LoadErrorBoxDeathTest, ShowsTheFailureTextAndClearsTheMessageWord) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT({
+    LoadErrorBoxShowsTheFailureText();
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }, ::testing::ExitedWithCode(0), "");
+}
+
+void LoadErrorBoxShowsTheFailureText() {
   TestFrame();
   SettleEngine();
   const std::pair<int32_t, std::string> cases[] = {{0, BoxTextStart(Text(36).c_str())},
