@@ -113,13 +113,18 @@ const MenuItem kMainMenu[] = {
     {kMenuEnd, nullptr},
 };
 
-// The pop-up menus by window kind.
+// The pop-up menus by window kind. The data windows end theirs with the
+// watch and inspect items.
+const MenuItem kWatchInspectItems[] = {
+    {0, nullptr},
+    {CmAddWatch, "ｳｫｯﾁに追加(&W)"}, {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
+    {kMenuEnd, nullptr},
+};
+
 const MenuItem kWatchPopup[] = {
     {CmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..."}, {CmWatchFirst, "ｳｫｯﾁ解除(&D)"},
     {CmWatchFirst + 1, "全ｳｫｯﾁ解除(&L)"},  {CmWatchFirst + 3, "要素の展開(&E)"},
-    {0, nullptr},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)"},      {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kMemoryPopup[] = {
@@ -152,9 +157,7 @@ const MenuItem kStackPopup[] = {
 
 const MenuItem kLocalPopup[] = {
     {CmLocalOffset, "ｵﾌｾｯﾄ表示(&O)"}, {CmLocalElements, "要素の展開(&E)"},
-    {0, nullptr},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)"},  {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kBacktracePopup[] = {
@@ -194,9 +197,7 @@ const MenuItem kTracePopup[] = {
 const MenuItem kInspectPopup[] = {
     {CmInspectFirst, "ｺｰﾄﾞｳｨﾝﾄﾞｳに表示(&V)"}, {CmInspectFirst + 1, "範囲(&R)..."},
     {CmInspectFirst + 2, "値変更(&C)..."},    {CmInspectFirst + 3, "基数(&X)"},
-    {0, nullptr},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)"},           {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kIoPopup[] = {
