@@ -1,14 +1,13 @@
 #include "shell/bars.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QToolBar>
 
-#include "platform/system/string_resource.h"
 #include "shell/command_ids.h"
 #include "shell/mdiapp.h"
+#include "shell/menus.h"
 #include "shell/sjis_text.h"
 #include "shell/status_bar.h"
 #include "shell/window_icons.h"
@@ -44,30 +43,18 @@ uint32_t HintMode() {
   return app ? app->HintMode : kHintOnEnter;
 }
 
-// The command's string: the status-bar text, a line feed, the caption.
-QByteArray CommandHint(int32_t command) {
-  char text[kHintSize];
-  int length = LoadStringResource(static_cast<unsigned>(command), text, sizeof text);
-  return QByteArray(text, length);
-}
-
 void ShowHint(int32_t command, bool shown) {
   if (MainStatusBar == nullptr) return;
-  QByteArray hint = shown ? CommandHint(command) : QByteArray();
-  MainStatusBar->SetHintText(hint.isEmpty() ? nullptr : hint.constData());
+  char hint[kHintSize];
+  bool found = shown && CommandHintText(static_cast<uint16_t>(command), hint, sizeof hint);
+  MainStatusBar->SetHintText(found ? hint : nullptr);
 }
 
-// Runs the enable pass when the bar shows and when the application falls
-// idle; shows a button's hint as the hint mode says.
+// Runs the enable pass when the bar shows (the application's idle pass
+// runs it after that); shows a button's hint as the hint mode says.
 class BarWatcher : public QObject {
  public:
-  explicit BarWatcher(QToolBar* bar) : QObject(bar), Bar(bar) {
-    bar->installEventFilter(this);
-    if (auto* dispatcher = QAbstractEventDispatcher::instance())
-      connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-        if (Bar->isVisible()) UpdateBarButtons(Bar);
-      });
-  }
+  explicit BarWatcher(QToolBar* bar) : QObject(bar), Bar(bar) { bar->installEventFilter(this); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == Bar) {
@@ -105,10 +92,11 @@ void AddButton(QToolBar* bar, BarButton button) {
   QAction* action = bar->addAction(DebuggerIcon(static_cast<uint16_t>(button.bitmap)), QString());
   action->setData(button.command);
   action->setEnabled(false);
-  QByteArray hint = CommandHint(button.command);
-  int lineFeed = hint.indexOf('\n');
-  if (lineFeed >= 0) action->setToolTip(SjisToQString(hint.mid(lineFeed + 1).constData()));
   uint16_t command = static_cast<uint16_t>(button.command);
+  char hint[kHintSize];
+  const char* caption = nullptr;
+  if (CommandHintText(command, hint, sizeof hint, &caption) && caption)
+    action->setToolTip(SjisToQString(caption));
   QObject::connect(action, &QAction::triggered, bar, [bar, command] {
     if (YMDIFrame* frame = FrameOf(bar)) frame->ProcessCommand(command);
   });

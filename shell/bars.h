@@ -1,8 +1,8 @@
 // The tool bar and the window bar of the frame. Each button sends its
 // command id to the frame (which routes it like a menu command), shows the
-// id's bitmap, and is enabled by the command-enable pass: whenever the bar
-// shows and whenever the application falls idle, every button asks the
-// frame whether its command is enabled.
+// id's bitmap, and is enabled by the command-enable pass: when the bar
+// shows and at each of the application's idle passes, every button asks
+// the frame whether its command is enabled.
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,8 @@ void BindHistory(QComboBox* combo, const TComboBoxData* history);
 std::string AddToComboHistory(QComboBox* combo, TComboBoxData* history);
 
 // The dialog base: OK runs CmOk, Cancel CmCancel, Help the help topic. The
-// subclass loads its template in its constructor and then calls Connect.
+// subclass loads its template in its constructor and then calls Connect
+// (TFormDialog does both).
 class TDataDialog : public QDialog {
  public:
   TDataDialog(QWidget* parent, unsigned helpContext);
@@ -62,4 +63,18 @@ class TDataDialog : public QDialog {
 
  private:
   unsigned HelpContext;
+};
+
+// A dialog on a designer form: the form's widgets are made and the buttons
+// connected before the subclass's constructor body runs.
+template <class Form>
+class TFormDialog : public TDataDialog {
+ public:
+  TFormDialog(QWidget* parent, unsigned helpContext) : TDataDialog(parent, helpContext) {
+    ui.setupUi(this);
+    Connect();
+  }
+
+ protected:
+  Form ui;
 };

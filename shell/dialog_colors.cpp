@@ -34,11 +34,9 @@ const char* const kTextNames[kListedKinds] = {
 
 namespace dialogs {
 
-class SetupColorDialog : public TDataDialog {
+class SetupColorDialog : public TFormDialog<Ui::WindowColorsDialog> {
  public:
-  explicit SetupColorDialog(QWidget* parent) : TDataDialog(parent, 1056) {
-    ui.setupUi(this);
-    Connect();
+  explicit SetupColorDialog(QWidget* parent) : TFormDialog(parent, 1056) {
     Bars[0] = ui.bar100, Bars[1] = ui.bar101, Bars[2] = ui.bar102;
     for (QScrollBar* bar : Bars) {
       bar->setRange(0, 255);
@@ -136,7 +134,6 @@ class SetupColorDialog : public TDataDialog {
     }
   }
 
-  Ui::WindowColorsDialog ui;
   WindowLayoutRecord Records[kEditedRecords];
   QScrollBar* Bars[3];
   int Kind = KindCode;

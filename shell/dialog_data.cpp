@@ -18,22 +18,18 @@ namespace dialogs {
 
 // One history combo whose text goes to the inspect window's operation.
 template <class Form>
-class InspectTextDialog : public TDataDialog {
+class InspectTextDialog : public TFormDialog<Form> {
  public:
   InspectTextDialog(QWidget* parent, unsigned help, TComboBoxData* history, const InspectTextAction& action)
-      : TDataDialog(parent, help), History(history), Action(action) {
-    ui.setupUi(this);
-    Connect();
-  }
+      : TFormDialog<Form>(parent, help), History(history), Action(action) {}
 
  protected:
-  void SetupWindow() override { BindHistory(ui.combo100, History); }
+  void SetupWindow() override { BindHistory(this->ui.combo100, History); }
   void CmOk() override {
-    if (Action(AddToComboHistory(ui.combo100, History)) == 1) done(Accepted);
+    if (Action(AddToComboHistory(this->ui.combo100, History)) == 1) this->done(QDialog::Accepted);
   }
 
  private:
-  Form ui;
   TComboBoxData* History;
   const InspectTextAction& Action;
 };
@@ -50,13 +46,10 @@ class InsChgDialog : public InspectTextDialog<Ui::InspectChangeDialog> {
       : InspectTextDialog(parent, 1024, InspectChangeHistory, action) {}
 };
 
-class MemAdrDialog : public TDataDialog {
+class MemAdrDialog : public TFormDialog<Ui::MemoryAddressDialog> {
  public:
   MemAdrDialog(QWidget* parent, TComboBoxData& history, uint32_t items, const MemoryRegionAction& action)
-      : TDataDialog(parent, 1066), History(history), Items(items), Action(action) {
-    ui.setupUi(this);
-    Connect();
-  }
+      : TFormDialog(parent, 1066), History(history), Items(items), Action(action) {}
 
  protected:
   void SetupWindow() override {
@@ -71,19 +64,15 @@ class MemAdrDialog : public TDataDialog {
   }
 
  private:
-  Ui::MemoryAddressDialog ui;
   TComboBoxData& History;
   uint32_t Items;
   const MemoryRegionAction& Action;
 };
 
-class MemEnterDialog : public TDataDialog {
+class MemEnterDialog : public TFormDialog<Ui::MemoryEnterDialog> {
  public:
   MemEnterDialog(QWidget* parent, TComboBoxData& addresses, TComboBoxData& data, const MemoryEntryAction& action)
-      : TDataDialog(parent, 1027), Addresses(addresses), Data(data), Action(action) {
-    ui.setupUi(this);
-    Connect();
-  }
+      : TFormDialog(parent, 1027), Addresses(addresses), Data(data), Action(action) {}
 
  protected:
   void SetupWindow() override {
@@ -112,7 +101,6 @@ class MemEnterDialog : public TDataDialog {
     RememberedData = data;
   }
 
-  Ui::MemoryEnterDialog ui;
   TComboBoxData& Addresses;
   TComboBoxData& Data;
   const MemoryEntryAction& Action;

@@ -24,12 +24,9 @@ namespace dialogs {
 
 // The window's find flags choose the direction: bit 15 allows downward
 // only. They change only when a search is asked for.
-class FindDialog : public TDataDialog {
+class FindDialog : public TFormDialog<Ui::FindDialog> {
  public:
-  FindDialog(TVDWindow& window, std::string& text) : TDataDialog(&window, 1076), Window(window), Text(text) {
-    ui.setupUi(this);
-    Connect();
-  }
+  FindDialog(TVDWindow& window, std::string& text) : TFormDialog(&window, 1076), Window(window), Text(text) {}
 
  protected:
   void SetupWindow() override {
@@ -50,19 +47,15 @@ class FindDialog : public TDataDialog {
   }
 
  private:
-  Ui::FindDialog ui;
   TVDWindow& Window;
   std::string& Text;
 };
 
 // The engine gets "address,pass[,command]" whole: the buffer holds every
 // part at its limit.
-class BreakPointDialog : public TDataDialog {
+class BreakPointDialog : public TFormDialog<Ui::BreakpointDialog> {
  public:
-  explicit BreakPointDialog(QWidget* parent) : TDataDialog(parent, 1051) {
-    ui.setupUi(this);
-    Connect();
-  }
+  explicit BreakPointDialog(QWidget* parent) : TFormDialog(parent, 1051) {}
 
  protected:
   void SetupWindow() override {
@@ -76,9 +69,6 @@ class BreakPointDialog : public TDataDialog {
     if (!command.empty()) text += "," + command;
     if (RunAction(text, ActionBreakpointCommand)) done(Accepted);
   }
-
- private:
-  Ui::BreakpointDialog ui;
 };
 
 }  // namespace dialogs

@@ -34,11 +34,9 @@ namespace dialogs {
 
 // The request words: the count and first selection, the sorted positions,
 // the module numbers. The answer goes into the high half of the first word.
-class ModuleDialog : public TDataDialog {
+class ModuleDialog : public TFormDialog<Ui::ModuleListDialog> {
  public:
-  explicit ModuleDialog(QWidget* parent) : TDataDialog(parent, 1073) {
-    ui.setupUi(this);
-    Connect();
+  explicit ModuleDialog(QWidget* parent) : TFormDialog(parent, 1073) {
     connect(ui.list100, &QListWidget::itemDoubleClicked, this, [this] { CmOk(); });
   }
 
@@ -56,21 +54,16 @@ class ModuleDialog : public TDataDialog {
     if (row >= 0) UiRequestArgs.a1 = (UiRequestArgs.a1 & 0xFFFF) | static_cast<uintptr_t>(row) << 16;
     done(Accepted);
   }
-
- private:
-  Ui::ModuleListDialog ui;
 };
 
 // The request words: the mode (0 symbol extensions), the count and the text
 // buffer, which holds the next entry after each resume of the engine. The
 // symbols are sorted; the history keeps the order it was typed in, oldest
 // at the top, each line numbered.
-class HistSymExtDialog : public TDataDialog {
+class HistSymExtDialog : public TFormDialog<Ui::HistoryListDialog> {
  public:
   explicit HistSymExtDialog(QWidget* parent)
-      : TDataDialog(parent, UiRequestArgs.a1 == 0 ? 1012 : 1009), History(UiRequestArgs.a1 != 0) {
-    ui.setupUi(this);
-    Connect();
+      : TFormDialog(parent, UiRequestArgs.a1 == 0 ? 1012 : 1009), History(UiRequestArgs.a1 != 0) {
     connect(ui.list100, &QListWidget::itemDoubleClicked, this, [this] { CmOk(); });
     ui.list100->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   }
@@ -113,7 +106,6 @@ class HistSymExtDialog : public TDataDialog {
     ui.list100->insertItem(History ? 0 : ui.list100->count(), item);
   }
 
-  Ui::HistoryListDialog ui;
   bool History;
 };
 

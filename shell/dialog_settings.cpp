@@ -22,12 +22,9 @@
 namespace dialogs {
 
 // The execution-mode radios are shown, but have no effect: greyed out.
-class TOptDlg : public TDataDialog {
+class TOptDlg : public TFormDialog<Ui::StateSettingsDialog> {
  public:
-  explicit TOptDlg(QWidget* parent) : TDataDialog(parent, 100) {
-    ui.setupUi(this);
-    Connect();
-  }
+  explicit TOptDlg(QWidget* parent) : TFormDialog(parent, 100) {}
 
  protected:
   void SetupWindow() override {
@@ -38,18 +35,12 @@ class TOptDlg : public TDataDialog {
     CaseSensitiveNames = ui.check105->isChecked() ? 1 : 0;
     done(Accepted);
   }
-
- private:
-  Ui::StateSettingsDialog ui;
 };
 
-class CodeLineDialog : public TDataDialog {
+class CodeLineDialog : public TFormDialog<Ui::CodeLineDialog> {
  public:
   explicit CodeLineDialog(QWidget* parent)
-      : TDataDialog(parent, CodePane.paneMode == kPaneSource ? 1063 : 1000) {
-    ui.setupUi(this);
-    Connect();
-  }
+      : TFormDialog(parent, CodePane.paneMode == kPaneSource ? 1063 : 1000) {}
 
  protected:
   void SetupWindow() override {
@@ -61,17 +52,12 @@ class CodeLineDialog : public TDataDialog {
     std::string text = EditText(ui.edit101, kHistoryTextBytes);
     if (!text.empty() && RunAction(text, ActionJumpCodePane)) done(Accepted);
   }
-
- private:
-  Ui::CodeLineDialog ui;
 };
 
-class InsWatchString : public TDataDialog {
+class InsWatchString : public TFormDialog<Ui::ExpressionDialog> {
  public:
   InsWatchString(QWidget* parent, int inspect, char* result)
-      : TDataDialog(parent, inspect ? 1003 : 1006), Inspect(inspect), Result(result) {
-    ui.setupUi(this);
-    Connect();
+      : TFormDialog(parent, inspect ? 1003 : 1006), Inspect(inspect), Result(result) {
     Result[0] = 0;
   }
 
@@ -92,17 +78,13 @@ class InsWatchString : public TDataDialog {
   }
 
  private:
-  Ui::ExpressionDialog ui;
   int Inspect;
   char* Result;
 };
 
-class HistFadrDialog : public TDataDialog {
+class HistFadrDialog : public TFormDialog<Ui::TraceFrameDialog> {
  public:
-  HistFadrDialog(QWidget* parent, uint32_t* result) : TDataDialog(parent, 1070), Result(result) {
-    ui.setupUi(this);
-    Connect();
-  }
+  HistFadrDialog(QWidget* parent, uint32_t* result) : TFormDialog(parent, 1070), Result(result) {}
 
  protected:
   void CmOk() override {
@@ -113,7 +95,6 @@ class HistFadrDialog : public TDataDialog {
   }
 
  private:
-  Ui::TraceFrameDialog ui;
   uint32_t* Result;
 };
 

@@ -86,11 +86,31 @@ void TMDIApp::InitMainWindow() {
   LoadPlugin(nullptr, 0);  // a missing plug-in changes nothing
 }
 
-// The idle pass runs the enablers, as the class library does; the tick
-// waits for it, so that the menus follow a change of the run state first.
+// The idle pass runs the enablers, as the class library does: those of the
+// bars' buttons and the force-break one; the tick waits for it, so that the
+// menus follow a change of the run state first.
 void TMDIApp::IdleAction() {
+  for (QToolBar* bar : {ToolBar, WindowBar})
+    if (bar && bar->isVisible()) UpdateBarButtons(bar);
   if (Frame) Frame->IsCommandEnabled(CmForceBreak);
   GuiIdleFlag = 1;
+}
+
+// As in the class library's message loop, an input, focus or timer message
+// is followed by one idle pass once the messages waiting are handled.
+bool TMDIApp::notify(QObject* receiver, QEvent* event) {
+  QEvent::Type type = event->type();  // the event may be gone once delivered
+  bool handled = YWinApp::notify(receiver, event);
+  switch (type) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick: case QEvent::Wheel:
+    case QEvent::FocusIn: case QEvent::Timer:
+      ScheduleIdleAction();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 int OwlMain(int argc, char** argv) {

@@ -44,6 +44,7 @@ class TMDIApp : public YWinApp {
   void InitMainWindow() override;
   bool Find(CommandEvent& event) override;
   void IdleAction() override;
+  bool notify(QObject* receiver, QEvent* event) override;
 
   // The commands the application answers, and their enablers.
   void CmLoadProgram();

@@ -13,10 +13,15 @@
 TMemoryWindow::TMemoryWindow(QMdiArea* parent, const char* title)
     : TSubWindow(parent, title, KindMemory) {
   setObjectName(GetClassName());
-  FormatMemoryWindowLine(nullptr, 0, &Format, 0);
-  RecomputeFieldGaps();
+  SetUpFormat(kRecomputeFormat);
   MapRange* range = FindMapRange(0xFFFFFFFF);
   TotalLines = range ? LinesInRange(*range) : 0;
+}
+
+void TMemoryWindow::SetUpFormat(uint32_t recompute) {
+  Format.recompute = recompute;
+  FormatMemoryWindowLine(nullptr, 0, &Format, 0);
+  RecomputeFieldGaps();
 }
 
 void TMemoryWindow::RecomputeFieldGaps() {

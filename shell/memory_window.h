@@ -86,6 +86,10 @@ class TMemoryWindow : public TSubWindow {
   uint32_t CursorLine() const { return TopLine + CursorRow; }
   // Lines of the range from the start address's offset in it.
   uint32_t LinesInRange(const MapRange& range) const;
+  // The unit size, field width and (for 0) items per line of the format's
+  // unit and radix, as the engine's dump line has them, and the fields'
+  // gaps after them.
+  void SetUpFormat(uint32_t recompute);
   void RecomputeFieldGaps();
   void ResetFieldCursor();
   void ChangeFormat(uint32_t unit, uint8_t radix);

@@ -99,9 +99,7 @@ void TMemoryWindow::ChangeFormat(uint32_t unit, uint8_t radix) {
   Format.unitIndex = unit;
   Format.radix = radix;
   Format.itemsPerLine = 0;
-  Format.recompute = kRecomputeOnly;
-  FormatMemoryWindowLine(nullptr, 0, &Format, 0);
-  RecomputeFieldGaps();
+  SetUpFormat(kRecomputeOnly);
   TopLine = SavedTopLine = static_cast<uint32_t>((address - Format.start) / LineBytes());
   MapRange* range = FindMapRange(address);
   TotalLines = range ? LinesInRange(*range) : 0;
@@ -120,9 +118,7 @@ uint16_t TMemoryWindow::SetRegion(uint32_t address, uint32_t items) {
     return 0;
   }
   if (items) Format.itemsPerLine = items;
-  Format.recompute = kRecomputeFormat;
-  FormatMemoryWindowLine(nullptr, 0, &Format, 0);
-  RecomputeFieldGaps();
+  SetUpFormat(kRecomputeFormat);
   uint64_t lineBytes = LineBytes();
   // Lines are counted from the range start, so that the address begins a
   // line even where the range start is not a multiple of the line.

@@ -113,13 +113,18 @@ const MenuItem kMainMenu[] = {
     {kMenuEnd, nullptr},
 };
 
-// The pop-up menus by window kind.
+// The pop-up menus by window kind. The data windows end theirs with the
+// watch and inspect items.
+const MenuItem kWatchInspectItems[] = {
+    {0, nullptr},
+    {CmAddWatch, "ｳｫｯﾁに追加(&W)"}, {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
+    {kMenuEnd, nullptr},
+};
+
 const MenuItem kWatchPopup[] = {
     {CmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..."}, {CmWatchFirst, "ｳｫｯﾁ解除(&D)"},
     {CmWatchFirst + 1, "全ｳｫｯﾁ解除(&L)"},  {CmWatchFirst + 3, "要素の展開(&E)"},
-    {0, nullptr},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)"},      {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kMemoryPopup[] = {
@@ -152,9 +157,7 @@ const MenuItem kStackPopup[] = {
 
 const MenuItem kLocalPopup[] = {
     {CmLocalOffset, "ｵﾌｾｯﾄ表示(&O)"}, {CmLocalElements, "要素の展開(&E)"},
-    {0, nullptr},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)"},  {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kBacktracePopup[] = {
@@ -194,9 +197,7 @@ const MenuItem kTracePopup[] = {
 const MenuItem kInspectPopup[] = {
     {CmInspectFirst, "ｺｰﾄﾞｳｨﾝﾄﾞｳに表示(&V)"}, {CmInspectFirst + 1, "範囲(&R)..."},
     {CmInspectFirst + 2, "値変更(&C)..."},    {CmInspectFirst + 3, "基数(&X)"},
-    {0, nullptr},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)"},           {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kIoPopup[] = {
@@ -240,13 +241,6 @@ YMDIFrame* MainFrame() {
 // The frame a menu works for: its own, or the application's main frame.
 YMDIFrame* CommandFrame(const QPointer<YMDIFrame>& own) { return own ? own.data() : MainFrame(); }
 
-void ShowHint(QAction* action) {
-  if (!MainStatusBar) return;
-  char text[256];
-  uint16_t id = static_cast<uint16_t>(action->data().toUInt());
-  MainStatusBar->SetHintText(id && CommandHintText(id, text, sizeof text) ? text : nullptr);
-}
-
 // The enablers' answers for the menu's items, asked as it opens.
 void AskEnablers(QMenu* menu, YMDIFrame* frame) {
   for (QAction* action : menu->actions()) {
@@ -260,13 +254,28 @@ void AskEnablers(QMenu* menu, YMDIFrame* frame) {
   }
 }
 
+// An item's hint is its status tip, which the frame shows as the item is
+// hovered (and clears for an item without one). The tip of a menu that did
+// not open from the frame's menu bar stops at the menu: it goes on to the
+// main frame.
+class StatusTipToFrame : public QObject {
+ public:
+  explicit StatusTipToFrame(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::StatusTip) return false;
+    YMDIFrame* frame = MainFrame();
+    return frame && QCoreApplication::sendEvent(frame, event);
+  }
+};
+
 void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame);
 
 QMenu* BuildMenu(const char* title, const MenuItem* items, QWidget* parent, QPointer<YMDIFrame> frame) {
   auto* menu = new QMenu(QString::fromUtf8(title), parent);
   FillMenu(menu, items, frame);
+  new StatusTipToFrame(menu);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] { AskEnablers(menu, CommandFrame(frame)); });
-  QObject::connect(menu, &QMenu::hovered, menu, &ShowHint);
   QObject::connect(menu, &QMenu::aboutToHide, menu, [] {
     if (MainStatusBar) MainStatusBar->SetHintText(nullptr);
   });
@@ -285,8 +294,6 @@ void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame) {
       QAction* action = menu->addAction(QString::fromUtf8(item->Text));
       uint16_t id = item->Id;
       action->setData(id);
-      // The frame shows an item's status tip as the item is hovered (and
-      // clears the bar for an item without one), so the hint is its tip.
       char hint[256];
       if (CommandHintText(id, hint, sizeof hint)) action->setStatusTip(SjisToQString(hint));
       QObject::connect(action, &QAction::triggered, menu, [frame, id] {
@@ -321,8 +328,12 @@ QMenu* RunPopupMenu() {
   return KeptPopup(popup, kRunMenu);
 }
 
-bool CommandHintText(uint16_t id, char* text, int size) {
+bool CommandHintText(uint16_t id, char* text, int size, const char** caption) {
+  if (caption) *caption = nullptr;
   if (LoadStringResource(id, text, size) == 0) return false;
-  if (char* lineFeed = std::strchr(text, '\n')) *lineFeed = 0;
+  if (char* lineFeed = std::strchr(text, '\n')) {
+    *lineFeed = 0;
+    if (caption) *caption = lineFeed + 1;
+  }
   return true;
 }

@@ -2,7 +2,7 @@
 // window's pop-up menu and the run menu. An item runs its command id
 // through the frame's response tables; before a menu shows, the enablers
 // decide which items are enabled and checked; a hovered item shows its hint
-// in the status bar.
+// (its status tip) in the status bar.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +27,8 @@ void InstallMainMenu(YMDIFrame& frame);
 QMenu* WindowPopupMenu(uint16_t kind);
 // The run menu, which a code window shows with Ctrl and the right button.
 QMenu* RunPopupMenu();
-// The status-bar part of a command's hint (its string up to the line feed).
-bool CommandHintText(uint16_t id, char* text, int size);
+// A command's hint is its string: the status-bar text, a line feed, a short
+// caption. Leaves the status-bar text in text and points caption (when
+// asked for) at the caption, null when the string has no line feed; false
+// when the command has no string.
+bool CommandHintText(uint16_t id, char* text, int size, const char** caption = nullptr);

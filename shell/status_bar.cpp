@@ -30,18 +30,11 @@ void TVDText::setText(const QString& text) {
   update();
 }
 
-QColor TVDText::TextColour() const {
-  if (GadgetId != 0) return Qt::black;
-  if (!Text.isEmpty() && Bar->ColourMode() == 1) return QColor(255, 255, 255);
-  if (!Text.isEmpty() && Bar->ColourMode() == 2) return QColor(0, 0, 255);
-  return palette().color(QPalette::ButtonText);
-}
-
-QColor TVDText::BackgroundColour() const {
-  if (GadgetId != 0) return Qt::white;
-  if (!Text.isEmpty() && Bar->ColourMode() == 1) return QColor(255, 0, 0);
-  if (!Text.isEmpty() && Bar->ColourMode() == 2) return QColor(255, 255, 0);
-  return palette().color(QPalette::Button);
+std::pair<QColor, QColor> TVDText::Colours() const {
+  if (GadgetId != 0) return {Qt::black, Qt::white};
+  if (!Text.isEmpty() && Bar->ColourMode() == 1) return {QColor(255, 255, 255), QColor(255, 0, 0)};
+  if (!Text.isEmpty() && Bar->ColourMode() == 2) return {QColor(0, 0, 255), QColor(255, 255, 0)};
+  return {palette().color(QPalette::ButtonText), palette().color(QPalette::Button)};
 }
 
 // The border, then the text left-aligned on its colours over the whole inner

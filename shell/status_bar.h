@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QStatusBar>
+#include <utility>
 
 class TVDStatusBar;
 
@@ -18,13 +19,15 @@ class TVDText : public QFrame {
   QString text() const { return Text; }
   void setText(const QString& text);
   // The text and background colours the field paints with now.
-  QColor TextColour() const;
-  QColor BackgroundColour() const;
+  QColor TextColour() const { return Colours().first; }
+  QColor BackgroundColour() const { return Colours().second; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  std::pair<QColor, QColor> Colours() const;  // text, background
+
   TVDStatusBar* Bar;
   int GadgetId;
   QString Text;

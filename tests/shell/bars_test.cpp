@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <algorithm>
@@ -259,6 +260,27 @@ TEST_F(ToolBarTest, HintModeSaysWhenAButtonShowsItsHint) {
 }  // namespace
 
 namespace {
+
+// A key or a click is followed by the application's idle pass, which runs
+// the enable pass of the frame's shown bars.
+TEST_F(ToolBarTest, AnInputMessageIsFollowedByTheBarsEnablePass) {
+  TMDIApp& app = TestApplication();
+  bool shown = app.WindowBar->isVisible();
+  app.WindowBar->show();
+  PumpEvents();
+  QAction* code = nullptr;
+  for (QAction* action : app.WindowBar->actions())
+    if (action->data().toInt() == CmActivateCode) code = action;
+  ASSERT_NE(code, nullptr);
+  ASSERT_TRUE(code->isEnabled());
+  code->setEnabled(false);
+  QKeyEvent key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+  QApplication::sendEvent(MainFrameWindow, &key);
+  PumpEvents();
+  EXPECT_TRUE(code->isEnabled());
+  app.WindowBar->setVisible(shown);
+  PumpEvents();
+}
 
 // Both bars at the top: the window bar gets a row of its own instead of
 // hiding behind the tool bar's overflow.

@@ -238,15 +238,42 @@ TEST(MenuCommandsTest, AHiddenToolBarOnlyChangesItsPlace) {
   app.ToolBar->setVisible(shown);
 }
 
+// An item hovered as the mouse would (the menu open, the item made
+// current) shows its hint, in a menu of the menu bar and in a window's
+// pop-up menu, and the hint is still there once the hover is handled.
 TEST(MenuCommandsTest, HoveredItemShowsItsHintInTheStatusBar) {
-  TestFrame();
-  QAction* action = MenuItemFor(CmLoadProgram);
-  ASSERT_NE(action, nullptr);
-  emit qobject_cast<QMenu*>(action->parent())->hovered(action);
-  std::string hint = Text(CmLoadProgram);
-  hint = hint.substr(0, hint.find('\n'));
-  EXPECT_FALSE(hint.empty());
-  EXPECT_EQ(MainStatusBar->currentMessage(), SjisToQString(hint.c_str()));
+  VD_Frame& frame = TestFrame();
+  QMenuBar* bar = frame.menuBar();
+  QAction* load = FindAction(bar, CmLoadProgram);
+  ASSERT_NE(load, nullptr);
+  auto* fileMenu = qobject_cast<QMenu*>(load->parent());
+  QMenu* popup = WindowPopupMenu(KindCommand);
+  struct HoverCase {
+    const char* where;
+    QMenu* menu;
+    uint16_t id;
+    std::function<void()> open;
+  } cases[] = {
+      {"menu bar", fileMenu, CmLoadProgram, [&] { bar->setActiveAction(fileMenu->menuAction()); }},
+      {"pop-up", popup, CmLoadProgram, [&] { popup->popup(frame.geometry().center()); }},
+  };
+  for (const HoverCase& c : cases) {
+    ASSERT_NE(c.menu, nullptr) << c.where;
+    MainStatusBar->SetHintText(nullptr);
+    c.open();
+    PumpEvents();
+    QAction* action = FindAction(c.menu, c.id);
+    ASSERT_NE(action, nullptr) << c.where;
+    c.menu->setActiveAction(action);
+    PumpEvents();
+    std::string hint = Text(c.id);
+    hint = hint.substr(0, hint.find('\n'));
+    EXPECT_FALSE(hint.empty()) << c.where;
+    EXPECT_EQ(MainStatusBar->currentMessage(), SjisToQString(hint.c_str())) << c.where;
+    c.menu->hide();
+    PumpEvents();
+  }
+  EXPECT_FALSE(MainStatusBar->HintShown());
 }
 
 // Qt takes the patterns of a filter apart by blanks.
