@@ -56,12 +56,13 @@ void TSubWindow::PaintLine(YDC& dc, uint16_t row) {
     PaintFindHit(dc, row, line, static_cast<int>(std::strlen(line)));
 }
 
-// The match inverted; a match at or past the last column shows as ">>>" at
-// the right edge.
+// The match in the layout's colours inverted, so that on the active cursor
+// row, where a find leaves it, it stands out of the inverted bar; a match at
+// or past the last column shows as ">>>" at the right edge.
 void TSubWindow::PaintFindHit(YDC& dc, uint16_t row, const char* text, int length) {
   COLORREF background = dc.GetBkColor(), foreground = dc.GetTextColor();
-  dc.SetTextColor(InvertColorRef(background));
-  dc.SetBkColor(InvertColorRef(foreground));
+  dc.SetTextColor(InvertColorRef(Colour(0)));
+  dc.SetBkColor(InvertColorRef(Colour(1)));
   int cw = CellWidth(), ch = CellHeight();
   if (HitColumn + 1 < Columns) {
     int count = std::min({static_cast<int>(HitLength), length - HitColumn, Columns - HitColumn});

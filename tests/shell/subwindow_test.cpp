@@ -345,6 +345,37 @@ TEST_F(ListWindowTest, HitPastTheLastColumnShowsAtTheRightEdge) {
   window.Layout->colours[1] = saved[1];
 }
 
+// After a find the hit sits on the active cursor row: drawn in the
+// layout's colours inverted, it stands out of the inverted bar (drawn from
+// the bar's own colours it would vanish into it).
+TEST_F(ListWindowTest, HitOnTheActiveCursorRowStandsOutOfTheBar) {
+  ListWindow& window = Make(100, 10);
+  COLORREF saved[2] = {window.Colour(0), window.Colour(1)};
+  window.Layout->colours[0] = MakeColorRef(255, 255, 255);
+  window.Layout->colours[1] = MakeColorRef(0, 0, 0);
+  window.EvMDIActivate(true);
+  Place(window, 0, 5);
+  window.Special[5] = "xxxxneedle";
+  window.HitLine = 6;
+  window.HitColumn = 4;
+  window.HitLength = 6;
+  window.Update(0);
+  // The cell's background is the colour most of its pixels have.
+  auto mostlyWhite = [&](int column) {
+    int white = 0, all = 0;
+    for (int y = 5 * window.CellHeight(); y < 6 * window.CellHeight(); ++y)
+      for (int x = column * window.CellWidth(); x < (column + 1) * window.CellWidth(); ++x, ++all)
+        white += window.Surface().pixel(x, y) == qRgb(255, 255, 255);
+    return 2 * white > all;
+  };
+  EXPECT_FALSE(mostlyWhite(1));  // the bar
+  EXPECT_TRUE(mostlyWhite(5));   // the match
+  EXPECT_TRUE(mostlyWhite(4));
+  EXPECT_FALSE(mostlyWhite(10));
+  window.Layout->colours[0] = saved[0];
+  window.Layout->colours[1] = saved[1];
+}
+
 // The shared line buffer is 512 bytes; a longer line is cut to it.
 TEST_F(ListWindowTest, LineTextIsCutToTheSharedBuffer) {
   ListWindow& window = Make(100, 10);
