@@ -26,7 +26,7 @@ void InspectHandedText()
 void AddHandedWatch()
 {
     if (AddWatchEntry(kWatchFromText, TypedTextBuffer) != 0)
-        SetMessage(kNoWatchMessage, MessageTableRange);
+        SetMessage(kNoWatchMessage, MessageTableRange), EngineErrorWord = 1;
 }
 
 // The inspect window's print: the text in place of the current command row.
