@@ -30,6 +30,7 @@
 #include "shell/virtual_keys.h"
 #include "shell_test_main.h"
 #include "target/registers.h"
+#include "target/run_control.h"
 
 namespace {
 
@@ -306,6 +307,94 @@ void WatchThroughTheWindows() {
   EXPECT_STREQ(WatchList[0].text, "*PtrParIn");
 }
 CHILD_TEST(WatchesAddedThroughTheWindowsFollowTheTarget, WatchThroughTheWindows)
+
+// The watch and local windows' keys, each on the first line with two
+// watches listed: what it changed.
+void WatchAndLocalKeys() {
+  Type("W ?IntGlob\r");
+  Type("W ?PtrGlb\r");
+  LetTheWatchReturn();
+  struct Case {
+    TSubWindow* window;
+    uint16_t key;
+    bool character;  // an EvChar key, else EvKeyDown
+    int16_t watches;
+    int inspects;
+    const char* firstLineHas;
+  } cases[] = {
+      {&Locals(), VK_F9, false, 2, 0, "+[     R4] PtrParIn"},  // the variables' places
+      {&Locals(), VK_F9, false, 2, 0, " +PtrParIn"},
+      {&Locals(), VK_F7, false, 3, 0, "PtrParIn"},
+      {&Locals(), VK_F6, false, 3, 1, "PtrParIn"},
+      {&Locals(), 0x09, true, 3, 2, "PtrParIn"},  // Ctrl+I
+      {&Locals(), '\r', true, 3, 2, "-PtrParIn"},
+      {&Watches(), VK_F6, false, 3, 3, " 1|"},
+      {&Watches(), VK_DELETE, false, 2, 3, " 1|+(struct Record*)PtrGlb"},
+      {&Watches(), VK_F3, false, 0, 3, ""},
+  };
+  for (const Case& c : cases) {
+    Select(*c.window, 0);
+    if (c.character) c.window->EvChar(c.key, 1, 0);
+    else c.window->EvKeyDown(c.key, 1, 0);
+    Settle();
+    LetTheWatchReturn();
+    EXPECT_EQ(WatchCount, c.watches) << c.window->Kind << " " << c.key;
+    EXPECT_EQ(CountInspectWindows(), c.inspects) << c.window->Kind << " " << c.key;
+    const std::string first = c.window->TotalLines ? Line(*c.window, 0) : "";
+    EXPECT_NE(first.find(c.firstLineHas), std::string::npos) << c.window->Kind << " " << c.key << ": " << first;
+  }
+}
+CHILD_TEST(WatchAndLocalKeysReachTheLists, WatchAndLocalKeys)
+
+// Entry 12's line cancels entry 12, entry 3's line entry 3.
+void CancelByEntryNumber() {
+  for (int i = 0; i < 12; ++i) {
+    char command[32];
+    std::snprintf(command, sizeof command, "W ?IntGlob+%d\r", i);
+    Type(command);
+  }
+  LetTheWatchReturn();
+  ASSERT_EQ(WatchCount, 12);
+  for (int entry : {12, 3}) {
+    const int16_t count = WatchCount;
+    Select(Watches(), static_cast<uint32_t>(entry - 1));
+    Key(Watches(), VK_DELETE);
+    ASSERT_EQ(WatchCount, count - 1) << entry;
+    for (int16_t i = 0; i < WatchCount; ++i)
+      EXPECT_STRNE(WatchList[i].text, ("IntGlob+" + std::to_string(entry - 1)).c_str()) << entry;
+  }
+}
+CHILD_TEST(DelCancelsTheEntryOfItsLine, CancelByEntryNumber)
+
+// While the target runs no command of the three windows is offered, and
+// each refuses with the status-bar message.
+void RefusedWhileRunning() {
+  Type("W ?IntGlob\r");
+  LetTheWatchReturn();
+  Type("BC *\r");
+  Type("G\r");
+  ASSERT_TRUE(RunState & kRunRunning);
+  struct Case {
+    TSubWindow* window;
+    std::vector<uint16_t> ids;
+  } cases[] = {
+      {&Breaks(), {461, 462, 463, 464, 466, 467}},
+      {&Watches(), {422, 423, 472, 473, 474, 475}},
+      {&Locals(), {422, 423, 476, 477}},
+  };
+  for (const Case& c : cases) {
+    Select(*c.window, 0);
+    for (uint16_t id : c.ids) {
+      EXPECT_FALSE(Enabled(*c.window, id)) << c.window->Kind << " " << id;
+      EngineMessageWord = 0;
+      CommandEvent event{id, CommandEvent::Execute};
+      c.window->Find(event);
+      EXPECT_NE(EngineMessageWord, 0) << c.window->Kind << " " << id;
+    }
+  }
+  EXPECT_EQ(WatchCount, 1);
+}
+CHILD_TEST(NothingIsChangedWhileTheTargetRuns, RefusedWhileRunning)
 
 // The add dialog comes back while the engine refuses the text; an empty
 // text ends it, and so does a message the engine left that is no refusal.
