@@ -15,7 +15,6 @@
 
 #include "engine/breakpoints.h"
 #include "engine/handover.h"
-#include "engine/interpreter.h"
 #include "engine/options.h"
 #include "engine/textscreen.h"
 #include "platform/system/beep.h"
@@ -29,7 +28,6 @@
 #include "shell/load_program_file.h"
 #include "shell/virtual_keys.h"
 #include "shell_test_main.h"
-#include "target/registers.h"
 #include "target/run_control.h"
 
 namespace {
