@@ -23,10 +23,14 @@ void InspectHandedText()
     InspectExpressionAtCursor(kInspectGivenText);
 }
 
+// A refused text leaves the error word set: the watch window's add asks
+// for another text then.
 void AddHandedWatch()
 {
-    if (AddWatchEntry(kWatchFromText, TypedTextBuffer) != 0)
+    if (AddWatchEntry(kWatchFromText, TypedTextBuffer) != 0) {
         SetMessage(kNoWatchMessage, MessageTableRange);
+        EngineErrorWord = 1;
+    }
 }
 
 // The inspect window's print: the text in place of the current command row.
