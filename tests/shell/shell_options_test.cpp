@@ -66,10 +66,7 @@ class ResponseFileTest : public ::testing::Test {
     TestApplication();
     EngineOptionText[0] = 0;
     LastBox = {};
-    MessageBoxAnswerHook = [](const char* text, const char* title, unsigned style) {
-      LastBox = {text, title, style, LastBox.count + 1};
-      return IDOK;
-    };
+    AnswerBoxes();  // the shared recorder: the later tests keep their answers
   }
   void TearDown() override {
     std::remove(kName);

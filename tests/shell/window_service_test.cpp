@@ -28,11 +28,14 @@ namespace {
 TCODEWindow* Code() { return static_cast<TCODEWindow*>(DebugWindowTable[KindCode]); }
 TCODEWindow* Code1() { return static_cast<TCODEWindow*>(DebugWindowTable[KindCode1]); }
 
+// The arguments not given are 0: a text pointer an earlier test left would
+// point at its freed buffer.
 void Serve(uint16_t code, uintptr_t a1 = 0, uintptr_t a2 = 0, uintptr_t a3 = 0) {
   UiRequestCode = code;
   UiRequestArgs.a1 = a1;
   UiRequestArgs.a2 = a2;
   UiRequestArgs.a3 = a3;
+  UiRequestArgs.a4 = UiRequestArgs.a5 = 0;
   HandleEngineRequest(*CommandWindow);
   EXPECT_EQ(UiRequestCode, 0) << "request " << code << " left standing";
   PumpEvents();
