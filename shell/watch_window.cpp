@@ -153,7 +153,9 @@ void TWatchWindow::CmAdd() {
     if (text[0] == 0) return;
     EngineErrorWord = 0;
     WatchFromList(text);
-    if (CurrentCodeWindow) CurrentCodeWindow->ExecuteEngine();
+    // The text window's run, not the code window's: that one would hand the
+    // keyboard to the command line.
+    if (CurrentCodeWindow) CurrentCodeWindow->TMainWindow::ExecuteEngine();
   } while (EngineErrorWord != 0);
 }
 

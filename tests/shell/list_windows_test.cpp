@@ -396,6 +396,7 @@ CHILD_TEST(NothingIsChangedWhileTheTargetRuns, RefusedWhileRunning)
 
 // The add dialog comes back while the engine refuses the text; an empty
 // text ends it, and so does a message the engine left that is no refusal.
+// The watch window keeps the keyboard throughout.
 void AddWatchLoop() {
   struct Case {
     std::vector<const char*> answers;
@@ -415,11 +416,14 @@ void AddWatchLoop() {
       PressDialogButton(dialog, "ok");
     };
     const int16_t before = WatchCount;
+    ActivateWindowKind(KindWatch);
+    PumpEvents();
     EngineMessageWord = 1;  // a message still standing
     Watches().CmAdd();
     DialogTestHook = nullptr;
     Settle();
     LetTheWatchReturn();
+    EXPECT_EQ(ActiveWindowKind, KindWatch) << c.answers[0];
     EXPECT_EQ(asked, c.asked) << c.answers[0];
     EXPECT_EQ(WatchCount - before, c.added) << c.answers[0];
   }
