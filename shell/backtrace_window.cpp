@@ -84,14 +84,14 @@ void TBtraceWindow::EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) {
 }
 
 bool TBtraceWindow::CeInspect() const {
-  return TargetStopped() && TopLine + CursorRow < TotalLines;
+  return TargetStopped() && CursorLineNumber() < TotalLines;
 }
 
 
 void TBtraceWindow::CmInspect() {
   if (!RequireTargetStopped() || !CeInspect() || !CurrentCodeWindow) return;
   char work[kLineWorkSize];
-  GetBacktraceLine(work, static_cast<int16_t>(TopLine + CursorRow));
+  GetBacktraceLine(work, static_cast<int16_t>(CursorLineNumber()));
   work[kBacktraceLineSize - 1] = '\0';
   QueueTypedText(work, 0);
   ActivateWindowKind(CurrentCodeWindow->Kind);

@@ -34,7 +34,6 @@ class TLocalWindow : public TSubWindow {
   bool CkOffset() const;
 
  private:
-  uint32_t CursorLineNumber() const { return TopLine + CursorRow; }
   // The cursor line's expression; false with a beep when the command may
   // not act now.
   bool CursorExpression(char* out, int size);

@@ -117,6 +117,8 @@ class TSubWindow : public TVDWindow {
   void EvGetMinMaxInfo();
 
  protected:
+  // The list line under the cursor row (the cursor on screen).
+  uint32_t CursorLineNumber() const { return TopLine + CursorRow; }
   void EvCreate() override;
   void Paint(YDC& dc, bool erase, const QRect& rect) override;
   void EvSize(uint16_t sizeType, const QSize& size) override;

@@ -65,7 +65,6 @@ class TWatchWindow : public TSubWindow {
   // The cursor line's text, refreshed into CursorText; the commands act on
   // what their enablers saw.
   const char* CursorLine() const;
-  uint32_t CursorLineNumber() const { return TopLine + CursorRow; }
   bool OnEntryLine() const;
   bool OnMemberLine() const;
 
