@@ -73,9 +73,13 @@ int TBreakWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   return row != 0 && row == CursorRow ? kLineCursor : kLineNormal;
 }
 
-void TBreakWindow::Update(int) {
+void TBreakWindow::Recount() {
   RowCount = static_cast<uint16_t>(CountBreakListRows());
   TotalLines = RowCount & kRowCountMask;
+}
+
+void TBreakWindow::Update(int) {
+  Recount();
   // A breakpoint was added: the end of the list comes into view.
   if (UiRequestCode == RequestBreakWindow && (UiRequestArgs.a1 & 1) && TotalLines > 1) {
     if (TotalLines > Rows) {
@@ -127,8 +131,7 @@ void TBreakWindow::PostLineAction(uint16_t operation) {
 }
 
 void TBreakWindow::Reloaded() {
-  RowCount = static_cast<uint16_t>(CountBreakListRows());
-  TotalLines = RowCount & kRowCountMask;
+  Recount();
   PostBreakAction(kRefreshToEnd);
 }
 

@@ -48,6 +48,8 @@ class TBreakWindow : public TSubWindow {
   QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point) override;
 
  private:
+  // The row count from the engine's list, and the lines from it.
+  void Recount();
   // The line where the highlight was last painted; false when none was.
   bool Selected(uint32_t* line) const;
   bool IsHardwareHeader(uint32_t line) const;
