@@ -16,6 +16,8 @@
 #include "shell/mainwindow.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
+#include "shell/project_file.h"
+#include "shell/window_layout.h"
 
 namespace {
 
@@ -58,6 +60,15 @@ class WorkingDirectoryEnvironment : public ::testing::Environment {
 void WriteDefaultProjectFile() {
   std::filesystem::copy_file(SourceRoot() / "resources/demo/RVDVR4120T.YPJ", "RVDVR4120T.YPJ",
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+void SaveLayoutRecord(uint16_t kind, const QRect& rect) {
+  WindowLayoutRecord& record = WindowLayoutTable[kind];
+  record.left = rect.left();
+  record.top = rect.top();
+  record.right = rect.left() + rect.width();
+  record.bottom = rect.top() + rect.height();
+  SaveLayoutSection(SectionSys);
 }
 
 BoxRecord LastBox;

@@ -2,8 +2,10 @@
 // process) and the one frame with the real engine task behind it.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <Qt>
+#include <cstdint>
 #include <string>
 
 class QWidget;
@@ -26,6 +28,11 @@ VD_Frame& TestFrame(bool defaultProjectFile = true);
 VD_Frame* StartFrame(bool defaultProjectFile = true);
 // The shipped default project file into the working directory.
 void WriteDefaultProjectFile();
+// The layout record of the window kind takes the rectangle, and the project
+// file's %SYS section the records as they are now, so that a layout reload
+// finds it there. WriteDefaultProjectFile() afterwards brings the default
+// file back.
+void SaveLayoutRecord(uint16_t kind, const QRect& rect);
 
 // The last box shown and the answer the next boxes get.
 struct BoxRecord {

@@ -144,11 +144,7 @@ TEST_F(RequestServiceTest, RequestsWithoutAMeaningAreClearedWithoutEffect) {
 TEST_F(RequestServiceTest, SettingsReloadRunsAfterTheService) {
   TVDWindow& watch = *DebugWindowTable[KindWatch];
   QRect before = watch.WindowRect();
-  WindowLayoutRecord& record = WindowLayoutTable[KindWatch];
-  record.left = 11;
-  record.top = 13;
-  record.right = 311;
-  record.bottom = 213;
+  SaveLayoutRecord(KindWatch, QRect(11, 13, 300, 200));
   UiRequestCode = RequestReloadSettings;
   HandleEngineRequest(*CommandWindow);
   EXPECT_NE(watch.WindowRect().topLeft(), QPoint(11, 13));
@@ -156,6 +152,7 @@ TEST_F(RequestServiceTest, SettingsReloadRunsAfterTheService) {
   EXPECT_EQ(watch.WindowRect(), QRect(11, 13, 300, 200));
   watch.MoveWindow(before);
   PumpEvents();
+  WriteDefaultProjectFile();
 }
 
 class CodeWindowsTest : public RequestServiceTest {
