@@ -1,7 +1,8 @@
 // The default layout as a user sees it with dry stopped in Proc1: the frame
 // rendered offscreen at 1280 x 800 into build/screenshots/default_layout.png,
 // and from that picture each of the code, command and data windows found
-// in full view with text in it. A child process, as it loads a program and
+// in full view with text in it, and an inspect window opened over them
+// with text in it. A child process, as it loads a program and
 // resizes the frame.
 #include <gtest/gtest.h>
 
@@ -78,8 +79,9 @@ bool InFullView(VD_Frame& frame, const TVDWindow& window, const QRect& client) {
 
 // Cells of the client area that hold both the text colour and the
 // background: glyphs, where an empty or a blank highlighted row holds one
-// colour only.
+// colour only. Text in the background colour shows nothing.
 int InkedCells(const QImage& image, const TVDWindow& window, const QRect& client) {
+  if (window.Colour(0) == window.Colour(1)) return 0;
   int cells = 0;
   for (int top = client.top(); top + window.CellHeight() <= client.bottom(); top += window.CellHeight())
     for (int left = client.left(); left + window.CellWidth() <= client.right(); left += window.CellWidth()) {
@@ -144,6 +146,16 @@ int RenderTheDefaultLayout() {
   int promptRow = EngineCaretPos.row - CodeSplitRow;
   if (ScreenRowText(EngineCaretPos.row) != ">" || promptRow < 0 || promptRow >= CommandWindow->Rows)
     return Fail("command", "does not show the prompt");
+  // An inspect window opened from there shows its lines in the default
+  // file's colours too.
+  TypeText(CommandWindow, "INS PtrGlb\r");
+  for (int i = 0; i < 10 && DebugWindowTable[KindInspect] == nullptr; ++i) RunTick();
+  const TVDWindow* inspect = DebugWindowTable[KindInspect];
+  if (inspect == nullptr) return Fail("inspect", "did not open");
+  PumpEvents();
+  image = frame.grab().toImage();
+  if (InkedCells(image, *inspect, ClientInPicture(*inspect)) < kLeastInkedCells)
+    return Fail("inspect", "shows no text");
   return 0;
 }
 
