@@ -175,6 +175,10 @@ class CodeWindowsTest : public RequestServiceTest {
 // The window that stops being current keeps a snapshot of the pane and
 // paints from it, whatever the engine draws for the other one.
 TEST_F(CodeWindowsTest, OldCodeWindowPaintsItsSnapshot) {
+  // Its corner in view, under no window an earlier test left over it: a
+  // covered cell is not painted. Raised without taking the focus.
+  Code()->SubWindow()->raise();
+  PumpEvents();
   PaneCell(0, 0)[0] = 'Q';
   PaneCell(0, 0)[1] = 7;
   Code()->InvalidateAll();
