@@ -6,14 +6,12 @@
 // resizes the frame.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/codepane.h"
@@ -111,24 +109,11 @@ bool StopInProc1() {
   return RegisterCache.low[kPcLine] == proc1 && WatchCount == 1;
 }
 
-QImage RenderedFrame(VD_Frame& frame) {
-  frame.resize(1280, 800);
-  for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    RunTick();
-  }
-  QImage image = frame.grab().toImage();
-  if (const char* build = std::getenv("VELDRIN_BUILD_DIR")) {
-    std::filesystem::create_directories(std::string(build) + "/screenshots");
-    image.save(QString(build) + "/screenshots/default_layout.png");
-  }
-  return image;
-}
-
 int RenderTheDefaultLayout() {
   VD_Frame& frame = TestFrame();
   if (!StopInProc1()) return Fail("sample's", "did not stop in Proc1 with a watch");
-  QImage image = RenderedFrame(frame);
+  frame.resize(1280, 800);
+  QImage image = SettledPicture(frame, "default_layout.png");
   if (image.size() != QSize(1280, 800)) return Fail("frame", "is not 1280 x 800");
   int largest = 0;
   for (const ShownWindow& shown : kShownWindows) {

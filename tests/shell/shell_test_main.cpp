@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <cstdlib>
@@ -155,6 +156,19 @@ std::string ScreenRowText(int row) {
     text += static_cast<char>(TextScreen.cells[row * kScreenRowStride + column * 2]);
   while (!text.empty() && (text.back() == ' ' || text.back() == 0)) text.pop_back();
   return text;
+}
+
+QImage SettledPicture(QWidget& frame, const char* name) {
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    RunTick();
+  }
+  QImage image = frame.grab().toImage();
+  if (const char* build = std::getenv("VELDRIN_BUILD_DIR")) {
+    std::filesystem::create_directories(std::string(build) + "/screenshots");
+    image.save(QString(build) + "/screenshots/" + name);
+  }
+  return image;
 }
 
 bool CellHasInk(TMainWindow& window, int column, int windowRow) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class QImage;
 class QWidget;
 class TMDIApp;
 class VD_Frame;
@@ -56,6 +57,10 @@ void SettleEngine();
 // A key press and release as the window system sends them.
 void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
 void TypeText(QWidget* window, const char* text);
+
+// The frame's picture once the resize and the ticks have been painted,
+// kept under the name in build/screenshots.
+QImage SettledPicture(QWidget& frame, const char* name);
 
 // A text-screen row as text, trailing blanks and NULs cut.
 std::string ScreenRowText(int row);
