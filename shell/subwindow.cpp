@@ -170,11 +170,18 @@ void TSubWindow::EvVScroll(uint16_t code, uint16_t thumb) {
 
 void TSubWindow::EvSize(uint16_t sizeType, const QSize& size) {
   uint16_t oldRows = Rows;
+  if (IsZoomed() && RowBeforeZoom == kNoCursorRow) RowBeforeZoom = CursorRow;
   TVDWindow::EvSize(sizeType, size);
   if (Kind == KindHistory) Rows = std::min(Rows, kHistoryMaxRows);
   if (Rows != oldRows && Rows != 0) {
     bool below = static_cast<int16_t>(CursorRow) >= Rows;
-    if (TotalLines > Rows && below) {
+    int64_t line = CursorLine();
+    if (!IsZoomed() && RowBeforeZoom < Rows && line >= RowBeforeZoom && line < TotalLines) {
+      // Back from maximised: the cursor's line on the row it had, so the
+      // view is the one the window showed before.
+      CursorRow = RowBeforeZoom;
+      TopLine = static_cast<uint32_t>(line - RowBeforeZoom);
+    } else if (TotalLines > Rows && below) {
       TopLine += CursorRow - (Rows - 1);
       CursorRow = static_cast<uint16_t>(Rows - 1);
     } else if (TotalLines <= Rows && CursorLine() >= 0) {
@@ -183,6 +190,7 @@ void TSubWindow::EvSize(uint16_t sizeType, const QSize& size) {
     }
     SavePosition();
   }
+  if (!IsZoomed()) RowBeforeZoom = kNoCursorRow;
   KeepFieldVisible(1);
   Update(1);
 }

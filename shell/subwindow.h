@@ -47,6 +47,7 @@ class TSubWindow : public TVDWindow {
   uint16_t ActiveFlag = 0;
   uint16_t ScrollBarState = 0;
   uint16_t QuotePrefix = 0;
+  uint16_t RowBeforeZoom = kNoCursorRow;  // the cursor's row when the window was maximised
 
   static const char* GetClassName() { return "TSubWindow"; }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "shell/mainwindow.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
+#include "shell/project_file.h"
+#include "shell/window_layout.h"
 
 namespace {
 
@@ -58,6 +61,15 @@ class WorkingDirectoryEnvironment : public ::testing::Environment {
 void WriteDefaultProjectFile() {
   std::filesystem::copy_file(SourceRoot() / "resources/demo/RVDVR4120T.YPJ", "RVDVR4120T.YPJ",
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+void SaveLayoutRecord(uint16_t kind, const QRect& rect) {
+  WindowLayoutRecord& record = WindowLayoutTable[kind];
+  record.left = rect.left();
+  record.top = rect.top();
+  record.right = rect.left() + rect.width();
+  record.bottom = rect.top() + rect.height();
+  SaveLayoutSection(SectionSys);
 }
 
 BoxRecord LastBox;
@@ -144,6 +156,19 @@ std::string ScreenRowText(int row) {
     text += static_cast<char>(TextScreen.cells[row * kScreenRowStride + column * 2]);
   while (!text.empty() && (text.back() == ' ' || text.back() == 0)) text.pop_back();
   return text;
+}
+
+QImage SettledPicture(QWidget& frame, const char* name) {
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    RunTick();
+  }
+  QImage image = frame.grab().toImage();
+  if (const char* build = std::getenv("VELDRIN_BUILD_DIR")) {
+    std::filesystem::create_directories(std::string(build) + "/screenshots");
+    image.save(QString(build) + "/screenshots/" + name);
+  }
+  return image;
 }
 
 bool CellHasInk(TMainWindow& window, int column, int windowRow) {

@@ -2,10 +2,13 @@
 // process) and the one frame with the real engine task behind it.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <Qt>
+#include <cstdint>
 #include <string>
 
+class QImage;
 class QWidget;
 class TMDIApp;
 class VD_Frame;
@@ -26,6 +29,11 @@ VD_Frame& TestFrame(bool defaultProjectFile = true);
 VD_Frame* StartFrame(bool defaultProjectFile = true);
 // The shipped default project file into the working directory.
 void WriteDefaultProjectFile();
+// The layout record of the window kind takes the rectangle, and the project
+// file's %SYS section the records as they are now, so that a layout reload
+// finds it there. WriteDefaultProjectFile() afterwards brings the default
+// file back.
+void SaveLayoutRecord(uint16_t kind, const QRect& rect);
 
 // The last box shown and the answer the next boxes get.
 struct BoxRecord {
@@ -49,6 +57,10 @@ void SettleEngine();
 // A key press and release as the window system sends them.
 void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
 void TypeText(QWidget* window, const char* text);
+
+// The frame's picture once the resize and the ticks have been painted,
+// kept under the name in build/screenshots.
+QImage SettledPicture(QWidget& frame, const char* name);
 
 // A text-screen row as text, trailing blanks and NULs cut.
 std::string ScreenRowText(int row);

@@ -443,4 +443,33 @@ TEST_F(ListWindowTest, MinimumHeightFollowsTheList) {
   EXPECT_EQ(window.minimumHeight(), 2 * window.CellHeight());
 }
 
+// Maximising and restoring a list leaves its view as it was: the cursor on
+// its line and on its window row, whatever the maximised size showed; a
+// cursor moved while maximised keeps its new line on the old row.
+TEST_F(ListWindowTest, MaximiseAndRestoreBringTheViewBack) {
+  struct Case {
+    uint32_t top;
+    uint16_t row, movesWhileMaximised;
+  };
+  for (Case c : {Case{0, 3, 0}, Case{7, 3, 0}, Case{7, 10, 0}, Case{24, 0, 0}, Case{24, 5, 0},
+                 Case{3, 0, 0}, Case{7, 3, 2}}) {
+    SCOPED_TRACE(testing::Message() << "top " << c.top << " row " << c.row);
+    ListWindow& window = Make(35, 11);
+    Place(window, c.top, c.row);
+    window.Maximize();
+    PumpEvents();
+    ASSERT_TRUE(window.IsZoomed());
+    for (int i = 0; i < c.movesWhileMaximised; ++i) window.CursorDown();
+    int64_t line = window.CursorLineNow();
+    window.Restore();
+    PumpEvents();
+    EXPECT_EQ(window.Rows, 11);
+    EXPECT_EQ(window.CursorRow, c.row);
+    EXPECT_EQ(window.CursorLineNow(), line);
+    delete Window;
+    Window = nullptr;
+    PumpEvents();
+  }
+}
+
 }  // namespace

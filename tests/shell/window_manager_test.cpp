@@ -200,16 +200,13 @@ TEST_F(WindowManagerTest, LayoutReloadPlacesTheWindowsFromTheirRecords) {
   TVDWindow& window = *DebugWindowTable[KindWatch];
   Restore(&window);
   QRect before = window.WindowRect();
-  WindowLayoutRecord& record = WindowLayoutTable[KindWatch];
-  record.left = 7;
-  record.top = 9;
-  record.right = 407;
-  record.bottom = 309;
+  SaveLayoutRecord(KindWatch, QRect(7, 9, 400, 300));
   SendKey(CommandWindow, Qt::Key_0, QString("0"), Qt::ControlModifier);
   PumpEvents();
   EXPECT_EQ(window.WindowRect(), QRect(7, 9, 400, 300));
   window.MoveWindow(before);
   PumpEvents();
+  WriteDefaultProjectFile();
 }
 
 }  // namespace

@@ -6,11 +6,9 @@
 // process, as it resizes the frame or loads a program.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/codepane.h"
@@ -43,21 +41,6 @@ int RowStartingWith(const std::string& start) {
   return -1;
 }
 
-// The frame's picture once the resize and the ticks have been painted,
-// kept under the name in build/screenshots.
-QImage Settled(VD_Frame& frame, const char* name) {
-  for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    RunTick();
-  }
-  QImage image = frame.grab().toImage();
-  if (const char* build = std::getenv("VELDRIN_BUILD_DIR")) {
-    std::filesystem::create_directories(std::string(build) + "/screenshots");
-    image.save(QString(build) + "/screenshots/" + name);
-  }
-  return image;
-}
-
 // 0 when the picture shows what it should, else the number of the check.
 int RenderTheFrame() {
   VD_Frame& frame = TestFrame();
@@ -67,7 +50,7 @@ int RenderTheFrame() {
   frame.resize(1280, 800);
   PumpEvents();
   for (int tick = 0; tick < 4; ++tick) RunTick();  // the key legend too
-  QImage image = Settled(frame, "frame.png");
+  QImage image = SettledPicture(frame, "frame.png");
   if (image.size() != QSize(1280, 800)) return 1;
   // Both windows are in the picture, the code window above the command
   // window, each with its own background.
@@ -106,7 +89,7 @@ int RenderTheSteppedSample() {
   LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false);
   SendKey(CommandWindow, Qt::Key_F10, QString(), Qt::NoModifier);
   frame.resize(1280, 800);
-  QImage image = Settled(frame, "stepped.png");
+  QImage image = SettledPicture(frame, "stepped.png");
   if (CurrentCodeWindow->windowTitle() != "DRY.C") return 1;
   // The first step ran to main: its first line, under the line that names
   // it, is marked, with its line number before the text.

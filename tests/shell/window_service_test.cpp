@@ -154,11 +154,7 @@ TEST_F(RequestServiceTest, RequestsWithoutAMeaningAreClearedWithoutEffect) {
 TEST_F(RequestServiceTest, SettingsReloadRunsAfterTheService) {
   TVDWindow& watch = *DebugWindowTable[KindWatch];
   QRect before = watch.WindowRect();
-  WindowLayoutRecord& record = WindowLayoutTable[KindWatch];
-  record.left = 11;
-  record.top = 13;
-  record.right = 311;
-  record.bottom = 213;
+  SaveLayoutRecord(KindWatch, QRect(11, 13, 300, 200));
   UiRequestCode = RequestReloadSettings;
   HandleEngineRequest(*CommandWindow);
   EXPECT_NE(watch.WindowRect().topLeft(), QPoint(11, 13));
@@ -166,6 +162,7 @@ TEST_F(RequestServiceTest, SettingsReloadRunsAfterTheService) {
   EXPECT_EQ(watch.WindowRect(), QRect(11, 13, 300, 200));
   watch.MoveWindow(before);
   PumpEvents();
+  WriteDefaultProjectFile();
 }
 
 class CodeWindowsTest : public RequestServiceTest {
@@ -188,6 +185,10 @@ class CodeWindowsTest : public RequestServiceTest {
 // The window that stops being current keeps a snapshot of the pane and
 // paints from it, whatever the engine draws for the other one.
 TEST_F(CodeWindowsTest, OldCodeWindowPaintsItsSnapshot) {
+  // Its corner in view, under no window an earlier test left over it: a
+  // covered cell is not painted. Raised without taking the focus.
+  Code()->SubWindow()->raise();
+  PumpEvents();
   PaneCell(0, 0)[0] = 'Q';
   PaneCell(0, 0)[1] = 7;
   Code()->InvalidateAll();
