@@ -75,7 +75,11 @@ VD_Frame::VD_Frame(const char* title, uint16_t menuResourceId, QMdiArea* client,
     QScreen* screen = QGuiApplication::primaryScreen();
     QSize size = screen ? screen->size() : QSize(1280, 800);
     int captionButtons = 2 * style()->pixelMetric(QStyle::PM_TitleBarButtonSize);
-    setGeometry(ClippedFramePlacement(record, size, captionButtons));
+    // A window's position is that of its frame; its size is that of its
+    // inside until the frame's edges are known.
+    PlacedFrame = ClippedFramePlacement(record, size, captionButtons);
+    move(PlacedFrame.topLeft());
+    resize(PlacedFrame.size());
     if (record.show == 1) setWindowState(Qt::WindowMinimized);
     if (record.show == 2) setWindowState(Qt::WindowMaximized);
   }

@@ -37,12 +37,17 @@ class VD_Frame : public YMDIFrame {
   void EvSize(const QSize& size) override;
   void EvPaint() override;
   void EvDestroy() override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   bool ShowStartupError();
   void CreateDebugWindows();
   bool AskToEnd();
   bool ChildrenAgree();
+  // The record holds the frame's outer edges, as the exit save writes them;
+  // the window system's edges are known only once the frame is shown.
+  void FitFrameToPlacement();
+  QRect PlacedFrame;
 };
 
 extern VD_Frame* MainFrameWindow;   // set once the engine waits for its first key

@@ -94,6 +94,18 @@ void VD_Frame::EvPaint() {
   if (FatalExitFlags & 1) CloseWindow(0);
 }
 
+void VD_Frame::FitFrameToPlacement() {
+  QSize edges = frameGeometry().size() - size();
+  if (PlacedFrame.isNull() || windowState() != Qt::WindowNoState || edges.isNull()) return;
+  resize(PlacedFrame.size() - edges);
+  PlacedFrame = QRect();
+}
+
+void VD_Frame::moveEvent(QMoveEvent* event) {
+  YMDIFrame::moveEvent(event);
+  FitFrameToPlacement();
+}
+
 void VD_Frame::CreateDebugWindows() {
   auto* app = dynamic_cast<TMDIApp*>(QCoreApplication::instance());
   if (app && app->ToolBar && !(BarStateFlags & 1)) app->ToolBar->hide();
