@@ -70,6 +70,9 @@ class TInsWindow : public TSubWindow {
     return Target.kind == kInspectArray || Target.kind == kInspectBlock;
   }
   uint32_t CursorLine() const { return TopLine + CursorRow; }
+  // The engine's number of the cursor's item: -1 the header, else the
+  // member or element.
+  int32_t CursorItem() const;
   void ReturnToOwner();
   void CloseLaterWindows();
   void FitRows(uint16_t rows);
