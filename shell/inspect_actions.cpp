@@ -47,6 +47,10 @@ bool TInsWindow::Find(CommandEvent& event) {
 
 void TInsWindow::ElementExpression(char* expression, std::size_t expressionSize, char* line,
                                    std::size_t lineSize) {
+  if (TargetGone()) {
+    expression[0] = line[0] = 0;
+    return;
+  }
   if (CursorRow == 0) {
     std::snprintf(expression, expressionSize, "%s", ExpressionText);
     std::snprintf(line, lineSize, "%s", ValueLine);
@@ -115,7 +119,9 @@ int32_t TInsWindow::CursorItem() const {
   return static_cast<int32_t>(HasElements() ? ElementBase + item : item);
 }
 
-bool TInsWindow::CeChange() const { return IsIntegerInspectItem(&Target, CursorItem()) == 0; }
+bool TInsWindow::CeChange() const {
+  return !TargetGone() && IsIntegerInspectItem(&Target, CursorItem()) == 0;
+}
 
 void TInsWindow::CmChange() {
   if (!CeChange()) return SystemBeep();
@@ -165,7 +171,7 @@ void TInsWindow::FitRows(uint16_t rows) {
 // its expression text: that may be cut short, and it names what it names
 // now, not the snapshot the window shows.
 uint16_t TInsWindow::ChangeValue(const char* text) {
-  if (!AssignInspectItem(&Target, CursorItem(), text)) return 0;
+  if (TargetGone() || !AssignInspectItem(&Target, CursorItem(), text)) return 0;
   ShowTargetEdit();
   return 1;
 }
