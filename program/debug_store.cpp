@@ -10,6 +10,7 @@
 
 uint32_t DebugStoreUnits = 4;
 DebugArenaState DebugArena;
+uint32_t DebugStoreResets;
 PageTable SymbolPages;
 PageTable SymbolIndexPages;
 PageTable ModulePages;

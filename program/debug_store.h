@@ -56,6 +56,9 @@ extern uint16_t DebugFormatKind;     // 0 COFF, 1 ELF, 8 the vendor format
 
 void DebugInfoStoreInit();           // once at engine start, after the options
 void ResetDebugInfoStore();          // empties the store
+// How often the store was emptied: what holds a type or member pointer into
+// it (an inspect window's target) is stale once the count has moved on.
+extern uint32_t DebugStoreResets;
 // The reset before a program load: the breakpoint text, the history state and
 // the I/O definition store are kept.
 void ResetDebugInfoKeepState();

@@ -66,6 +66,25 @@ std::uint16_t EvalExpr(ValueRecord* v, std::uint16_t level) {
   return EngineErrorWord;
 }
 
+std::uint16_t AssignCExpression(ValueRecord* target, std::uint32_t scopePc, const char* text) {
+  const char* expanded = ExpandDefines(text);
+  if (expanded == nullptr) {
+    EvalFail();
+    return EngineErrorWord;
+  }
+  SavedEvaluator saved;
+  EvaluatorMode = kEvalModeCAssign;
+  EvalScopePc = scopePc;
+  EvalSkipDepth = 0;
+  EvalCursor = expanded;
+  FetchValue(target);
+  if (ApplyAssignment(target, "=", kAssignLevel)) {
+    SkipEvalBlanks();
+    if (*EvalCursor != '\0') EvalFail();
+  }
+  return EngineErrorWord;
+}
+
 std::uint32_t EvalCommandExpression(const char** text) {
   SavedEvaluator saved;
   EvaluatorMode = kEvalModeCommand;

@@ -92,6 +92,12 @@ inline std::uint32_t EvalCommandExpression(char** text) {
 std::uint16_t EvalCExpression(ValueRecord* result, std::uint32_t scopePc, const char* text,
                               std::uint16_t allowAssign);
 
+// Assigns the value of the C expression text (its #define names expanded)
+// to the lvalue target, as "target = text" would, in the scope of scopePc;
+// returns the error word. The place and type come from the record, not
+// from a text that names it.
+std::uint16_t AssignCExpression(ValueRecord* target, std::uint32_t scopePc, const char* text);
+
 // The core: parses at EvalCursor into v while operators bind tighter than
 // level; returns the error word.
 std::uint16_t EvalExpr(ValueRecord* v, std::uint16_t level);

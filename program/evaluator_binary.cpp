@@ -21,7 +21,6 @@ struct BinaryOperatorRow {
   BinaryOp op;
 };
 
-constexpr std::uint16_t kAssignLevel = 15;
 constexpr std::uint16_t kConditionalLevel = 17;
 constexpr std::uint16_t kIndexLevel = 5;
 

@@ -51,6 +51,8 @@ bool ParseCast(ValueRecord* v);
 void ParseSizeof(ValueRecord* v);               // after the word SIZEOF
 
 // ---- Assignment (mode 3) ----
+// The level at which the right operand of an assignment is parsed.
+constexpr std::uint16_t kAssignLevel = 15;
 // The assignment operator op ("=", "+=", ...) at the cursor with its right
 // operand parsed at `level`.
 bool ApplyAssignment(ValueRecord* v, const char* op, std::uint16_t level);

@@ -69,6 +69,42 @@ ValueRecord ElementOf(const InspectTargetRecord* target, int32_t index)
     return element;
 }
 
+// The value shown by an inspect window's item: the target itself (item
+// -1), a member in member-list order or an element.
+bool ItemValue(const InspectTargetRecord* target, int32_t item, ValueRecord* out)
+{
+    if (item < 0) {
+        *out = target->value;
+        if ((out->flags & kKindBits) != kValuePlain)
+            out->flags &= kKindBits;   // an lvalue is read afresh
+        return true;
+    }
+    if (target->kind == kInspectArray || target->kind == kInspectBlock) {
+        *out = ElementOf(target, item);
+        return true;
+    }
+    if (target->kind != kInspectStructure)
+        return false;
+    MemberCursor cursor = target->members;
+    MemberInfo m;
+    for (int32_t i = 0; NextMember(&cursor, &m); ++i)
+        if (i == item) {
+            ValueRecord record = target->value;
+            record.flags &= kKindBits;
+            return MemberObject(&record, m, out);
+        }
+    return false;
+}
+
+// 0 when an inspect window may give the value a new one.
+int IsIntegerValue(const ValueRecord& v)
+{
+    const uint32_t valueClass = ValueClassOf(v.type);
+    if (valueClass == kClassAggregate || valueClass == kClassFunction)
+        return 1;
+    return IsRealType(v.type) && (v.flags & kKindBits) == kValuePlain ? 1 : 0;
+}
+
 // A function name: the code pane shows the source line that names it.
 void ShowFunctionSource(const char* text)
 {
@@ -141,10 +177,35 @@ int IsIntegerExpression(const char* text)
     ValueRecord v;
     if (EvaluateQuietly(&v, InspectScopePc, text) != 0)
         return 1;
-    const uint32_t valueClass = ValueClassOf(v.type);
-    if (valueClass == kClassAggregate || valueClass == kClassFunction)
+    return IsIntegerValue(v);
+}
+
+int IsIntegerInspectItem(const InspectTargetRecord* target, int32_t item)
+{
+    int result = 1;
+    GuardedRegion([&] {
+        ValueRecord v;
+        if (ItemValue(target, item, &v))
+            result = IsIntegerValue(v);
+    });
+    return result;
+}
+
+int AssignInspectItem(const InspectTargetRecord* target, int32_t item, const char* text)
+{
+    uint16_t error = 1;
+    GuardedRegion([&] {
+        const uint16_t saved = EngineErrorWord;
+        EngineErrorWord = 0;
+        ValueRecord v;
+        if (ItemValue(target, item, &v))
+            error = AssignCExpression(&v, InspectScopePc, text);
+        EngineErrorWord = saved;
+    });
+    if (error == 0)
         return 1;
-    return IsRealType(v.type) && (v.flags & kKindBits) == kValuePlain ? 1 : 0;
+    SetMessage(kStatusBadData, MessagePlain);
+    return 0;
 }
 
 int CheckExpressionSyntax(const char* text)

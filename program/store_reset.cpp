@@ -48,6 +48,7 @@ void ResetSymbolTables()
 
 void ResetDebugInfoStore()
 {
+    ++DebugStoreResets;
     CodeRangeStart = 0;
     CodeRangeLength = 0;
     FreeArena();

@@ -133,8 +133,7 @@ void FormatAggregate(ValueRecord* v, uint32_t address, uint32_t type, uint16_t m
         PrintStructure(v, address, type, d, length);
 }
 
-void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode,
-                      const char* qualifier, bool first)
+bool MemberObject(const ValueRecord* record, const MemberInfo& member, ValueRecord* value)
 {
     uint32_t address = PlaceOf(record).address + member.offset;
     if (member.isStatic) {
@@ -143,9 +142,18 @@ void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint1
         const uint8_t* tag = d ? DescriptorTagName(d, length, &tagLength) : nullptr;
         address = tag ? StaticMemberAddress(tag, tagLength, member.name, member.nameLength) : 0;
         if (address == 0)
-            return;
+            return false;
     }
-    ValueRecord value = ObjectAt(address, member.type, member.bitField);
+    *value = ObjectAt(address, member.type, member.bitField);
+    return true;
+}
+
+void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode,
+                      const char* qualifier, bool first)
+{
+    ValueRecord value;
+    if (!MemberObject(record, member, &value))
+        return;
     if (mode == kFormatCompact) {
         if (!first)
             ConPutChar(',');

@@ -59,6 +59,10 @@ void PrintValueDeclaration(const ValueRecord* v);
 void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode,
                       const char* qualifier, bool first);
 
+// The member of the structure at record as an object of its own; false for
+// a static member whose place is not known.
+bool MemberObject(const ValueRecord* record, const MemberInfo& member, ValueRecord* value);
+
 // 0 stored, 1 when the left side's type cannot take the value.
 int AssignValue(ValueRecord* left, const ValueRecord* right);
 // A float or double variable's value; false when v is no such variable

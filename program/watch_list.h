@@ -116,6 +116,12 @@ void FormatNamedWatchLine(char out[], std::size_t size, const char* parent, int3
 
 int IsIntegerExpression(const char* text);     // 0 when the inspect window may change it
 int CheckExpressionSyntax(const char* text);   // 1 when it evaluates with assignment allowed
+// An inspect window's item (-1 the target itself, else a member in
+// member-list order or an element) addressed through the value it shows:
+// 0 when the window may change it; the item's new value from the C text,
+// 1 when stored, else 0 with the status message.
+int IsIntegerInspectItem(const InspectTargetRecord* target, int32_t item);
+int AssignInspectItem(const InspectTargetRecord* target, int32_t item, const char* text);
 int ParseIndexRange(const char* text, int32_t out[2]);
 void ShowExpressionValue(uint16_t mode, uint32_t scope);
 int InspectExpressionAtCursor(uint16_t flags);

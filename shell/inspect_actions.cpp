@@ -15,6 +15,7 @@
 #include "shell/combo_history.h"
 #include "shell/command_ids.h"
 #include "shell/data_dialogs.h"
+#include "shell/data_window_actions.h"
 #include "shell/dialog_data.h"
 #include "shell/frame.h"
 #include "shell/inspect_window.h"
@@ -22,10 +23,8 @@
 namespace {
 
 constexpr unsigned kStatusNoInspect = 2;   // string 723
-constexpr unsigned kStatusBadData = 1;     // string 2
 constexpr uint16_t kRangeRows = 10;
 constexpr std::size_t kHalfOptionText = kEngineOptionTextSize / 2;
-const uint8_t kChangedKinds[] = {KindWatch, KindMemory, KindRegister, KindStack, KindLocal, 0xFF};
 
 const ResponseEntry<TInsWindow> kInspectWindowResponses[] = {
     {CmAddWatch, &TInsWindow::CmAddWatch, nullptr},
@@ -35,12 +34,6 @@ const ResponseEntry<TInsWindow> kInspectWindowResponses[] = {
     {CmInspectFirst + 3u, &TInsWindow::CmRadix, nullptr},
     {CmInspect, &TInsWindow::CmInspect, &TInsWindow::CeInspect},
 };
-
-// The engine takes the texts of its internal keys from the typed-text buffer.
-void HandToEngine(const char* text, uint16_t code) {
-  std::snprintf(TypedTextBuffer, sizeof TypedTextBuffer, "%s", text);
-  PostRunCommand(code);
-}
 
 void SetHistoryText(TComboBoxData* history, const char* text) {
   if (history) history->Selection = text;
@@ -54,6 +47,10 @@ bool TInsWindow::Find(CommandEvent& event) {
 
 void TInsWindow::ElementExpression(char* expression, std::size_t expressionSize, char* line,
                                    std::size_t lineSize) {
+  if (TargetGone()) {
+    expression[0] = line[0] = 0;
+    return;
+  }
   if (CursorRow == 0) {
     std::snprintf(expression, expressionSize, "%s", ExpressionText);
     std::snprintf(line, lineSize, "%s", ValueLine);
@@ -98,13 +95,13 @@ void TInsWindow::CmInspect() {
 void TInsWindow::CmAddWatch() {
   char expression[kInspectTextSize], line[kInspectTextSize];
   ElementExpression(expression, sizeof expression, line, sizeof line);
-  HandToEngine(expression, kCodeAddWatch);
+  HandTextToEngine(expression, kCodeAddWatch);
 }
 
 void TInsWindow::CmView() {
   char expression[kInspectTextSize], line[kInspectTextSize];
   ElementExpression(expression, sizeof expression, line, sizeof line);
-  HandToEngine(line[0] ? line + 1 : line, kCodePrintText);
+  HandTextToEngine(line[0] ? line + 1 : line, kCodePrintText);
 }
 
 void TInsWindow::CmRange() {
@@ -116,10 +113,14 @@ void TInsWindow::CmRange() {
   InsRngDialog(this, [this](const std::string& text) { return int(SetRange(text.c_str())); });
 }
 
+int32_t TInsWindow::CursorItem() const {
+  if (CursorRow == 0) return -1;
+  const uint32_t item = CursorLine() - 1;
+  return static_cast<int32_t>(HasElements() ? ElementBase + item : item);
+}
+
 bool TInsWindow::CeChange() const {
-  char expression[kInspectTextSize], line[kInspectTextSize];
-  const_cast<TInsWindow*>(this)->ElementExpression(expression, sizeof expression, line, sizeof line);
-  return IsIntegerExpression(expression) == 0;
+  return !TargetGone() && IsIntegerInspectItem(&Target, CursorItem()) == 0;
 }
 
 void TInsWindow::CmChange() {
@@ -166,16 +167,11 @@ void TInsWindow::FitRows(uint16_t rows) {
   InvalidateAll();
 }
 
+// The item is addressed through the value the window shows, not through
+// its expression text: that may be cut short, and it names what it names
+// now, not the snapshot the window shows.
 uint16_t TInsWindow::ChangeValue(const char* text) {
-  char expression[kInspectTextSize], line[kInspectTextSize], assignment[kLineBufferSize];
-  ElementExpression(expression, sizeof expression, line, sizeof line);
-  const int length = std::snprintf(assignment, sizeof assignment, "(%s)=%s", expression, text);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof assignment) {
-    SetMessage(kStatusBadData, MessagePlain);
-    return 0;
-  }
-  if (!CheckExpressionSyntax(assignment)) return 0;
-  Redraw();
-  RefreshWindowKinds(kChangedKinds);
+  if (TargetGone() || !AssignInspectItem(&Target, CursorItem(), text)) return 0;
+  ShowTargetEdit();
   return 1;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "program/debug_store.h"
 
 TInsWindow* InspectWindowChain;
 uint16_t InspectRadix = 16;
@@ -71,6 +72,7 @@ TInsWindow::TInsWindow(QMdiArea* parent, const char* title)
   if (Target.kind == kInspectArray) Target.elementSize = 0;
   CopyText(ValueLine, UiRequestArgs.a3);
   CopyText(ExpressionText, UiRequestArgs.a4);
+  StoreResets = DebugStoreResets;
   TotalLines = InitialLines(Target, ExpressionText);
   CursorRow = TotalLines > 1 ? 1 : 0;
 }
@@ -102,8 +104,18 @@ void TInsWindow::EvDestroy() {
   TSubWindow::EvDestroy();
 }
 
+bool TInsWindow::TargetGone() const {
+  if (StoreResets == DebugStoreResets) return false;
+  // Not while the caller, a paint or a menu, still uses the window.
+  auto* window = const_cast<TInsWindow*>(this);
+  QTimer::singleShot(0, window, [window] {
+    if (!window->IsDestroyed()) window->Destroy();
+  });
+  return true;
+}
+
 int TInsWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
-  if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
+  if (TSubWindow::GetLine(row, line, buffer, size) || TargetGone()) return kLineNormal;
   char work[kLineWorkSize] = "";
   if (row == 0 || line == 0) {
     if (ValueLine[0] == 0) WithInspectRadix([&] { FormatWatchLine(work, &Target.value, ExpressionText); });

@@ -24,6 +24,7 @@ class TInsWindow : public TSubWindow {
   InspectTargetRecord Target;         // the evaluator's target at creation
   char ValueLine[kInspectTextSize];   // empty: formatted again at the next paint
   char ExpressionText[kInspectTextSize];
+  uint32_t StoreResets;               // the debug store's reset count at creation
 
   static const char* GetClassName() { return "InsWindow"; }
 
@@ -70,6 +71,12 @@ class TInsWindow : public TSubWindow {
     return Target.kind == kInspectArray || Target.kind == kInspectBlock;
   }
   uint32_t CursorLine() const { return TopLine + CursorRow; }
+  // A program loaded since the window opened freed the types and members
+  // its target points into: the window shows nothing and closes.
+  bool TargetGone() const;
+  // The engine's number of the cursor's item: -1 the header, else the
+  // member or element.
+  int32_t CursorItem() const;
   void ReturnToOwner();
   void CloseLaterWindows();
   void FitRows(uint16_t rows);

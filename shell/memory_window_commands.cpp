@@ -9,8 +9,8 @@
 #include "engine/handover.h"
 #include "shell/command_ids.h"
 #include "shell/data_dialogs.h"
+#include "shell/data_window_actions.h"
 #include "shell/dialog_data.h"
-#include "shell/frame.h"
 #include "shell/mainwindow.h"
 #include "shell/memory_window.h"
 #include "target/memory_layer.h"
@@ -159,7 +159,7 @@ int TMemoryWindow::EnterData(uint32_t address, std::string& addressText, std::st
   for (uint32_t i = 0; i < written / std::max<uint32_t>(Format.unitSize, 1); ++i) CursorRight();
   CurrentFieldInfo(addressText, dataText);
   // Every window that shows the target's data shows what was written.
-  if (MainFrameWindow) MainFrameWindow->RefreshDataWindows();
+  ShowTargetEdit();
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/handover.h"
 #include "platform/system/beep.h"
 #include "shell/command_ids.h"
+#include "shell/data_window_actions.h"
 #include "shell/mainwindow.h"
 #include "shell/menus.h"
 
@@ -91,6 +92,8 @@ void TRegWindow::StepSelected(int action) {
     return;
   }
   RedrawCursorMove(CursorRow, TopLine);
+  // The locals, the frames and the stack words may live in the register.
+  ShowTargetEdit();
   // A new PC moves the code window's PC line.
   if (line == kPcLine) RedrawEngineScreen();
 }

@@ -171,6 +171,21 @@ TEST_F(InspectChainTest, ChangingAMemberChangesTargetWatchAndPrint) {
   window->ChangeValue("40");
 }
 
+TEST_F(InspectChainTest, LoadingTheProgramAgainClosesTheWindowsOnTheOldOne) {
+  TInsWindow* first = Inspect("*PtrGlb");
+  InspectRow(first, 1);
+  ASSERT_EQ(CountInspectWindows(), 2);
+  ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
+  // Their targets point into the freed types: a paint shows nothing and
+  // closes them.
+  EXPECT_EQ(Line(first, 1), "");
+  PumpEvents();
+  EXPECT_EQ(CountInspectWindows(), 0);
+  // The later tests find the sample stopped in Proc1 again.
+  TypeText(CommandWindow, "G Proc1\r");
+  Settle();
+}
+
 TEST_F(InspectChainTest, RadixToggleReformatsEveryWindow) {
   // The header shows the members in the radix.
   TInsWindow* first = Inspect("*PtrGlb");
