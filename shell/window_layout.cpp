@@ -89,4 +89,9 @@ void ApplyStartupLayout() {
     FillStartupRecord(record, {kind, left, top, left + kDataWindowWidth, top + kDataWindowHeight,
                                static_cast<uint8_t>(i + 1)});
   }
+  // Inspect windows place themselves, but paint with the record's colours
+  // and font: an empty record would draw black on black.
+  WindowLayoutRecord& inspect = WindowLayoutTable[KindInspectWindow];
+  if (inspect.colours[0] == inspect.colours[1] && inspect.faceName[0] == 0)
+    FillStartupRecord(inspect, {KindInspectWindow, 0, 0, 0, 0, 0});
 }

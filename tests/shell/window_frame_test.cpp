@@ -111,6 +111,20 @@ TEST(FirstPaintDeathTest, StartupLayoutFitsTheCodeAndCommandWindowsInTheClient) 
   EXPECT_EXIT(std::_Exit(StartupWindowsBelowTheClient()), ::testing::ExitedWithCode(0), "");
 }
 
+// A project file without an inspect record still gives inspect windows
+// text that shows against their background, and no place of their own.
+TEST(StartupLayoutTest, InspectWindowsGetColoursAndAFontButNoPlace) {
+  WindowLayoutRecord saved = WindowLayoutTable[KindInspect];
+  WindowLayoutTable[KindInspect] = WindowLayoutRecord{};
+  ApplyStartupLayout();
+  const WindowLayoutRecord inspect = WindowLayoutTable[KindInspect];
+  WindowLayoutTable[KindInspect] = saved;
+  EXPECT_NE(inspect.colours[0], inspect.colours[1]);
+  EXPECT_STRNE(inspect.faceName, "");
+  EXPECT_EQ(inspect.right - inspect.left, 0);
+  EXPECT_EQ(inspect.zOrder, 0);
+}
+
 class InspectWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
