@@ -82,7 +82,10 @@ class SetupColorDialog : public TFormDialog<Ui::WindowColorsDialog> {
   }
 
  private:
-  COLORREF& Edited() { return Records[Kind].colours[Index]; }
+  // The layout records are packed: their colours are read and written by
+  // value, never through a reference.
+  COLORREF Edited() const { return Records[Kind].colours[Index]; }
+  void SetEdited(COLORREF colour) { Records[Kind].colours[Index] = colour; }
 
   void SelectEntry(int row) {
     if (row < 0) return;
@@ -96,7 +99,7 @@ class SetupColorDialog : public TFormDialog<Ui::WindowColorsDialog> {
   }
   void StoreColour() {
     if (Loading) return;
-    Edited() = MakeColorRef(Bars[0]->value(), Bars[1]->value(), Bars[2]->value());
+    SetEdited(MakeColorRef(Bars[0]->value(), Bars[1]->value(), Bars[2]->value()));
     ui.sample104->update();
   }
   static void RedrawKind(int kind) {

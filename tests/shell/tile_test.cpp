@@ -172,7 +172,8 @@ TEST_F(ArrangementTest, ToolBarButtonTiles) {
   WindowLayoutTable[kClientLayoutKind] = {};
   UpdateBarButtons(bar.get());
   bar->actions()[0]->trigger();
-  EXPECT_EQ(WindowLayoutTable[kClientLayoutKind].right, LayoutClientSize().width());
+  const int32_t right = WindowLayoutTable[kClientLayoutKind].right;  // packed: by value
+  EXPECT_EQ(right, LayoutClientSize().width());
 }
 
 TEST_F(ArrangementTest, TileRestoresAMaximisedActiveWindowFirst) {
@@ -201,8 +202,9 @@ TEST_F(ArrangementTest, CascadeClearsTheResizeFlagsOfOpenWindows) {
   TVDWindow* watch = DebugWindowTable[KindWatch];
   EXPECT_EQ(LayoutRect(WindowLayoutTable[KindWatch]), watch->WindowRect());
   QSize size = LayoutClientSize();
-  EXPECT_EQ(WindowLayoutTable[kClientLayoutKind].right, size.width());
-  EXPECT_EQ(WindowLayoutTable[kClientLayoutKind].bottom, size.height());
+  const WindowLayoutRecord client = WindowLayoutTable[kClientLayoutKind];  // packed: by value
+  EXPECT_EQ(client.right, size.width());
+  EXPECT_EQ(client.bottom, size.height());
 }
 
 void SetRect(WindowLayoutRecord& record, int left, int top, int right, int bottom) {
@@ -218,8 +220,9 @@ TEST_F(ArrangementTest, RescaleWithResizeModeOffChangesOnlyTheClientRecord) {
   SetRect(WindowLayoutTable[kClientLayoutKind], 0, 0, 3, 3);
   RescaleLayout();
   QSize size = LayoutClientSize();
-  EXPECT_EQ(WindowLayoutTable[kClientLayoutKind].right, size.width());
-  EXPECT_EQ(WindowLayoutTable[kClientLayoutKind].bottom, size.height());
+  const WindowLayoutRecord client = WindowLayoutTable[kClientLayoutKind];  // packed: by value
+  EXPECT_EQ(client.right, size.width());
+  EXPECT_EQ(client.bottom, size.height());
   EXPECT_EQ(LayoutRect(WindowLayoutTable[KindWatch]), LayoutRect(watch));
 }
 
