@@ -11,6 +11,7 @@
 #include "platform/system/string_resource.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/data_window_actions.h"
 #include "shell/frame.h"
 #include "shell/inspect_window.h"
 #include "shell/message_boxes.h"
@@ -81,8 +82,7 @@ void RecoverAfterReinit(uint16_t code) {
   for (TMainWindow* window : {static_cast<TMainWindow*>(CurrentCodeWindow),
                               static_cast<TMainWindow*>(CommandWindow)})
     if (window && !window->IsIconic()) window->Recompute();
-  if (InspectWindowChain) InspectWindowChain->Redraw();
-  if (MainFrameWindow) MainFrameWindow->RefreshDataWindows();
+  ShowTargetEdit();
 }
 
 // Shows the pending error; Yes sets the target environment up again, and an

@@ -9,6 +9,7 @@
 #include "shell/codewindow.h"
 #include "shell/command_ids.h"
 #include "shell/data_dialogs.h"
+#include "shell/data_window_actions.h"
 #include "shell/engine_tick.h"
 #include "shell/mainwindow.h"
 #include "shell/message_boxes.h"
@@ -39,19 +40,15 @@ void Cancel(const char* entries) {
 }  // namespace
 
 void InspectFromList(TSubWindow& window, const char* expression) {
-  QueueTypedText(expression, 0);
   const QPoint below(window.CellWidth(), (window.CursorRow + 1) * window.CellHeight());
   const QPoint place = window.MapToClientArea(below);
   UiRequestArgs.a1 = static_cast<uintptr_t>(place.x());
   UiRequestArgs.a2 = static_cast<uintptr_t>(place.y());
-  PostRunCommand(kCodeInspectText);
+  HandTextToEngine(expression, kCodeInspectText);
 }
 
 // The engine takes the text to watch from the typed-text buffer.
-void WatchFromList(const char* expression) {
-  QueueTypedText(expression, 0);
-  PostRunCommand(kCodeAddWatch);
-}
+void WatchFromList(const char* expression) { HandTextToEngine(expression, kCodeAddWatch); }
 
 bool HasExpandMark(const char* text) {
   text += std::strspn(text, " ");
