@@ -145,8 +145,9 @@ int CmdRegister(void* context, int id, int mode, intptr_t argument)
                                                 (id == kRegisterSetCp0 ? kFirstCp0Row : 0));
     case kModeCache:
         return CacheOperation(id, argument);
+    case kModeDialog:
+        return kNoValueDialog;
     default:
-        // The settings dialog is opened by the register window's dialog.
         return 1;
     }
 }

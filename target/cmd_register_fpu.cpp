@@ -205,6 +205,8 @@ int CmdFpu(void* context, int id, int mode, intptr_t argument)
         return 0;
     case kModeCache:
         return PairedView() ? 18 : 34;
+    case kModeDialog:
+        return kNoValueDialog;
     default:
         return 1;
     }

@@ -135,6 +135,8 @@ int CmdTlb(void* context, int id, int mode, intptr_t argument)
         return PrintTlbEntry(static_cast<uint32_t>(argument));
     case kModeCache:
         return kTlbSectionLines;
+    case kModeDialog:
+        return kNoValueDialog;
     default:
         return 1;
     }

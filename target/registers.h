@@ -54,6 +54,9 @@ constexpr uint16_t kRegisterFlag64Bit = 0x1000, kRegisterFlagDouble = 0x800,
 // Handler modes shared by the CPU command handlers.
 constexpr int kModeFillField = 0, kModeReadField = 2, kModeCommand = 3, kModeDialog = 4,
               kModePrint = 5, kModeChange = 6, kModeCache = 7;
+// What the value dialogs (mode 4) answer until the option dialogs exist:
+// nothing was changed, so the register window beeps.
+constexpr int kNoValueDialog = 0;
 // Mode 7 sub-operations of CmdRegister.
 constexpr int kCacheLineCount = 0, kCacheWriteBack = 1, kCacheReload = 2, kCacheClear = 3,
               kCacheIncrement = 4, kCacheDecrement = 5;
