@@ -122,8 +122,8 @@ TEST(DialogsTest, WindowColoursEditTheCodeWindowsHighlight) {
       continue;
     }
     for (uint16_t kind : {KindCode, KindCode1, KindHistory, KindCommand})
-      EXPECT_EQ(WindowLayoutTable[kind].colours[2], MakeColorRef(255, 0, 0)) << kind;
-    EXPECT_EQ(WindowLayoutTable[KindCode].colours[0], before[KindCode].colours[0]);
+      EXPECT_EQ(+WindowLayoutTable[kind].colours[2], MakeColorRef(255, 0, 0)) << kind;
+    EXPECT_EQ(+WindowLayoutTable[KindCode].colours[0], +before[KindCode].colours[0]);
   }
   std::memcpy(WindowLayoutTable, saved, sizeof saved);
   ActiveWindowKind = savedKind;

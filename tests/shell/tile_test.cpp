@@ -221,8 +221,8 @@ TEST_F(ArrangementTest, RescaleWithResizeModeOffChangesOnlyTheClientRecord) {
   RescaleLayout();
   QSize size = LayoutClientSize();
   const WindowLayoutRecord client = WindowLayoutTable[kClientLayoutKind];  // packed: by value
-  EXPECT_EQ(client.right, size.width());
-  EXPECT_EQ(client.bottom, size.height());
+  EXPECT_EQ(+client.right, size.width());
+  EXPECT_EQ(+client.bottom, size.height());
   EXPECT_EQ(LayoutRect(WindowLayoutTable[KindWatch]), LayoutRect(watch));
 }
 
@@ -247,12 +247,12 @@ TEST_F(ArrangementTest, RescaleFromAZeroClientRecordKeepsTheWindows) {
   RescaleLayout();
   const WindowLayoutRecord& watch = WindowLayoutTable[KindWatch];
   EXPECT_EQ(LayoutRect(watch), QRect(QPoint(10, 20), QPoint(309, 219)));
-  EXPECT_EQ(WindowLayoutTable[kClientLayoutKind].right, LayoutClientSize().width());
+  EXPECT_EQ(+WindowLayoutTable[kClientLayoutKind].right, LayoutClientSize().width());
   // Measured now, so the next resize scales.
   MainFrameWindow->resize(MainFrameWindow->width() / 2, MainFrameWindow->height());
   PumpEvents();
-  EXPECT_LT(watch.right, 310);
-  EXPECT_EQ(watch.bottom, 220);
+  EXPECT_LT(+watch.right, 310);
+  EXPECT_EQ(+watch.bottom, 220);
 }
 
 // Resizes that come back to the first size leave every window where it was.

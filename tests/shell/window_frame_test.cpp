@@ -119,7 +119,7 @@ TEST(StartupLayoutTest, InspectWindowsGetColoursAndAFontButNoPlace) {
   ApplyStartupLayout();
   const WindowLayoutRecord inspect = WindowLayoutTable[KindInspect];
   WindowLayoutTable[KindInspect] = saved;
-  EXPECT_NE(inspect.colours[0], inspect.colours[1]);
+  EXPECT_NE(+inspect.colours[0], +inspect.colours[1]);
   EXPECT_STRNE(inspect.faceName, "");
   EXPECT_EQ(inspect.right - inspect.left, 0);
   EXPECT_EQ(inspect.zOrder, 0);
