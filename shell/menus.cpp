@@ -113,67 +113,76 @@ const MenuItem kMainMenu[] = {
     {kMenuEnd, nullptr},
 };
 
-// The pop-up menus by window kind. The data windows end theirs with the
-// watch and inspect items.
-const MenuItem kWatchInspectItems[] = {
-    {0, nullptr},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)"}, {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
+// The pop-up menus by window kind; the text after the tab names the keys.
+// The watch and local windows begin theirs with the same inspect and watch
+// items.
+const MenuItem kInspectWatchItems[] = {
+    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"}, {CmAddWatch, "ｳｫｯﾁ(&W)\tF7 , Ctrl+W"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kWatchPopup[] = {
-    {CmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..."}, {CmWatchFirst, "ｳｫｯﾁ解除(&D)"},
-    {CmWatchFirst + 1, "全ｳｫｯﾁ解除(&L)"},  {CmWatchFirst + 3, "要素の展開(&E)"},
-    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
-};
-
-const MenuItem kMemoryPopup[] = {
-    {CmMemoryFirst, "ﾊﾞｲﾄ(&B)"},          {CmMemoryFirst + 1, "ﾜｰﾄﾞ(&W)"},
-    {CmMemoryFirst + 2, "ﾀﾞﾌﾞﾙﾜｰﾄﾞ(&D)"},  {CmMemoryFirst + 3, "単精度浮動小数(&S)"},
-    {CmMemoryFirst + 4, "倍精度浮動小数(&L)"}, {CmMemoryFirst + 5, "80ﾋﾞｯﾄ浮動小数(&T)"},
-    {CmMemoryFirst + 6, "ASCII(&A)"},
-    {0, nullptr},
-    {CmMemoryFirst + 7, "16進(&H)"},       {CmMemoryFirst + 8, "10進(&E)"},
-    {0, nullptr},
-    {CmMemoryFirst + 9, "ｱﾄﾞﾚｽ指定(&G)..."}, {CmMemoryFirst + 10, "ﾃﾞｰﾀ変更(&C)..."},
+    {kMenuInclude, nullptr, kInspectWatchItems},
+    {CmWatchFirst + 3, "要素の表示(&+)\tEnter"}, {CmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..\tIns"},
+    {CmWatchFirst, "取り消し(&C)\tDel"},         {CmWatchFirst + 1, "全て取り消し(&l)\tF3"},
     {kMenuEnd, nullptr},
 };
 
-const MenuItem kRegisterPopup[] = {
-    {CmRegisterFirst, "値変更(&C)..."},     {CmRegisterFirst + 1, "ｾﾞﾛｸﾘｱ(&Z)"},
-    {CmRegisterFirst + 2, "ｲﾝｸﾘﾒﾝﾄ(&I)"},   {CmRegisterFirst + 3, "ﾃﾞｸﾘﾒﾝﾄ(&D)"},
-    {CmRegisterFirst + 4, "10進表示(&E)"},  {CmRegisterFirst + 5, "ﾒﾓﾘ表示(&M)"},
-    {CmRegisterFirst + 6, "ｼﾝﾎﾞﾙ表示(&S)"},
+// 435 (80-bit float) has no item.
+const MenuItem kMemoryPopup[] = {
+    {CmMemoryFirst, "ﾊﾞｲﾄ表示(&B)\tB"},            {CmMemoryFirst + 1, "ﾜｰﾄﾞ表示(&W)\tW"},
+    {CmMemoryFirst + 2, "ﾀﾞﾌﾞﾙﾜｰﾄﾞ表示(&D)\tD"},    {CmMemoryFirst + 3, "ｼｮｰﾄﾌﾛｰﾄ(&S)\tS , F"},
+    {CmMemoryFirst + 4, "ﾛﾝｸﾞﾌﾛｰﾄ(&L)\tL"},         {CmMemoryFirst + 6, "ASCII表示(&C)\tC"},
     {0, nullptr},
-    {CmRegisterCp0, "CP0ﾚｼﾞｽﾀ(&0)"},       {CmFpuPrecision, "FPU精度(&P)"},
-    {CmTlb, "TLB(&T)"},                    {CmRegister64, "64ﾋﾞｯﾄ表示(&6)"},
-    {CmRegisterFpu, "FPUﾚｼﾞｽﾀ(&F)"},
+    {CmMemoryFirst + 7, "16進数表示(&H)\t6 , H"},   {CmMemoryFirst + 8, "10進数表示(&D)\t1"},
+    {0, nullptr},
+    {CmMemoryFirst + 9, "ｱﾄﾞﾚｽ設定(&A)..\tA , F7"}, {CmMemoryFirst + 10, "ﾃﾞｰﾀ変更(&E)..\tE , F6"},
+    {kMenuEnd, nullptr},
+};
+
+const MenuItem kCpuRegisterItems[] = {
+    {CmRegisterFirst + 4, "10進数表示(&D)\tF9"}, {CmRegisterFirst + 6, "ｼﾝﾎﾞﾙ表示(&S)\tF6"},
+    {CmRegisterFirst + 5, "ﾒﾓﾘ表示(&M)\tF7"},
+    {kMenuEnd, nullptr},
+};
+
+// 491 and 1100 (FPU precision and registers) are answered but have no item.
+const MenuItem kRegisterPopup[] = {
+    {CmRegisterFirst + 1, "初期化(&Z)\tF3"}, {CmRegisterFirst + 2, "ｲﾝｸﾘﾒﾝﾄ(&+)"},
+    {CmRegisterFirst + 3, "ﾃﾞｸﾘﾒﾝﾄ(&-)"},    {CmRegisterFirst, "値の変更(&C)\tEnter"},
+    {1, "CPUﾚｼﾞｽﾀ", kCpuRegisterItems},
+    {CmRegisterCp0, "CP0ﾚｼﾞｽﾀ表示(&0)"},    {CmTlb, "TLBﾚｼﾞｽﾀ表示(&T)"},
+    {0, nullptr},
+    {CmRegister64, "64ﾋﾞｯﾄ表示(&Z)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kStackPopup[] = {
-    {CmStackSymbol, "ｼﾝﾎﾞﾙ表示(&S)"}, {CmStackAddress, "ｱﾄﾞﾚｽ指定(&A)..."}, {kMenuEnd, nullptr},
+    {CmStackSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6"}, {CmStackAddress, "ｱﾄﾞﾚｽ表示(&A)\tF7"}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kLocalPopup[] = {
-    {CmLocalOffset, "ｵﾌｾｯﾄ表示(&O)"}, {CmLocalElements, "要素の展開(&E)"},
-    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kInspectWatchItems},
+    {CmLocalElements, "要素表示(&+)\tEnter"},
+    {0, nullptr},
+    {CmLocalOffset, "ｵﾌｾｯﾄ(&O)\tF9"},
+    {kMenuEnd, nullptr},
 };
 
 const MenuItem kBacktracePopup[] = {
-    {CmBacktraceLine, "ｿｰｽ行表示(&L)"}, {CmBacktraceAddress, "ｱﾄﾞﾚｽ表示(&A)"},
+    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"},
     {0, nullptr},
-    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)"},
+    {CmBacktraceLine, "ｿｰｽ(&S)\tF9"}, {CmBacktraceAddress, "ｱﾄﾞﾚｽ(&A)\tF7"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kBreakPopup[] = {
-    {CmBreakAdd, "ﾌﾞﾚｰｸ追加(&A)..."},      {CmBreakAdd + 1, "有効/無効(&E)"},
-    {CmBreakAdd + 2, "削除(&D)"},          {CmBreakAdd + 3, "全削除(&L)"},
+    {CmBreakAdd, "ﾌﾞﾚｰｸ設定(&A)..\tIns"}, {CmBreakAdd + 1, "禁止(&D)\tF9,Enter"},
+    {CmBreakAdd + 2, "削除(&C)\tDel"},     {CmBreakAdd + 3, "全て削除(&l)\tF3"},
     {0, nullptr},
-    {CmHardwareBreak, "ﾊｰﾄﾞｳｪｱﾌﾞﾚｰｸ(&H)..."},
+    {CmBreakAdd + 6, "設定のｾｰﾌﾞ(&S)\tF4"}, {CmBreakAdd + 5, "設定のﾛｰﾄﾞ(&L)\tF6"},
     {0, nullptr},
-    {CmBreakAdd + 5, "読み込み(&O)"},      {CmBreakAdd + 6, "保存(&S)"},
+    {CmHardwareBreak, "ﾊｰﾄﾞｳｪｱﾌﾞﾚｰｸ(&B)..\tF7"},
     {kMenuEnd, nullptr},
 };
 
@@ -195,9 +204,10 @@ const MenuItem kTracePopup[] = {
 };
 
 const MenuItem kInspectPopup[] = {
-    {CmInspectFirst, "ｺｰﾄﾞｳｨﾝﾄﾞｳに表示(&V)"}, {CmInspectFirst + 1, "範囲(&R)..."},
-    {CmInspectFirst + 2, "値変更(&C)..."},    {CmInspectFirst + 3, "基数(&X)"},
-    {kMenuInclude, nullptr, kWatchInspectItems}, {kMenuEnd, nullptr},
+    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , I , Ctrl+I"}, {CmAddWatch, "ｳｫｯﾁ(&W)\tF7 , W , Ctrl+W"},
+    {CmInspectFirst, "ﾋﾞｭｰ(&V)\tF8 , V , Ctrl+V"}, {CmInspectFirst + 1, "範囲(&R)..\tF9 , R"},
+    {CmInspectFirst + 2, "変更(&C)..\tF10 , C"},     {CmInspectFirst + 3, "基数変更(&D)\tF5"},
+    {kMenuEnd, nullptr},
 };
 
 const MenuItem kIoPopup[] = {
