@@ -15,6 +15,7 @@
 #include "shell/frame.h"
 #include "shell/subwindow.h"
 #include "shell/virtual_keys.h"
+#include "shell/window_layout.h"
 #include "shell/ydc.h"
 #include "shell_test_main.h"
 #include "target/run_control.h"
@@ -86,12 +87,17 @@ class ListWindowTest : public ::testing::Test {
   void SetUp() override {
     TestFrame();
     SavedFindHistory = *FindHistory;
+    SavedStackRecord = WindowLayoutTable[KindStack];
   }
-  // The find history is the frame's, shared with the other tests.
+  // The find history is the frame's, shared with the other tests; the test
+  // window is of the stack window's kind and writes its layout record. Its
+  // MDI frame goes with it, or it would cover the real windows.
   void TearDown() override {
-    delete Window;
+    if (Window && Window->SubWindow()) delete Window->SubWindow();
+    else delete Window;
     PumpEvents();
     *FindHistory = SavedFindHistory;
+    WindowLayoutTable[KindStack] = SavedStackRecord;
   }
   ListWindow& Make(uint32_t total, int rows, uint16_t headerRows = 0) {
     Window = new ListWindow(total, rows, headerRows);
@@ -107,6 +113,7 @@ class ListWindowTest : public ::testing::Test {
   }
   ListWindow* Window = nullptr;
   TComboBoxData SavedFindHistory;
+  WindowLayoutRecord SavedStackRecord;
 };
 
 TEST_F(ListWindowTest, EmptyListHasNoScrollBarAndKeysPaintNothing) {
