@@ -109,23 +109,17 @@ int LineWith(TSubWindow& window, const char* text) {
 }
 
 // The sample loaded and stopped in Proc1, beeps counted.
-int RunInChild(void (*body)()) {
+void StopInProc1() {
   TestFrame();
   SetBeepCountingOnly(true);
   ToolchainKind = 4;
   LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false);
   Type("BP Proc1\r");
   Type("G\r");
-  body();
-  std::fflush(stdout);  // the failures, before the child ends
-  return ::testing::Test::HasFailure() ? 1 : 0;
 }
 
-#define CHILD_TEST(name, body)                                                  \
-  TEST(ListWindowsDeathTest, name) {                                            \
-    GTEST_FLAG_SET(death_test_style, "fast");                                   \
-    EXPECT_EXIT(std::_Exit(RunInChild(body)), ::testing::ExitedWithCode(0), ""); \
-  }
+#define CHILD_TEST(name, body) \
+  TEST(ListWindowsDeathTest, name) { ExpectPassesInAChild(StopInProc1, body); }
 
 // "(type)name = value" as the engine prints a variable, "name = value"
 // with the expand mark as the local window shows it: both without the

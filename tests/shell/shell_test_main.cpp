@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -113,6 +114,18 @@ void SettleEngine() {
   // and be reported as its failure.
   PendingErrorCode = 0;
   EngineMessageWord = 0;
+}
+
+void ExpectPassesInAChild(void (*setUp)(), void (*body)()) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        setUp();
+        body();
+        std::fflush(stdout);  // the failures, before the child ends
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 void RunTick() {

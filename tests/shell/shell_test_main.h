@@ -54,6 +54,10 @@ void RunTick();
 // ticks, boxes, a pending error), so that a test counts only its own boxes.
 void SettleEngine();
 
+// The set-up and the body in a child process of its own, for tests that
+// change much of the one engine's state; the test fails when the body did.
+void ExpectPassesInAChild(void (*setUp)(), void (*body)());
+
 // A key press and release as the window system sends them.
 void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
 void TypeText(QWidget* window, const char* text);

@@ -58,18 +58,8 @@ std::string DumpRow(const std::string& start) {
   return "";
 }
 
-int RunInChild(void (*body)()) {
-  StopInProc1();
-  body();
-  std::fflush(stdout);  // the failures, before the child ends
-  return ::testing::Test::HasFailure() ? 1 : 0;
-}
-
-#define CHILD_TEST(name, body)                                                  \
-  TEST(MemoryWindowDeathTest, name) {                                           \
-    GTEST_FLAG_SET(death_test_style, "fast");                                   \
-    EXPECT_EXIT(std::_Exit(RunInChild(body)), ::testing::ExitedWithCode(0), ""); \
-  }
+#define CHILD_TEST(name, body) \
+  TEST(MemoryWindowDeathTest, name) { ExpectPassesInAChild(StopInProc1, body); }
 
 void LinesMatchTheDump() {
   uint32_t address = AddressOf("Version");
