@@ -55,13 +55,9 @@ bool TBtraceWindow::Find(CommandEvent& event) {
 
 int TBtraceWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
-  if (TotalLines == 0) {
-    buffer[0] = '\0';
-  } else {
-    char work[kLineWorkSize];
-    GetBacktraceLine(work, static_cast<int16_t>(line));
-    BacktraceDisplayText(work, BacktraceWindowFlags, buffer, size);
-  }
+  char work[kLineWorkSize];
+  GetBacktraceLine(work, static_cast<int16_t>(line));
+  BacktraceDisplayText(work, BacktraceWindowFlags, buffer, size);
   return row == CursorRow ? kLineCursor : kLineNormal;
 }
 

@@ -38,8 +38,5 @@ class TBtraceWindow : public TSubWindow {
   bool IsAddress() const { return (BacktraceWindowFlags & kBacktraceShowAddress) != 0; }
 
  protected:
-  void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) override { ActivateRow(modKeys, point); }
   void EvMDIActivate(bool active) override;
-
- private:
 };

@@ -93,12 +93,6 @@ void TBreakWindow::Update(int) {
   TSubWindow::Update(1);
 }
 
-bool TBreakWindow::Selected(uint32_t* line) const {
-  if (PaintedCursorRow == 0) return false;
-  *line = SelectedLine();
-  return *line < TotalLines;
-}
-
 bool TBreakWindow::IsHardwareHeader(uint32_t line) const { return line == SoftwareCount() + 1; }
 
 int TBreakWindow::ChannelOf(uint32_t line) const {
@@ -108,7 +102,7 @@ int TBreakWindow::ChannelOf(uint32_t line) const {
 void TBreakWindow::ActivateRow(uint16_t keys, const QPoint& point) {
   TSubWindow::ActivateRow(keys, point);
   uint32_t line = 0;
-  if (CursorRow != 0 && Selected(&line) && !IsHardwareHeader(line)) PostLineAction(kToggle);
+  if (CursorRow != 0 && SelectedListLine(&line) && !IsHardwareHeader(line)) PostLineAction(kToggle);
 }
 
 void TBreakWindow::PostBreakAction(uint16_t word) {
@@ -123,7 +117,7 @@ void TBreakWindow::PostBreakAction(uint16_t word) {
 
 void TBreakWindow::PostLineAction(uint16_t operation) {
   uint32_t line = 0;
-  if (!Selected(&line)) {
+  if (!SelectedListLine(&line)) {
     SystemBeep();
     return;
   }
@@ -175,7 +169,7 @@ void TBreakWindow::CmLoad() {
 void TBreakWindow::CmHwBreak() {
   if (!RequireTargetStopped()) return;
   uint32_t line = 0;
-  const int channel = Selected(&line) ? ChannelOf(line) : -1;
+  const int channel = SelectedListLine(&line) ? ChannelOf(line) : -1;
   CmdHwBreak(this, channel < 0 ? 0 : channel, kHwDialog, 0);
 }
 
@@ -183,7 +177,7 @@ bool TBreakWindow::CeAdd() const { return SoftwareCount() < kMaxBreakpoints && T
 
 bool TBreakWindow::CeLineOperation(intptr_t hardwareOperation) const {
   uint32_t line = 0;
-  if (!Selected(&line) || IsHardwareHeader(line)) return false;
+  if (!SelectedListLine(&line) || IsHardwareHeader(line)) return false;
   const int channel = ChannelOf(line);
   if (channel >= 0) return CmdHwBreak(nullptr, channel, kHwQuery, hardwareOperation) != 0;
   return TotalLines > HeaderRows && TargetStopped();
@@ -195,7 +189,7 @@ bool TBreakWindow::CeDelete() const { return CeLineOperation(kHwDelete); }
 bool TBreakWindow::CeDeleteAll() const {
   if (SoftwareCount() > 0) return true;
   uint32_t line = 0;
-  return Selected(&line) && line != 0 && CmdHwBreak(nullptr, kAllRows, kHwQuery, kHwDelete) != 0;
+  return SelectedListLine(&line) && line != 0 && CmdHwBreak(nullptr, kAllRows, kHwQuery, kHwDelete) != 0;
 }
 
 bool TBreakWindow::CeSave() const { return SoftwareCount() > 0 && TargetStopped(); }
@@ -208,7 +202,7 @@ QMenu* TBreakWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
   if (!menu) return menu;
   char text[kLineWorkSize] = {};
   uint32_t line = 0;
-  if (Selected(&line)) FormatBreakListRow(line, text, sizeof text);
+  if (SelectedListLine(&line)) FormatBreakListRow(line, text, sizeof text);
   const bool enabled = std::strlen(text) > 5 && text[5] == 'E';
   for (QAction* action : menu->actions())
     if (action->data().toUInt() == CmBreakAdd + 1)

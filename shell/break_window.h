@@ -50,8 +50,6 @@ class TBreakWindow : public TSubWindow {
  private:
   // The row count from the engine's list, and the lines from it.
   void Recount();
-  // The line where the highlight was last painted; false when none was.
-  bool Selected(uint32_t* line) const;
   bool IsHardwareHeader(uint32_t line) const;
   // The channel of a hardware channel's line, -1 for any other line.
   int ChannelOf(uint32_t line) const;

@@ -146,12 +146,14 @@ const MenuItem kCpuRegisterItems[] = {
     {kMenuEnd, nullptr},
 };
 
-// 491 and 1100 (FPU precision and registers) are answered but have no item.
+// Item 491's text is set as the menu opens (it names the FPU view it
+// switches to); 491 and 1100 stay disabled.
 const MenuItem kRegisterPopup[] = {
     {CmRegisterFirst + 1, "初期化(&Z)\tF3"}, {CmRegisterFirst + 2, "ｲﾝｸﾘﾒﾝﾄ(&+)"},
     {CmRegisterFirst + 3, "ﾃﾞｸﾘﾒﾝﾄ(&-)"},    {CmRegisterFirst, "値の変更(&C)\tEnter"},
     {1, "CPUﾚｼﾞｽﾀ", kCpuRegisterItems},
     {CmRegisterCp0, "CP0ﾚｼﾞｽﾀ表示(&0)"},    {CmTlb, "TLBﾚｼﾞｽﾀ表示(&T)"},
+    {CmRegisterFpu, "FPUﾚｼﾞｽﾀ表示(&F)"},    {CmFpuPrecision, "倍精度切替(&X)"},
     {0, nullptr},
     {CmRegister64, "64ﾋﾞｯﾄ表示(&Z)"},
     {kMenuEnd, nullptr},

@@ -9,7 +9,6 @@
 #include "shell/command_ids.h"
 #include "shell/data_window_actions.h"
 #include "shell/mainwindow.h"
-#include "shell/menus.h"
 
 namespace {
 
@@ -67,17 +66,9 @@ void TRegWindow::Update(int) {
 
 void TRegWindow::ActivateRow(uint16_t, const QPoint&) { CmChange(); }
 
-void TRegWindow::EvLButtonDblClk(uint16_t modKeys, const QPoint& point) { ActivateRow(modKeys, point); }
-
-bool TRegWindow::SelectedRegisterLine(uint32_t* line) const {
-  if (PaintedCursorRow == 0 || SelectedLine() >= TotalLines) return false;
-  *line = SelectedLine();
-  return true;
-}
-
 void TRegWindow::CmChange() {
   uint32_t line = 0;
-  if (!RequireTargetStopped() || !CeChange() || !SelectedRegisterLine(&line)) return;
+  if (!RequireTargetStopped() || !CeChange() || !SelectedListLine(&line)) return;
   if (RegWinLineAction(nullptr, kRegWinChange, static_cast<int>(line)) == 0) SystemBeep();
 }
 
@@ -86,13 +77,15 @@ void TRegWindow::StepSelected(int action) {
   if (!RequireTargetStopped()) return;
   // The line the enabler offered the command for, checked again: the
   // highlight may have moved since the menu opened.
-  if (!CeStep() || !SelectedRegisterLine(&line)) return;
+  if (!CeStep() || !SelectedListLine(&line)) return;
   if (RegWinLineAction(nullptr, action, static_cast<int>(line)) == 0) {
     SystemBeep();
     return;
   }
+  // The cursor row at once, so that the next step finds its highlight
+  // before the window's repaint; the locals, the frames and the stack words
+  // may live in the register.
   RedrawCursorMove(CursorRow, TopLine);
-  // The locals, the frames and the stack words may live in the register.
   ShowTargetEdit();
   // A new PC moves the code window's PC line.
   if (line == kPcLine) RedrawEngineScreen();
@@ -109,7 +102,7 @@ bool TRegWindow::CeChange() const { return TargetStopped() && CursorLine[0] != '
 
 bool TRegWindow::CeStep() const {
   uint32_t line = 0;
-  return TargetStopped() && SelectedRegisterLine(&line) && line < kSteppedLines;
+  return TargetStopped() && SelectedListLine(&line) && line < kSteppedLines;
 }
 
 

@@ -16,9 +16,6 @@ class TRegWindow : public TSubWindow {
 
   static const char* GetClassName() { return "RegWindow"; }
 
-  // The cursor row's text as last formatted; empty while no row shows it.
-  const char* CursorLineText() const { return CursorLine.get(); }
-
   bool Find(CommandEvent& event) override;
   int GetLine(uint16_t row, uint32_t line, char* buffer, int size) override;
   void Update(int changed) override;
@@ -52,13 +49,10 @@ class TRegWindow : public TSubWindow {
   bool Is64Bit() const { return (Flags() & kRegisterFlag64Bit) != 0; }
 
  protected:
-  void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) override;
   QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point) override;
 
  private:
   static uint16_t Flags() { return RegisterWindowFlags; }
-  // The selected line when the highlight shows one within the list.
-  bool SelectedRegisterLine(uint32_t* line) const;
   void StepSelected(int action);
   void ToggleAndRecount(uint16_t bit, bool requireStopped);
 

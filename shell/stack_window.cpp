@@ -1,7 +1,5 @@
 #include "shell/stack_window.h"
 
-#include <cstdio>
-
 #include "engine/handover.h"
 #include "shell/command_ids.h"
 #include "shell/mainwindow.h"

@@ -26,6 +26,4 @@ class TStackWindow : public TSubWindow {
   void CmAddress() { ToggleOption(StackWindowFlags, kStackWindowAddress); }
   bool IsSymbol() const { return (StackWindowFlags & kStackWindowSymbol) != 0; }
   bool IsAddress() const { return (StackWindowFlags & kStackWindowAddress) != 0; }
-
- private:
 };

@@ -94,6 +94,12 @@ class TSubWindow : public TVDWindow {
   // The line the break, register, memory and history windows act on: the
   // one where the highlight was last painted.
   uint32_t SelectedLine() const { return TopLine + PaintedCursorRow - 1; }
+  // That line, when a highlight is painted and the line is in the list.
+  bool SelectedListLine(uint32_t* line) const {
+    if (PaintedCursorRow == 0 || SelectedLine() >= TotalLines) return false;
+    *line = SelectedLine();
+    return true;
+  }
 
   void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
   void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
