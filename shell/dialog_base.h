@@ -49,7 +49,6 @@ class TDataDialog : public QDialog {
   // Centres over the frame, shows and runs the dialog until it ends;
   // IDOK or IDCANCEL.
   int Execute();
-  void SetHelpContext(unsigned context) { HelpContext = context; }
 
  protected:
   void Connect();

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/code_events.h"
 #include "engine/handover.h"
@@ -14,7 +13,6 @@
 #include "platform/system/beep.h"
 #include "shell/combo_history.h"
 #include "shell/command_ids.h"
-#include "shell/data_dialogs.h"
 #include "shell/data_window_actions.h"
 #include "shell/dialog_data.h"
 #include "shell/frame.h"
@@ -56,7 +54,7 @@ void TInsWindow::ElementExpression(char* expression, std::size_t expressionSize,
     std::snprintf(line, lineSize, "%s", ValueLine);
     return;
   }
-  const uint32_t item = CursorLine() - 1;
+  const uint32_t item = CursorLineNumber() - 1;
   expression[0] = 0;
   if (Target.kind == kInspectStructure) {
     MemberCursor cursor = Target.members;
@@ -70,7 +68,7 @@ void TInsWindow::ElementExpression(char* expression, std::size_t expressionSize,
     FormatNamedWatchLine(expression, expressionSize, ExpressionText,
                          static_cast<int32_t>(ElementBase + item));
   }
-  GetLine(CursorRow, CursorLine(), line, static_cast<int>(lineSize));
+  GetLine(CursorRow, CursorLineNumber(), line, static_cast<int>(lineSize));
 }
 
 void TInsWindow::CmInspect() {
@@ -115,7 +113,7 @@ void TInsWindow::CmRange() {
 
 int32_t TInsWindow::CursorItem() const {
   if (CursorRow == 0) return -1;
-  const uint32_t item = CursorLine() - 1;
+  const uint32_t item = CursorLineNumber() - 1;
   return static_cast<int32_t>(HasElements() ? ElementBase + item : item);
 }
 

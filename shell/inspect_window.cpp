@@ -106,7 +106,10 @@ void TInsWindow::EvDestroy() {
 
 bool TInsWindow::TargetGone() const {
   if (StoreResets == DebugStoreResets) return false;
-  // Not while the caller, a paint or a menu, still uses the window.
+  if (CloseQueued) return true;
+  // Not while the caller, a paint or a menu, still uses the window; once,
+  // though every painted line asks.
+  CloseQueued = true;
   auto* window = const_cast<TInsWindow*>(this);
   QTimer::singleShot(0, window, [window] {
     if (!window->IsDestroyed()) window->Destroy();

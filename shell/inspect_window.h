@@ -25,6 +25,7 @@ class TInsWindow : public TSubWindow {
   char ValueLine[kInspectTextSize];   // empty: formatted again at the next paint
   char ExpressionText[kInspectTextSize];
   uint32_t StoreResets;               // the debug store's reset count at creation
+  mutable bool CloseQueued = false;   // its close is on its way
 
   static const char* GetClassName() { return "InsWindow"; }
 
@@ -70,7 +71,6 @@ class TInsWindow : public TSubWindow {
   bool HasElements() const {
     return Target.kind == kInspectArray || Target.kind == kInspectBlock;
   }
-  uint32_t CursorLine() const { return TopLine + CursorRow; }
   // A program loaded since the window opened freed the types and members
   // its target points into: the window shows nothing and closes.
   bool TargetGone() const;
