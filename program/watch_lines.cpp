@@ -82,7 +82,7 @@ void CopyLineText(const LineList& list, char out[], int16_t n, std::size_t size)
     if (size == 0)
         return;
     const unsigned index = static_cast<uint16_t>(n) & 0x7FFF;
-    const bool expression = (static_cast<uint16_t>(n) & 0x8000) != 0;
+    const bool expression = (n & kExpressionOf) != 0;
     if (index >= kListLines || (!expression && index >= list.count)) {
         out[0] = '\0';
         return;

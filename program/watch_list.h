@@ -71,8 +71,9 @@ extern LineList LocalLines;
 
 uint16_t FillWatchList();
 uint16_t FillLocalList(uint16_t* topLine, uint16_t* cursorRow);
-// Line n, or with bit 15 of n the expression of record n & 0x7FFF, into out
-// (size bytes).
+// Line n, or with bit 15 of n (kExpressionOf) the expression of record
+// n & 0x7FFF, into out (size bytes).
+constexpr int16_t kExpressionOf = static_cast<int16_t>(0x8000);
 void GetWatchLineText(char out[], int16_t n, std::size_t size);
 void GetLocalLineText(char out[], int16_t n, std::size_t size);
 // The flags of record n; with mark set, 1 after asking an expandable line

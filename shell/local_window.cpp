@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int16_t kExpressionOf = static_cast<int16_t>(0x8000);
 constexpr uint16_t kShowOffsets = 1;
 
 const ResponseEntry<TLocalWindow> kLocalWindowResponses[] = {

@@ -4,7 +4,6 @@
 #include "shell/memory_window.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/handover.h"

@@ -82,8 +82,6 @@ class TMemoryWindow : public TSubWindow {
  private:
   uint64_t LineBytes() const { return uint64_t{Format.itemsPerLine} * Format.unitSize; }
   uint16_t FieldStride() const { return static_cast<uint16_t>(FieldGap + Format.digitWidth); }
-  // The line the cursor stands on; the actions and their enablers share it.
-  uint32_t CursorLine() const { return TopLine + CursorRow; }
   // Lines of the range from the start address's offset in it.
   uint32_t LinesInRange(const MapRange& range) const;
   // The unit size, field width and (for 0) items per line of the format's

@@ -135,7 +135,7 @@ uint16_t TMemoryWindow::SetRegion(uint32_t address, uint32_t items) {
 }
 
 void TMemoryWindow::CurrentFieldInfo(std::string& addressText, std::string& valueText) {
-  uint32_t line = CursorLine();
+  uint32_t line = CursorLineNumber();
   char text[kLineWorkSize];
   GetLine(CursorRow, line, text, sizeof text);
   CopyField(text, static_cast<int>(std::strlen(text)));

@@ -46,7 +46,6 @@ void TVDText::paintEvent(QPaintEvent* event) {
   painter.fillRect(inner, BackgroundColour());
   painter.setClipRect(inner);
   painter.setPen(TextColour());
-  painter.setFont(FixedFont());
   painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, Text);
 }
 

@@ -15,7 +15,6 @@ class TVDText : public QFrame {
  public:
   TVDText(TVDStatusBar* bar, int id, int widthInCharacters);
 
-  int Id() const { return GadgetId; }
   QString text() const { return Text; }
   void setText(const QString& text);
   // The text and background colours the field paints with now.

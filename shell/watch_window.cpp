@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kExpressionOf = static_cast<int16_t>(0x8000);
 // A watch line's number column: the entry number and "|".
 constexpr int kNumberColumn = 3;
 

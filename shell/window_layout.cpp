@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/vdwindow.h"
+
 WindowLayoutRecord WindowLayoutTable[kWindowKindCount];
 
 LogFont LayoutFont(const WindowLayoutRecord& record) {
@@ -91,7 +93,7 @@ void ApplyStartupLayout() {
   }
   // Inspect windows place themselves, but paint with the record's colours
   // and font: an empty record would draw black on black.
-  WindowLayoutRecord& inspect = WindowLayoutTable[KindInspectWindow];
+  WindowLayoutRecord& inspect = WindowLayoutTable[KindInspect];
   if (inspect.colours[0] == inspect.colours[1] && inspect.faceName[0] == 0)
-    FillStartupRecord(inspect, {KindInspectWindow, 0, 0, 0, 0, 0});
+    FillStartupRecord(inspect, {KindInspect, 0, 0, 0, 0, 0});
 }

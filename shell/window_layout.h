@@ -24,7 +24,6 @@ struct WindowLayoutRecord {
 
 constexpr int kWindowKindCount = 16;
 constexpr uint16_t KindCommandWindow = 11, KindCodeWindow = 12, KindSecondCodeWindow = 13;
-constexpr uint16_t KindInspectWindow = 9;
 constexpr uint16_t kFrameLayoutKind = 14;
 constexpr uint16_t kClientLayoutKind = 15;
 
