@@ -66,23 +66,36 @@ std::uint16_t EvalExpr(ValueRecord* v, std::uint16_t level) {
   return EngineErrorWord;
 }
 
-std::uint16_t AssignCExpression(ValueRecord* target, std::uint32_t scopePc, const char* text) {
+namespace {
+
+// Runs the body over the text with its #defines expanded, in the mode and
+// scope given, the evaluator's state saved around it.
+template <class Body>
+std::uint16_t OverCText(std::uint32_t scopePc, const char* text, std::uint16_t mode, Body body) {
   const char* expanded = ExpandDefines(text);
   if (expanded == nullptr) {
     EvalFail();
     return EngineErrorWord;
   }
   SavedEvaluator saved;
-  EvaluatorMode = kEvalModeCAssign;
+  EvaluatorMode = mode;
   EvalScopePc = scopePc;
   EvalSkipDepth = 0;
   EvalCursor = expanded;
-  FetchValue(target);
-  if (ApplyAssignment(target, "=", kAssignLevel)) {
-    SkipEvalBlanks();
-    if (*EvalCursor != '\0') EvalFail();
-  }
-  return EngineErrorWord;
+  return body();
+}
+
+}  // namespace
+
+std::uint16_t AssignCExpression(ValueRecord* target, std::uint32_t scopePc, const char* text) {
+  return OverCText(scopePc, text, kEvalModeCAssign, [target] {
+    FetchValue(target);
+    if (ApplyAssignment(target, "=", kAssignLevel)) {
+      SkipEvalBlanks();
+      if (*EvalCursor != '\0') EvalFail();
+    }
+    return EngineErrorWord;
+  });
 }
 
 std::uint32_t EvalCommandExpression(const char** text) {
@@ -100,15 +113,6 @@ std::uint32_t EvalCommandExpression(const char** text) {
 std::uint16_t EvalCExpression(ValueRecord* result, std::uint32_t scopePc, const char* text,
                               std::uint16_t allowAssign) {
   *result = ValueRecord{};
-  const char* expanded = ExpandDefines(text);
-  if (expanded == nullptr) {
-    EvalFail();
-    return EngineErrorWord;
-  }
-  SavedEvaluator saved;
-  EvaluatorMode = allowAssign == 1 ? kEvalModeCAssign : kEvalModeC;
-  EvalScopePc = scopePc;
-  EvalSkipDepth = 0;
-  EvalCursor = expanded;
-  return EvalExpr(result, 0);
+  return OverCText(scopePc, text, allowAssign == 1 ? kEvalModeCAssign : kEvalModeC,
+                   [result] { return EvalExpr(result, 0); });
 }

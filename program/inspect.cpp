@@ -85,15 +85,12 @@ bool ItemValue(const InspectTargetRecord* target, int32_t item, ValueRecord* out
     }
     if (target->kind != kInspectStructure)
         return false;
-    MemberCursor cursor = target->members;
     MemberInfo m;
-    for (int32_t i = 0; NextMember(&cursor, &m); ++i)
-        if (i == item) {
-            ValueRecord record = target->value;
-            record.flags &= kKindBits;
-            return MemberObject(&record, m, out);
-        }
-    return false;
+    if (!NthMember(target, item, &m))
+        return false;
+    ValueRecord record = target->value;
+    record.flags &= kKindBits;
+    return MemberObject(&record, m, out);
 }
 
 // 0 when an inspect window may give the value a new one.
@@ -127,6 +124,15 @@ void ShowFunctionSource(const char* text)
 
 }  // namespace
 
+bool NthMember(const InspectTargetRecord* target, int32_t n, MemberInfo* member)
+{
+    MemberCursor cursor = target->members;
+    for (int32_t i = 0; NextMember(&cursor, member); ++i)
+        if (i == n)
+            return true;
+    return false;
+}
+
 void FormatWatchLine(char line[], const ValueRecord* value, const char* expression)
 {
     ValueRecord v = *value;
@@ -156,16 +162,12 @@ void FormatStructFieldLine(char line[], const InspectTargetRecord* target, uint1
 {
     BeginConsoleCapture(line);
     GuardedRegion([&] {
-        MemberCursor cursor = target->members;
         MemberInfo m;
-        for (uint16_t i = 0; NextMember(&cursor, &m); ++i) {
-            if (i != member)
-                continue;
-            ValueRecord record = target->value;
-            record.flags &= kKindBits;
-            PrintMemberValue(&record, m, kFormatFull, "", true);
-            break;
-        }
+        if (!NthMember(target, member, &m))
+            return;
+        ValueRecord record = target->value;
+        record.flags &= kKindBits;
+        PrintMemberValue(&record, m, kFormatFull, "", true);
     });
     EndConsoleCapture();
     if (line[0] == '\n')

@@ -108,6 +108,8 @@ extern uint32_t InspectScopePc;
 void FormatWatchLine(char line[], const ValueRecord* value, const char* expression);
 // Element `index` of the target as "  [index] = value".
 void FormatArrayElementLine(char line[], const InspectTargetRecord* target, int32_t index);
+// Member n (in member-list order) of a structure target; false past the last.
+bool NthMember(const InspectTargetRecord* target, int32_t n, MemberInfo* member);
 // Member `member` (in member-list order) of a structure target.
 void FormatStructFieldLine(char line[], const InspectTargetRecord* target, uint16_t member);
 // The expression of a member of parent (parent.m, p->m for a parent *p) and

@@ -54,19 +54,13 @@ void TInsWindow::ElementExpression(char* expression, std::size_t expressionSize,
     std::snprintf(line, lineSize, "%s", ValueLine);
     return;
   }
-  const uint32_t item = CursorLineNumber() - 1;
   expression[0] = 0;
+  MemberInfo member;
   if (Target.kind == kInspectStructure) {
-    MemberCursor cursor = Target.members;
-    MemberInfo member;
-    for (uint32_t i = 0; NextMember(&cursor, &member); ++i)
-      if (i == item) {
-        FormatMemberLine(expression, expressionSize, ExpressionText, member);
-        break;
-      }
+    if (NthMember(&Target, CursorItem(), &member))
+      FormatMemberLine(expression, expressionSize, ExpressionText, member);
   } else if (HasElements()) {
-    FormatNamedWatchLine(expression, expressionSize, ExpressionText,
-                         static_cast<int32_t>(ElementBase + item));
+    FormatNamedWatchLine(expression, expressionSize, ExpressionText, CursorItem());
   }
   GetLine(CursorRow, CursorLineNumber(), line, static_cast<int>(lineSize));
 }
