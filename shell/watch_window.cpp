@@ -112,28 +112,26 @@ void TWatchWindow::ActivateRow(uint16_t keys, const QPoint& point) {
 
 void TWatchWindow::CmElements() { ActivateRow(kActivateFromKeyboard, QPoint()); }
 
-void TWatchWindow::CmInspect() {
-  if (!RequireTargetStopped()) return;
-  if (!HaveEntries() || CursorLineNumber() >= TotalLines) {
+bool TWatchWindow::CursorExpression(bool offered, char* out, int size) {
+  if (!RequireTargetStopped()) return false;
+  if (!offered) {
     SystemBeep();
-    return;
+    return false;
   }
+  GetWatchLineText(out, static_cast<int16_t>(CursorLineNumber() | kExpressionOf),
+                   static_cast<std::size_t>(size));
+  return true;
+}
+
+void TWatchWindow::CmInspect() {
   char expression[kLineWorkSize];
-  GetWatchLineText(expression, static_cast<int16_t>(CursorLineNumber() | kExpressionOf),
-                   sizeof expression);
-  InspectFromList(*this, expression);
+  if (CursorExpression(HaveEntries() && CursorLineNumber() < TotalLines, expression, sizeof expression))
+    InspectFromList(*this, expression);
 }
 
 void TWatchWindow::CmWatch() {
-  if (!RequireTargetStopped()) return;
-  if (!CeWatch()) {
-    SystemBeep();
-    return;
-  }
   char expression[kLineWorkSize];
-  GetWatchLineText(expression, static_cast<int16_t>(CursorLineNumber() | kExpressionOf),
-                   sizeof expression);
-  WatchFromList(expression);
+  if (CursorExpression(CeWatch(), expression, sizeof expression)) WatchFromList(expression);
 }
 
 // Asks again for as long as the engine refuses the expression given.

@@ -62,6 +62,9 @@ class TWatchWindow : public TSubWindow {
   bool CeCancelAll() const;
 
  private:
+  // The cursor line's expression, when the command is offered there and the
+  // target is stopped; else false, with a beep when it is not offered.
+  bool CursorExpression(bool offered, char* out, int size);
   // The cursor line's text, refreshed into CursorText; the commands act on
   // what their enablers saw.
   const char* CursorLine() const;
