@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kSeparator = -1, kLayoutEnd = -2;
 constexpr int kBarFontPoints = 10, kSeparatorSize = 6, kHintSize = 512, kButtonImageSize = 16;
-constexpr uint32_t kHintWhilePressed = 1, kHintOnEnter = 2;
 const char* const kCommandProperty = "command";
 
 struct BarButton {

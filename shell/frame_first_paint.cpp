@@ -137,6 +137,6 @@ void VD_Frame::CreateDebugWindows() {
     DebugWindowTable[kinds[kFirstPaintKinds - 1]]->BringToTop();
   for (uint16_t section : {SectionBrk, SectionDir, SectionPrj}) LoadLayoutSection(section);
   if (DecimalRadixFlag & 1) DefaultRadix = 10;
-  if (app) app->HintMode = SavedHintMode ? 1 : 2;
+  if (app) app->HintMode = SavedHintMode ? kHintWhilePressed : kHintOnEnter;
   if (ProgramFileNameGiven) LoadProgramFile("", false);
 }

@@ -28,7 +28,6 @@ uint8_t StatusBarShown = 1;
 
 namespace {
 
-constexpr uint8_t kToolBarShown = 1, kToolBarRight = 2, kWindowBarShown = 4, kWindowBarRight = 8;
 constexpr const char* kAlreadyRunning =
     "\x82\xB7\x82\xC5\x82\xC9VELDRIN\x82\xAA\x8B\x4E\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
     "\x82\xB7";  // すでにVELDRINが起動しています
@@ -72,7 +71,7 @@ void TMDIApp::InitMainWindow() {
   Frame = new VD_Frame(FrameTitle, kMainMenuId, Client, true);
   SetMainWindow(Frame);
   Frame->setWindowIcon(DebuggerIcon(kApplicationIconId));
-  HintMode = 2;
+  HintMode = kHintOnEnter;
   ToolBarAtRight = (BarStateFlags & kToolBarRight) != 0;
   WindowBarAtRight = (BarStateFlags & kWindowBarRight) != 0;
   ToolBar = BuildToolBar(Frame, ToolBarAtRight);

@@ -28,13 +28,17 @@ struct OpenFileData {
 constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000, OFN_HIDEREADONLY = 0x0004,
                    OFN_OVERWRITEPROMPT = 0x0002, OFN_SHOWHELP = 0x0010, OFN_LONGNAMES = 0x200000;
 
+// The bars' state as the project file keeps it, and the hint modes.
+constexpr uint8_t kToolBarShown = 1, kToolBarRight = 2, kWindowBarShown = 4, kWindowBarRight = 8;
+constexpr uint32_t kHintWhilePressed = 1, kHintOnEnter = 2;
+
 class TMDIApp : public YWinApp {
  public:
   TMDIApp(const char* name, int& argc, char** argv);
 
   OpenFileData LoadDialogData;
   TMDICltNEW* Client = nullptr;
-  uint32_t HintMode = 2;  // 1 hints while a button is pressed, 2 when the mouse enters it
+  uint32_t HintMode = kHintOnEnter;
   VD_Frame* Frame = nullptr;
   QToolBar* ToolBar = nullptr;
   QToolBar* WindowBar = nullptr;
@@ -82,7 +86,7 @@ class TMDIApp : public YWinApp {
   // A dialog that is not built yet: its item stays greyed out.
   bool CeNotBuilt() const { return false; }
   bool IsResizeMode() const;
-  bool AreHintsOnEntry() const { return HintMode == 2; }
+  bool AreHintsOnEntry() const { return HintMode == kHintOnEnter; }
   template <int BarId> bool IsBarShown() const;
 
  private:

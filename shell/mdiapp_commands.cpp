@@ -169,7 +169,7 @@ void TMDIApp::CmHelpKeyword() { ShowHelpTopic(0); }
 
 void TMDIApp::CmAbout() { TAboutDlg(Frame); }
 
-void TMDIApp::CmHints() { HintMode = HintMode == 2 ? 1 : 2; }
+void TMDIApp::CmHints() { HintMode = HintMode == kHintOnEnter ? kHintWhilePressed : kHintOnEnter; }
 
 void TMDIApp::CmToolBarPosition() { ToggleBarPlace(Frame, ToolBar, ToolBarAtRight); }
 

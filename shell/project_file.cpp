@@ -102,10 +102,11 @@ void ReloadRecords(uint16_t section) {
 void CaptureSettings() {
   if (auto* app = dynamic_cast<TMDIApp*>(QCoreApplication::instance()); app && app->ToolBar) {
     uint8_t flags = 0;
-    if (!app->ToolBar->isHidden()) flags |= app->ToolBarAtRight ? 3 : 1;
-    if (app->WindowBar && !app->WindowBar->isHidden()) flags |= app->WindowBarAtRight ? 12 : 4;
+    if (!app->ToolBar->isHidden()) flags |= kToolBarShown | (app->ToolBarAtRight ? kToolBarRight : 0);
+    if (app->WindowBar && !app->WindowBar->isHidden())
+      flags |= kWindowBarShown | (app->WindowBarAtRight ? kWindowBarRight : 0);
     BarStateFlags = flags;
-    SavedHintMode = app->HintMode == 1 ? 1 : 0;
+    SavedHintMode = app->HintMode == kHintWhilePressed ? 1 : 0;
   }
   if (MainStatusBar) StatusBarShown = MainStatusBar->isHidden() ? 0 : 1;
   DecimalRadixFlag = DefaultRadix == 10 ? 1 : 0;
