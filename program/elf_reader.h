@@ -93,8 +93,16 @@ const char* ReadStringAt(uint32_t offset);
 // The u32 slot of a debug-information type reference in the loader type
 // maps, null when no map page holds it.
 uint32_t* LoaderTypeSlot(uint32_t reference);
+// The loader type map pages for slots 0 to `slots`, all zero: false when
+// the store has no room for them.
+bool OpenLoaderTypeMap(uint32_t slots);
 // Counts one more loader type; the caller takes 512 + the count before.
 int16_t NewLoaderTypeId();
+// A new loader type with the descriptor: its TypeId, 0 when the store is full.
+uint32_t StoreNewTypeDescriptor(const uint8_t* bytes, uint32_t length);
+// The descriptor as the type of a slot (given a TypeId when it has none):
+// the TypeId, 0 when the store is full.
+uint32_t StoreSlotDescriptor(uint32_t* slot, const uint8_t* bytes, uint32_t length);
 // The TypeId of a slot, given one when it has none: 0 when the store is full.
 uint32_t SlotTypeId(uint32_t* slot);
 uint32_t EncodeDescriptorNumber(uint8_t* out, uint32_t value);
@@ -107,3 +115,6 @@ int16_t StoreTypeDescriptor(uint32_t t, const uint8_t* end, const uint8_t* start
 // the address: the TypeId, or 0 when there is none.
 uint32_t SetGlobalSymbolType(uint32_t type, uint32_t address, const char* name);
 int DefineScopeSymbol(uint16_t kind, uint32_t type, uint32_t location, const char* name);
+// The program's code range (CodeRangeStart and, while loading, its end in
+// CodeRangeLength) grows to hold [start, end).
+void WidenCodeRange(uint32_t start, uint32_t end);

@@ -66,6 +66,17 @@ uint32_t* LoaderTypeSlot(uint32_t reference)
     return reinterpret_cast<uint32_t*>(LoaderTypeMapPages.pages[page]) + index % kTypesPerPage;
 }
 
+bool OpenLoaderTypeMap(uint32_t slots)
+{
+    uint32_t pages = slots / kTypesPerPage + 1;
+    while (LoaderTypeMapPages.used < pages)
+        if (!OpenTablePage(LoaderTypeMapPages, true))
+            return false;
+    for (uint32_t i = 0; i < pages; ++i)
+        std::memset(LoaderTypeMapPages.pages[i], 0, kPageSize);
+    return true;
+}
+
 int16_t NewLoaderTypeId()
 {
     // The slot of the new type is made to exist; it stays empty until the
@@ -82,6 +93,22 @@ uint32_t SlotTypeId(uint32_t* slot)
         *slot = type;
     }
     return *slot;
+}
+
+uint32_t StoreNewTypeDescriptor(const uint8_t* bytes, uint32_t length)
+{
+    uint32_t type = kFirstDescriptorType + TypeCount();
+    if (NewLoaderTypeId() || StoreTypeDescriptor(type - kFirstDescriptorType, bytes + length, bytes, 0))
+        return 0;
+    return type;
+}
+
+uint32_t StoreSlotDescriptor(uint32_t* slot, const uint8_t* bytes, uint32_t length)
+{
+    uint32_t type = SlotTypeId(slot);
+    if (type == 0 || StoreTypeDescriptor(type - kFirstDescriptorType, bytes + length, bytes, 0))
+        return 0;
+    return type;
 }
 
 uint32_t EncodeDescriptorNumber(uint8_t* out, uint32_t value)
@@ -150,4 +177,12 @@ int DefineScopeSymbol(uint16_t kind, uint32_t type, uint32_t location, const cha
         return 1;
     ScopeRecord record{kind, location, type, 0, 0, handle, 0};
     return AddScopeRecord(&record);
+}
+
+void WidenCodeRange(uint32_t start, uint32_t end)
+{
+    if (CodeRangeStart == 0 || start < CodeRangeStart)
+        CodeRangeStart = start;
+    if (end > CodeRangeLength)
+        CodeRangeLength = end;
 }
