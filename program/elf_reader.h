@@ -93,6 +93,8 @@ const char* ReadStringAt(uint32_t offset);
 // The u32 slot of a debug-information type reference in the loader type
 // maps, null when no map page holds it.
 uint32_t* LoaderTypeSlot(uint32_t reference);
+// Slot `index` of the loader type maps, null when no page holds it.
+uint32_t* LoaderMapSlot(uint32_t index);
 // The loader type map pages for slots 0 to `slots`, all zero: false when
 // the store has no room for them.
 bool OpenLoaderTypeMap(uint32_t slots);

@@ -60,6 +60,11 @@ uint32_t* LoaderTypeSlot(uint32_t reference)
         index = reference / 10;
     else
         index = reference - Dwarf2UnitBase;
+    return LoaderMapSlot(index);
+}
+
+uint32_t* LoaderMapSlot(uint32_t index)
+{
     uint32_t page = index / kTypesPerPage;
     if (page >= LoaderTypeMapPages.used)
         return nullptr;

@@ -22,6 +22,7 @@ struct ProgramFacts {
     std::map<std::string, uint32_t> objects;                          // name without its .N -> address
     std::map<std::string, std::vector<LineRow>> rows;                 // file -> rows in table order
     std::map<std::string, int32_t> frameOffsets;   // "function.variable" -> from the frame pointer
+    std::map<std::string, int32_t> entryOffsets;   // the same, from the stack pointer at the entry
     uint32_t blockLow = 0, blockHigh = 0;          // the block of depth
 };
 
@@ -78,8 +79,11 @@ inline ProgramFacts ReadFacts(const std::string& file)
             f.blockHigh = BigWord(d.attributes.at(0x12));
         }
         auto location = d.attributes.find(0x02);   // a block1: its length, DW_OP_fbreg, the offset
-        if ((d.tag == 0x34 || d.tag == 0x05) && location != d.attributes.end() && location->second.at(1) == 0x91)
-            f.frameOffsets[function + "." + d.name] = static_cast<int32_t>(oracle::Sleb(location->second, 2)) + frameSize;
+        if ((d.tag == 0x34 || d.tag == 0x05) && location != d.attributes.end() && location->second.at(1) == 0x91) {
+            const auto offset = static_cast<int32_t>(oracle::Sleb(location->second, 2));
+            f.entryOffsets[function + "." + d.name] = offset;
+            f.frameOffsets[function + "." + d.name] = offset + frameSize;
+        }
     }
     return f;
 }

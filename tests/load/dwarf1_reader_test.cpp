@@ -9,7 +9,7 @@
 
 #include "load/descriptor_text.h"
 #include "load/dwarf1_program.h"
-#include "load/exec_fixture.h"
+#include "load/described_session.h"
 #include "program/debug_store.h"
 #include "program/modules.h"
 #include "program/scopes.h"
@@ -21,60 +21,16 @@ namespace {
 
 using namespace dwarf1;
 
-class Dwarf1ProgramTest : public ExecSession {
-protected:
-    std::string Described()
-    {
-        std::string file = DescribedProgram(TestProgram("O0"), (std::filesystem::current_path() / "dwarf1.elf").string());
-        EXPECT_FALSE(file.empty());
-        return file;
-    }
-
-    // What a user sees of the program stopped in depth's block: C
-    // expressions over its locals and the program's globals, the
-    // back-trace, and the lines that line steps reach from there.
-    std::vector<std::string> Session(const std::string& file)
-    {
-        Load(file);
-        // Both runs start from the same memory: the uninitialised data
-        // holds nothing of a run before.
-        std::string error;
-        const oracle::ElfSection* bss = oracle::ReadElfImage(file, &error)->Section(".bss");
-        for (uint32_t a = 0; a < bss->size; a += 4)
-            WriteTargetWord(bss->addr + a, 0);
-        std::vector<std::string> seen;
-        uint32_t block = 0;
-        EXPECT_GT(FindAddressOfLine("scopes.c", 20, &block), 0);
-        Run("G " + Hex(block));
-        EXPECT_EQ(Pc(), block);
-        WriteTargetWord(Symbol("nodes") + 48, 0xA52CE17B);   // nodes[0].flags
-        WriteTargetWord(Symbol("nodes") + 4, 0x41424344);    // nodes[0].name
-        for (const char* expression :
-             {"n", "here", "calls", "hits", "total", "n * here + calls", "nodes[0].flags.mode", "nodes[0].flags.level",
-              "nodes[0].flags.sign", "nodes[0].flags.small", "nodes[0].flags.wide", "nodes[0].name[2]",
-              "sizeof(nodes)", "sizeof(nodes[1].grid)", "sizeof(nodes[1].grid[1])", "&nodes[1].grid[2][3]",
-              "&nodes[1].value.b[3]", "&nodes[1].next", "palette", "ratio", "sizeof(scratch)", "ready",
-              "&nodes[0].next->colour", "sizeof(*dangling)", "handler"})
-            seen.push_back(Run(std::string("? ") + expression));
-        seen.push_back(Run("K"));
-        for (const char* step : {"P", "P", "P", "T", "P", "P"}) {
-            Run(step);
-            seen.push_back(Hex(Pc()) + " line " + std::to_string(LineStartingAt(Pc())));
-            seen.push_back(Run("? n"));
-        }
-        return seen;
-    }
-};
+class Dwarf1ProgramTest : public DescribedSession {};
 
 TEST_F(Dwarf1ProgramTest, AnswersAsItsDwarf2Original)
 {
-    const std::vector<std::string> original = Session(TestProgram("O0"));
-    const std::vector<std::string> described = Session(Described());
-    ASSERT_EQ(described.size(), original.size());
-    for (size_t i = 0; i < original.size(); ++i)
-        EXPECT_EQ(described[i], original[i]) << i;
+    std::string file = DescribedProgram(TestProgram("O0"), (std::filesystem::current_path() / "dwarf1.elf").string());
+    ASSERT_FALSE(file.empty());
+    std::vector<std::string> expressions = Expressions();
+    expressions.push_back("ready");
+    ExpectSameAnswers(file, expressions);
 }
-
 
 // ---- Constructs on small descriptions over the same program ----
 
