@@ -215,6 +215,8 @@ int16_t EcoffReadSymbols()
         return kLoadStoreFull;
     if (!FileDescriptors.Open(kKindHandle, h.cbFdOffset, h.ifdMax, kFileDescriptorSize, 1))
         return CoffStatus;
+    if (!CoffTableFits(h.cbSymOffset, h.isymMax, kLocalSymbolSize))
+        return kLoadBadFormat;   // more symbols than the file holds
     if (!OpenLoaderTypeMap(h.isymMax))
         return kLoadStoreFull;
     BeginCoffScopes();
