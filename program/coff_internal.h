@@ -133,6 +133,9 @@ bool StoreCoffDescriptor(uint32_t type);
 // <type> 'd' 0) or an array of `bytes` in all; 0 (status 3) when the store
 // is full.
 uint32_t CoffPointerTo(uint32_t type);
+// A typedef of `target` as the type of a symbol's slot (status 2 for no
+// slot, 3 when the store is full).
+void StoreCoffTypedef(uint32_t* slot, uint32_t target);
 uint32_t CoffFunctionReturning(uint32_t type);
 uint32_t CoffArrayOf(uint32_t type, uint32_t bytes);
 

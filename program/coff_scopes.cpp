@@ -147,3 +147,11 @@ uint32_t CoffArrayOf(uint32_t type, uint32_t bytes)
     std::memcpy(d + n, &type, 4);
     return Stored(StoreNewTypeDescriptor(d, n + 4));
 }
+
+void StoreCoffTypedef(uint32_t* slot, uint32_t target)
+{
+    uint8_t d[5] = {kTypeWord};
+    std::memcpy(d + 1, &target, 4);
+    if (!slot || !StoreSlotDescriptor(slot, d, sizeof d))
+        CoffFailed(slot ? 3 : 2);
+}

@@ -118,22 +118,9 @@ uint32_t PutBitField(uint8_t* out, uint32_t width)
         t.offset += 4;
         t.position = little ? 0 : kWordBits;
     }
-    uint32_t n = 0;
-    out[n++] = kBitFieldType;
-    if (t.offset) {
-        out[n++] = 0x90;
-        std::memcpy(out + n, &t.offset, 4);
-        n += 4;
-    }
-    out[n++] = static_cast<uint8_t>(width);
-    if (little) {
-        out[n++] = static_cast<uint8_t>(t.position);
-        t.position += width;
-    } else {
-        t.position -= width;
-        out[n++] = static_cast<uint8_t>(t.position);
-    }
-    return n;
+    uint32_t position = little ? t.position : t.position - width;
+    t.position = little ? t.position + width : position;
+    return EncodeBitField(out, t.offset, width, position);
 }
 
 void AddMember(const CoffSymbol& s)
@@ -196,13 +183,8 @@ uint32_t EndTag(const CoffSymbol& s)
 void ReadTypedef(const CoffSymbol& s)
 {
     uint32_t target = CoffTypeToTypeId(s.type, s);
-    uint32_t* slot = LoaderTypeSlot(s.index);
-    if (CoffStatus)
-        return;
-    uint8_t d[5] = {kTypeWord};
-    std::memcpy(d + 1, &target, 4);
-    if (!slot || !StoreSlotDescriptor(slot, d, sizeof d))
-        CoffFailed(slot ? 3 : 2);
+    if (!CoffStatus)
+        StoreCoffTypedef(LoaderTypeSlot(s.index), target);
 }
 
 }  // namespace

@@ -138,16 +138,7 @@ uint32_t PutMemberPlace(uint8_t* out)
         return EncodeDescriptorNumber(out, offset);
     uint32_t width = TargetLittleEndian ? StorageBits(e.record.type) : 32;
     uint32_t used = e.record.size + e.generalValue;
-    uint32_t n = 0;
-    out[n++] = kBitFieldType;
-    if (offset != 0) {
-        out[n++] = 0x90;
-        std::memcpy(out + n, &offset, 4);
-        n += 4;
-    }
-    out[n++] = static_cast<uint8_t>(e.generalValue);
-    out[n++] = static_cast<uint8_t>(used < width ? width - used : 0);
-    return n;
+    return EncodeBitField(out, offset, e.generalValue, used < width ? width - used : 0);
 }
 
 void AddMember()
@@ -185,6 +176,15 @@ void AddMember()
         ++d->members;
 }
 
+// The descriptor of the current entry, open above the others; its TypeId
+// is given now. Null with the status set.
+OpenDescriptor* OpenEntryDescriptor()
+{
+    if (ReferencedType(Dwarf1Current.offset) == 0)
+        return nullptr;
+    return PushPendingDescriptor(Dwarf1Current.offset);
+}
+
 void OpenRecord()
 {
     Dwarf1Entry& e = Dwarf1Current;
@@ -196,9 +196,7 @@ void OpenRecord()
         PutScratch(kIncompleteRecord, sizeof kIncompleteRecord);
         return;
     }
-    if (ReferencedType(e.offset) == 0)
-        return;
-    OpenDescriptor* d = PushPendingDescriptor(e.offset);
+    OpenDescriptor* d = OpenEntryDescriptor();
     if (!d)
         return;
     uint8_t* b = d->bytes;
@@ -261,9 +259,7 @@ void ReadEnumeration()
         return;
     }
     uint32_t* slot = LoaderTypeSlot(e.offset);
-    if (ReferencedType(e.offset) == 0)
-        return;
-    OpenDescriptor* d = PushPendingDescriptor(e.offset);
+    OpenDescriptor* d = OpenEntryDescriptor();
     if (!d)
         return;
     uint8_t* b = d->bytes;

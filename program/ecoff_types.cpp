@@ -78,19 +78,10 @@ uint32_t PutPlace(const EcoffSymbol& s, uint8_t* out)
     if (s.sc != EcoffStorageClass::kBits)
         return EncodeDescriptorNumber(out, s.value / 8);
     const uint32_t width = EcoffReadAux(s.index + 1);
-    uint32_t n = 0, bit = s.value;
-    out[n++] = kBitFieldType;
-    if (s.value >= kWordBits) {
-        uint32_t offset = (s.value / 8) & ~3u;
-        out[n++] = 0x90;
-        std::memcpy(out + n, &offset, 4);
-        n += 4;
-        bit = s.value & (kWordBits - 1);
-    }
-    out[n++] = static_cast<uint8_t>(width);
-    uint32_t used = bit + width;
-    out[n++] = static_cast<uint8_t>(TargetLittleEndian ? bit : used < kWordBits ? kWordBits - used : 0);
-    return n;
+    const uint32_t offset = s.value >= kWordBits ? (s.value / 8) & ~3u : 0;
+    const uint32_t bit = s.value >= kWordBits ? s.value & (kWordBits - 1) : s.value;
+    const uint32_t used = bit + width;
+    return EncodeBitField(out, offset, width, TargetLittleEndian ? bit : used < kWordBits ? kWordBits - used : 0);
 }
 
 void AddMember(const EcoffSymbol& s, const char* name)
@@ -172,13 +163,8 @@ uint32_t EndDefinition(uint32_t i)
 void ReadTypedef(const EcoffSymbol& s, uint32_t i)
 {
     uint32_t target = EcoffAuxType(s.index);
-    uint32_t* slot = EcoffSymbolSlot(i);
-    if (CoffStatus)
-        return;
-    uint8_t d[5] = {kTypeWord};
-    std::memcpy(d + 1, &target, 4);
-    if (!slot || !StoreSlotDescriptor(slot, d, sizeof d))
-        CoffFailed(slot ? 3 : 2);
+    if (!CoffStatus)
+        StoreCoffTypedef(EcoffSymbolSlot(i), target);
 }
 
 }  // namespace

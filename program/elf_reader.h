@@ -110,6 +110,10 @@ uint32_t SlotTypeId(uint32_t* slot);
 uint32_t EncodeDescriptorNumber(uint8_t* out, uint32_t value);
 // One length byte, then at most 255 characters of the text.
 uint32_t EncodeCountedName(uint8_t* out, const char* text);
+// A bit field's place: 0x5C, the byte offset of its 32-bit word (0x90 and
+// a u32, left out when 0), its width and its position from the word's
+// lowest bit; the bytes written (3 or 8).
+uint32_t EncodeBitField(uint8_t* out, uint32_t offset, uint32_t width, uint32_t position);
 // Appends [start, end) to the pool entry (a new one when 0) and makes it the
 // descriptor of TypeId 512 + t: 0, or 3 when the store is full.
 int16_t StoreTypeDescriptor(uint32_t t, const uint8_t* end, const uint8_t* start, NameHandle handle);

@@ -143,6 +143,20 @@ uint32_t EncodeCountedName(uint8_t* out, const char* text)
     return n + 1;
 }
 
+uint32_t EncodeBitField(uint8_t* out, uint32_t offset, uint32_t width, uint32_t position)
+{
+    uint32_t n = 0;
+    out[n++] = kBitFieldType;
+    if (offset != 0) {
+        out[n++] = 0x90;
+        std::memcpy(out + n, &offset, 4);
+        n += 4;
+    }
+    out[n++] = static_cast<uint8_t>(width);
+    out[n++] = static_cast<uint8_t>(position);
+    return n;
+}
+
 int16_t StoreTypeDescriptor(uint32_t t, const uint8_t* end, const uint8_t* start, NameHandle handle)
 {
     uint32_t type = kFirstDescriptorType + t;

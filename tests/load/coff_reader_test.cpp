@@ -88,13 +88,24 @@ INSTANTIATE_TEST_SUITE_P(Programs, EcoffContainerTest, ::testing::Values("O0", "
 
 // ---- COFF files from the generator (a tool chain that reads COFF) ----
 
+// Loads files that a test wrote.
+class GeneratedFileSession : public LoadSession {
+protected:
+    std::string LoadBytes(const ByteString& bytes)
+    {
+        std::string file = (std::filesystem::current_path() / "generated.obj").string();
+        dwarf1::WriteBytes(file, bytes);
+        return Run("L " + file);
+    }
+};
+
 using namespace coff;
 
 constexpr uint32_t kText = 0x80200000, kTextLoad = 0x80300000, kData = 0x80310000;
 constexpr uint32_t kFunction = kText + 0x10;
 constexpr int kNestedBlocks = 11;
 
-class CoffFileTest : public LoadSession {
+class CoffFileTest : public GeneratedFileSession {
 protected:
     void SetUp() override
     {
@@ -102,18 +113,6 @@ protected:
         ui_.Start("-XV");
     }
 
-    std::string LoadFile(const ByteString& bytes)
-    {
-        std::string file = (std::filesystem::current_path() / "program.coff").string();
-        dwarf1::WriteBytes(file, bytes);
-        return Run("L " + file);
-    }
-
-    static std::string TypeOf(const std::string& symbol)
-    {
-        uint32_t n = FindSymbolByName(symbol.c_str(), 2);
-        return n ? TypeText(GetSymbolRecord(n - 1)->type) : "no symbol";
-    }
 
     // A program of two files, the first without content: types, globals,
     // a static, and a function with parameters, a local and nested blocks.
@@ -183,7 +182,7 @@ TEST_F(CoffFileTest, SymbolsGiveTheStoreWhatTheyDescribe)
     const size_t functionAux = layout.symbolTable + 18 * (IndexOf(d.symbols, 20) + 1);
     ecoff::SetBig(layout.bytes, functionAux + 8, lines);
     WriteTargetWord(kText, 0);
-    std::string out = LoadFile(layout.bytes);
+    std::string out = LoadBytes(layout.bytes);
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
 
     EXPECT_EQ(ReadTargetWord(kTextLoad), 0xCAFEF00Du) << "a section linked from 1 MB up goes to its physical address";
@@ -200,36 +199,20 @@ TEST_F(CoffFileTest, SymbolsGiveTheStoreWhatTheyDescribe)
         {"g_arr", "no symbol"},
     };
     for (const auto& [symbol, type] : types)
-        EXPECT_EQ(TypeOf(symbol), type) << symbol;
+        EXPECT_EQ(SymbolTypeText(symbol), type) << symbol;
 
-    auto hex = [](uint32_t v) {
-        char t[16];
-        std::snprintf(t, sizeof t, "%X", v);
-        return std::string(t);
-    };
-    std::vector<std::string> expected = {"1 one.c " + hex(kFunction) + " 30", "3 s_local " + hex(kData + 0x48) + " 0",
-                                         "2  " + hex(kFunction) + " 30", "4 a 8 0", "5 r 4 0", "4 l FFFFFFF8 0"};
+    std::vector<std::string> expected = {"1 one.c " + HexText(kFunction) + " 30", "3 s_local " + HexText(kData + 0x48) + " 0",
+                                         "2  " + HexText(kFunction) + " 30", "4 a 8 0", "5 r 4 0", "4 l FFFFFFF8 0"};
     for (int n = 0; n < kNestedBlocks; ++n) {
         if (n < 9)   // ten levels with the body are recorded
-            expected.push_back("2  " + hex(kFunction + 4 + n) + " " + hex(0x2C - 2 * n - 4));
-        expected.push_back("4 b" + std::to_string(n) + " " + hex(static_cast<uint32_t>(-12 - 4 * n)) + " 0");
+            expected.push_back("2  " + HexText(kFunction + 4 + n) + " " + HexText(0x2C - 2 * n - 4));
+        expected.push_back("4 b" + std::to_string(n) + " " + HexText(static_cast<uint32_t>(-12 - 4 * n)) + " 0");
     }
-    std::vector<std::string> records;
-    for (uint32_t i = 0; i < ScopeCount(); ++i) {
-        const ScopeRecord* r = GetScopeRecord(i);
-        char name[256] = "";
-        if (r->kind != kScopeBlock)
-            ScopeRecordName(r, name, sizeof name);
-        records.push_back(std::to_string(r->kind) + " " + name + " " + hex(r->location) + " " + hex(r->size));
-    }
-    EXPECT_EQ(records, expected);
+    EXPECT_EQ(ScopeRecordTexts(), expected);
 
-    const std::vector<std::pair<uint32_t, uint32_t>> rows = {{kFunction, 10}, {kFunction + 8, 12}, {kFunction + 0x10, 14}};
-    for (const auto& [address, line] : rows) {
-        uint32_t found = 0;
-        EXPECT_STREQ(FindLineByAddress(address, &found), "ONE.C") << std::hex << address;
-        EXPECT_EQ(found, line) << std::hex << address;
-    }
+    for (const auto& [address, line] : {std::pair{kFunction, "ONE.C:10"}, {kFunction + 8, "ONE.C:12"},
+                                        {kFunction + 0x10, "ONE.C:14"}})
+        EXPECT_EQ(LineText(address), line) << std::hex << address;
 }
 
 
@@ -275,11 +258,11 @@ TEST_F(CoffFileTest, MalformedFilesAreRefused)
         c.describe(d);
         Layout layout = Write(d);
         c.patch(layout);
-        std::string out = LoadFile(layout.bytes);
+        std::string out = LoadBytes(layout.bytes);
         EXPECT_NE(out.find(Message(44)), std::string::npos) << c.what << ": " << out;
         EXPECT_EQ(SymbolCount() + ScopeCount() + ModuleCount(), 0u) << c.what;
     }
-    EXPECT_NE(LoadFile(Write(Program()).bytes).find("Complete"), std::string::npos);
+    EXPECT_NE(LoadBytes(Write(Program()).bytes).find("Complete"), std::string::npos);
 }
 
 // The a.out header's word at 48 gives the symbol count in a header of its
@@ -293,9 +276,9 @@ TEST_F(CoffFileTest, TheAoutHeadersWordAt48CountsSymbolsOnlyOutsideTheMipsHeader
         const uint32_t word = size == 56 ? 0xFFFFFFFF : layout.symbolCount;
         ecoff::SetBig(layout.bytes, 20 + 48, word);
         ecoff::SetBig(layout.bytes, 12, size == 56 ? layout.symbolCount : 3);
-        std::string out = LoadFile(layout.bytes);
+        std::string out = LoadBytes(layout.bytes);
         EXPECT_NE(out.find("Complete"), std::string::npos) << size << ": " << out;
-        EXPECT_EQ(TypeOf("_g_pt"), "y16'pt'{x:82@0 y:81@4 f:86@8/3.29 g:86@12/30.2}") << size;
+        EXPECT_EQ(SymbolTypeText("_g_pt"), "y16'pt'{x:82@0 y:81@4 f:86@8/3.29 g:86@12/30.2}") << size;
     }
 }
 
@@ -318,7 +301,7 @@ TEST_F(CoffFileTest, FileNamesAreBounded)
             ecoff::SetBig(layout.bytes, strings, at + static_cast<uint32_t>(text.size()));
             ecoff::SetBig(layout.bytes, layout.symbolTable + 18 * 3 + 4, at);   // the aux of "one.c"
         }
-        std::string out = LoadFile(layout.bytes);
+        std::string out = LoadBytes(layout.bytes);
         ASSERT_NE(out.find("Complete"), std::string::npos) << out;
         char unit[kModuleNameSize];
         GetNameText(GetScopeRecord(0)->name, unit, sizeof unit);
@@ -337,7 +320,7 @@ struct Faults {
     bool endBeforeDefinition = false;
 };
 
-class EcoffConstructTest : public LoadSession {
+class EcoffConstructTest : public GeneratedFileSession {
 protected:
     static constexpr uint32_t kOne = 0x80100000, kTwo = 0x80100040;
     static constexpr int kBlocks = 11;
@@ -420,18 +403,6 @@ protected:
         return w;
     }
 
-    std::string LoadBytes(const ByteString& bytes)
-    {
-        std::string file = (std::filesystem::current_path() / "constructs.ecoff").string();
-        dwarf1::WriteBytes(file, bytes);
-        return Run("L " + file);
-    }
-
-    static std::string TypeOf(const std::string& symbol)
-    {
-        uint32_t n = FindSymbolByName(symbol.c_str(), 2);
-        return n ? TypeText(GetSymbolRecord(n - 1)->type) : "no symbol";
-    }
 };
 
 TEST_F(EcoffConstructTest, SymbolsGiveTheStoreWhatTheyDescribe)
@@ -459,39 +430,22 @@ TEST_F(EcoffConstructTest, SymbolsGiveTheStoreWhatTheyDescribe)
         named += std::string(PooledText(GetSymbolRecord(i)->name)) == "_scratch";
     EXPECT_EQ(named, 1) << "an undefined external is not added";
     for (const auto& [symbol, type] : types)
-        EXPECT_EQ(TypeOf(symbol), type) << symbol;
+        EXPECT_EQ(SymbolTypeText(symbol), type) << symbol;
 
-    auto hex = [](uint32_t v) {
-        char t[16];
-        std::snprintf(t, sizeof t, "%X", v);
-        return std::string(t);
-    };
-    std::vector<std::string> expected = {"1 one.c " + hex(kOne) + " 40", "3 deep " + hex(kOne) + " 0",
-                                         "2  " + hex(kOne) + " 40", "4 p 8 0"};
+    std::vector<std::string> expected = {"1 one.c " + HexText(kOne) + " 40", "3 deep " + HexText(kOne) + " 0",
+                                         "2  " + HexText(kOne) + " 40", "4 p 8 0"};
     for (int n = 0; n < kBlocks; ++n) {
         if (n < 9)   // ten levels with the body are recorded
-            expected.push_back("2  " + hex(kOne + 0x10 + n) + " " + hex(0x2C - 2 * n));
-        expected.push_back("4 b" + std::to_string(n) + " " + hex(static_cast<uint32_t>(-4 - 4 * n)) + " 0");
+            expected.push_back("2  " + HexText(kOne + 0x10 + n) + " " + HexText(0x2C - 2 * n));
+        expected.push_back("4 b" + std::to_string(n) + " " + HexText(static_cast<uint32_t>(-4 - 4 * n)) + " 0");
     }
-    std::vector<std::string> records;
-    for (uint32_t i = 0; i < ScopeCount(); ++i) {
-        const ScopeRecord* r = GetScopeRecord(i);
-        char name[256] = "";
-        if (r->kind != kScopeBlock)
-            ScopeRecordName(r, name, sizeof name);
-        records.push_back(std::to_string(r->kind) + " " + name + " " + hex(r->location) + " " + hex(r->size));
-    }
-    EXPECT_EQ(records, expected);
+    EXPECT_EQ(ScopeRecordTexts(), expected);
 
     // The packed lines with a delta beyond a nibble; the procedure's last
     // line goes on its last entry.
-    const std::vector<std::pair<uint32_t, uint32_t>> rows = {
-        {kOne, 10}, {kOne + 8, 11}, {kOne + 0x10, 200}, {kOne + 0x20, 205}};
-    for (const auto& [address, line] : rows) {
-        uint32_t found = 0;
-        EXPECT_STREQ(FindLineByAddress(address, &found), "ONE.C") << std::hex << address;
-        EXPECT_EQ(found, line) << std::hex << address;
-    }
+    for (const auto& [address, line] : {std::pair{kOne, "ONE.C:10"}, {kOne + 8, "ONE.C:11"}, {kOne + 0x10, "ONE.C:200"},
+                                        {kOne + 0x20, "ONE.C:205"}})
+        EXPECT_EQ(LineText(address), line) << std::hex << address;
     EXPECT_EQ(ModuleCount(), 1u);
 }
 

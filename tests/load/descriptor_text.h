@@ -1,5 +1,5 @@
-// A type as readable text, from its descriptors in the store: the readers'
-// tests compare what a format describes with it.
+// The store as readable text, for the readers' tests to compare what a
+// format describes with it. A type, from its descriptors:
 //   basic types: their TypeId in hex ("82"); no type: "-"
 //   z<q>(target)            pointer ('s') or reference ('u')
 //   x<size>(element)        array, with its Size item as stored
@@ -15,7 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "program/modules.h"
+#include "program/scopes.h"
+#include "program/symbols.h"
 #include "program/types.h"
 
 inline std::string TypeText(uint32_t type, int depth = 0)
@@ -85,4 +89,41 @@ inline std::string TypeText(uint32_t type, int depth = 0)
     }
     default: return "?" + std::to_string(d[0]);
     }
+}
+
+// The type of the global symbol of exactly that name, "no symbol" when
+// there is none.
+inline std::string SymbolTypeText(const std::string& symbol)
+{
+    uint32_t n = FindSymbolByName(symbol.c_str(), 2);
+    return n ? TypeText(GetSymbolRecord(n - 1)->type) : "no symbol";
+}
+
+inline std::string HexText(uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", v);
+    return text;
+}
+
+// Every scope record as "kind name location size" (hexadecimal).
+inline std::vector<std::string> ScopeRecordTexts()
+{
+    std::vector<std::string> records;
+    for (uint32_t i = 0; i < ScopeCount(); ++i) {
+        const ScopeRecord* r = GetScopeRecord(i);
+        char name[256] = "";
+        if (r->kind != kScopeBlock && r->kind != kScopeFunctionEnd)
+            ScopeRecordName(r, name, sizeof name);
+        records.push_back(std::to_string(r->kind) + " " + name + " " + HexText(r->location) + " " + HexText(r->size));
+    }
+    return records;
+}
+
+// "MODULE:line" of the line entry exactly at the address, "" when none is.
+inline std::string LineText(uint32_t address)
+{
+    uint32_t line = 0;
+    const char* module = FindLineByAddress(address, &line);
+    return module ? std::string(module) + ":" + std::to_string(line & kLineNumberMask) : "";
 }

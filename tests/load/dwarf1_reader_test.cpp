@@ -53,27 +53,7 @@ protected:
         return Run("L " + file);
     }
 
-    static std::string TypeOf(const std::string& symbol)
-    {
-        uint32_t n = FindSymbolByName(symbol.c_str(), 2);
-        return n ? TypeText(GetSymbolRecord(n - 1)->type) : "no symbol";
-    }
 
-    // Every scope record as "kind name location size".
-    static std::vector<std::string> ScopeRecords()
-    {
-        std::vector<std::string> records;
-        for (uint32_t i = 0; i < ScopeCount(); ++i) {
-            const ScopeRecord* r = GetScopeRecord(i);
-            char name[256] = "";
-            if (r->kind != kScopeBlock && r->kind != kScopeFunctionEnd)
-                ScopeRecordName(r, name, sizeof name);
-            char text[320];
-            std::snprintf(text, sizeof text, "%u %s %X %X", r->kind, name, r->location, r->size);
-            records.push_back(text);
-        }
-        return records;
-    }
 };
 
 struct TypeCase {
@@ -139,7 +119,7 @@ TEST_F(Dwarf1ConstructTest, TypesAreTheDescriptorsTheyDescribe)
     std::string out = LoadDescribed(debug, lines, symbols);
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
     for (const TypeCase& c : cases)
-        EXPECT_EQ(TypeOf(c.symbol), c.expected) << c.symbol;
+        EXPECT_EQ(SymbolTypeText(c.symbol), c.expected) << c.symbol;
     EXPECT_EQ(TypeSizeBytes(GetSymbolRecord(FindSymbolByName("matrix", 2) - 1)->type), 48u);
 }
 
@@ -194,11 +174,7 @@ TEST_F(Dwarf1ConstructTest, UnitsFunctionsAndVariablesTakeTheirScopeRecords)
     });
     std::string out = LoadDescribed(debug, lines);
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
-    auto at = [&](uint32_t offset) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%X", b + offset);
-        return std::string(text);
-    };
+    auto at = [&](uint32_t offset) { return HexText(b + offset); };
     const std::vector<std::string> expected = {
         "1 nolow.c FFFFFFFF 0",
         "1 kept.c " + at(0) + " 200",
@@ -215,12 +191,10 @@ TEST_F(Dwarf1ConstructTest, UnitsFunctionsAndVariablesTakeTheirScopeRecords)
         "255  0 0",
         "3 afterwards " + at(0x1F4) + " 0",
     };
-    EXPECT_EQ(ScopeRecords(), expected);
+    EXPECT_EQ(ScopeRecordTexts(), expected);
     EXPECT_EQ(ModuleCount(), 2u);
     EXPECT_NE(FindModule("NOLOW.C", 0), nullptr);
-    uint32_t line = 0;
-    EXPECT_STREQ(FindLineByAddress(b + 0x10, &line), "KEPT.C");
-    EXPECT_EQ(line, 11u);
+    EXPECT_EQ(LineText(b + 0x10), "KEPT.C:11");
 }
 
 // A unit's table longer than one run of entries is read whole.
@@ -234,20 +208,17 @@ TEST_F(Dwarf1ConstructTest, LongLineTablesAreReadWhole)
                                         StmtList(lines.AddTable(kUnitLow, rows))}, {}}});
     std::string out = LoadDescribed(debug, lines);
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
-    for (uint32_t i : {0u, 408u, 409u, 818u, 999u}) {
-        uint32_t line = 0;
-        EXPECT_STREQ(FindLineByAddress(kUnitLow + 4 * i, &line), "LONG.C") << i;
-        EXPECT_EQ(line, 100 + i);
-    }
+    for (uint32_t i : {0u, 408u, 409u, 818u, 999u})
+        EXPECT_EQ(LineText(kUnitLow + 4 * i), "LONG.C:" + std::to_string(100 + i));
 }
 
 
 struct MalformedCase {
     const char* what;
-    std::vector<Entry> children;   // of a good unit
-    ByteString after;              // raw bytes after the unit
-    uint32_t stmtList = 0;         // when not the unit's table
-    ByteString lines;              // when not the good table
+    std::vector<Entry> children = {};   // of a good unit
+    ByteString after = {};              // raw bytes after the unit
+    uint32_t stmtList = 0;              // when not the unit's table
+    ByteString lines = {};              // when not the good table
 };
 
 Entry Nested(uint16_t tag, int levels, std::vector<Attribute> attributes)
@@ -316,6 +287,46 @@ TEST_F(Dwarf1ConstructTest, MalformedSectionsAreRefused)
     }
     EXPECT_NE(Run("L " + TestProgram("O0")).find("Complete"), std::string::npos);
     EXPECT_NE(FindSymbolByName("main", 2), 0u);
+}
+
+
+// The tool chain that merges its units into a first one without range or
+// lines (-XCW): the later units' ranges join it, their lines go to their
+// own modules (a table at address 0 adds none, a line 0 before an entry
+// marked 0xFFFF is passed over), a function names a global symbol, and a
+// function outside its unit is left out with what it holds.
+class Dwarf1MergingTest : public Dwarf1ConstructTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFileName[0] = 0;
+        ui_.Start("-XCW");
+    }
+};
+
+TEST_F(Dwarf1MergingTest, LaterUnitsMergeIntoTheFirst)
+{
+    const uint32_t b = kUnitLow;
+    LineSection lines;
+    const uint32_t tableB = lines.AddTable(b, {{5, b}, {0, b + 4}, {6, b + 8}});
+    const uint32_t tableC = lines.AddTable(0, {{7, b + 0x40}});
+    Entry floatParameter{kFormalParameter, {Name("d"), FundType(kDouble), Location(Atom(0x80, 2))}, {}};
+    DebugSection debug({
+        {kCompileUnit, {Name("first.c")}, {}},
+        {kCompileUnit, {Name("b.c"), LowPc(b), HighPc(b + 0x40), StmtList(tableB)}, {
+            Function("fb", b, b + 0x20, {floatParameter}),
+            Function("away", 0x90000000, 0x90000010, {Local("gone", Frame(4))})}},
+        {kCompileUnit, {Name("c.c"), LowPc(b + 0x40), HighPc(b + 0x80), StmtList(tableC)}, {}},
+    });
+    std::string out = LoadDescribed(debug, lines);
+    ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    const std::vector<std::string> expected = {"1 first.c " + HexText(b) + " 80", "3 fb " + HexText(b) + " 0",
+                                               "2  " + HexText(b) + " 20", "5 d 22 0"};
+    EXPECT_EQ(ScopeRecordTexts(), expected);
+    EXPECT_EQ(SymbolTypeText("fb"), "u(82)d1");
+    EXPECT_EQ(LineText(b), "B.C:5");
+    EXPECT_EQ(LineText(b + 8), "B.C:6");
+    EXPECT_EQ(LineText(b + 0x40), "");
 }
 
 }  // namespace
