@@ -154,7 +154,8 @@ void ActOnCompileUnit()
         return;
     }
     NameHandle handle = MakeNameHandle(name);
-    ScopeRecord r{kScopeCompileUnit, e.hasLowPc ? e.record.location : kRangeList, 0, size, 0, handle, 0};
+    const uint32_t low = e.record.location;
+    ScopeRecord r{kScopeCompileUnit, e.hasLowPc ? low : kRangeList, 0, size, 0, handle, 0};
     if (Full(handle == 0 || AddScopeRecord(&r)))
         return;
     if (first)

@@ -167,7 +167,7 @@ void AddMember()
     item[n++] = kNameItem;
     if (inheritance) {
         item[n++] = 0;
-        n += EncodeDescriptorNumber(item + n, e.isVirtual ? e.virtualBaseOffset : e.record.location);
+        n += EncodeDescriptorNumber(item + n, e.isVirtual ? e.virtualBaseOffset : uint32_t{e.record.location});
     } else {
         n += EncodeCountedName(item + n, e.name);
         n += PutMemberPlace(item + n);

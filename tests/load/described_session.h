@@ -5,6 +5,7 @@
 // DWARF 2 original.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ protected:
         // Both runs start from the same memory: the uninitialised data
         // holds nothing of a run before.
         std::string error;
-        const oracle::ElfSection* bss = oracle::ReadElfImage(elf, &error)->Section(".bss");
+        const std::optional<oracle::ElfImage> image = oracle::ReadElfImage(elf, &error);
+        const oracle::ElfSection* bss = image->Section(".bss");
         for (uint32_t a = 0; a < bss->size; a += 4)
             WriteTargetWord(bss->addr + a, 0);
         std::vector<std::string> seen;
