@@ -12,6 +12,7 @@
 #include "program/scopes.h"
 #include "program/watch_list.h"
 #include "target/emu_breakpoints.h"
+#include "target/flash_buffer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -95,7 +96,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdAccsCommand,  // EC ACCS
     CmdNotAvailable, // ED no command
     CmdNotAvailable, // EE no command
-    CmdNotAvailable, // EF Z: handler not built yet
+    CmdFlash,        // EF Z (ZF)
     CmdNrom,         // F0 NROM
     CmdNromd,        // F1 NROMD
     CmdNsbp,         // F2 NSBP
