@@ -26,6 +26,18 @@ struct ReadProgressRecord {
 };
 ReadProgressRecord ReadProgress = {};
 
+bool IsFailure(FlashMessage message)
+{
+    switch (message) {
+    case FlashMessage::kAddressError:
+    case FlashMessage::kDeviceError:
+    case FlashMessage::kAborted:
+    case FlashMessage::kEmulatorError:
+    case FlashMessage::kCacheFlushError: return true;
+    default: return false;
+    }
+}
+
 bool LoadOrReadRunning()
 {
     return LoadProgressState == 2 || LoadProgressState == 3;
@@ -53,7 +65,12 @@ void ShowFlashMessage(FlashMessage message, uint32_t from, uint32_t to, const ch
     if (LoadOrReadRunning()) {
         SetLoadProgressText(shown);
     } else if (EngineInTaskFlag) {
-        PostMessageText(shown);
+        // A failure must be seen; the progress of many sectors must not
+        // wait for the status bar at every step.
+        if (IsFailure(message))
+            PostMessageText(shown);
+        else
+            PostProgressText(shown);
         RunningNoticeState = 1;
     }
 }
