@@ -132,7 +132,7 @@ int SetLoadProgressText(const char* text)
 int EndLoadProgress(int failed)
 {
     if (failed == 0 && !TransferCancelFlag) {
-        FlushFlashBuffer(2);
+        FlushFlashBuffer(kFlushKeep);
         RegisterSystemCallEntry();
         EngineErrorWord = 0;   // a program without the entry keeps the one it had
     }

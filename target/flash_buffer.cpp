@@ -11,7 +11,6 @@
 #include "target/memory_layer.h"
 
 FlashDeviceRecord FlashDeviceTable[kFlashMaxAreas] = {};
-int FlashCurrentDevice = -1;
 bool FlashBuffersExist = false;
 
 namespace {
@@ -109,10 +108,8 @@ FlashStatus ReadSectorPiece(int area, uint32_t address, uint32_t length)
 int FindFlashArea(uint32_t address)
 {
     for (int i = 0; i < kFlashMaxAreas; ++i)
-        if (InArea(FlashDeviceTable[i], address)) {
-            FlashCurrentDevice = i;
+        if (InArea(FlashDeviceTable[i], address))
             return i;
-        }
     return -1;
 }
 

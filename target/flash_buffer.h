@@ -26,7 +26,6 @@ struct FlashDeviceRecord {
     uint8_t busWidth;
 };
 extern FlashDeviceRecord FlashDeviceTable[kFlashMaxAreas];
-extern int FlashCurrentDevice;  // the area of the last lookup, -1 none
 extern bool FlashBuffersExist;
 
 // EngineErrorWord after a flash failure (or an emulator failure) whose

@@ -85,7 +85,6 @@ void FreeFlashBuffers()
     FlashAreas = {};
     for (FlashSectorTableRecord& table : FlashSectorTables)
         table = {};
-    FlashCurrentDevice = -1;
     FlashBuffersExist = false;
 }
 

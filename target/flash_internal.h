@@ -9,7 +9,7 @@
 // Once the emulator was given the area table, later readings keep it.
 void FreezeFlashAreas();
 
-// The area holding the address (it becomes FlashCurrentDevice), or -1.
+// The area holding the address, or -1.
 int FindFlashArea(uint32_t address);
 // Devices side by side on the area's bus: bus width / device width.
 uint32_t FlashSideBySide(int area);
@@ -48,8 +48,8 @@ constexpr const char* kDoneSectorRead = "Sect.Read.";
 constexpr const char* kDoneBufferClear = "Buffer clear";
 
 // Shows a message where it belongs now: on the console while ZF runs in the
-// engine task, else (without its first two characters) in the load
-// progress while a load runs, else in the status line.
+// engine task, else (without its first two characters) in the progress
+// dialog while a load shows one, else in the status line.
 void ShowFlashMessage(FlashMessage message, uint32_t from = 0, uint32_t to = 0,
                       const char* done = nullptr);
 // A failed operation's message where it belongs; outside the engine task

@@ -1,6 +1,7 @@
 // Where the flash messages go: the console while ZF runs in the engine
-// task, the load progress while a load runs, the status line elsewhere in
-// the task; a sector read outside the task has a progress dialog of its own.
+// task, the progress dialog while a load shows one, the status line
+// elsewhere in the task; a sector read outside the task has a progress
+// dialog of its own.
 #include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/strfuncs.h"
@@ -62,7 +63,7 @@ void ShowFlashMessage(FlashMessage message, uint32_t from, uint32_t to, const ch
         return;
     }
     const char* shown = StrLen(text) >= kConsoleLead ? text + kConsoleLead : text;
-    if (LoadOrReadRunning()) {
+    if (LoadOrReadRunning() && LoadProgressDialog) {
         SetLoadProgressText(shown);
     } else if (EngineInTaskFlag) {
         // A failure must be seen; the progress of many sectors must not

@@ -2,6 +2,7 @@
 // console, the results of a transfer and the four transfers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // How a transfer ended.
@@ -64,3 +65,14 @@ ImageResult WriteImageBlock(const uint8_t* bytes, uint32_t address, uint16_t cou
 ImageResult ReadImageBlock(uint8_t* bytes, uint32_t address, uint16_t count);
 // The file's size; the position goes back to the start.
 uint64_t ImageFileSize(int32_t handle);
+
+constexpr std::size_t kImageNameSize = 260;
+// The file name at the parse cursor (blanks skipped) up to ',' or the end,
+// as typed, without trailing blanks; false when it is empty or does not fit.
+// *extension points into name after the last '.' of the file's own name
+// ("" when there is none).
+bool ParseImageFileName(char* name, const char** extension);
+// S-records by the extension S or MX, in any case.
+bool IsSRecordExtension(const char* extension);
+// 0..15 for 0-9, A-F and a-f; -1 for any other character.
+int HexDigitValue(int c);

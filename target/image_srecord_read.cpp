@@ -2,7 +2,6 @@
 // at address + offset, S7 to S9 end the file. A record is written only
 // once it is whole and its checksum right, so nothing of a damaged record
 // or after it reaches the target.
-#include "target/image_file.h"
 #include "target/image_internal.h"
 
 namespace {
