@@ -52,6 +52,13 @@ private:
     int shown_ = -1;
 };
 
+// Reads [start, end] of target memory in pieces of `piece` bytes (at most
+// kImagePieceMax; the last one shorter), with the percentage and Esc before each, and hands each to
+// take(address, bytes, count), which returns kDone to go on.
+constexpr uint32_t kImagePieceMax = 1024;
+using TakePiece = ImageResult (*)(void* context, uint32_t address, const uint8_t* bytes, uint32_t count);
+ImageResult ReadTargetPieces(uint32_t start, uint32_t end, uint32_t piece, TakePiece take, void* context);
+
 ImageResult ReadSRecordImage(int32_t handle, uint32_t offset, ImageRange* range);
 ImageResult ReadRawImage(int32_t handle, uint32_t address, ImageRange* range);
 ImageResult WriteSRecordImage(int32_t handle, uint32_t start, uint32_t end, uint32_t offset);

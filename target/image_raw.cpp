@@ -2,9 +2,7 @@
 // pieces of 512 bytes.
 #include <algorithm>
 
-#include "engine/console.h"
 #include "engine/strfuncs.h"
-#include "engine/task.h"
 #include "target/image_internal.h"
 
 namespace {
@@ -34,20 +32,12 @@ ImageResult ReadRawImage(int32_t handle, uint32_t address, ImageRange* range)
 
 ImageResult WriteRawImage(int32_t handle, uint32_t start, uint32_t end)
 {
-    ConPutChar('\n');
-    YieldToGui();
-    const uint64_t total = uint64_t{end} - start + 1;
-    ImageProgress progress(total);
-    uint8_t piece[kPiece];
-    for (uint64_t done = 0; done < total; done += kPiece) {
-        if (progress.Step(done))
-            return ImageResult::kCancelled;
-        const auto n = static_cast<uint32_t>(std::min<uint64_t>(kPiece, total - done));
-        const uint32_t at = start + static_cast<uint32_t>(done);
-        if (ReadImageBlock(piece, at, static_cast<uint16_t>(n)) != ImageResult::kDone)
-            return ImageResult::kTargetFailed;
-        if (FileWrite(handle, piece, n) != static_cast<int32_t>(n))
-            return ImageResult::kDiskFull;
-    }
-    return ImageResult::kDone;
+    return ReadTargetPieces(start, end, kPiece,
+                            [](void* file, uint32_t, const uint8_t* bytes, uint32_t count) {
+                                return FileWrite(*static_cast<int32_t*>(file), bytes, count) ==
+                                               static_cast<int32_t>(count)
+                                           ? ImageResult::kDone
+                                           : ImageResult::kDiskFull;
+                            },
+                            &handle);
 }

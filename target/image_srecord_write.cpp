@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/console.h"
-#include "engine/task.h"
 #include "target/image_internal.h"
 
 namespace {
 
 constexpr uint32_t kRecordData = 32;
-constexpr uint32_t kChunk = 1024;
 constexpr const char* kEndRecord = "S70500000000FA\r\n";
 constexpr char kDigits[] = "0123456789ABCDEF";
 
@@ -50,21 +47,17 @@ bool RecordWriter::Write(uint32_t address, const uint8_t* data, uint32_t count)
     return file_.Put(text_, length_);
 }
 
-ImageResult WriteRecords(RecordWriter& writer, ImageProgress& progress, uint32_t start, uint64_t total,
-                         uint32_t offset)
+struct RecordTarget {
+    RecordWriter& writer;
+    uint32_t offset;
+};
+
+ImageResult TakeRecords(void* context, uint32_t address, const uint8_t* bytes, uint32_t count)
 {
-    uint8_t chunk[kChunk];
-    for (uint64_t done = 0; done < total; done += kChunk) {
-        if (progress.Step(done))
-            return ImageResult::kCancelled;
-        const auto n = static_cast<uint32_t>(std::min<uint64_t>(kChunk, total - done));
-        const uint32_t at = start + static_cast<uint32_t>(done);
-        if (ReadImageBlock(chunk, at, static_cast<uint16_t>(n)) != ImageResult::kDone)
-            return ImageResult::kTargetFailed;
-        for (uint32_t i = 0; i < n; i += kRecordData)
-            if (!writer.Write(at + i - offset, chunk + i, std::min(kRecordData, n - i)))
-                return ImageResult::kDiskFull;
-    }
+    auto& target = *static_cast<RecordTarget*>(context);
+    for (uint32_t i = 0; i < count; i += kRecordData)
+        if (!target.writer.Write(address + i - target.offset, bytes + i, std::min(kRecordData, count - i)))
+            return ImageResult::kDiskFull;
     return ImageResult::kDone;
 }
 
@@ -72,13 +65,10 @@ ImageResult WriteRecords(RecordWriter& writer, ImageProgress& progress, uint32_t
 
 ImageResult WriteSRecordImage(int32_t handle, uint32_t start, uint32_t end, uint32_t offset)
 {
-    ConPutChar('\n');
-    YieldToGui();
     ImageFileBuffer file(handle);
     RecordWriter writer(file);
-    const uint64_t total = uint64_t{end} - start + 1;
-    ImageProgress progress(total);
-    ImageResult result = WriteRecords(writer, progress, start, total, offset);
+    RecordTarget target = {writer, offset};
+    ImageResult result = ReadTargetPieces(start, end, kImagePieceMax, TakeRecords, &target);
     if (result == ImageResult::kDone && !file.Put(kEndRecord, static_cast<uint32_t>(std::strlen(kEndRecord))))
         result = ImageResult::kDiskFull;
     // What was moved before a cancel or a failure stays in the file.

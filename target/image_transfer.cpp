@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/strfuncs.h"
@@ -87,4 +88,25 @@ uint64_t ImageFileSize(int32_t handle)
     const int32_t size = FileSeek(handle, 0, 2);
     FileSeek(handle, 0, 0);
     return size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+ImageResult ReadTargetPieces(uint32_t start, uint32_t end, uint32_t piece, TakePiece take, void* context)
+{
+    ConPutChar('\n');
+    YieldToGui();
+    const uint64_t total = uint64_t{end} - start + 1;
+    ImageProgress progress(total);
+    uint8_t bytes[kImagePieceMax];
+    for (uint64_t done = 0; done < total; done += piece) {
+        if (progress.Step(done))
+            return ImageResult::kCancelled;
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(piece, total - done));
+        const uint32_t at = start + static_cast<uint32_t>(done);
+        if (ReadImageBlock(bytes, at, static_cast<uint16_t>(n)) != ImageResult::kDone)
+            return ImageResult::kTargetFailed;
+        const ImageResult r = take(context, at, bytes, n);
+        if (r != ImageResult::kDone)
+            return r;
+    }
+    return ImageResult::kDone;
 }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "emu_board.h"
-#include "emu_fixture.h"
+#include "config_fixture.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/options.h"
@@ -21,32 +20,17 @@ struct SectorRun {
     bool operator==(const SectorRun&) const = default;
 };
 
-class FlashAreaTest : public EmulatorTest {
+class FlashAreaTest : public ConfigFileFixture {
 protected:
     void SetUp() override
     {
-        EmulatorTest::SetUp();
-        directory_ = std::make_unique<PrivateDirectory>("");
-        JapaneseTextFlag = 0;
-        FatalExitFlags = 0;
+        ConfigFileFixture::SetUp();
         ResetFlashAreas();
     }
     void TearDown() override
     {
         FreeFlashBuffers();
-        directory_.reset();
-        JapaneseTextFlag = 1;
-        FatalExitFlags = 0;
-        EmulatorTest::TearDown();
-    }
-
-    // Reads the lines as INIT does; the text of the box, or "" for none.
-    static std::string Read(const std::string& lines)
-    {
-        PrivateDirectory::WriteConfig(lines);
-        Boxes().clear();
-        ReadConfigFile(1);
-        return Boxes().empty() ? "" : Boxes().back().text;
+        ConfigFileFixture::TearDown();
     }
 
     // The sectors of area n, merged into runs of one size.
@@ -62,9 +46,6 @@ protected:
         }
         return runs;
     }
-
-private:
-    std::unique_ptr<PrivateDirectory> directory_;
 };
 
 struct LayoutCase {

@@ -2,12 +2,10 @@
 // engine task as the windows drive it: sector pieces, the sector read with
 // its own progress dialog, and failures: a piece that cannot be had, a
 // device that fails or never answers, each reported by its kind.
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "emu_board.h"
-#include "emu_fixture.h"
+#include "config_fixture.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "platform/system/clock.h"
@@ -23,13 +21,12 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kFlash = 0xBFC00000;
 constexpr unsigned kFlashStrings = 1260;   // flash message n is string 1260 + n
 
-class FlashBufferTest : public EmulatorTest {
+class FlashBufferTest : public ConfigFileFixture {
 protected:
     void SetUp() override
     {
-        EmulatorTest::SetUp();
-        directory_ = std::make_unique<PrivateDirectory>("FLASH_MEM BFC00000,BFFFFFFF,VFL320B,16\r\n");
-        FatalExitFlags = 0;
+        ConfigFileFixture::SetUp();
+        PrivateDirectory::WriteConfig("FLASH_MEM BFC00000,BFFFFFFF,VFL320B,16\r\n");
         PendingErrorCode = 0;
         InitTargetEnvironment(0);
         ASSERT_EQ(FatalExitFlags, 0);
@@ -38,9 +35,8 @@ protected:
     void TearDown() override
     {
         FreeFlashBuffers();
-        directory_.reset();
         PendingErrorCode = 0;
-        EmulatorTest::TearDown();
+        ConfigFileFixture::TearDown();
     }
 
     static FlashSectorState StateAt(uint32_t address)
@@ -53,9 +49,6 @@ protected:
         EmuReadBlock(bytes.data(), address, count);
         return bytes;
     }
-
-private:
-    std::unique_ptr<PrivateDirectory> directory_;
 };
 
 TEST_F(FlashBufferTest, BlocksAreCutAtEverySectorAndReachTheFlashAtTheFlush)
