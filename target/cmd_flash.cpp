@@ -5,6 +5,7 @@
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
 #include "engine/memory_internal.h"
+#include "engine/textscreen.h"
 #include "target/flash_internal.h"
 #include "target/run_control.h"
 
@@ -80,6 +81,7 @@ void EraseArea()
         return;
     }
     ShowFlashMessage(FlashMessage::kComplete, FlashDeviceTable[area].start, AreaEnd(area), kDoneChipErase);
+    RequestScreenRefresh();
 }
 
 void PrintSectorLine(int area, const FlashSector& sector)
@@ -132,6 +134,7 @@ void ClearBuffer()
             return;
         ShowFlashMessage(FlashMessage::kBufferCleared);
         InvalidateFlashBuffers();
+        RequestScreenRefresh();
         return;
     }
     FlashSector sector;
@@ -142,6 +145,7 @@ void ClearBuffer()
     }
     FlashDeviceTable[area].state[sector.number] = FlashSectorState::kInvalid;
     ShowFlashMessage(FlashMessage::kComplete, sector.start, sector.start + (sector.size - 1), kDoneBufferClear);
+    RequestScreenRefresh();
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ void ReportRead(ImageResult result, const ImageRange& range)
     default: ConsolePrintf("\rComplete: %08lx-%08lx", range.start, range.end); break;
     }
     TransferCancelFlag = 0;
+    RequestScreenRefresh();
     FlushFlashBuffer(kFlushKeep);
 }
 

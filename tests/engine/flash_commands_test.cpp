@@ -129,7 +129,9 @@ TEST_F(FlashCommandTest, StatusClearAndChipErase)
     EXPECT_EQ(AnyDirtyFlashSector(), 0) << "the cleared sector's change is gone";
     EXPECT_EQ(Shown(kFlash + 0x9000, 4), Erased(4));
 
+    ui_.ClearRequests();
     const std::string erase = Run("ZF E,BFC00000");
+    EXPECT_EQ(ui_.CountRequests(RequestRefresh), 1) << "the data windows show the erased flash";
     EXPECT_THAT(erase, HasSubstr("Flash ROM [BFC00000-BFFFFFFF] CHIP-Erase. Please wait."));
     EXPECT_THAT(erase, HasSubstr("Flash ROM [BFC00000-BFFFFFFF] CHIP-Erase. Complete."));
     EXPECT_EQ(OnFlash(kFlash, 16), Erased(16));

@@ -213,8 +213,10 @@ TEST_F(ImageFileTest, RawFilesBothWays)
     EXPECT_THAT(Run("WR " + raw + ",80000000,800002FF"), HasSubstr(Complete(kRam, 0x800002FF)));
     EXPECT_EQ(FileBytes(raw), data);
     EXPECT_THAT(Run("RD " + raw), HasSubstr(Message(2))) << "a raw file needs its address";
+    ui_.ClearRequests();
     EXPECT_THAT(Run("RD " + raw + ",80010000"), HasSubstr(Complete(0x80010000, 0x800102FF)));
     EXPECT_EQ(Memory(0x80010000, 0x300), data);
+    EXPECT_EQ(ui_.CountRequests(RequestRefresh), 1) << "the data windows show what was read";
 }
 
 TEST_F(ImageFileTest, RecordsAreKnownByTheirLinesAndTheNameIsOpenedAsTyped)
