@@ -48,6 +48,7 @@ protected:
         TraceOptionWord = kTraceFunctionOn;
         ReloadRegisterCache(0);
         FreeFlashBuffers();   // no flash areas unless the test declares them
+        MemoryMapError = 0;   // an earlier test's unmapped access stops no start
     }
 
     void TearDown() override
