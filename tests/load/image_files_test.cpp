@@ -234,6 +234,33 @@ TEST_F(ImageFileTest, RecordsAreKnownByTheirLinesAndTheNameIsOpenedAsTyped)
     EXPECT_EQ(Memory(kRam, 1), ByteList{0xBB});
 }
 
+// Esc while a transfer runs: it stops, says so, and what was moved stays.
+TEST_F(ImageFileTest, EscStopsATransfer)
+{
+    const std::string raw = Here("big.bin");
+    WriteFile(raw, std::string(0x8000, 'x'));
+    FillRam(0x8000);
+    const std::uint8_t* mark = ScrollBackRing.end;
+    for (char c : "RD " + raw + ",80000000")
+        ui_.TypeChar(c);
+    int resumes = 0;
+    ui_.beforeResume = [&resumes] {
+        if (++resumes == 10) {
+            EngineInputMailbox.character = 27;
+            UiDouble::AdvanceTime(1000);   // the key poll looks at the mailbox again
+        }
+    };
+    ui_.TypeChar('\r');
+    ui_.beforeResume = nullptr;
+    const std::string out = TextSince(mark);
+    EXPECT_THAT(out, HasSubstr("\rCancel                         "));
+    EXPECT_THAT(out, Not(HasSubstr("Complete")));
+    const ByteList moved = Memory(kRam, 0x8000);
+    EXPECT_EQ(moved.front(), 'x');
+    EXPECT_EQ(moved.back(), kFill) << "the rest was not read";
+    EXPECT_EQ(TransferCancelFlag, 0) << "the next transfer is not cancelled";
+}
+
 struct DamageCase {
     const char* name;
     std::string thirdRecord;   // after two good records of 4 bytes at 80004000 and 80004004

@@ -139,6 +139,7 @@ int CountEndRecords(EmulatorHandle handle, uint32_t id, const void* buffer, uint
 
 TEST_F(FlashBufferTest, ADeviceThatStaysBusyIsGivenUpOn)
 {
+    Clock = 0;
     SetTickSource(ClockSource);
     ZxeLibrary.GetDataEx = NeverAnswers;
     ZxeLibrary.SetDataEx = CountEndRecords;
