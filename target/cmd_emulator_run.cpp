@@ -6,6 +6,7 @@
 #include "target/emulator_calls.h"
 #include "target/registers.h"
 #include "target/run_control.h"
+#include "target/system_call.h"
 #include "target/trace_record_state.h"
 
 namespace {
@@ -34,6 +35,7 @@ void CmdInit()
     InitTargetEnvironment(1);
     if (EngineErrorWord != 0)
         return;
+    SwitchSystemCallsOff();
     PendingErrorCode = 0;
     DefaultRadix = 16;
     ResetRegion();

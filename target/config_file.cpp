@@ -9,6 +9,7 @@
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
+#include "target/system_call.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void InitTargetEnvironment(int mode)
     // order: the hardware id's choice then stands.
     bool registersLoaded = EngineErrorWord == 0;
     int failed = ReadConfigFile(mode);
+    CloseTargetFiles();
     BuildFlashBuffers(mode);
     ApplyInitialRegisters();
     CodePaneAddress = RegisterCache.low[kRowPc];

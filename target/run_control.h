@@ -32,6 +32,9 @@ extern uint16_t ForceBreakFlag;       // 2 Esc, 1 the plug-in's stop
 extern uint16_t TraceStoppedFlag;     // TS stopped recording during this run
 extern uint16_t GoPollWord;           // copied from RunState by the interface's timer
 extern uint16_t HitBreakpointNumber;  // software breakpoint that stopped the target
+// 1 from the start of a run until its stop is seen: the stops at the
+// system-call entry that the run goes on from do not end it.
+extern uint16_t TargetRunIndicator;
 
 // Starts the target: low byte 0 GO, non-zero single step; 0x100 resumes
 // after a pause. The kind combined with 0x100 when a break was sent.

@@ -8,6 +8,7 @@
 #include "engine/textscreen.h"
 #include "target/emulator_calls.h"
 #include "target/run_control.h"
+#include "target/system_call.h"
 
 namespace {
 
@@ -151,8 +152,11 @@ void ResumePausedTarget()
 
 int CheckEscapeKey()
 {
-    if (PollKey() == kKeyEsc)
+    // Other keys typed while the target runs are its console input.
+    if (const int key = PollKey(); key == kKeyEsc)
         ForceBreakFlag = 2;
+    else if (key != 0)
+        KeepKeyForTarget(key);
     if (!ForceBreakFlag)
         return 0;
     ForceBreakFlag = 0;
