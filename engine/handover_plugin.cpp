@@ -65,7 +65,11 @@ void ServeRequest(PluginRequestCode code, uint32_t argument)
         break;
     case kGo: KeyRunCommand(0); break;
     case kStep: KeyRunCommand(3); break;   // trace one step
-    case kStop: RequestForceBreak(1); break;
+    case kStop:
+        // Only a running target: a break left for later would end the next run.
+        if (RunState & kRunRunning)
+            RequestForceBreak(1);
+        break;
     case kSetBreakpoint: ChangeBreakpoint(SetBreakpointAt, argument); break;
     case kClearBreakpoint: ChangeBreakpoint(ClearBreakpointAt, argument); break;
     case kRefresh: UiRequestCode = RequestRefreshWindows; break;

@@ -153,10 +153,12 @@ int SendPluginRequest(PluginRequestCode code, uint32_t argument, const char* nam
     PluginRequest.argument = argument;
     StrCopyLen(PluginRequest.name, name ? name : "");
     PluginRequest.code = code;
-    for (int i = 0; i < kRequestSends && PluginRequest.code == code; ++i)
+    // A request being served may yield on the way (to bring a window
+    // forward): each send lets it go on, until it is done.
+    for (int i = 0; i < kRequestSends && PluginRequest.code != PluginRequestCode::kNone; ++i)
         TimerSender();
     if (PluginRequest.code != code)
-        return 0;   // done, or being served further up
+        return 0;
     PluginRequest.code = PluginRequestCode::kNone;
     return 1;
 }

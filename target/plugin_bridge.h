@@ -42,7 +42,7 @@ using PluginTimerSender = void (*)();
 void SetPluginTimerWindow(PluginTimerSender send);
 
 // Leaves the request and sends the timer message until the engine has
-// taken it (at most 1000 times). 0 taken; 1 not taken, and then withdrawn,
+// done it (at most 1000 times). 0 taken; 1 not taken, and then withdrawn,
 // so that it is never run later: no sender, another request pending, or a
 // notice or the engine running on the stack, which a resume must not enter.
 int SendPluginRequest(PluginRequestCode code, uint32_t argument, const char* name = nullptr);
