@@ -1,19 +1,9 @@
-/* Start of the console test program, and its system-call entry: the
-   debugger keeps a break on the entry's first word, serves the call from
-   R1 and R2 there, and lets the program run on from it. */
+/* The console test program's system-call entry: the debugger keeps a
+   break on the entry's first word, serves the call from R1 and R2 there,
+   and lets the program run on from it. It stands in for the weak entry of
+   the start-up code. */
 	.set	noreorder
 	.text
-	.globl	_start
-	.ent	_start
-_start:
-	la	$sp, __stack_top
-	la	$gp, _gp
-	jal	main
-	addiu	$sp, $sp, -16		/* (delay slot) argument save area */
-1:	break
-	b	1b
-	nop
-	.end	_start
 
 /* int tolva_call(int number, unsigned argument): the call's result. */
 	.globl	tolva_call
