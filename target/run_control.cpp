@@ -33,7 +33,6 @@ constexpr unsigned kPowerLostMessage = 11;      // "電源断がありました"
 constexpr uint16_t kTargetHungError = 800;
 constexpr int kFirstCauseBit = 10;
 constexpr int kCauseSdbbp = 172, kCauseEmulatorBreak = 174, kCauseStep = 175;
-constexpr uint16_t kRunModeNone = 0, kRunModeStopWanted = 4, kRunModeAfterSystemCall = 3;
 
 // The lowest cause bit sets the cause; its text comes from the emulator
 // unless the stop is one of the ordinary ones.
@@ -111,7 +110,7 @@ int StartTarget(int step)
 {
     TargetStartedFlag = 1;
     int failed = 0;
-    if (RunMode == 3)
+    if (RunMode == kRunModeAfterSystemCall)
         failed = WriteBackSystemCallRegisters();
     else if (SourceStepState != 2)
         failed = WriteBackRegisters();
@@ -204,7 +203,7 @@ int PollRunState()
         TraceStop();
         MarkTargetStopped();
     }
-    RunMode = 0;
+    RunMode = kRunModeNone;
     StopRequestFlag = 0;
     return 1;
 }

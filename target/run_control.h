@@ -12,6 +12,8 @@ constexpr uint32_t kRunIdle = 0, kRunRunning = 1, kRunStopSeen = 2, kRunPaused =
                    kRunResuming = 8, kRunPlainGo = 0x80;
 // 0 none, 1 GO, 2 step, 3 continuing after a served system call, 4 stop requested.
 extern uint16_t RunMode;
+constexpr uint16_t kRunModeNone = 0, kRunModeGo = 1, kRunModeStep = 2, kRunModeAfterSystemCall = 3,
+                   kRunModeStopWanted = 4;
 // 0 idle, 1 a built-in command runs, 5 ZF, 0xFE go, 0xFB step, 0xFC stop
 // wanted, 0xFF exit asked.
 extern uint16_t ExecStateCode;

@@ -48,7 +48,7 @@ void WatchUnansweredBreak()
 
 void PostRunningNotice()
 {
-    if (RunningNoticeState != 0 || RunMode == 2 || RunMode == 3)
+    if (RunningNoticeState != 0 || RunMode == kRunModeStep || RunMode == kRunModeAfterSystemCall)
         return;
     if (++RoundsWithoutNotice <= kRoundsBeforeNotice)
         return;
@@ -99,7 +99,7 @@ void AfterRun(int kind)
 
 int StopAndPoll()
 {
-    if (RunMode == 3 || RunMode == 4)
+    if (RunMode == kRunModeAfterSystemCall || RunMode == kRunModeStopWanted)
         ZxeBinding::Break();
     StopRequestFlag = 1;
     if (PollRunState())

@@ -19,7 +19,6 @@ namespace {
 constexpr unsigned kBadAddressMessage = 0;        // "アドレス指定が誤りです"
 constexpr unsigned kTargetRunningMessage = 125;   // "ターゲット実行中は使用できません"
 constexpr int kRowR1 = 1, kRowR2 = 2;
-constexpr int kRunModeStep = 2;
 constexpr int kKeptKeys = 16;
 
 // Keys typed while the target runs, oldest first, for its getc.
@@ -139,7 +138,7 @@ void SwitchSystemCallsOff()
     if (SystemCallEntry == 0)
         return;
     RemoveEntryBreak(SystemCallEntry);
-    RunMode = 0;
+    RunMode = kRunModeNone;
     SystemCallEntry = 0;
     KeptKeyCount = 0;
 }
