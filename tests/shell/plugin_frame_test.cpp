@@ -57,6 +57,7 @@ void LoadedServedAndUnloaded()
 // started in this process loaded no plug-in.
 TEST(PluginFrameDeathTest, LoadedFromTheProgramDirectoryServedThroughTheTimerAndUnloaded)
 {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -66,6 +67,7 @@ TEST(PluginFrameDeathTest, LoadedFromTheProgramDirectoryServedThroughTheTimerAnd
             std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
