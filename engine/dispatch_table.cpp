@@ -16,6 +16,7 @@
 #include "target/image_file.h"
 #include "target/registers.h"
 #include "target/run_control.h"
+#include "target/system_call.h"
 
 const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdAssemble,     // A0 A
@@ -89,7 +90,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // E4 no command
     CmdTrc,          // E5 TRC
     CmdEv,           // E6 EV
-    CmdNotAvailable, // E7 SYSC: handler not built yet
+    CmdSystemCall,   // E7 SYSC
     CmdNotAvailable, // E8 ROM: handler not built yet
     CmdNotAvailable, // E9 ENV: handler not built yet
     CmdNc,           // EA NC

@@ -139,9 +139,15 @@ void GoCore(int mode)
         RegisterCache.low[kRowPc] = go.start;
     InCodeRegion([] { UnmarkCodeCursorRow(); });
     CloseSourceFiles();
-    if (!go.hasBreak && !go.wait && SystemCallEntry == 0) {
-        GoFree(mode);
-        return;
+    if (!go.hasBreak && !go.wait) {
+        if (SystemCallEntry == 0) {
+            GoFree(mode);
+            return;
+        }
+        // The target's system calls are served while this GO waits for the
+        // stop; as a plain GO it restarts the trace.
+        RunState |= kRunPlainGo;
+        ExecStateCode = 0xFE;
     }
     if (!go.hasBreak)
         StepUntilStop();

@@ -3,6 +3,7 @@
 // error, the caret, and the interface's direct entry into the engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/interpreter.h"   // EngineErrorWord
@@ -97,11 +98,25 @@ extern InputPollTimer InputPoll;
 extern StatusPollTimer StatusPoll;
 
 // ---- Plug-in requests (written by the plug-in bridge) ----
-constexpr uint32_t PluginRequestBeingServed = 0xFF;
+enum class PluginRequestCode : uint32_t {
+    kNone = 0,
+    kShowSourceLine = 1,   // argument: line; name: file
+    kShowCode = 2,         // at the address
+    kShowMemory = 3,       // at the address
+    kGo = 4,
+    kStep = 5,
+    kStop = 6,
+    kSetBreakpoint = 7,    // at the address
+    kClearBreakpoint = 8,  // at the address
+    kRefresh = 9,          // the data windows
+    kPcChanged = 10,
+    kBeingServed = 0xFF,
+};
+constexpr std::size_t kPluginRequestNameSize = 260;
 struct PluginRequestRecord {
-    uint32_t code;       // 0 none, 1..10 requests, 0xFF being served
+    PluginRequestCode code;
     uint32_t argument;   // line or address
-    char name[260];      // source file name
+    char name[kPluginRequestNameSize];   // source file name
 };
 extern PluginRequestRecord PluginRequest;
 

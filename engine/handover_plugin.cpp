@@ -45,30 +45,35 @@ void ChangeBreakpoint(int (*change)(uint32_t), uint32_t address)
     DrawDisasm(0);
 }
 
-void ServeRequest(uint32_t code, uint32_t argument)
+void ServeRequest(PluginRequestCode code, uint32_t argument)
 {
+    using enum PluginRequestCode;
     switch (code) {
-    case 1:
+    case kShowSourceLine:
         ShowInCodePane([&] { ShowCodeAt(PluginRequest.name, argument); });
         break;
-    case 2:
+    case kShowCode:
         ShowInCodePane([&] {
             CodePaneAddress = argument;
             SetPaneMode(1);
             DrawDisasm(0);
         });
         break;
-    case 3:
+    case kShowMemory:
         LeaveRequest(RequestActivateWindow, MemoryWindowKind, argument, 0);
         YieldToGui();
         break;
-    case 4: KeyRunCommand(0); break;   // go
-    case 5: KeyRunCommand(3); break;   // trace one step
-    case 6: RequestForceBreak(1); break;
-    case 7: ChangeBreakpoint(SetBreakpointAt, argument); break;
-    case 8: ChangeBreakpoint(ClearBreakpointAt, argument); break;
-    case 9: UiRequestCode = RequestRefreshWindows; break;
-    case 10:
+    case kGo: KeyRunCommand(0); break;
+    case kStep: KeyRunCommand(3); break;   // trace one step
+    case kStop:
+        // Only a running target: a break left for later would end the next run.
+        if (RunState & kRunRunning)
+            RequestForceBreak(1);
+        break;
+    case kSetBreakpoint: ChangeBreakpoint(SetBreakpointAt, argument); break;
+    case kClearBreakpoint: ChangeBreakpoint(ClearBreakpointAt, argument); break;
+    case kRefresh: UiRequestCode = RequestRefreshWindows; break;
+    case kPcChanged:
         DrawDisasm(0);
         UiRequestCode = RequestRefreshWindows;
         break;
@@ -80,8 +85,8 @@ void ServeRequest(uint32_t code, uint32_t argument)
 
 void ServicePluginRequest()
 {
-    uint32_t code = PluginRequest.code;
-    PluginRequest.code = PluginRequestBeingServed;   // a second request is not run twice
+    const PluginRequestCode code = PluginRequest.code;
+    PluginRequest.code = PluginRequestCode::kBeingServed;   // a second request is not run twice
     ServeRequest(code, PluginRequest.argument);
-    PluginRequest.code = 0;
+    PluginRequest.code = PluginRequestCode::kNone;
 }

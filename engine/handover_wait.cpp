@@ -55,7 +55,7 @@ int WaitForGuiInput(uint16_t state)
         }
     }
     YieldToGui();
-    if (PluginRequest.code != 0 && PluginRequest.code != PluginRequestBeingServed)
+    if (PluginRequest.code != PluginRequestCode::kNone && PluginRequest.code != PluginRequestCode::kBeingServed)
         ServicePluginRequest();
     EngineWaitState = 0;
     ErrorBoxMode = 0;

@@ -1,4 +1,6 @@
 // Drawing scroll-back lines and paging the command area through them.
+#include <algorithm>
+
 #include "engine/handover.h"
 #include "engine/scrollback_internal.h"
 #include "engine/strfuncs.h"
@@ -43,12 +45,16 @@ uint8_t* DrawScrollBackLine(uint16_t row, uint8_t* line)
     uint16_t column = TextScreen.cursorColumn, cursorRow = TextScreen.cursorRow;
     SetCursorCell(0, row);
     uint8_t* p = line;
-    for (; p != ScrollBackRing.end && *p != '\n'; p = ScrollBackNext(p))
+    // A CR moves back without erasing, as on the live screen: the row is
+    // cleared after the farthest column written.
+    uint16_t written = 0;
+    for (; p != ScrollBackRing.end && *p != '\n'; p = ScrollBackNext(p)) {
         ScreenPutCell(*p);
+        written = std::max(written, TextScreen.cursorColumn);
+    }
     if (p != ScrollBackRing.end)
         p = ScrollBackNext(p);
-    ClearRowFrom(TextScreen.cursorColumn < TextScreen.columns ? TextScreen.cursorColumn : TextScreen.columns,
-                 row);
+    ClearRowFrom(std::min(written, TextScreen.columns), row);
     TextScreen.attribute = kAttrNormal;
     TextScreen.attributeLock = 0;
     SetCursorCell(column, cursorRow);

@@ -12,7 +12,6 @@
 #include "platform/system/progress_dialog.h"
 #include "program/symbols.h"
 #include "program/load_command.h"
-#include "target/emu_breakpoints.h"
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/system_call.h"
@@ -55,11 +54,8 @@ void RegisterSystemCallEntry()
     uint32_t entry;
     if (!GetSymbolAddress("tolva_syscall", &entry) || entry == SystemCallEntry)
         return;
-    if (SystemCallEntry != 0)
-        RemoveEmulatorBreakpointAt(SystemCallEntry);
-    SystemCallEntry = entry;
-    SetEmulatorBreakpointAt(entry);
-    SetMessage(kSystemCallMessage, MessageLoadedText);
+    if (ChangeSystemCallEntry(entry))
+        SetMessage(kSystemCallMessage, MessageLoadedText);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/mdiapp.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QToolBar>
 #include <cstring>
 #include <unistd.h>
@@ -82,7 +83,8 @@ void TMDIApp::InitMainWindow() {
   Frame->setStatusBar(MainStatusBar);
   MainStatusBar->setVisible(StatusBarShown != 0);
   LoadDialogData.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_SHOWHELP;
-  LoadPlugin(nullptr, 0);  // a missing plug-in changes nothing
+  // By its full path in the program directory; a missing plug-in changes nothing.
+  LoadPlugin(QFile::encodeName(SjisToQString(ProgramDirectory)).constData(), AppInstanceHandle, 0);
 }
 
 // The idle pass runs the enablers, as the class library does: those of the

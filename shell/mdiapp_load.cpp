@@ -12,7 +12,6 @@
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell/vdwindow.h"
-#include "target/plugin_bridge.h"
 
 namespace {
 
@@ -36,9 +35,8 @@ void TMDIApp::CmLoadProgram() {
   QString current = QDir::currentPath();
   int answer = TFileLoadVDDialog(Frame, LoadDialogData);
   QDir::setCurrent(current);
-  // The plug-in hears of a program only when one was loaded.
-  if (answer == IDOK && LoadProgramFile(LoadDialogData.FileName, false))
-    NotifyPluginStatus(kPluginProgramLoaded);
+  // The load itself tells the plug-in, once.
+  if (answer == IDOK) LoadProgramFile(LoadDialogData.FileName, false);
 }
 
 void TMDIApp::CmReloadProgram() {

@@ -8,6 +8,7 @@
 #include "target/flash_buffer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
+#include "target/system_call.h"
 #include "target/trace_record_state.h"
 
 namespace {
@@ -50,6 +51,7 @@ void CmdInit()
     InitTargetEnvironment(1);
     if (EngineErrorWord != 0)
         return;
+    SwitchSystemCallsOff();
     PendingErrorCode = 0;
     DefaultRadix = 16;
     ResetRegion();

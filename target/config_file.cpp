@@ -9,6 +9,7 @@
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
+#include "target/system_call.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void InitTargetEnvironment(int mode)
     if (mode == 0)
         ResetFlashAreas();
     int failed = ReadConfigFile(mode);
+    CloseTargetFiles();
     BuildFlashBuffers(mode);
     ApplyInitialRegisters();
     CodePaneAddress = RegisterCache.low[kRowPc];

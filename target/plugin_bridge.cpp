@@ -1,35 +1,128 @@
-// The plug-in bridge before the plug-in can be loaded: there is no library
-// to load, the status entry is the stub, and notices reach it as they will
-// reach the library.
+// Loading and unloading the plug-in library, its entry points and their
+// stubs, the status notices, and the hand-over of its requests to the
+// engine through the first code window's timer.
 #include "target/plugin_bridge.h"
 
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "engine/strfuncs.h"
 #include "engine/task.h"
+#include "target/plugin_internal.h"
 
 namespace {
 
-PluginTimerSender TimerSender = nullptr;
+constexpr int kRequestSends = 1000;
 
+void* Library = nullptr;
+std::thread::id InterfaceThread;
+PluginTimerSender TimerSender = nullptr;
+int NoticeDepth = 0;
+
+int InitStub(void*, uint32_t, const RuvaruCallbacks*)
+{
+    return -1;
+}
+int ExitStub()
+{
+    return -1;
+}
+int LevelStub(uint32_t, uint32_t, uint32_t)
+{
+    return -1;
+}
 int StatusStub(uint16_t)
 {
     return -1;
 }
 
+void UseStubs()
+{
+    NolInit = InitStub;
+    NolExit = ExitStub;
+    NolGetImpLvl = LevelStub;
+    NolNtcStsChg = StatusStub;
+}
+
+void ReleaseLibrary()
+{
+    UseStubs();
+    dlclose(Library);
+    Library = nullptr;
+}
+
+template <class Entry>
+bool TakeExport(const char* name, Entry* entry)
+{
+    *entry = reinterpret_cast<Entry>(dlsym(Library, name));
+    return *entry != nullptr;
+}
+
 void CallStatusEntry(void* code)
 {
-    NolNtcStsChg(*static_cast<uint16_t*>(code));
+    CallPluginStatusChange(*static_cast<uint16_t*>(code));
 }
 
 }  // namespace
 
-int (*NolNtcStsChg)(uint16_t code) = StatusStub;
+RuvaruInitEntry NolInit = InitStub;
+RuvaruExitEntry NolExit = ExitStub;
+RuvaruLevelEntry NolGetImpLvl = LevelStub;
+RuvaruStatusEntry NolNtcStsChg = StatusStub;
 
-int LoadPlugin(void*, uint32_t)
+bool OnPluginThread()
 {
-    return -1;
+    return std::this_thread::get_id() == InterfaceThread;
+}
+
+bool InPluginNotice()
+{
+    return NoticeDepth != 0;
+}
+
+int LoadPlugin(const char* directory, void* instance, uint32_t argument)
+{
+    // Only an absolute path: dlopen searches for a name without a '/', and
+    // a relative one would depend on the working directory.
+    if (Library || directory == nullptr || directory[0] != '/')
+        return -1;
+    std::string path = directory;
+    if (path.back() != '/')
+        path += '/';
+    path += kPluginFileName;
+    Library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (Library == nullptr)
+        return -1;
+    RuvaruInitEntry init;
+    RuvaruExitEntry exit;
+    RuvaruLevelEntry level;
+    RuvaruStatusEntry status;
+    if (!TakeExport("NolInit", &init) || !TakeExport("NolExit", &exit) ||
+        !TakeExport("NolGetImpLvl", &level) || !TakeExport("NolNtcStsChg", &status)) {
+        ReleaseLibrary();
+        return -1;
+    }
+    InterfaceThread = std::this_thread::get_id();
+    if (init(instance, argument, PluginCallbackTable()) != 0) {
+        ReleaseLibrary();
+        return -1;
+    }
+    NolInit = init;
+    NolExit = exit;
+    NolGetImpLvl = level;
+    NolNtcStsChg = status;
+    return 0;
 }
 
 int UnloadPlugin()
 {
+    if (Library) {
+        NolExit();
+        ReleaseLibrary();
+    }
     return 0;
 }
 
@@ -38,7 +131,34 @@ void SetPluginTimerWindow(PluginTimerSender send)
     TimerSender = send;
 }
 
+void CallPluginStatusChange(uint16_t code)
+{
+    ++NoticeDepth;
+    NolNtcStsChg(code);
+    --NoticeDepth;
+}
+
 void NotifyPluginStatus(uint16_t code)
 {
     SwitchToGuiStack(CallStatusEntry, &code);
+}
+
+int SendPluginRequest(PluginRequestCode code, uint32_t argument, const char* name)
+{
+    // The engine takes a request after a yield: inside a notice, or with
+    // the engine itself below on this stack, a resume would enter it twice.
+    if (TimerSender == nullptr || InPluginNotice() || EngineInTaskFlag || ForcedStackSwitchFlag ||
+        PluginRequest.code != PluginRequestCode::kNone)
+        return 1;
+    PluginRequest.argument = argument;
+    StrCopyLen(PluginRequest.name, name ? name : "");
+    PluginRequest.code = code;
+    // A request being served may yield on the way (to bring a window
+    // forward): each send lets it go on, until it is done.
+    for (int i = 0; i < kRequestSends && PluginRequest.code != PluginRequestCode::kNone; ++i)
+        TimerSender();
+    if (PluginRequest.code != code)
+        return 0;
+    PluginRequest.code = PluginRequestCode::kNone;
+    return 1;
 }

@@ -1,29 +1,51 @@
 // The bridge to the optional plug-in library "ruvaru": loading it at start,
-// unloading it at exit, the window its requests are served through, and the
-// status notices the engine sends it.
+// unloading it at exit, the callback table it is handed, the window its
+// requests are served through, and the status notices the engine sends it.
 #pragma once
 
 #include <cstdint>
 
-// PluginStatusCode values.
-constexpr uint16_t kPluginTargetStarted = 4;
-constexpr uint16_t kPluginProgramLoaded = 0x50;
-constexpr uint16_t kPluginTargetStopped = 0x68;
+#include "engine/handover.h"
+#include "target/plugin_interface.h"
 
-// 0 when the plug-in was loaded and accepted the callbacks, else -1 (no
-// plug-in: the debugger runs without one).
-int LoadPlugin(void* instance, uint32_t argument);
+// PluginStatusCode values.
+constexpr uint16_t kPluginTargetStarted = RUVARU_STATUS_TARGET_STARTED;
+constexpr uint16_t kPluginProgramLoaded = RUVARU_STATUS_PROGRAM_LOADED;
+constexpr uint16_t kPluginTargetStopped = RUVARU_STATUS_TARGET_STOPPED;
+
+// The file name of the library in the program directory.
+constexpr const char* kPluginFileName = "libruvaru.so";
+
+// Loads the library by its full path in `directory` (the program
+// directory, native, with or without its trailing '/'); never through a
+// search path. 0 when all four exports exist and NolInit took the table,
+// else -1 with the stubs in place (the debugger runs without a plug-in).
+// The calling thread becomes the one the callbacks answer on.
+int LoadPlugin(const char* directory, void* instance, uint32_t argument);
+// NolExit, then the library is released and the stubs are back; 0.
 int UnloadPlugin();
+
+// The library's entry points; stubs that answer -1 while none is loaded.
+extern RuvaruInitEntry NolInit;
+extern RuvaruExitEntry NolExit;
+extern RuvaruLevelEntry NolGetImpLvl;   // never called
+extern RuvaruStatusEntry NolNtcStsChg;
+
+// Tells the plug-in of a status change, on the interface's stack when called
+// from the engine task; CallPluginStatusChange calls it directly.
+void NotifyPluginStatus(uint16_t code);
+void CallPluginStatusChange(uint16_t code);
 
 // How the bridge makes the interface serve a request at once: the frame
 // hands over a sender of the timer message to the first code window.
 using PluginTimerSender = void (*)();
 void SetPluginTimerWindow(PluginTimerSender send);
 
-// The library's status entry; a stub that answers -1 while no library is
-// loaded.
-extern int (*NolNtcStsChg)(uint16_t code);
+// Leaves the request and sends the timer message until the engine has
+// done it (at most 1000 times). 0 taken; 1 not taken, and then withdrawn,
+// so that it is never run later: no sender, another request pending, or a
+// notice or the engine running on the stack, which a resume must not enter.
+int SendPluginRequest(PluginRequestCode code, uint32_t argument, const char* name = nullptr);
 
-// Tells the plug-in of a status change, on the interface's stack when called
-// from the engine task.
-void NotifyPluginStatus(uint16_t code);
+// The table handed to NolInit.
+const RuvaruCallbacks* PluginCallbackTable();

@@ -6,7 +6,9 @@
 #include "engine/interpreter.h"
 #include "target/emulator_calls.h"
 #include "target/flash_buffer.h"
+#include "target/plugin_bridge.h"
 #include "target/registers.h"
+#include "target/system_call.h"
 #include "target/trace_record_state.h"
 
 uint32_t RunState = 0;
@@ -24,6 +26,7 @@ uint16_t ForceBreakFlag = 0;
 uint16_t TraceStoppedFlag = 0;
 uint16_t GoPollWord = 0;
 uint16_t HitBreakpointNumber = 0;
+uint16_t TargetRunIndicator = 0;
 
 namespace {
 
@@ -52,12 +55,54 @@ void TakeBreakCause(uint32_t bits)
     }
 }
 
+bool AtSystemCallEntry()
+{
+    return SystemCallEntry != 0 && RegisterCache.low[kRowPc] == SystemCallEntry;
+}
+
+// A source-line step needs only the PC, unless it reached the system-call
+// entry, whose service reads and answers registers.
 void ReloadAfterStop()
 {
-    if (SourceStepState != 0)
+    if (SourceStepState != 0) {
         ReloadRegisterCache(1);
-    else
-        ReloadRegisterCache(0);
+        if (!AtSystemCallEntry())
+            return;
+    }
+    ReloadRegisterCache(0);
+}
+
+void MarkTargetStarted()
+{
+    TargetRunIndicator = 1;
+    NotifyPluginStatus(kPluginTargetStarted);
+}
+
+void MarkTargetStopped()
+{
+    TargetRunIndicator = 0;
+    NotifyPluginStatus(kPluginTargetStopped);
+}
+
+// The system-call service looks at the stop. The target stands meanwhile:
+// memory is reached directly, not paused and resumed as a running target's.
+int ServeStoppedTarget()
+{
+    struct StoodRunState {
+        uint32_t saved = RunState;
+        StoodRunState() { RunState = kRunStopSeen; }
+        ~StoodRunState() { RunState = saved; }
+    } stood;
+    return ServeSystemCall();
+}
+
+// A start that failed after the plug-in heard of it.
+int StartFailed()
+{
+    TargetStartedFlag = 0;
+    if (TargetRunIndicator)
+        MarkTargetStopped();
+    return 1;
 }
 
 }  // namespace
@@ -66,7 +111,7 @@ int StartTarget(int step)
 {
     TargetStartedFlag = 1;
     int failed = 0;
-    if (RunMode == 3)
+    if (RunMode == kRunModeAfterSystemCall)
         failed = WriteBackSystemCallRegisters();
     else if (SourceStepState != 2)
         failed = WriteBackRegisters();
@@ -75,20 +120,18 @@ int StartTarget(int step)
         TargetStartedFlag = 0;
         return 1;
     }
+    if (RunMode != kRunModeAfterSystemCall)
+        MarkTargetStarted();
     if (step) {
         const int result = ZxeBinding::Step();
-        if (result == ZXE_STEP_DELAY_SLOT) {
+        if (result == ZXE_STEP_DELAY_SLOT)
             FetchEmuErrorText(result);
-        } else if (EmuCheck(result) != 0) {
-            TargetStartedFlag = 0;
-            return 1;
-        }
+        else if (EmuCheck(result) != 0)
+            return StartFailed();
         return 0;
     }
-    if (EmuCheck(ZxeBinding::Run()) != 0) {
-        TargetStartedFlag = 0;
-        return 1;
-    }
+    if (EmuCheck(ZxeBinding::Run()) != 0)
+        return StartFailed();
     return 0;
 }
 
@@ -113,11 +156,13 @@ int CheckTargetStopped()
         // The emulator cannot say how the target is: the wait ends, with
         // the emulator's text in the status bar.
         TargetStartedFlag = 0;
+        MarkTargetStopped();
         return 1;
     }
     if (status.flags & ZXE_STATUS_FAULT) {
         // The emulator lost the target: nothing is left running to wait for.
         TargetStartedFlag = 0;
+        MarkTargetStopped();
         SetMessage(kPowerLostMessage, MessageTableRange);
         PendingErrorCode = kTargetHungError;
         return 1;
@@ -127,7 +172,12 @@ int CheckTargetStopped()
     uint32_t bits = 0;
     EmuCheck(ZxeBinding::GetBreakStatus(&bits));
     ReloadAfterStop();
-    TraceStop();
+    // A stop for a system call is not the run's end, unless a stop was
+    // asked for.
+    if (!AtSystemCallEntry() || StopRequestFlag) {
+        TraceStop();
+        MarkTargetStopped();
+    }
     TargetStartedFlag = 0;
     bits &= ZXE_BREAK_CAUSE_MASK;
     if (bits == 0) {
@@ -141,12 +191,26 @@ int CheckTargetStopped()
 
 int PollRunState()
 {
+    const bool started = TargetStartedFlag != 0;
     if (!CheckTargetStopped()) {
         if (TraceState == 1 && GetTraceState() == 0x80)
             TraceState = 2;
         return 0;
     }
-    RunMode = 0;
+    // A stop just seen at the entry is served, also when a stop was asked
+    // for: the call is done and the stop then stands there.
+    if (started && RunMode != kRunModeNone && ServeStoppedTarget() && !StopRequestFlag &&
+        RunMode != kRunModeStopWanted) {
+        RunMode = kRunModeAfterSystemCall;
+        if (StartRunFlushed(0) == 0)
+            return 0;
+    }
+    if (TargetRunIndicator) {
+        // The stop stands at the entry: now the run has ended.
+        TraceStop();
+        MarkTargetStopped();
+    }
+    RunMode = kRunModeNone;
     StopRequestFlag = 0;
     return 1;
 }

@@ -12,6 +12,8 @@ constexpr uint32_t kRunIdle = 0, kRunRunning = 1, kRunStopSeen = 2, kRunPaused =
                    kRunResuming = 8, kRunPlainGo = 0x80;
 // 0 none, 1 GO, 2 step, 3 continuing after a served system call, 4 stop requested.
 extern uint16_t RunMode;
+constexpr uint16_t kRunModeNone = 0, kRunModeGo = 1, kRunModeStep = 2, kRunModeAfterSystemCall = 3,
+                   kRunModeStopWanted = 4;
 // 0 idle, 1 a built-in command runs, 5 ZF, 0xFE go, 0xFB step, 0xFC stop
 // wanted, 0xFF exit asked.
 extern uint16_t ExecStateCode;
@@ -32,6 +34,9 @@ extern uint16_t ForceBreakFlag;       // 2 Esc, 1 the plug-in's stop
 extern uint16_t TraceStoppedFlag;     // TS stopped recording during this run
 extern uint16_t GoPollWord;           // copied from RunState by the interface's timer
 extern uint16_t HitBreakpointNumber;  // software breakpoint that stopped the target
+// 1 from the start of a run until its stop is seen: the stops at the
+// system-call entry that the run goes on from do not end it.
+extern uint16_t TargetRunIndicator;
 
 // Starts the target: low byte 0 GO, non-zero single step; 0x100 resumes
 // after a pause. The kind combined with 0x100 when a break was sent.

@@ -19,7 +19,7 @@ int RunUntilStopped()
     bool statusPollActive = false;
     while (!PollRunState()) {
         if (CheckEscapeKey() || ExecStateCode == 0xFF) {
-            RunMode = 4;
+            RunMode = kRunModeStopWanted;
             ExecStateCode = 0xFC;
             if (!statusPollActive)
                 ResetStatusPollTimer();
@@ -58,7 +58,7 @@ int GoEngine(int mode)
     }
     if (kind == 0 && AsyncGoMode == 2)
         return 0;
-    RunMode = kind == 0 ? 1 : 2;
+    RunMode = kind == 0 ? kRunModeGo : kRunModeStep;
     const int breakSent = RunUntilStopped();
     SetStatusPollInterval(1000);
     RunState = kRunIdle;

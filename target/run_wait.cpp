@@ -8,6 +8,7 @@
 #include "engine/textscreen.h"
 #include "target/emulator_calls.h"
 #include "target/run_control.h"
+#include "target/system_call.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void WatchUnansweredBreak()
 
 void PostRunningNotice()
 {
-    if (RunningNoticeState != 0 || RunMode == 2 || RunMode == 3)
+    if (RunningNoticeState != 0 || RunMode == kRunModeStep || RunMode == kRunModeAfterSystemCall)
         return;
     if (++RoundsWithoutNotice <= kRoundsBeforeNotice)
         return;
@@ -98,7 +99,7 @@ void AfterRun(int kind)
 
 int StopAndPoll()
 {
-    if (RunMode == 3 || RunMode == 4)
+    if (RunMode == kRunModeAfterSystemCall || RunMode == kRunModeStopWanted)
         ZxeBinding::Break();
     StopRequestFlag = 1;
     if (PollRunState())
@@ -151,8 +152,11 @@ void ResumePausedTarget()
 
 int CheckEscapeKey()
 {
-    if (PollKey() == kKeyEsc)
+    // Other keys typed while the target runs are its console input.
+    if (const int key = PollKey(); key == kKeyEsc)
         ForceBreakFlag = 2;
+    else if (key != 0)
+        KeepKeyForTarget(key);
     if (!ForceBreakFlag)
         return 0;
     ForceBreakFlag = 0;

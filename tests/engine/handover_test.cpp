@@ -371,15 +371,15 @@ TEST_F(HandoverTest, ReloadingBreakpointsForgetsItsErrors)
 
 TEST_F(HandoverTest, PluginRefreshRequestIsServedOnce)
 {
-    PluginRequest.code = 9;
+    PluginRequest.code = PluginRequestCode::kRefresh;
     ServicePluginRequest();
     EXPECT_EQ(UiRequestCode, 6);
-    EXPECT_EQ(PluginRequest.code, 0u);
+    EXPECT_EQ(PluginRequest.code, PluginRequestCode::kNone);
     UiRequestCode = 0;
-    PluginRequest.code = PluginRequestBeingServed;
+    PluginRequest.code = PluginRequestCode::kBeingServed;
     WaitForGuiInput(WaitStateKey);   // a request being served is not run again
     EXPECT_EQ(UiRequestCode, 0);
-    EXPECT_EQ(PluginRequest.code, PluginRequestBeingServed);
+    EXPECT_EQ(PluginRequest.code, PluginRequestCode::kBeingServed);
 }
 
 }  // namespace

@@ -172,6 +172,17 @@ TEST_F(ScrollBackTest, DrawLineIntoARow)
     EXPECT_EQ(LineAt(next), "next");
 }
 
+// A target program ends its lines with CR LF; a progress text overwrites
+// itself after a CR. Drawn again, both look as they did when printed.
+TEST_F(ScrollBackTest, CarriageReturnInALineKeepsWhatWasWritten)
+{
+    Append("console\r\n 50 %\rDone\n");
+    uint8_t* next = DrawScrollBackLine(kCommandTop, ScrollBackRing.start);
+    DrawScrollBackLine(kCommandTop + 1, next);
+    EXPECT_EQ(Row(kCommandTop), "console");
+    EXPECT_EQ(Row(kCommandTop + 1), "Done%");
+}
+
 TEST_F(ScrollBackTest, DrawLineIntoTextLeavesOutEscapesAndIsBounded)
 {
     Append("\xFF\x03" "a\xFE" "b\n");

@@ -325,7 +325,7 @@ TEST_F(LoadThroughTheDialog, LoadsAndReloadsANameWithBlanksAndACommaAndTellsTheP
   EXPECT_EQ(std::string(ProgramFileName), ChosenFile);
   EXPECT_NE(SymbolCount(), 0u);
   EXPECT_EQ(std::filesystem::current_path(), current);
-  EXPECT_EQ(Notices.back(), kPluginProgramLoaded);
+  EXPECT_EQ(Notices, std::vector<uint16_t>{kPluginProgramLoaded}) << "told once";
 
   Notices.clear();
   Choose(CmReloadProgram);

@@ -13,8 +13,9 @@ _start:
 	nop
 	.end	_start
 
-/* The target's system-call entry: the debugger serves calls here. */
-	.globl	tolva_syscall
+/* The target's system-call entry: the debugger serves calls here. A
+   program with calls of its own brings its entry (console_calls.S). */
+	.weak	tolva_syscall
 	.ent	tolva_syscall
 tolva_syscall:
 	jr	$ra
