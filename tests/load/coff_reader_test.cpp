@@ -68,12 +68,16 @@ TEST_P(EcoffContainerTest, HoldsTheSectionsAndSymbolsObjdumpLists)
                 EXPECT_EQ(ReadTargetByte(address + k), uint8_t(bytes.at(at + k))) << name << " +" << k;
             ++loaded;
         }
-        // "[  n] e address st n sc n indx n name"
+        // "[  n] e address st n sc n indx n [w] name": a weak symbol has a
+        // flag before its name, so the name is the last word.
         std::istringstream symbol(lines[i].substr(lines[i].find(']') + 1));
         std::string kind, value, st, stValue, sc, scValue, indx, indxValue, symbolName;
         if (lines[i][0] == '[' &&
-            (symbol >> kind >> value >> st >> stValue >> sc >> scValue >> indx >> indxValue >> symbolName) && kind == "e")
+            (symbol >> kind >> value >> st >> stValue >> sc >> scValue >> indx >> indxValue >> symbolName) && kind == "e") {
+            for (std::string word; symbol >> word;)
+                symbolName = word;
             listed["_" + symbolName] = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+        }
     }
     EXPECT_GE(loaded, 1);
     std::map<std::string, uint32_t> stored;
