@@ -100,6 +100,23 @@ std::vector<PrintCase> FunctionCases()
     };
 }
 
+// An assignment's value is the left side's, converted to its type; the
+// host works on copies, the other cases keep the globals as loaded.
+std::vector<PrintCase> AssignmentCases()
+{
+    long long ll = g_ll;
+    unsigned long long ull = g_ull;
+    int i = g_int;
+    std::vector<PrintCase> cases;
+    cases.push_back({"VAL g_ll = g_ll * 2", Shown(ll = ll * 2)});
+    cases.push_back({"VAL g_ll++", Shown(ll++)});
+    cases.push_back({"? g_ll", Shown(ll)});
+    cases.push_back({"VAL --g_ull", Shown(--ull)});
+    cases.push_back({"VAL g_int += g_ll", Shown(i += ll)});
+    cases.push_back({"? g_int", Shown(i)});
+    return cases;
+}
+
 #undef C_CASE
 
 }  // namespace host
@@ -149,6 +166,12 @@ TEST_F(CExpressions, CastsConvertTheValue)
         {"? (long long)g_int", "(long long ) 7 (0x7)"},
         {"? (unsigned long long)1", "(unsigned long long ) 1 (0x1)"},
     });
+}
+
+TEST_F(CExpressions, AssignmentsStoreTheConvertedValue)
+{
+    ExpectPrints(host::AssignmentCases());
+    ExpectPrints({{"VAL g_u8 += 100", "(uchar ) ','   44 (0x2c)"}});
 }
 
 TEST_F(CExpressions, SizeofNamesEveryKindOfType)
