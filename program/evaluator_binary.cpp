@@ -7,6 +7,7 @@
 
 #include "engine/interpreter.h"
 #include "program/evaluator_internal.h"
+#include "program/value_format.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool ParseConditional(ValueRecord* v) {
   const char* colon = FindBranchColon(EvalCursor);
   if (colon == nullptr) return EvalFail();
   const std::uint32_t level = v->level;
-  const bool chosen = v->value != 0;
+  const bool chosen = IntegerValue(v) != 0;
   if (chosen && EvalSkipDepth == 0 && !EvaluateBranch(v, EvalCursor, colon)) return false;
   EvalCursor = colon + 1;
   ValueRecord other{};

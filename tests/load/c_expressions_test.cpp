@@ -80,6 +80,7 @@ std::vector<PrintCase> WideCases()
         C_CASE(g_int + g_ll),       C_CASE(g_uint + g_ll),     C_CASE(g_ll < g_int),
         C_CASE(g_ull > g_ll),       C_CASE(-g_ll),             C_CASE(~g_ull),
         C_CASE(g_ll - g_ll + g_neg), C_CASE(g_ull & 0xFFFF),   C_CASE(g_ll < 0),
+        C_CASE(g_ull >> 32 << 32 ? 1 : 2),
     };
 }
 
