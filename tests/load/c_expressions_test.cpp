@@ -129,8 +129,7 @@ protected:
     {
         StoppedProgram::SetUp();
         Run("N 16");
-        const std::string out = Run("L " + oracle::BuildDir() + "/tests/load/cexpr.elf");
-        ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+        LoadFile(CExpressionProgram());
         RunTo(Address("main"));
     }
 

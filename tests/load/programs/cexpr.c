@@ -13,8 +13,8 @@ struct a_member_type_whose_tag_is_long_enough_to_push_the_equals_sign_of_its_wat
 typedef struct a_member_type_whose_tag_is_long_enough_to_push_the_equals_sign_of_its_watch_line_to_the_last_columns_of_the_line_buffer_so_that_nothing_fits_after_it long_tag;
 
 struct holder {
-	long_tag first_member_of_the_holder_xx;
-	long_tag second_member_of_the_holder_x;
+	long_tag first_member_of_the_holder_abcde;
+	long_tag second_member_of_the_holder_abcd;
 };
 
 int unit_count(void);
@@ -23,7 +23,7 @@ void hold(void)
 {
 	struct holder h = {{1}, {2}};
 
-	sink = h.first_member_of_the_holder_xx.value + h.second_member_of_the_holder_x.value;
+	sink = h.first_member_of_the_holder_abcde.value + h.second_member_of_the_holder_abcd.value;
 }
 
 int main(void)
