@@ -87,16 +87,9 @@ protected:
     void SetUp() override
     {
         ExecSession::SetUp();
-        setenv("VDSRC", (std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs").c_str(), 1);
-        ForgetMissingSourceFiles();
+        SearchTestProgramSources();
         StopInSource(oracle::BuildDir() + "/tests/load/cexpr.elf", "main");
         ui_.ClearRequests();
-    }
-    void TearDown() override
-    {
-        unsetenv("VDSRC");
-        ForgetMissingSourceFiles();
-        ExecSession::TearDown();
     }
     // The line of the last inspect request.
     std::string InspectedLine() const
