@@ -15,11 +15,6 @@
 
 namespace {
 
-struct PrintCase {
-    std::string command;
-    std::string text;   // what the command prints after its line feed
-};
-
 // The full form of a value of each type that C arithmetic gives.
 std::string Shown(int v)
 {
@@ -132,12 +127,6 @@ protected:
         LoadFile(CExpressionProgram());
         RunTo(Address("main"));
     }
-
-    void ExpectPrints(const std::vector<PrintCase>& cases)
-    {
-        for (const PrintCase& c : cases)
-            EXPECT_EQ(Print(c.command), c.text) << c.command;
-    }
 };
 
 // char, short and bit-field operands become int, and the usual arithmetic
@@ -193,11 +182,7 @@ TEST_F(CExpressions, SizeofNamesEveryKindOfType)
 TEST_F(CExpressions, FunctionPointersCompareWithFunctionNames)
 {
     ExpectPrints(host::FunctionCases());
-    ExpectPrints({{"? add", "(int )() fnction @" + [] {
-                       char text[16];
-                       std::snprintf(text, sizeof text, "%08X", Address("add"));
-                       return std::string(text);
-                   }()}});
+    ExpectPrints({{"? add", "(int )() fnction @" + Hex8(Address("add"))}});
 }
 
 // Bit fields that share a word all lie at offset 0: a structure of them

@@ -15,18 +15,6 @@
 
 namespace {
 
-struct PrintCase {
-    std::string command;
-    std::string text;   // what the command prints after its line feed
-};
-
-std::string Hex8(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", value);
-    return text;
-}
-
 class PrintValues : public StoppedProgram {
 protected:
     void SetUp() override
@@ -40,12 +28,6 @@ protected:
     {
         Run("N 16");
         StoppedProgram::TearDown();
-    }
-
-    void ExpectPrints(const std::vector<PrintCase>& cases)
-    {
-        for (const PrintCase& c : cases)
-            EXPECT_EQ(Print(c.command), c.text) << c.command;
     }
 };
 

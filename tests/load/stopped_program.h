@@ -5,9 +5,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "load/load_fixture.h"
 #include "program/modules.h"
@@ -16,8 +18,27 @@
 #include "target/emulator_calls.h"
 #include "target/registers.h"
 
+// A command and what it prints after its line feed.
+struct PrintCase {
+    std::string command;
+    std::string text;
+};
+
 class StoppedProgram : public LoadSession {
 protected:
+    static std::string Hex8(uint32_t value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", value);
+        return text;
+    }
+
+    void ExpectPrints(const std::vector<PrintCase>& cases)
+    {
+        for (const PrintCase& c : cases)
+            EXPECT_EQ(Print(c.command), c.text) << c.command;
+    }
+
     static std::string Values(const std::string& variant)
     {
         return oracle::BuildDir() + "/tests/load/values-" + variant + ".elf";
