@@ -12,6 +12,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "target/flash_buffer.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void CmdVersion() {
 }
 
 void CmdExit() {
+  FlushFlashBuffer(kFlushKeep);
   UiRequestCode = kRequestCloseFrame;
   YieldToGui();
 }

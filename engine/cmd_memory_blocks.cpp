@@ -8,6 +8,7 @@
 #include "engine/interpreter.h"
 #include "engine/memory_internal.h"
 #include "engine/textscreen.h"
+#include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/run_control.h"
 
@@ -77,6 +78,7 @@ void CmdMove()
     else
         CopyTargetMemory(destination, start, length, 0);
     RequestScreenRefresh();
+    FlushFlashBuffer(kFlushKeep);
 }
 
 void CmdFill()
@@ -98,4 +100,5 @@ void CmdFill()
             break;
     }
     RequestScreenRefresh();
+    FlushFlashBuffer(kFlushKeep);
 }

@@ -12,6 +12,8 @@
 #include "program/scopes.h"
 #include "program/watch_list.h"
 #include "target/emu_breakpoints.h"
+#include "target/flash_buffer.h"
+#include "target/image_file.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -62,8 +64,8 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdDefine,       // CB DEF #DEFINE
     CmdRadix,        // CC N
     CmdBreakControl, // CD BE BD BS BL BC
-    CmdNotAvailable, // CE WR: handler not built yet
-    CmdNotAvailable, // CF RD: handler not built yet
+    CmdWriteImage,   // CE WR
+    CmdReadImage,    // CF RD
     CmdNothing,      // D0 MEM
     CmdNotAvailable, // D1 no command
     CmdTime,         // D2 TIME
@@ -95,7 +97,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdAccsCommand,  // EC ACCS
     CmdNotAvailable, // ED no command
     CmdNotAvailable, // EE no command
-    CmdNotAvailable, // EF Z: handler not built yet
+    CmdFlash,        // EF Z (ZF)
     CmdNrom,         // F0 NROM
     CmdNromd,        // F1 NROMD
     CmdNsbp,         // F2 NSBP

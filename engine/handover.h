@@ -139,6 +139,9 @@ void ShowErrorBox(unsigned id, const char* text);
 void SetMessage(unsigned id, unsigned kind);
 void PostMessageText(const char* text);
 void PostMessageTextIdle(const char* text);
+// A progress notice: the status bar takes the text at its next tick, with no
+// wait for it; a later notice takes its place.
+void PostProgressText(const char* text);
 void EngineBeep();
 
 // ---- Services the interface calls directly (outside the task) ----

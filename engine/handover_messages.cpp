@@ -157,6 +157,12 @@ void PostMessageTextIdle(const char* text)
     SetMessage(0, MessageBufferIdle);
 }
 
+void PostProgressText(const char* text)
+{
+    CopyToMessageBuffer(text);
+    EngineMessageWord = MessageInBuffer;
+}
+
 void EngineBeep()
 {
     SwitchToGuiStack(SoundSystemBeep, nullptr);

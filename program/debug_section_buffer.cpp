@@ -51,3 +51,15 @@ void DbgBufRefill()
     DbgBufFilePosition += kSlide;
     DbgBufCursor -= kSlide;
 }
+
+const uint8_t* DbgBufAt(uint32_t filePosition)
+{
+    uint32_t distance = filePosition - DbgBufFilePosition;
+    if (filePosition < DbgBufFilePosition || distance >= kDbgBufWindow) {
+        DbgBufSeek(filePosition);
+    } else {
+        DbgBufCursor = DbgBuf + distance;
+        DbgBufRefill();
+    }
+    return DbgBufCursor;
+}

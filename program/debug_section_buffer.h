@@ -18,3 +18,6 @@ void DbgBufRelease();
 void DbgBufSeek(uint32_t filePosition);
 // Keeps at least 4096 bytes ahead of the cursor.
 void DbgBufRefill();
+// The cursor at a file position, with at least 4 KB ahead of it where the
+// file has them: the window moves only when the position lies outside it.
+const uint8_t* DbgBufAt(uint32_t filePosition);

@@ -21,7 +21,6 @@ constexpr uint32_t kUnitHeaderSize = 11;
 constexpr uint32_t kTypeTableReference = 0x1FFFFF;
 constexpr uint16_t kFirstVersion = 2, kLastVersion = 3;
 constexpr uint8_t kAddressSize = 4;
-constexpr uint32_t kMapBytesPerPage = 8192;
 
 struct UnitHeader {
     uint32_t length;
@@ -65,43 +64,16 @@ bool CopySections()
            CopySection(d.strings, DwarfStrings) && CopySection(d.abbreviations, DwarfAbbreviations);
 }
 
-// The window at a file offset, with at least 4 KB ahead of it where the
-// file has them.
-const uint8_t* WindowAt(uint32_t fileOffset)
-{
-    uint32_t distance = fileOffset - DbgBufFilePosition;
-    if (fileOffset < DbgBufFilePosition || distance >= kDbgBufWindow) {
-        DbgBufSeek(fileOffset);
-    } else {
-        DbgBufCursor = DbgBuf + distance;
-        DbgBufRefill();
-    }
-    return DbgBufCursor;
-}
-
 bool ReadUnitHeader(uint32_t at, UnitHeader* h)
 {
     const ElfSectionSpan& info = ElfSectionDirectory.debug;
     if (info.size - at < kUnitHeaderSize)
         return Fail(2);
-    const uint8_t* p = WindowAt(info.offset + at);
+    const uint8_t* p = DbgBufAt(info.offset + at);
     *h = {FileWordAt(p), FileHalfAt(p + 4), FileWordAt(p + 6), p[10]};
     if (h->length > info.size - at - 4 || h->length < kUnitHeaderSize - 4 || h->version < kFirstVersion ||
         h->version > kLastVersion || h->addressSize != kAddressSize)
         return Fail(2);
-    return true;
-}
-
-// The unit's loader type map: one page per 8 KB of the unit, plus one,
-// all zero.
-bool PrepareTypeMap(uint32_t length)
-{
-    uint32_t pages = length / kMapBytesPerPage + 1;
-    while (LoaderTypeMapPages.used < pages)
-        if (!OpenTablePage(LoaderTypeMapPages, true))
-            return Fail(3);
-    for (uint32_t i = 0; i < pages; ++i)
-        std::memset(LoaderTypeMapPages.pages[i], 0, kPageSize);
     return true;
 }
 
@@ -195,7 +167,7 @@ uint32_t ReadOneDie(uint32_t at, uint32_t unitEnd)
 {
     const uint32_t fileBase = ElfSectionDirectory.debug.offset;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const uint8_t* p = WindowAt(fileBase + at);
+        const uint8_t* p = DbgBufAt(fileBase + at);
         const uint8_t* windowEnd = DbgBuf + kDbgBufWindow;
         bool windowBound = static_cast<uint32_t>(windowEnd - p) < unitEnd - at;
         const uint8_t* end = windowBound ? windowEnd : p + (unitEnd - at);
@@ -222,8 +194,13 @@ uint32_t ReadOneDie(uint32_t at, uint32_t unitEnd)
 void ReadUnit(uint32_t base, const UnitHeader& h)
 {
     BeginUnit(base);
-    if (LoadAbbreviations(h.abbreviations) || !PrepareTypeMap(h.length))
+    if (LoadAbbreviations(h.abbreviations))
         return;
+    // The unit's loader type map: one slot per byte of the unit.
+    if (!OpenLoaderTypeMap(h.length)) {
+        Dwarf2Status = 3;
+        return;
+    }
     uint32_t end = base + 4 + h.length;
     for (uint32_t at = base + kUnitHeaderSize; at < end && !TransferCancelFlag;) {
         uint32_t used = ReadOneDie(at, end);

@@ -30,14 +30,6 @@ bool Full(int result)
     return result != 0;
 }
 
-void WidenCodeRange(uint32_t start, uint32_t end)
-{
-    if (CodeRangeStart == 0 || start < CodeRangeStart)
-        CodeRangeStart = start;
-    if (end > CodeRangeLength)
-        CodeRangeLength = end;
-}
-
 // Each code range of the DIE (its low and high pc, or its DW_AT_ranges).
 int ForEachDieRange(const std::function<int(uint32_t, uint32_t)>& take)
 {
@@ -83,16 +75,6 @@ void AddBlockScope(bool functionBody)
     });
     if (result == 3)
         Dwarf2Status = 3;
-}
-
-// The function's chain of scopes ends before a record that is not one of
-// them.
-void CloseFunctionChain()
-{
-    if (LastFunctionScope == 0)
-        return;
-    GetScopeRecord(LastFunctionScope - 1)->link = ScopeCount();
-    LastFunctionScope = 0;
 }
 
 void ActOnCompileUnit()
@@ -176,7 +158,7 @@ void ActOnFunction(OpenDie& die, bool hasChildren)
         if (Full(AddGlobalSymbol(name ? name : "", entry, die.functionType)))
             return;
     } else if (!SetGlobalSymbolType(die.functionType, entry, nullptr) && name && name[0]) {
-        CloseFunctionChain();
+        CloseScopeChain();
         if (Full(DefineScopeSymbol(kScopeAddress, die.functionType, entry, name)))
             return;
     }
@@ -188,16 +170,6 @@ bool IsUnitLevel()
 {
     const OpenDie* parent = InnermostDie();
     return !parent || parent->tag == kTagCompileUnit;
-}
-
-// A unit-level variable first ends the open function's records.
-void EndFunctionRecords()
-{
-    if (LastFunctionScope == 0)
-        return;
-    CloseFunctionChain();
-    ScopeRecord end{kScopeFunctionEnd, 0, 0, 0, 0, 0, 0};
-    Full(AddScopeRecord(&end));
 }
 
 void ActOnVariable(const OpenDie& die)
@@ -236,8 +208,9 @@ void ActOnVariable(const OpenDie& die)
     bool unitLevel = IsUnitLevel();
     if (!unitLevel && !die.inFunctionCode)
         return;   // a local of a function without code
-    if (unitLevel && a.locationKind == kScopeAddress)
-        EndFunctionRecords();
+    // A unit-level variable first ends the open function's records.
+    if (unitLevel && a.locationKind == kScopeAddress && Full(EndScopeChain()))
+        return;
     NameHandle handle = MakeNameHandle(name);
     ScopeRecord r{a.locationKind, a.locationValue, a.type, a.locationList, 0, handle, a.baseRegister};
     if (!Dwarf2Status)

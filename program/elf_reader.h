@@ -93,13 +93,27 @@ const char* ReadStringAt(uint32_t offset);
 // The u32 slot of a debug-information type reference in the loader type
 // maps, null when no map page holds it.
 uint32_t* LoaderTypeSlot(uint32_t reference);
+// Slot `index` of the loader type maps, null when no page holds it.
+uint32_t* LoaderMapSlot(uint32_t index);
+// The loader type map pages for slots 0 to `slots`, all zero: false when
+// the store has no room for them.
+bool OpenLoaderTypeMap(uint32_t slots);
 // Counts one more loader type; the caller takes 512 + the count before.
 int16_t NewLoaderTypeId();
+// A new loader type with the descriptor: its TypeId, 0 when the store is full.
+uint32_t StoreNewTypeDescriptor(const uint8_t* bytes, uint32_t length);
+// The descriptor as the type of a slot (given a TypeId when it has none):
+// the TypeId, 0 when the store is full.
+uint32_t StoreSlotDescriptor(uint32_t* slot, const uint8_t* bytes, uint32_t length);
 // The TypeId of a slot, given one when it has none: 0 when the store is full.
 uint32_t SlotTypeId(uint32_t* slot);
 uint32_t EncodeDescriptorNumber(uint8_t* out, uint32_t value);
 // One length byte, then at most 255 characters of the text.
 uint32_t EncodeCountedName(uint8_t* out, const char* text);
+// A bit field's place: 0x5C, the byte offset of its 32-bit word (0x90 and
+// a u32, left out when 0), its width and its position from the word's
+// lowest bit; the bytes written (3 or 8).
+uint32_t EncodeBitField(uint8_t* out, uint32_t offset, uint32_t width, uint32_t position);
 // Appends [start, end) to the pool entry (a new one when 0) and makes it the
 // descriptor of TypeId 512 + t: 0, or 3 when the store is full.
 int16_t StoreTypeDescriptor(uint32_t t, const uint8_t* end, const uint8_t* start, NameHandle handle);
@@ -107,3 +121,6 @@ int16_t StoreTypeDescriptor(uint32_t t, const uint8_t* end, const uint8_t* start
 // the address: the TypeId, or 0 when there is none.
 uint32_t SetGlobalSymbolType(uint32_t type, uint32_t address, const char* name);
 int DefineScopeSymbol(uint16_t kind, uint32_t type, uint32_t location, const char* name);
+// The program's code range (CodeRangeStart and, while loading, its end in
+// CodeRangeLength) grows to hold [start, end).
+void WidenCodeRange(uint32_t start, uint32_t end);

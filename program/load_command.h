@@ -64,6 +64,8 @@ void ResetConsolePercent();
 int ShowConsolePercent(int percent);
 // The progress dialog has closed (its own close handler calls this).
 void LoadProgressDialogClosed();
+// Asks the dialog to close and lets it show its last state while it does.
+void CloseLoadProgressDialog();
 
 // Reads from one of the LoaderFileHandles: the bytes read (0 when the load
 // is cancelled, -1 on failure); reads through handles 1 and 2 advance the

@@ -1,11 +1,15 @@
 // Handing a program file to its reader: the four handles on the file, the
 // kind test, and the reads that count the progress and stop on a cancel.
+#include "engine/options.h"
 #include "engine/strfuncs.h"
+#include "program/coff_reader.h"
 #include "program/debug_store.h"
 #include "program/elf_reader.h"
 #include "program/load_command.h"
 #include "program/source_files.h"
+#include "program/symbols.h"
 #include "target/memory_layer.h"
+#include "target/registers.h"
 
 int32_t LoaderFileHandles[kLoaderHandleCount];
 
@@ -25,6 +29,29 @@ void CountProgress(uint32_t count)
     int percent = LoadBytesTotal < 100 ? LoadBytesDone * 100 / LoadBytesTotal
                                        : LoadBytesDone / (LoadBytesTotal / 100);
     UpdateLoadProgress(percent);
+}
+
+// A COFF file, or with the GCC tool chain an ECOFF one: its headers, its
+// sections into target memory, on a full load its symbol table, and the
+// PC at __start.
+int16_t LoadCoffFile(int withSymbols)
+{
+    const bool ecoff = ToolchainKind == kToolchainGcc;
+    int16_t result = CoffReadFileHeader();
+    if (result == kLoaded)
+        result = ecoff ? EcoffReadHeaders() : CoffReadAoutHeader();
+    for (uint16_t i = 0; result == kLoaded && i < CoffSectionCount(); ++i)
+        result = CoffLoadSection();
+    if (result == kLoaded && withSymbols) {
+        result = ecoff ? EcoffReadSymbols() : CoffReadSymbols();
+        SortSymbolsByAddress();
+    }
+    // A full store keeps the program as written: it still starts at its
+    // entry.
+    uint32_t start;
+    if ((result == kLoaded || result == kLoadStoreFull) && GetSymbolAddress("__start", &start))
+        RegisterCache.low[kRowPc] = start;
+    return result;
 }
 
 }  // namespace
@@ -47,12 +74,11 @@ int16_t LoadObjectFile(const char* name, int withSymbols)
         kind[2] == 'L' && kind[3] == 'F')
         return ElfLoad(name, withSymbols ? kElfWithSymbols : 0);
 
-    // The COFF, a.out and ECOFF readers are not there yet: such a file is
-    // answered as one of an unsupported format.
     DebugFormatKind = 0;
     CloseSourceFiles();
+    int16_t result = LoadCoffFile(withSymbols);
     CloseLoaderHandles(kLoaderHandleCount);
-    return kLoadBadFormat;
+    return result;
 }
 
 int32_t LoaderRead(int handle, void* buffer, uint32_t count)

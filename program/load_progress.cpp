@@ -62,16 +62,15 @@ void RegisterSystemCallEntry()
     SetMessage(kSystemCallMessage, MessageLoadedText);
 }
 
-// Lets the dialog show its last state and close.
-void CloseDialogAndWait()
+}  // namespace
+
+void CloseLoadProgressDialog()
 {
     CloseProgressDialog(LoadProgressDialog);
     uint32_t start = GetTickCountMs();
     while (LoadProgressDialog && GetTickCountMs() - start < kCloseWaitMs)
         PumpOneMessage();
 }
-
-}  // namespace
 
 int StartLoadProgress(const char* text)
 {
@@ -133,12 +132,12 @@ int SetLoadProgressText(const char* text)
 int EndLoadProgress(int failed)
 {
     if (failed == 0 && !TransferCancelFlag) {
-        FlushFlashBuffer(2);
+        FlushFlashBuffer(kFlushKeep);
         RegisterSystemCallEntry();
         EngineErrorWord = 0;   // a program without the entry keeps the one it had
     }
     if (LoadProgressDialog) {
-        CloseDialogAndWait();
+        CloseLoadProgressDialog();
     } else {
         ConPuts(TransferCancelFlag ? "\rCancel  " : failed ? "\rError   " : "\rComplete");
         YieldToGui();

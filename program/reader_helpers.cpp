@@ -60,10 +60,26 @@ uint32_t* LoaderTypeSlot(uint32_t reference)
         index = reference / 10;
     else
         index = reference - Dwarf2UnitBase;
+    return LoaderMapSlot(index);
+}
+
+uint32_t* LoaderMapSlot(uint32_t index)
+{
     uint32_t page = index / kTypesPerPage;
     if (page >= LoaderTypeMapPages.used)
         return nullptr;
     return reinterpret_cast<uint32_t*>(LoaderTypeMapPages.pages[page]) + index % kTypesPerPage;
+}
+
+bool OpenLoaderTypeMap(uint32_t slots)
+{
+    uint32_t pages = slots / kTypesPerPage + 1;
+    while (LoaderTypeMapPages.used < pages)
+        if (!OpenTablePage(LoaderTypeMapPages, true))
+            return false;
+    for (uint32_t i = 0; i < pages; ++i)
+        std::memset(LoaderTypeMapPages.pages[i], 0, kPageSize);
+    return true;
 }
 
 int16_t NewLoaderTypeId()
@@ -82,6 +98,22 @@ uint32_t SlotTypeId(uint32_t* slot)
         *slot = type;
     }
     return *slot;
+}
+
+uint32_t StoreNewTypeDescriptor(const uint8_t* bytes, uint32_t length)
+{
+    uint32_t type = kFirstDescriptorType + TypeCount();
+    if (NewLoaderTypeId() || StoreTypeDescriptor(type - kFirstDescriptorType, bytes + length, bytes, 0))
+        return 0;
+    return type;
+}
+
+uint32_t StoreSlotDescriptor(uint32_t* slot, const uint8_t* bytes, uint32_t length)
+{
+    uint32_t type = SlotTypeId(slot);
+    if (type == 0 || StoreTypeDescriptor(type - kFirstDescriptorType, bytes + length, bytes, 0))
+        return 0;
+    return type;
 }
 
 uint32_t EncodeDescriptorNumber(uint8_t* out, uint32_t value)
@@ -109,6 +141,20 @@ uint32_t EncodeCountedName(uint8_t* out, const char* text)
     if (n)
         std::memcpy(out + 1, text, n);
     return n + 1;
+}
+
+uint32_t EncodeBitField(uint8_t* out, uint32_t offset, uint32_t width, uint32_t position)
+{
+    uint32_t n = 0;
+    out[n++] = kBitFieldType;
+    if (offset != 0) {
+        out[n++] = 0x90;
+        std::memcpy(out + n, &offset, 4);
+        n += 4;
+    }
+    out[n++] = static_cast<uint8_t>(width);
+    out[n++] = static_cast<uint8_t>(position);
+    return n;
 }
 
 int16_t StoreTypeDescriptor(uint32_t t, const uint8_t* end, const uint8_t* start, NameHandle handle)
@@ -150,4 +196,12 @@ int DefineScopeSymbol(uint16_t kind, uint32_t type, uint32_t location, const cha
         return 1;
     ScopeRecord record{kind, location, type, 0, 0, handle, 0};
     return AddScopeRecord(&record);
+}
+
+void WidenCodeRange(uint32_t start, uint32_t end)
+{
+    if (CodeRangeStart == 0 || start < CodeRangeStart)
+        CodeRangeStart = start;
+    if (end > CodeRangeLength)
+        CodeRangeLength = end;
 }

@@ -104,6 +104,47 @@ int AddScopeRecord(const ScopeRecord* record)
     return 0;
 }
 
+void CloseScopeChain()
+{
+    if (LastFunctionScope == 0)
+        return;
+    GetScopeRecord(LastFunctionScope - 1)->link = ScopeCount();
+    LastFunctionScope = 0;
+}
+
+int EndScopeChain()
+{
+    if (LastFunctionScope == 0)
+        return 0;
+    CloseScopeChain();
+    ScopeRecord end{kScopeFunctionEnd, 0, 0, 0, 0, 0, 0};
+    return AddScopeRecord(&end);
+}
+
+void RemoveNewestScopeRecord()
+{
+    if (ScopeCount() == 0)
+        return;
+    const uint32_t index = ScopeCount() - 1;
+    const uint16_t kind = GetScopeRecord(index)->kind;
+    --ScopePages.count;
+    ScopePages.fill -= sizeof(ScopeRecord);
+    // The record it was linked from becomes the last of its kind again.
+    uint32_t* last = kind == kScopeCompileUnit ? &LastCompileUnit : kind == kScopeBlock ? &LastFunctionScope : nullptr;
+    if (!last)
+        return;
+    const uint32_t linkToIt = kind == kScopeCompileUnit ? index + 1 : index;
+    *last = 0;
+    for (uint32_t i = index; i-- > 0;) {
+        ScopeRecord* r = GetScopeRecord(i);
+        if (r->kind == kind && r->link == linkToIt) {
+            r->link = 0;
+            *last = i + 1;
+            break;
+        }
+    }
+}
+
 int AddRangeToScope(ScopeRecord* record, uint32_t start, uint32_t end)
 {
     if (start >= end)

@@ -61,6 +61,13 @@ uint32_t ScopeCount();
 ScopeRecord* GetScopeRecord(uint32_t n);
 
 int AddScopeRecord(const ScopeRecord* record);   // 0, 1 full
+// The current function's chain of scopes ends before the next record.
+void CloseScopeChain();
+// The same, with an end record after the function's records: 0, 1 full.
+int EndScopeChain();
+// Takes back the newest record (a unit or block that stayed empty); the
+// record it was linked from is the last of its kind again.
+void RemoveNewestScopeRecord();
 // Merges [start, end) into a kind-1 or kind-2 record's ranges: 0, 3 pool full.
 int AddRangeToScope(ScopeRecord* record, uint32_t start, uint32_t end);
 int AddressInScope(uint32_t address, uint32_t location, uint32_t size);

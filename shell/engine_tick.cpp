@@ -18,6 +18,7 @@
 #include "shell/status_bar.h"
 #include "shell/ywinapp.h"
 #include "target/emulator_calls.h"
+#include "target/flash_buffer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -44,6 +45,7 @@ constexpr uint32_t kActivationMarkTicks = 10;
 constexpr int kWatchReturnTicks = 10;
 constexpr uint16_t kStatusTargetHung = 808, kStatusCpuReset = 809;
 constexpr unsigned kStringReinitQuestion = 802;
+constexpr unsigned kStringDirtyFlashNotice = 1503;   // FLASH Memoryの管理バッファがDirtyです
 constexpr unsigned kStringLegendBase = 700;
 constexpr uint16_t kLegendCtrlAlt = 14;
 constexpr uint16_t kWaitStateRunning = 8, kWaitStateIgnored = 13;
@@ -65,10 +67,16 @@ bool IsRunFailureStatus(uint16_t code) {
   return code == kStatusTargetHung || code == kStatusCpuReset;
 }
 
-// The question of a pending error: its text, a line feed and string 802.
+// The question of a pending error: its text, a line feed and string 802;
+// flash data not yet programmed, which the new set-up throws away, is
+// named before the question.
 void BuildReinitQuestion(uint16_t code) {
   int n = LoadString(code & 0x7FFF, TickText, sizeof TickText - 1);
   TickText[n++] = '\n';
+  if (AnyDirtyFlashSector()) {
+    n += LoadString(kStringDirtyFlashNotice, TickText + n, static_cast<int>(sizeof TickText) - n - 1);
+    TickText[n++] = '\n';
+  }
   LoadString(kStringReinitQuestion, TickText + n, static_cast<int>(sizeof TickText) - n);
 }
 

@@ -37,7 +37,7 @@ void ShowLoadFailure()
   char text[MessageBufferSize];
   if (EngineMessageWord & kMessageFromBuffer)
     StrCopyLen(text, MessageBuffer);
-  else if (FlashOperationStatus != 0)
+  else if (FlashOperationStatus != FlashStatus::kDone)
     StrCopyLen(text, kFlashDeviceError);
   else if (LoadStringResource(EngineMessageWord & 0x0FFF, text, sizeof text) == 0)
     text[0] = 0;

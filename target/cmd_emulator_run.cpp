@@ -1,14 +1,18 @@
 // RESET, INIT, ESC, TS, TG and RTM.
+#include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/textscreen.h"
 #include "target/config_file.h"
 #include "target/emulator_calls.h"
+#include "target/flash_buffer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 #include "target/trace_record_state.h"
 
 namespace {
+
+constexpr unsigned kDirtyFlashQuestion = 150;   // the buffer is Dirty: initialise? (Y/N)
 
 // TS and TG only while the trace function is on; the command error else.
 bool TraceCommandAllowed()
@@ -17,6 +21,16 @@ bool TraceCommandAllowed()
         return true;
     CmdNotAvailable();
     return false;
+}
+
+// INIT makes every flash sector Invalid: the user decides whether the
+// changes not yet programmed may go.
+bool ConfirmDiscardingFlash()
+{
+    ShowMessage(kDirtyFlashQuestion);
+    int answer = WaitInputChar();
+    ConPutChar(answer);
+    return answer == 'Y' || answer == 'y';
 }
 
 }  // namespace
@@ -30,6 +44,8 @@ void CmdReset()
 
 void CmdInit()
 {
+    if (AnyDirtyFlashSector() && !ConfirmDiscardingFlash())
+        return;
     RunState = kRunIdle;
     InitTargetEnvironment(1);
     if (EngineErrorWord != 0)

@@ -16,14 +16,18 @@ constexpr int kRowSp = 29;
 constexpr int kCp0Config = 16;
 constexpr uint32_t kConfigBigEndian = 1u << 15;
 
+// An area table that the emulator refuses is reported as the
+// configuration's fault; the debugger goes on without flash areas.
 void BuildFlashBuffers(int mode)
 {
     if (mode == 0)
         CreateFlashBuffers();
     else
         InvalidateFlashBuffers();
-    if (UploadFlashAreas() != 0)
+    if (UploadFlashAreas() != 0) {
         FreeFlashBuffers();
+        ConfigMessage(ConfigFlashAreasRefused, EmuErrorText, mode);
+    }
 }
 
 void ApplyInitialRegisters()
@@ -47,6 +51,8 @@ void InitTargetEnvironment(int mode)
     // A Config register that could not be read says nothing of the byte
     // order: the hardware id's choice then stands.
     bool registersLoaded = EngineErrorWord == 0;
+    if (mode == 0)
+        ResetFlashAreas();
     int failed = ReadConfigFile(mode);
     BuildFlashBuffers(mode);
     ApplyInitialRegisters();

@@ -25,8 +25,9 @@ extern uint16_t ProbeUnitType;   // 0 older probe, 1 "ZXE-1000-TK", 2 "ZXE-2000-
 enum ConfigKey { KeyMap, KeyInitPc, KeyInitSp, KeyBasePio, KeyFlashMem2, KeyFlashMem, kConfigKeyCount };
 
 // Configuration messages: 0 bad line (the line is appended), 1 file not
-// found, 18 hardware id not accepted.
-enum { ConfigBadLine = 0, ConfigNotFound = 1, ConfigBadHardwareId = 18 };
+// found, 2 the emulator refused the flash areas (its text appended), 18
+// hardware id not accepted.
+enum { ConfigBadLine = 0, ConfigNotFound = 1, ConfigFlashAreasRefused = 2, ConfigBadHardwareId = 18 };
 
 // Mode 0 at engine start, 1 from the INIT command.
 void InitTargetEnvironment(int mode);

@@ -38,9 +38,9 @@ int FillWithEmulator(uint32_t address, uint32_t length, const FillPattern& patte
 int FillThroughFlash(uint32_t address, uint32_t length, const FillPattern& pattern)
 {
     for (uint32_t i = 0; i < length; ++i) {
-        FlashOperationStatus = 0;
+        FlashOperationStatus = FlashStatus::kDone;
         if (WriteTargetByte(address + i, pattern.bytes[i % pattern.length]) != 0 ||
-            FlashOperationStatus != 0)
+            FlashOperationStatus != FlashStatus::kDone)
             return 1;
     }
     return 0;

@@ -68,13 +68,13 @@ int WriteStopped(uint32_t address, int width, uint32_t value)
     if (!CheckMemoryMap(address))
         return 1;
     if (FlashStateOf(address) != 0) {
-        FlashOperationStatus = 0;
+        FlashOperationStatus = FlashStatus::kDone;
         switch (width) {
         case 1: FlashWriteByte(address, static_cast<uint8_t>(value)); break;
         case 2: FlashWriteHalf(address, static_cast<uint16_t>(value)); break;
         default: FlashWriteWord(address, value); break;
         }
-        return FlashOperationStatus != 0;
+        return FlashOperationStatus != FlashStatus::kDone;
     }
     switch (width) {
     case 1: return EmuWriteByte(address, static_cast<uint8_t>(value)) != ZXE_OK;
@@ -101,12 +101,12 @@ int WriteItem(uint32_t address, int width, uint32_t value)
     return failed;
 }
 
+// A flash address holds the value in the buffer's copy until the flush:
+// only a write that did not reach the copy fails there.
 void WriteVerify(uint32_t address, int width, uint32_t value)
 {
     int failed = WriteItem(address, width, value);
-    if (FlashStateOf(address) != 0)
-        return;
-    if (failed || ReadItem(address, width) != value)
+    if (failed || (FlashStateOf(address) == 0 && ReadItem(address, width) != value))
         EngineErrorWord = 1;
 }
 

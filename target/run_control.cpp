@@ -5,6 +5,7 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "target/emulator_calls.h"
+#include "target/flash_buffer.h"
 #include "target/registers.h"
 #include "target/trace_record_state.h"
 
@@ -94,6 +95,12 @@ int StartTarget(int step)
 int StartRunFlushed(int step)
 {
     ExecStateCode = step ? 0xFB : 0xFE;
+    // The target runs from what the flash holds: a failed flush (its
+    // message shown) starts nothing.
+    if (FlushFlashBuffer(kFlushKeep) != FlashStatus::kDone) {
+        EngineErrorWord = 0;
+        return 1;
+    }
     return StartTarget(step);
 }
 

@@ -98,3 +98,27 @@ int SysDeleteFile(const char* name)
         return -1;
     return unlink(ResolveFileName(name).c_str()) == 0 ? 0 : -1;
 }
+
+std::vector<std::string> ListDirectory(const char* directory)
+{
+    std::vector<std::string> names;
+    std::string path = ResolveFileName(directory);
+    DIR* dir = opendir(path.empty() ? "." : path.c_str());
+    if (dir == nullptr)
+        return names;
+    while (dirent* entry = readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
+std::string ProgramFileDirectory()
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return "";
+    std::string file(path, static_cast<size_t>(n));
+    return file.substr(0, file.rfind('/') + 1);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The path to use for `name`: separators turned into '/', then each
 // component that does not exist as given replaced by the one entry of its
@@ -16,3 +17,10 @@ std::string ResolveFileName(const char* name);
 int SysOpenFile(const char* name, int flags, int permissions = 0644);
 // unlink(2) on the resolved name; 0 or -1.
 int SysDeleteFile(const char* name);
+
+// The names of the entries of a directory (the name resolved as above), in
+// no particular order; empty when it cannot be read.
+std::vector<std::string> ListDirectory(const char* directory);
+
+// The directory of the running program, with its trailing '/'.
+std::string ProgramFileDirectory();

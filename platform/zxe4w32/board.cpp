@@ -14,8 +14,8 @@ namespace zxe4w32 {
 // | 0x0B000000 - 0x0B000FFF | I/O area   | ID, COUNTER, DATA0..3 registers (io_area.cpp) |
 // | 0x1FC00000 - 0x1FFFFFFF | boot flash | reads; target stores are ignored; programmed |
 // |                         | 4 MB       | and erased only through the flash records;  |
-// |                         |            | erased bytes 0xFF; bottom-boot sectors by   |
-// |                         |            | device type (flash_memory.cpp)              |
+// |                         |            | erased bytes 0xFF; one 16-bit bottom-boot   |
+// |                         |            | device on a 16-bit bus (flash_memory.cpp)   |
 namespace {
 enum class Device { kIo, kFlash };
 struct BoardRange {

@@ -1,7 +1,6 @@
 #include "platform/zxe4w32/flash_memory.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace zxe4w32 {
 
@@ -13,23 +12,23 @@ constexpr unsigned kSectorErasePolls = 3;
 constexpr unsigned kChipErasePolls = 8;
 constexpr uint8_t kErased = 0xFF;
 
-// Sector layouts of the board's devices, by the area's device type (atype):
-// bottom-boot parts, counted from the area start. Each size is that of one
-// device; devices side by side on the bus (bus width / device width) make
-// each sector of the area that many times larger. A count of 0 repeats the
-// size to the end of the area.
+// The device's sectors from its start, bottom boot: eight 4 KB parameter
+// sectors, one 32 KB sector, then 64 KB main sectors to the end (4 MB).
 struct SectorRun {
   uint32_t size;
   uint32_t count;
 };
-constexpr SectorRun kBootBlockLayout[] = {{0x4000, 1}, {0x2000, 2}, {0x8000, 1}, {0x10000, 0}};  // atype 0
-constexpr SectorRun kParameterBlockLayout[] = {{0x2000, 8}, {0x10000, 0}};  // atype 1, 0x1001
-constexpr SectorRun kUniformLayout[] = {{0x10000, 0}};                      // other atypes
+constexpr SectorRun kDeviceLayout[] = {{0x1000, 8}, {0x8000, 1}, {0x10000, 63}};
 
 bool ValidWidths(const ZxeFlashArea& a) {
   bool device = a.deviceWidth == 1 || a.deviceWidth == 2;
   bool bus = a.busWidth == 1 || a.busWidth == 2 || a.busWidth == 4;
   return device && bus && a.deviceWidth <= a.busWidth;
+}
+
+bool MatchesWiring(const ZxeFlashArea& a) {
+  return a.atype == FlashMemory::kAreaType && a.deviceWidth == FlashMemory::kDeviceWidth &&
+         a.busWidth == FlashMemory::kBusWidth;
 }
 }  // namespace
 
@@ -56,37 +55,28 @@ int FlashMemory::SetAreas(const FlashAreaTable& table) {
   return ZXE_OK;
 }
 
-const ZxeFlashArea* FlashMemory::AreaAt(uint64_t physical, uint64_t length) const {
+const ZxeFlashArea* FlashMemory::UsableAreaAt(uint64_t physical, uint64_t length) const {
   for (uint32_t i = 0; i < areas_.count; ++i) {
     const ZxeFlashArea& a = areas_.area[i];
     uint64_t start = FlashPhysical(a.start);
-    if (physical >= start && physical + length <= start + a.size) return &a;
+    if (physical >= start && physical + length <= start + a.size) return MatchesWiring(a) ? &a : nullptr;
   }
   return nullptr;
 }
 
-void FlashMemory::SectorAt(const ZxeFlashArea& area, uint64_t offset, uint64_t* from, uint64_t* length) {
-  const SectorRun* runs = kUniformLayout;
-  size_t count = std::size(kUniformLayout);
-  if (area.atype == 0) {
-    runs = kBootBlockLayout;
-    count = std::size(kBootBlockLayout);
-  } else if (area.atype == 1 || area.atype == 0x1001) {
-    runs = kParameterBlockLayout;
-    count = std::size(kParameterBlockLayout);
-  }
-  uint64_t side = area.busWidth / area.deviceWidth;
+void FlashMemory::SectorAt(uint64_t offset, uint64_t* from, uint64_t* length) {
   uint64_t start = 0;
-  for (size_t i = 0; i < count; ++i) {
-    uint64_t size = runs[i].size * side;
-    uint64_t span = runs[i].count ? size * runs[i].count : area.size - std::min<uint64_t>(start, area.size);
-    if (offset < start + span || i + 1 == count) {
-      *from = start + (offset - start) / size * size;
-      *length = std::min<uint64_t>(size, area.size - *from);
+  for (const SectorRun& run : kDeviceLayout) {
+    uint64_t span = uint64_t{run.size} * run.count;
+    if (offset < start + span) {
+      *from = start + (offset - start) / run.size * run.size;
+      *length = run.size;
       return;
     }
     start += span;
   }
+  *from = start;
+  *length = 0;
 }
 
 void FlashMemory::Begin(unsigned busyPolls, bool ok) {
@@ -97,7 +87,7 @@ void FlashMemory::Begin(unsigned busyPolls, bool ok) {
 int FlashMemory::Write(const ZxeFlashWrite& record, uint32_t size) {
   if (record.count > ZXE_FLASH_WRITE_MAX || size != record.count + 12) return ZXE_ERR_PARAM;
   uint64_t physical = FlashPhysical(record.address);
-  if (!AreaAt(physical, record.count)) {
+  if (!UsableAreaAt(physical, record.count)) {
     Begin(kWritePolls, false);
     return ZXE_OK;
   }
@@ -116,15 +106,13 @@ int FlashMemory::Write(const ZxeFlashWrite& record, uint32_t size) {
 int FlashMemory::Erase(const ZxeFlashErase& record) {
   if (record.mode > 1) return ZXE_ERR_PARAM;
   uint64_t physical = FlashPhysical(record.address);
-  const ZxeFlashArea* area = AreaAt(physical, 1);
-  if (!area) {
-    Begin(kSectorErasePolls, false);
+  if (!UsableAreaAt(physical, 1)) {
+    Begin(record.mode == 1 ? kSectorErasePolls : kChipErasePolls, false);
     return ZXE_OK;
   }
-  uint64_t areaStart = FlashPhysical(area->start);
-  uint64_t from = 0, length = area->size;
-  if (record.mode == 1) SectorAt(*area, physical - areaStart, &from, &length);
-  std::fill_n(bytes_.begin() + (areaStart + from - kBase), length, kErased);
+  uint64_t from = 0, length = kSize;
+  if (record.mode == 1) SectorAt(physical - kBase, &from, &length);
+  std::fill_n(bytes_.begin() + from, length, kErased);
   Begin(record.mode == 1 ? kSectorErasePolls : kChipErasePolls, true);
   return ZXE_OK;
 }

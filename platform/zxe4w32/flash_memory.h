@@ -1,5 +1,8 @@
-// The board's boot flash: read like memory, programmed and erased only
-// through the flash records (ZxeDataId 22 to 26).
+// The board's boot flash: one 16-bit flash device alone on a 16-bit bus,
+// read like memory, programmed and erased only through the flash records
+// (ZxeDataId 22 to 26) as the device itself would be: programming only
+// clears bits, a sector erase sets the device sector that holds the address
+// back to 0xFF, a chip erase the whole device.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,12 @@ class FlashMemory {
  public:
   static constexpr uint64_t kBase = 0x1FC00000;
   static constexpr uint64_t kSize = 4u << 20;
+  // How the device is wired and which command set it answers: an area of
+  // the table must say the same (area type, device and bus width in bytes)
+  // for the emulator's operations on it to work.
+  static constexpr uint32_t kAreaType = 0;
+  static constexpr uint32_t kDeviceWidth = 2;
+  static constexpr uint32_t kBusWidth = 2;
 
   FlashMemory();
 
@@ -28,10 +37,13 @@ class FlashMemory {
   // contents and areas stay.
   void EndOperation();
 
+  // The device sector holding `offset` from the device start: [*from, *from + *length).
+  static void SectorAt(uint64_t offset, uint64_t* from, uint64_t* length);
+
  private:
-  const ZxeFlashArea* AreaAt(uint64_t physical, uint64_t length) const;
-  // The sector of `area` holding `offset` from its start: [*from, *from + *length).
-  static void SectorAt(const ZxeFlashArea& area, uint64_t offset, uint64_t* from, uint64_t* length);
+  // The area of the table that holds [physical, physical + length) and
+  // matches the device's wiring, or null.
+  const ZxeFlashArea* UsableAreaAt(uint64_t physical, uint64_t length) const;
   void Begin(unsigned busyPolls, bool ok);
 
   std::vector<uint8_t> bytes_;

@@ -61,6 +61,8 @@ void UiDouble::Start(const char* options)
 
 void UiDouble::ResumeOnce()
 {
+    if (beforeResume)
+        beforeResume();
     ResumeDebuggerTask();
     ServeRequest();
     TakeStatusMessage();

@@ -50,6 +50,9 @@ public:
 
     // Answers a request before it is cleared (e.g. writes UiRequestArgs).
     std::function<void(const RecordedRequest&)> onRequest;
+    // Runs before every resume (e.g. puts a key into the mailbox while a
+    // long command runs).
+    std::function<void()> beforeResume;
 
     // Text of one row of the text screen, trailing blanks removed.
     static std::string ScreenRow(unsigned row);

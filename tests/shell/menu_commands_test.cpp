@@ -370,12 +370,12 @@ TEST(LoadErrorBoxDeathTest, ShowsTheFailureTextAndClearsTheMessageWord) {
 void LoadErrorBoxShowsTheFailureText() {
   TestFrame();
   SettleEngine();
-  const std::pair<int32_t, std::string> cases[] = {{0, BoxTextStart(Text(36).c_str())},
-                                                   {1, "Flash ROM Device Error!"}};
+  const std::pair<FlashStatus, std::string> cases[] = {{FlashStatus::kDone, BoxTextStart(Text(36).c_str())},
+                                                       {FlashStatus::kDeviceFailure, "Flash ROM Device Error!"}};
   for (const auto& [flash, text] : cases) {
     FlashOperationStatus = flash;
     EXPECT_FALSE(LoadProgramFile("no-such-program", false));
-    FlashOperationStatus = 0;
+    FlashOperationStatus = FlashStatus::kDone;
     EXPECT_EQ(LastBox.text, text);
     EXPECT_EQ(EngineMessageWord, 0);
   }

@@ -17,7 +17,9 @@
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
+#include "platform/system/string_resource.h"
 #include "target/emulator_calls.h"
+#include "target/memory_layer.h"
 #include "target/run_control.h"
 
 namespace {
@@ -135,6 +137,29 @@ int ExitFromTheCommandLine() {
   if (frame.isVisible() || LastBox.title != "Exit VELDRIN") return 1;
   if (UiRequestCode != 100 || EngineWaitState != WaitStateParked) return 2;
   return 0;
+}
+
+// Unwritten flash data has a question of its own; EXIT programs it first,
+// so that its question is the plain one.
+int DirtyFlashHasItsOwnQuestion() {
+  VD_Frame& frame = TestFrame();
+  char dirty[256], plain[256];
+  LoadStringResource(1502, dirty, sizeof dirty);
+  LoadStringResource(1023, plain, sizeof plain);
+  WriteTargetByte(0xBFC00000, 0x12);   // the demo board's flash area
+  NextBoxAnswer = IDCANCEL;
+  frame.close();
+  if (!frame.isVisible() || LastBox.text != dirty) return 1;
+  NextBoxAnswer = IDOK;
+  TypeText(CommandWindow, "exit\r");
+  PumpEvents();
+  if (frame.isVisible() || LastBox.text != plain) return 2;
+  return 0;
+}
+
+TEST(WindowCloseDeathTest, DirtyFlashHasItsOwnQuestionAndExitProgramsItFirst) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(DirtyFlashHasItsOwnQuestion()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowCloseDeathTest, ExitCommandClosesTheFrame) {

@@ -24,6 +24,8 @@
 #include "shell/ydc.h"
 #include "shell_test_main.h"
 #include "target/emulator_calls.h"
+#include "target/flash_buffer.h"
+#include "target/memory_layer.h"
 
 namespace {
 
@@ -258,6 +260,21 @@ TEST_F(EngineTickTest, PendingErrorAsksWhetherToSetTheTargetUpAgain) {
   EXPECT_EQ(LastBox.text, std::string(error) + "\n" + question);
   EXPECT_EQ(LastBox.style & 0x0F, MB_YESNO);
   EXPECT_EQ(PendingErrorCode, 0);
+}
+
+TEST_F(EngineTickTest, TheQuestionNamesFlashDataNotYetProgrammed) {
+  WriteTargetByte(0xBFC00000, 0x12);   // the demo board's flash area
+  ASSERT_EQ(AnyDirtyFlashSector(), 1);
+  PendingErrorCode = 42;
+  NextBoxAnswer = IDNO;
+  Tick();
+  NextBoxAnswer = IDOK;
+  InvalidateFlashBuffers();
+  char error[256], dirty[256], question[256];
+  LoadStringResource(42, error, sizeof error);
+  LoadStringResource(1503, dirty, sizeof dirty);
+  LoadStringResource(802, question, sizeof question);
+  EXPECT_EQ(LastBox.text, std::string(error) + "\n" + dirty + "\n" + question);
 }
 
 TEST_F(EngineTickTest, StatusMessageWordGoesToTheStatusBar) {

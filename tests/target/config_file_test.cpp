@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "emu_board.h"
-#include "emu_fixture.h"
+#include "config_fixture.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/options.h"
@@ -21,39 +20,12 @@ namespace {
 
 const std::string kBadLine = "Wrong configuration file(RVDVR4120T.CFG) format\nRVDVR4120T.CFG:";
 
-class ConfigFileTest : public EmulatorTest {
+class ConfigFileTest : public ConfigFileFixture {
 protected:
-    void SetUp() override
-    {
-        EmulatorTest::SetUp();
-        directory_ = std::make_unique<PrivateDirectory>("");
-        JapaneseTextFlag = 0;
-        FatalExitFlags = 0;
-    }
-    void TearDown() override
-    {
-        directory_.reset();
-        JapaneseTextFlag = 1;
-        FatalExitFlags = 0;
-        EmulatorTest::TearDown();
-    }
-
-    // Reads the text as INIT does; the text of the one box, or "" for none.
-    static std::string Read(const std::string& text, int mode = 1)
-    {
-        PrivateDirectory::WriteConfig(text);
-        Boxes().clear();
-        ReadConfigFile(mode);
-        return Boxes().empty() ? "" : Boxes().back().text;
-    }
-
     static std::vector<MapRange> Map()
     {
         return {MemoryMap, MemoryMap + MemoryMapWords / 2};
     }
-
-private:
-    std::unique_ptr<PrivateDirectory> directory_;
 };
 
 struct LineCase {

@@ -4,6 +4,7 @@
 #include "engine/interpreter.h"
 #include "engine/options.h"
 #include "platform/system/message_box.h"
+#include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/run_control.h"
 
@@ -43,6 +44,7 @@ void EmulatorTest::SetUp()
     MemoryMapError = 0;
     BlockAccessWidth = 8;
     ResetMemoryMap();
+    FreeFlashBuffers();   // no flash areas unless the test declares them
     EmptyTargetReadCache();
     ReadMemoryCalls = 0;
 }

@@ -16,6 +16,7 @@
 #include "engine/strfuncs.h"
 #include "engine/textscreen_fixture.h"
 #include "target/emulator_calls.h"
+#include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -46,6 +47,8 @@ protected:
         RegisterWindowFlags = 0;
         TraceOptionWord = kTraceFunctionOn;
         ReloadRegisterCache(0);
+        FreeFlashBuffers();   // no flash areas unless the test declares them
+        MemoryMapError = 0;   // an earlier test's unmapped access stops no start
     }
 
     void TearDown() override

@@ -83,21 +83,20 @@ TEST_F(FlashTest, ChipEraseClearsTheWholeArea) {
   EXPECT_EQ(ReadWord(0xBFDFFFFC), 0xFFFFFFFFu);
 }
 
-// A sector erase clears exactly the sector of the device layout that holds
-// the address, counted from the area start.
+// A sector erase clears exactly the device sector that holds the address:
+// eight 4 KB sectors, one of 32 KB, then 64 KB ones.
 struct SectorCase {
-  uint32_t atype, busWidth, deviceWidth;
-  uint32_t offset;         // erase address within the area
+  uint32_t offset;         // erase address from the flash start
   uint32_t from, length;   // the sector expected erased
 };
 
 class SectorEraseTest : public FlashTest, public ::testing::WithParamInterface<SectorCase> {};
 
-TEST_P(SectorEraseTest, ClearsTheSectorHoldingTheAddress) {
+TEST_P(SectorEraseTest, ClearsTheDeviceSectorHoldingTheAddress) {
   const SectorCase& c = GetParam();
   FlashAreaTable table{};
   table.count = 1;
-  table.area[0] = {c.atype, 0x1FC00000, 0x200000, 0, c.deviceWidth, c.busWidth, {}};
+  table.area[0] = {0, 0x1FC00000, 0x400000, 0, 2, 2, {}};
   ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_FLASH_AREAS, &table, sizeof table), ZXE_OK);
   const uint32_t end = c.from + c.length;
   for (uint32_t at : {c.from, end - 4, end}) Program(0x1FC00000 + at, {0, 0, 0, 0});
@@ -115,16 +114,51 @@ TEST_P(SectorEraseTest, ClearsTheSectorHoldingTheAddress) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SectorEraseTest,
-                         ::testing::Values(SectorCase{0, 2, 2, 0x0000, 0x0000, 0x4000},
-                                           SectorCase{0, 2, 2, 0x5000, 0x4000, 0x2000},
-                                           SectorCase{0, 2, 2, 0x7FFF, 0x6000, 0x2000},
-                                           SectorCase{0, 2, 2, 0xFFFF, 0x8000, 0x8000},
-                                           SectorCase{0, 2, 2, 0x12345, 0x10000, 0x10000},
-                                           SectorCase{0, 4, 2, 0x4000, 0x0000, 0x8000},
-                                           SectorCase{1, 2, 2, 0x3000, 0x2000, 0x2000},
-                                           SectorCase{1, 2, 2, 0x10000, 0x10000, 0x10000},
-                                           SectorCase{2, 2, 2, 0x5000, 0x0000, 0x10000}));
+INSTANTIATE_TEST_SUITE_P(Layout, SectorEraseTest,
+                         ::testing::Values(SectorCase{0x0000, 0x0000, 0x1000},
+                                           SectorCase{0x1FFF, 0x1000, 0x1000},
+                                           SectorCase{0x7FFF, 0x7000, 0x1000},
+                                           SectorCase{0x8000, 0x8000, 0x8000},
+                                           SectorCase{0xFFFF, 0x8000, 0x8000},
+                                           SectorCase{0x12345, 0x10000, 0x10000},
+                                           SectorCase{0x3E0001, 0x3E0000, 0x10000}));
+
+// An area that says another command set or wiring than the device has:
+// the device does not answer, the operation fails and nothing changes.
+TEST_F(FlashTest, AnAreaThatDoesNotMatchTheWiringFails) {
+  Program(kFlash, {0x12});
+  int busy;
+  ASSERT_EQ(Finish(&busy), ZXE_FLASH_DONE);
+  const ZxeFlashArea wrong[] = {{1, 0x1FC00000, 0x200000, 0, 2, 2, {}},
+                                {0, 0x1FC00000, 0x200000, 0, 2, 4, {}},
+                                {0, 0x1FC00000, 0x200000, 0, 1, 2, {}}};
+  for (const ZxeFlashArea& area : wrong) {
+    FlashAreaTable table{};
+    table.count = 1;
+    table.area[0] = area;
+    ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_FLASH_AREAS, &table, sizeof table), ZXE_OK);
+    Program(kFlash + 4, {0});
+    EXPECT_EQ(Finish(&busy), ZXE_FLASH_FAILED) << area.atype << " " << area.deviceWidth << " " << area.busWidth;
+    ASSERT_EQ(Erase(1, kFlash), ZXE_OK);
+    EXPECT_EQ(Finish(&busy), ZXE_FLASH_FAILED);
+    EXPECT_EQ(ReadWord(kFlash), 0x12FFFFFFu);
+    EXPECT_EQ(ReadWord(kFlash + 4), 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(FlashTest, ChipEraseClearsTheWholeDevice) {
+  FlashAreaTable table{};
+  table.count = 2;
+  table.area[0] = {0, 0x1FC00000, 0x200000, 0, 2, 2, {}};
+  table.area[1] = {0, 0x1FE00000, 0x200000, 0, 2, 2, {}};
+  ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_FLASH_AREAS, &table, sizeof table), ZXE_OK);
+  Program(0x1FFFFFFC, {0, 0, 0, 0});
+  int busy;
+  ASSERT_EQ(Finish(&busy), ZXE_FLASH_DONE);
+  ASSERT_EQ(Erase(0, kFlash), ZXE_OK);
+  EXPECT_EQ(Finish(&busy), ZXE_FLASH_DONE);
+  EXPECT_EQ(ReadWord(0xBFFFFFFC), 0xFFFFFFFFu) << "the chip, not only the first area";
+}
 
 TEST_F(FlashTest, OperationsOutsideTheAreasFail) {
   Program(0x1FE00000, {0});  // flash, but beyond the 2 MB area
