@@ -31,13 +31,20 @@ int GetCursorLineAddress(uint32_t* address, int exact, int report)
 
 void RunToCursor()
 {
-    uint32_t address;
-    if (!GetCursorLineAddress(&address, 1, 1)) {
+    uint32_t breaks[kMaxLineBreaks];
+    if (!GetCursorLineAddress(&breaks[0], 1, 1)) {
         SetMessage(kNoBreakMessage, MessageTableRange);
         return;
     }
+    // A source line breaks wherever it starts; a disassembly row at its own address.
+    uint32_t count = 1;
+    if (CodePane.paneMode == kPaneSource) {
+        const uint32_t line = CodePane.rowValue[CodePane.cursorRow];
+        if (const uint32_t starts = FindLineStarts(CodePaneFileName, line, breaks, kMaxLineBreaks))
+            count = starts;
+    }
     CloseSourceFiles();
-    if (!GoWithBreakAt(address))
+    if (!GoWithBreaksAt(breaks, count))
         return;
     ReportStop(kReportQuiet);
     ShowBreakReason(1);

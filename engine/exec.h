@@ -33,6 +33,11 @@ void NewlineIndentByDepth();
 // is kept apart from the breakpoint table (and removed again also when the
 // run is abandoned). False when the break could not be set.
 bool GoWithBreakAt(uint32_t address);
+// The same with a temporary break at each of the addresses (the places
+// where one source line starts); false when one could not be set.
+bool GoWithBreaksAt(const uint32_t* addresses, uint32_t count);
+// The most places of one line that a go to the line breaks at.
+constexpr uint32_t kMaxLineBreaks = 64;
 // The stop of a free-running GO, shown when the key wait has seen it.
 void ReportFreeRunStop();
 

@@ -11,6 +11,7 @@
 #include "engine/options.h"
 #include "platform/system/clock.h"
 #include "program/backtrace.h"
+#include "program/evaluator.h"
 #include "program/frame_context.h"
 #include "program/load_command.h"
 #include "program/modules.h"
@@ -34,8 +35,26 @@ struct GoArguments {
     bool wait = false;          // ,/W
     bool untilReturn = false;   // @
     bool hasStart = false, hasBreak = false;
-    uint32_t start = 0, breakAddress = 0;
+    uint32_t start = 0;
+    uint32_t breaks[kMaxLineBreaks] = {};   // the break address, or where the line starts
+    uint32_t breakCount = 0;
 };
+
+// A break argument that is one source location (.file:line, .function,
+// .line) stands for every address where its line starts: inlined and
+// optimised code has a line in several places. 0 for any other argument.
+uint32_t LineStartsOfLocation(const char* text, uint32_t* addresses)
+{
+    if (text[0] != '.')
+        return 0;
+    const char* cursor = text + 1;
+    uint16_t line = 0;
+    if (ParseSourceLocation(&cursor, &line) != 0)
+        return 0;
+    while (*cursor == ' ' || *cursor == '\t')
+        ++cursor;
+    return *cursor ? 0 : FindLineStarts(LocationBuffer, line, addresses, kMaxLineBreaks);
+}
 
 // Removes ",/C" and any number of ",/W" from the end; true when a ,/W was there.
 bool StripSuffixes(char* text)
@@ -74,7 +93,11 @@ bool ParseGoArguments(int mode, GoArguments* go)
         ++ParseCursor;
         go->untilReturn = true;
     } else if (*ParseCursor && !EngineErrorWord) {
-        go->breakAddress = ParseAddressArg();
+        go->breakCount = LineStartsOfLocation(ParseCursor, go->breaks);
+        if (go->breakCount)
+            ParseCursor += std::strlen(ParseCursor);
+        else
+            go->breaks[go->breakCount++] = ParseAddressArg();
         go->hasBreak = true;
     }
     if (EngineErrorWord) {
@@ -131,8 +154,9 @@ void GoCore(int mode)
     if (!ParseGoArguments(mode, &go))
         return;
     if (go.untilReturn) {
-        if (!FindReturnAddress(&go.breakAddress))
+        if (!FindReturnAddress(&go.breaks[0]))
             return;
+        go.breakCount = 1;
         go.hasBreak = true;
     }
     if (go.hasStart)
@@ -151,11 +175,11 @@ void GoCore(int mode)
     }
     if (!go.hasBreak)
         StepUntilStop();
-    else if (!(go.untilReturn ? RunToReturnPoint(go.breakAddress) : GoWithBreakAt(go.breakAddress)))
+    else if (!(go.untilReturn ? RunToReturnPoint(go.breaks[0]) : GoWithBreaksAt(go.breaks, go.breakCount)))
         return;   // the emulator's refusal is shown
     uint32_t line;
-    if (go.untilReturn && CodeDisplayMode == kDisplaySource && RegisterCache.low[kRowPc] == go.breakAddress &&
-        !FindLineByAddress(go.breakAddress, &line))
+    if (go.untilReturn && CodeDisplayMode == kDisplaySource && RegisterCache.low[kRowPc] == go.breaks[0] &&
+        !FindLineByAddress(go.breaks[0], &line))
         StepSourceLine(1);   // on to the next line of the caller
     ReportStop(mode);
     ShowBreakReason(mode & kGoKey);

@@ -22,6 +22,20 @@ bool StopAskedFor()
     return ExecStateCode == kExecStopWanted || ExecStateCode == kExecExitAsked;
 }
 
+// Runs `run` with a temporary break at each address, one inside the other.
+template <class Run>
+bool WithTemporaryBreaks(const uint32_t* addresses, uint32_t count, Run&& run)
+{
+    if (count == 0) {
+        run();
+        return true;
+    }
+    bool inner = true;
+    const bool outer =
+        WithTemporaryBreak(addresses[0], [&] { inner = WithTemporaryBreaks(addresses + 1, count - 1, run); });
+    return outer && inner;
+}
+
 }  // namespace
 
 void TraceStepGo(int single)
@@ -57,7 +71,12 @@ void StepUntilStop()
 
 bool GoWithBreakAt(uint32_t address)
 {
-    return WithTemporaryBreak(address, [] { StepUntilStop(); });
+    return GoWithBreaksAt(&address, 1);
+}
+
+bool GoWithBreaksAt(const uint32_t* addresses, uint32_t count)
+{
+    return WithTemporaryBreaks(addresses, count, [] { StepUntilStop(); });
 }
 
 bool RunToReturnPoint(uint32_t back)

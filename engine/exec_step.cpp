@@ -42,6 +42,42 @@ uint32_t Pc()
     return RegisterCache.low[kRowPc];
 }
 
+// Where a source-line step stops, as gdb's next does: at the start of a
+// statement row of another line than the one it steps from. Rows inside
+// statements (optimised code) are passed over; a step that lands inside
+// another line (a return, a jump) steps from that line on, so that a loop
+// back to its start, or the caller's next line, is a line of its own.
+class LineStep {
+public:
+    explicit LineStep(uint32_t pc) : inLine_(FindLinePlace(pc, &range_)), from_(range_), hasFrom_(inLine_) {}
+
+    // Whether the step starts in a line.
+    bool StartsInLine() const { return hasFrom_; }
+
+    bool StopsAt(uint32_t pc)
+    {
+        if (inLine_ && pc >= range_.start && pc < range_.end)
+            return false;   // still in the code of the same entry
+        LinePlace here;
+        inLine_ = FindLinePlace(pc, &here);
+        if (!inLine_)
+            return false;
+        range_ = here;
+        const bool otherLine = !hasFrom_ || here.module != from_.module || here.line != from_.line;
+        if (pc == here.start && otherLine)
+            return here.statement;
+        from_ = here;
+        hasFrom_ = true;
+        return false;
+    }
+
+private:
+    bool inLine_;
+    LinePlace range_;   // the entry whose code the PC is in
+    LinePlace from_;    // the line the step goes from
+    bool hasFrom_;
+};
+
 // The first source-line step after a load goes to main; 1 when that was
 // the whole step (main starts a line) or another stop ended it.
 int RunToMain(int* stopped)
@@ -107,14 +143,14 @@ int StepSourceLine(int over)
     int stopped = 0;
     if (MainSymbolIndex != 0 && MainSymbolIndex != kMainSymbolUsed && RunToMain(&stopped))
         return stopped;
-    uint32_t line;
-    if (!FindLineAtOrBefore(Pc(), &line))
+    LineStep step(Pc());
+    if (!step.StartsInLine())
         over = 0;
     SourceStepState = kSourceStepFirst;
     for (;;) {
         stopped = StepInstruction(over);
         if (stopped || SourceStepState == kSourceStepEnded || StepStopFlag || CheckUserBreak() ||
-            FindLineByAddress(Pc(), &line))
+            step.StopsAt(Pc()))
             break;
         SourceStepState = kSourceStepFurther;
     }

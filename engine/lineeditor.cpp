@@ -7,6 +7,7 @@
 
 #include "engine/console.h"
 #include "engine/handover.h"
+#include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
@@ -17,6 +18,7 @@ namespace {
 
 LineEditorState& E = LineEditor;
 
+constexpr unsigned kLineTooLongMessage = 20;
 constexpr int kBackspace = 8;
 constexpr int kCarriageReturn = 13;
 constexpr int kRedrawKey = 0xFF;
@@ -53,6 +55,7 @@ void TypeByte(uint8_t c) {
   int removed = overwrite ? EditCharSizeAt(E.cursor) : 0;
   if (E.end - removed + (lead ? 2 : 1) > E.maxLength) {
     E.dropTrail = lead;
+    E.overlong = 1;
     EngineBeep();
     return;
   }
@@ -109,7 +112,7 @@ bool Enter(char* callerLine) {
   E.line[E.end] = 0;
   if (HistoryReference(callerLine)) return false;
   FinishAt(callerLine);
-  HistoryAdd(E.line);
+  if (!E.overlong) HistoryAdd(E.line);   // a line cut short is not offered again
   return true;
 }
 
@@ -122,7 +125,7 @@ void StartLine(int maxLength) {
   E.insertMode = 1;
   E.browsing = 0;
   E.redraw = 0;
-  E.trailPending = E.dropTrail = 0;
+  E.trailPending = E.dropTrail = E.overlong = 0;
   HeldLeadByte = 0;
   TextScreen.attribute = kAttrNormal;
 }
@@ -183,4 +186,8 @@ void EditCommandLine(char* line) {
   ConPuts(line);
   KeyBindingMode = 0;
   HideCursorCell();
+  if (E.overlong) {
+    line[0] = 0;
+    CommandAbort(kLineTooLongMessage);
+  }
 }

@@ -40,6 +40,7 @@ struct LineEditorState {
   int maxLength;                 // at most kWorkingLineSize - 1
   uint16_t trailPending;         // the next byte is the trail of a stored lead
   uint16_t dropTrail;            // a refused lead byte's trail is dropped too
+  uint16_t overlong;             // a byte did not fit: the line is refused
 };
 extern LineEditorState LineEditor;
 
@@ -47,6 +48,8 @@ extern uint16_t CursorAtEndFlag;
 extern uint16_t HeldLeadByte;
 extern uint8_t MemoUnavailableFlag;
 
+// Reads a command line with the editor; a line that did not fit is not
+// handed on: the command ends with the message that says so.
 void EditCommandLine(char* line);
 int EditLine(char* line, int maxLength);
 void EchoEditChar(uint8_t c);

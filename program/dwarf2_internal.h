@@ -52,6 +52,8 @@ void CloseTypeDie(const OpenDie& die);
 int StoreDieDescriptor(uint32_t die, const uint8_t* bytes, uint32_t length);
 // A type word: 0x83 and the TypeId; 5 bytes.
 uint32_t PutTypeWord(uint8_t* out, uint32_t type);
+// A typedef DIE's descriptor: its target, and its name kept after it.
+void StoreTypedef(const OpenDie& die, uint32_t target);
 // The innermost open DIE, null at unit level.
 OpenDie* InnermostDie();
 

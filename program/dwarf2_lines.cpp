@@ -34,6 +34,7 @@ struct LineProgram {
     const uint8_t* end;
     uint32_t stmtList;    // its section offset
     uint8_t minimumInstructionLength;
+    bool defaultIsStmt;
     int8_t lineBase;
     uint8_t lineRange;
     uint8_t opcodeBase;
@@ -48,6 +49,7 @@ struct LineRegisters {
     uint32_t address;
     uint32_t file;
     uint32_t line;
+    bool isStmt;          // the rows begin statements
     bool discarded;       // the sequence starts at 0 (GCC tool chain)
     bool addressSet;
 };
@@ -100,6 +102,7 @@ bool ReadHeader(LineProgram& lp)
     uint32_t headerLength = FileWordAt(lp.p + 6);
     const uint8_t* program = lp.p + 10 + headerLength;
     lp.minimumInstructionLength = lp.p[10];
+    lp.defaultIsStmt = lp.p[11] != 0;
     lp.lineBase = static_cast<int8_t>(lp.p[12]);
     lp.lineRange = lp.p[13];
     lp.opcodeBase = lp.p[14];
@@ -167,14 +170,14 @@ bool AddRow(const LineProgram& lp, const LineRegisters& r)
     }
     if (r.line == 0)
         return true;
-    if (AddLineEntry(r.line, r.address)) {
+    if (AddLineEntry(r.line, r.address, r.isStmt)) {
         Dwarf2Status = 3;
         return false;
     }
     return true;
 }
 
-LineRegisters FreshRegisters() { return {0, 1, 1, false, false}; }
+LineRegisters FreshRegisters(const LineProgram& lp) { return {0, 1, 1, lp.defaultIsStmt, false, false}; }
 
 bool RunExtended(LineProgram& lp, LineRegisters& r)
 {
@@ -184,7 +187,7 @@ bool RunExtended(LineProgram& lp, LineRegisters& r)
     const uint8_t* next = lp.p + length;
     uint8_t opcode = *lp.p++;
     if (opcode == kEndSequence) {
-        r = FreshRegisters();
+        r = FreshRegisters(lp);
     } else if (opcode == kSetAddress) {
         if (length != 5)
             return Malformed();
@@ -222,6 +225,8 @@ bool RunStandard(LineProgram& lp, LineRegisters& r, uint8_t opcode)
     case kSetFile: return ReadUleb(lp, &r.file);
     case kSetColumn: return ReadUleb(lp, &u);
     case kNegateStmt:
+        r.isStmt = !r.isStmt;
+        return true;
     case kSetBasicBlock: return true;
     case kConstAddPc:
         r.address += (255u - lp.opcodeBase) / lp.lineRange * lp.minimumInstructionLength;
@@ -243,7 +248,7 @@ bool RunStandard(LineProgram& lp, LineRegisters& r, uint8_t opcode)
 
 bool RunProgram(LineProgram& lp)
 {
-    LineRegisters r = FreshRegisters();
+    LineRegisters r = FreshRegisters(lp);
     CurrentFile = -1;
     while (lp.p < lp.end) {
         uint8_t opcode = *lp.p++;

@@ -253,7 +253,7 @@ void ActOnTypeDie(OpenDie& die, bool hasChildren)
     }
     case kTagPointer: StoreSimple(die, kPointerType, kOrdinaryPointer, OrInt(type)); break;
     case kTagReference: StoreSimple(die, kPointerType, kReferencePointer, OrInt(type)); break;
-    case kTagTypedef: StoreSimple(die, 0, 0, type); break;
+    case kTagTypedef: StoreTypedef(die, type); break;
     case kTagConst:
     case kTagVolatile:
     case kTagRestrict: StoreSimple(die, 0, 0, OrInt(type)); break;   // qualifiers are transparent

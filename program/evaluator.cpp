@@ -54,7 +54,12 @@ std::uint16_t EvalExpr(ValueRecord* v, std::uint16_t level) {
   if (!ParsePrefixOperator(v)) ParsePrimary(v);
   for (;;) {
     SkipEvalBlanks();
-    if (EngineErrorWord == kErrFunctionName && *EvalCursor == '(') EngineErrorWord = 0;
+    if (EngineErrorWord == kErrFunctionName && *EvalCursor == '(') {
+      EngineErrorWord = 0;   // the call then fails at the '('
+    } else if (EngineErrorWord == kErrFunctionName && ArithmeticOperatorAt(EvalCursor)) {
+      EngineErrorWord = 0;   // a function's name as an operand is its address
+      ApplyAddressOf(v);
+    }
     if (EngineErrorWord != 0) break;
     if (*EvalCursor == '\0') {
       if (level != 0 && level <= 10) EvalFail();   // an unclosed '(' or '['

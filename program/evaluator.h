@@ -21,6 +21,7 @@ struct ValueRecord {
   std::uint32_t level;     // precedence level being parsed (scratch)
   std::uint32_t value;
   std::uint32_t baseRegister;
+  std::uint32_t high;      // the upper word of an 8-byte integer value
 };
 
 constexpr std::uint32_t kUntypedNumber = 0xFFFFFFFF;

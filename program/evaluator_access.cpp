@@ -28,6 +28,7 @@ void FetchValue(ValueRecord* v) {
   if (FetchedKind == kFetchedScalar) {
     v->flags |= kValueHeld;
     v->value = FetchedValue;
+    v->high = FetchedHigh;
   } else if (FetchedKind == kFetchedAddress) {
     v->flags |= kAddressHeld;
     v->value = FetchedValue;
@@ -83,12 +84,12 @@ bool ParseCast(ValueRecord* v) {
   EvalCursor = after;
   if (EvalExpr(v, kCastOperandLevel) != 0) return true;
   if (target.flags & kValueBits) {
-    // A scalar or pointer cast changes only the type of the value.
+    // A scalar is converted to the type; a pointer keeps its value.
     if (!HoldsValue(v)) {
       EvalFail();
       return true;
     }
-    SetPlainValue(v, v->value, target.type);
+    ConvertInteger(v, target.type);
     v->flags = target.flags;
     return true;
   }

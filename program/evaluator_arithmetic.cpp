@@ -1,77 +1,160 @@
 // Arithmetic, bit, shift, comparison and logical operators. The command
-// language works on unsigned 32-bit integers; the C language gives each
-// result a type from its operands, compares and divides signed or unsigned
-// by those types, and scales pointer arithmetic by the element size.
+// language works on unsigned 32-bit integers. The C language promotes
+// char, short, bool and narrow bit-field operands to int, brings the two
+// operands of an operator to one type by the usual arithmetic conversions
+// (int, unsigned int, long long, unsigned long long), computes in that type,
+// signed or not, and scales pointer arithmetic by the element size.
 #include <climits>
 
 #include "program/evaluator_internal.h"
 #include "program/types.h"
+#include "program/value_format.h"
 
 namespace {
 
 constexpr std::uint32_t kBasicInt = 0x82;
 constexpr std::uint32_t kBasicUint = 0x86;
+constexpr std::uint32_t kBasicLongLong = 0x83;
+constexpr std::uint32_t kBasicUnsignedLongLong = 0x87;
+constexpr std::uint32_t kBasicBool = 0x8E;
+
+// The types C integer arithmetic is done in, in the order of their rank:
+// of two operands the one of higher rank gives the common type.
+enum class IntegerType { Int, Uint, LongLong, UnsignedLongLong };
+
+struct IntegerTypeRow {
+  std::uint32_t typeId;
+  unsigned bits;
+  bool isSigned;
+};
+
+constexpr IntegerTypeRow kIntegerTypes[] = {
+    {kBasicInt, 32, true},
+    {kBasicUint, 32, false},
+    {kBasicLongLong, 64, true},
+    {kBasicUnsignedLongLong, 64, false},
+};
+
+const IntegerTypeRow& RowOf(IntegerType t) { return kIntegerTypes[static_cast<int>(t)]; }
+
+// The low `bits` of value, extended by the sign when isSigned.
+std::uint64_t Wrap(std::uint64_t value, unsigned bits, bool isSigned) {
+  if (bits >= 64) return value;
+  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  value &= mask;
+  if (isSigned && (value >> (bits - 1)) & 1) value |= ~mask;
+  return value;
+}
+
+// The type of an operand after integer promotion: every value of a char,
+// short, bool or bit field narrower than 32 bits fits an int.
+IntegerType PromotedType(const ValueRecord* v) {
+  if (v->flags & kAddressHeld) return IntegerType::Uint;
+  if (v->type == kUntypedNumber) return v->value > INT_MAX ? IntegerType::Uint : IntegerType::Int;
+  const unsigned fieldWidth = (v->extra >> 8) & 0xFF;
+  if (v->extra != 0 && fieldWidth != 0 && fieldWidth < 32) return IntegerType::Int;
+  const std::uint32_t t = ArithmeticTypeOf(v->type);
+  if (t >= kFirstDescriptorType) return IntegerType::Int;
+  switch (t & 0x0F) {
+    case 3: return IntegerType::LongLong;
+    case 6: return IntegerType::Uint;
+    case 7: return IntegerType::UnsignedLongLong;
+    default: return IntegerType::Int;
+  }
+}
+
+IntegerType CommonType(IntegerType a, IntegerType b) { return a < b ? b : a; }
+
+std::uint64_t ValueAs(const ValueRecord* v, IntegerType type) {
+  const IntegerTypeRow& row = RowOf(type);
+  return Wrap(IntegerValue(v), row.bits, row.isSigned);
+}
+
+void SetInteger(ValueRecord* v, std::uint64_t value, IntegerType type) {
+  const IntegerTypeRow& row = RowOf(type);
+  value = Wrap(value, row.bits, row.isSigned);
+  SetPlainValue(v, static_cast<std::uint32_t>(value), row.typeId);
+  v->high = row.bits == 64 ? static_cast<std::uint32_t>(value >> 32) : 0;
+}
+
+// Comparisons and logical operators give 1 or 0 as an int.
+void SetTruth(ValueRecord* v, bool truth) { SetPlainValue(v, truth ? 1 : 0, kTypeInt); }
 
 bool Is(char op, char second, const char* text) { return op == text[0] && second == text[1]; }
 
-bool IsComparisonOrLogical(char op, char second) {
+bool IsComparison(char op, char second) {
   return Is(op, second, "==") || Is(op, second, "!=") || Is(op, second, "<=") ||
-         Is(op, second, ">=") || Is(op, second, "&&") || Is(op, second, "||") ||
-         Is(op, second, "<") || Is(op, second, ">");
+         Is(op, second, ">=") || Is(op, second, "<") || Is(op, second, ">");
 }
 
-// The result type of two operands' arithmetic types: the untyped one gives
-// way; otherwise the higher type, unless the lower is close below it.
-std::uint32_t CombineTypes(std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t lo = a < b ? a : b;
-  const std::uint32_t hi = a < b ? b : a;
-  if (hi == kUntypedNumber) return lo;
-  if (hi <= 2 || lo >= 3) return hi;
-  if (lo > hi - 2) return lo;
-  return hi;
-}
+bool IsLogical(char op, char second) { return Is(op, second, "&&") || Is(op, second, "||"); }
 
-std::uint32_t Compare(char op, char second, std::uint32_t a, std::uint32_t b, bool isUnsigned) {
-  const auto sa = static_cast<std::int32_t>(a), sb = static_cast<std::int32_t>(b);
+bool IsShift(char op, char second) { return Is(op, second, "<<") || Is(op, second, ">>"); }
+
+// a op b for a comparison or a logical operator: 1 or 0.
+std::uint32_t Compare(char op, char second, std::uint64_t a, std::uint64_t b, bool isSigned) {
+  const auto sa = static_cast<std::int64_t>(a), sb = static_cast<std::int64_t>(b);
   if (Is(op, second, "==")) return a == b;
   if (Is(op, second, "!=")) return a != b;
   if (Is(op, second, "&&")) return a != 0 && b != 0;
   if (Is(op, second, "||")) return a != 0 || b != 0;
-  if (Is(op, second, "<=")) return isUnsigned ? a <= b : sa <= sb;
-  if (Is(op, second, ">=")) return isUnsigned ? a >= b : sa >= sb;
-  if (op == '<') return isUnsigned ? a < b : sa < sb;
-  return isUnsigned ? a > b : sa > sb;
+  if (Is(op, second, "<=")) return isSigned ? sa <= sb : a <= b;
+  if (Is(op, second, ">=")) return isSigned ? sa >= sb : a >= b;
+  if (op == '<') return isSigned ? sa < sb : a < b;
+  return isSigned ? sa > sb : a > b;
 }
 
-// a / b or a % b; false for a zero divisor.
-bool Divide(char op, std::uint32_t a, std::uint32_t b, bool isSigned, std::uint32_t* result) {
+// a / b or a % b, both extended to 64 bits by their type; false for a zero
+// divisor. The one quotient that does not fit its type wraps.
+bool Divide(char op, std::uint64_t a, std::uint64_t b, bool isSigned, std::uint64_t* result) {
   if (b == 0) {
     *result = 0;
     return EvalSkipDepth > 0;
   }
-  const auto sa = static_cast<std::int32_t>(a), sb = static_cast<std::int32_t>(b);
+  const auto sa = static_cast<std::int64_t>(a), sb = static_cast<std::int64_t>(b);
   if (!isSigned)
     *result = op == '/' ? a / b : a % b;
-  else if (sa == INT_MIN && sb == -1)
-    *result = op == '/' ? a : 0;   // the one quotient that does not fit wraps
+  else if (sb == -1)
+    *result = op == '/' ? 0 - a : 0;
   else
-    *result = static_cast<std::uint32_t>(op == '/' ? sa / sb : sa % sb);
+    *result = static_cast<std::uint64_t>(op == '/' ? sa / sb : sa % sb);
   return true;
 }
 
-bool Calculate(char op, char second, std::uint32_t a, std::uint32_t b, bool isSigned,
-               std::uint32_t* result) {
+// A shift by the count modulo the width: right shifts of signed values
+// keep the sign, as gcc does.
+std::uint64_t Shift(char op, std::uint64_t a, std::uint64_t count, const IntegerTypeRow& row) {
+  const unsigned n = static_cast<unsigned>(count & (row.bits - 1));
+  if (op == '<') return a << n;
+  return row.isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(a) >> n) : a >> n;
+}
+
+bool Calculate(char op, std::uint64_t a, std::uint64_t b, bool isSigned, std::uint64_t* result) {
   switch (op) {
     case '*': *result = a * b; return true;
     case '/': case '%': return Divide(op, a, b, isSigned, result);
     case '+': *result = a + b; return true;
     case '-': *result = a - b; return true;
-    case '<': *result = a << (b & 31); return true;   // "<<" (a single '<' compares)
-    case '>': *result = a >> (b & 31); return true;   // ">>": a logical shift
     case '&': *result = a & b; return true;
     case '^': *result = a ^ b; return true;
     default: *result = a | b; return true;
   }
+}
+
+// The command language: unsigned 32-bit values, logical shifts.
+bool CommandArithmetic(char op, char second, ValueRecord* left, const ValueRecord* right) {
+  const std::uint32_t a = left->value, b = right->value;
+  std::uint64_t result;
+  if (IsComparison(op, second) || IsLogical(op, second))
+    result = Compare(op, second, a, b, false);
+  else if (IsShift(op, second))
+    result = op == '<' ? a << (b & 31) : a >> (b & 31);
+  else if (!Calculate(op, a, b, false, &result))
+    return EvalFail();
+  left->flags = kValueHeld;
+  left->value = static_cast<std::uint32_t>(result);
+  left->extra = 0;
+  return true;
 }
 
 // left + right or left - right where left holds an address.
@@ -103,9 +186,9 @@ void SetPlainValue(ValueRecord* v, std::uint32_t value, std::uint32_t type) {
   v->value = value;
   v->type = type;
   v->extra = 0;
+  v->high = 0;
 }
 
-// The arithmetic type of a TypeId (see ArithmeticType).
 std::uint32_t ArithmeticTypeOf(std::uint32_t type) {
   if (type == kUntypedNumber) return kUntypedNumber;
   const std::uint32_t t = ResolveTypedef(type);
@@ -117,16 +200,6 @@ std::uint32_t ArithmeticTypeOf(std::uint32_t type) {
   if (d[0] == kEnumType) return d[1] == kTypeWord ? ArithmeticTypeOf(ReadU32(d + 2)) : kBasicInt;
   if (d[0] == kPointerType || d[0] == kBitFieldType) return kBasicUint;
   return t;
-}
-
-std::uint32_t ArithmeticType(const ValueRecord* v) {
-  return v->flags & kAddressHeld ? kBasicUint : ArithmeticTypeOf(v->type);
-}
-
-bool IsUnsignedType(std::uint32_t t) {
-  if (t == kUntypedNumber || t >= kFirstDescriptorType) return false;
-  const std::uint32_t code = t & 0x0F;
-  return code >= 4 && code <= 7;
 }
 
 std::uint32_t ElementSize(std::uint32_t type) {
@@ -157,30 +230,50 @@ std::uint32_t PointerTypeOf(std::uint32_t type) {
 }
 
 bool Arithmetic(char op, char second, ValueRecord* left, const ValueRecord* right) {
-  if (!InCMode()) {
-    std::uint32_t result;
-    if (IsComparisonOrLogical(op, second))
-      result = Compare(op, second, left->value, right->value, true);
-    else if (!Calculate(op, second, left->value, right->value, false, &result))
-      return EvalFail();
-    left->flags = kValueHeld;
-    left->value = result;
-    left->extra = 0;
-    return true;
-  }
+  if (!InCMode()) return CommandArithmetic(op, second, left, right);
   if ((op == '+' || op == '-') && second == 0 && (left->flags & kAddressHeld))
     return PointerArithmetic(op, left, right);
   if (!HoldsValue(left) || !HoldsValue(right)) return EvalFail();
-  const std::uint32_t lt = ArithmeticType(left), rt = ArithmeticType(right);
-  std::uint32_t result;
-  if (IsComparisonOrLogical(op, second)) {
-    result = Compare(op, second, left->value, right->value, IsUnsignedType(lt) || IsUnsignedType(rt));
-    SetPlainValue(left, result, kTypeInt);
+  if (IsLogical(op, second)) {
+    SetTruth(left, Compare(op, second, IntegerValue(left), IntegerValue(right), false));
     return true;
   }
-  const std::uint32_t type = CombineTypes(lt, rt);
-  if (!Calculate(op, second, left->value, right->value, !IsUnsignedType(type), &result))
-    return EvalFail();
-  SetPlainValue(left, result, type);
+  if (IsShift(op, second)) {
+    const IntegerType type = PromotedType(left);
+    SetInteger(left, Shift(op, ValueAs(left, type), IntegerValue(right), RowOf(type)), type);
+    return true;
+  }
+  const IntegerType type = CommonType(PromotedType(left), PromotedType(right));
+  const std::uint64_t a = ValueAs(left, type), b = ValueAs(right, type);
+  const bool isSigned = RowOf(type).isSigned;
+  if (IsComparison(op, second)) {
+    SetTruth(left, Compare(op, second, a, b, isSigned));
+    return true;
+  }
+  std::uint64_t result;
+  if (!Calculate(op, a, b, isSigned, &result)) return EvalFail();
+  SetInteger(left, result, type);
   return true;
+}
+
+void ApplyUnaryC(char op, ValueRecord* v) {
+  if (op == '!') {
+    SetTruth(v, IntegerValue(v) == 0);
+    return;
+  }
+  const IntegerType type = PromotedType(v);
+  const std::uint64_t a = ValueAs(v, type);
+  SetInteger(v, op == '-' ? 0 - a : op == '~' ? ~a : a, type);
+}
+
+void ConvertInteger(ValueRecord* v, std::uint32_t type) {
+  const std::uint32_t t = ArithmeticTypeOf(type);
+  const std::uint64_t value = IntegerValue(v);
+  std::uint64_t converted = value;
+  if (t == kBasicBool)
+    converted = value != 0;
+  else if (t < kFirstDescriptorType && !(t & kPointerBits) && BasicTypeSize(t) != 0)
+    converted = Wrap(value, 8 * BasicTypeSize(t), (t & 0x0F) < 4);
+  SetPlainValue(v, static_cast<std::uint32_t>(converted), type);
+  v->high = TypeSizeBytes(type) == 8 ? static_cast<std::uint32_t>(converted >> 32) : 0;
 }

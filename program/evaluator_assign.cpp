@@ -65,16 +65,13 @@ bool Store(ValueRecord* v, const ValueRecord* value) {
   return true;
 }
 
-// The result of an assignment: a plain value of the left side's type. An
-// 8-byte variable stays itself, so that all of its stored value shows.
-void MakeResult(ValueRecord* v, std::uint32_t value) {
+// The result of an assignment: a plain value of the left side's type,
+// with the value (both words of an 8-byte one) that `shown` holds.
+void MakeResult(ValueRecord* v, const ValueRecord& shown) {
   const std::uint16_t bits = v->flags & kValueBits;
-  if (TypeSizeBytes(v->type) == 8) {
-    v->value = value;
-    return;
-  }
   v->flags = bits ? bits : kValueHeld;
-  v->value = value;
+  v->value = shown.value;
+  v->high = shown.high;
   v->extra = 0;
 }
 
@@ -101,17 +98,16 @@ bool ApplyAssignment(ValueRecord* v, const char* op, std::uint16_t level) {
     right = result;
   }
   if (!Store(v, &right)) return false;
-  MakeResult(v, v->value);
+  MakeResult(v, *v);
   return true;
 }
 
 bool ApplyIncrement(ValueRecord* v, int delta, bool postfix) {
   if (!IsLvalue(v) || !HoldsValue(v)) return EvalFail();
-  const std::uint32_t old = v->value;
-  const std::uint32_t step = (v->flags & kAddressHeld) ? ElementSize(v->type) : 1;
-  ValueRecord next = *v;
-  next.value = delta > 0 ? old + step : old - step;
-  if (!Store(v, &next)) return false;
-  MakeResult(v, postfix ? old : v->value);
+  const ValueRecord old = *v;
+  ValueRecord next = *v, one{};
+  SetPlainValue(&one, 1, kUntypedNumber);   // a pointer steps by its element
+  if (!Arithmetic(delta > 0 ? '+' : '-', 0, &next, &one) || !Store(v, &next)) return false;
+  MakeResult(v, postfix ? old : *v);
   return true;
 }

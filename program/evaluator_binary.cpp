@@ -7,6 +7,7 @@
 
 #include "engine/interpreter.h"
 #include "program/evaluator_internal.h"
+#include "program/value_format.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool ParseConditional(ValueRecord* v) {
   const char* colon = FindBranchColon(EvalCursor);
   if (colon == nullptr) return EvalFail();
   const std::uint32_t level = v->level;
-  const bool chosen = v->value != 0;
+  const bool chosen = IntegerValue(v) != 0;
   if (chosen && EvalSkipDepth == 0 && !EvaluateBranch(v, EvalCursor, colon)) return false;
   EvalCursor = colon + 1;
   ValueRecord other{};
@@ -111,7 +112,11 @@ bool ParseConditional(ValueRecord* v) {
 
 bool ParseArithmetic(ValueRecord* v, const BinaryOperatorRow& row) {
   ValueRecord right{};
-  if (EvalExpr(&right, row.precedence) != 0) return false;
+  if (EvalExpr(&right, row.precedence) == kErrFunctionName) {
+    EngineErrorWord = 0;   // a function's name as an operand is its address
+    ApplyAddressOf(&right);
+  }
+  if (EngineErrorWord != 0) return false;
   const std::uint32_t level = v->level;
   const bool ok = Arithmetic(row.text[0], row.text[1], v, &right);
   v->level = level;
@@ -155,6 +160,11 @@ bool ParseCOperator(ValueRecord* v, const BinaryOperatorRow& row) {
 }
 
 }  // namespace
+
+bool ArithmeticOperatorAt(const char* text) {
+  const BinaryOperatorRow* row = FindBinaryOperator(text);
+  return row != nullptr && row->op == BinaryOp::Arithmetic;
+}
 
 bool ParseBinary(ValueRecord* v) {
   const BinaryOperatorRow* row = FindBinaryOperator(EvalCursor);

@@ -23,6 +23,9 @@ bool ParsePrefixOperator(ValueRecord* v);
 // One binary or postfix operator at the cursor; false when the loop is to
 // end (an operator that binds less tightly, a closing bracket, an error).
 bool ParseBinary(ValueRecord* v);
+// Whether the text starts with an arithmetic, bit, shift, comparison or
+// logical operator.
+bool ArithmeticOperatorAt(const char* text);
 
 // ---- Values ----
 bool HoldsValue(const ValueRecord* v);          // a scalar or an address
@@ -31,11 +34,10 @@ void SetPlainValue(ValueRecord* v, std::uint32_t value, std::uint32_t type);
 // Fetches a sized variable's value (the formatter's fetch mode): it keeps
 // its kind and place and gains the scalar or address bit.
 void FetchValue(ValueRecord* v);
-// The type that arithmetic sees: typedefs resolved, enumerations as their
-// underlying type, pointers and bit fields as uint; untyped stays untyped.
-std::uint32_t ArithmeticType(const ValueRecord* v);
+// The type that arithmetic sees of a TypeId: typedefs resolved,
+// enumerations as their underlying type, pointers and bit fields as uint;
+// untyped stays untyped.
 std::uint32_t ArithmeticTypeOf(std::uint32_t type);
-bool IsUnsignedType(std::uint32_t arithmeticType);
 // The size of what a pointer or array value points at (at least 1).
 std::uint32_t ElementSize(std::uint32_t type);
 // The pointer type that an array or pointer value keeps in arithmetic.
@@ -64,6 +66,11 @@ bool RefuseAssignment(bool plainAssign);
 // a op b for the binary arithmetic operators, with the C rules in C modes;
 // false (error 1) for a zero divisor.
 bool Arithmetic(char op, char second, ValueRecord* left, const ValueRecord* right);
+// The C prefix operators ! - + ~ on a value.
+void ApplyUnaryC(char op, ValueRecord* v);
+// The value converted to the integer type (a pointer type takes its 32
+// bits as they are), as a cast converts it.
+void ConvertInteger(ValueRecord* v, std::uint32_t type);
 
 // Digits of the radix at the cursor, then an optional 'L'; false (error 1)
 // without a digit.

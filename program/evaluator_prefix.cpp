@@ -24,19 +24,21 @@ void ParsePreIncrement(ValueRecord* v, char c) {
   if (ParseOperand(v)) ApplyIncrement(v, c == '+' ? 1 : -1, false);
 }
 
-// ! - + ~ on a value: C operands must hold a value; the type of - + ~ is
-// the operand's, that of ! is int.
+// ! - + ~ on a value: C operands must hold a value and follow C's rules;
+// command values are 32 bits, ! giving an int.
 void ApplyUnary(ValueRecord* v, char c) {
-  if (InCMode() && !HoldsValue(v)) {
-    EvalFail();
+  if (InCMode()) {
+    if (HoldsValue(v))
+      ApplyUnaryC(c, v);
+    else
+      EvalFail();
     return;
   }
-  const std::uint32_t type = InCMode() ? ArithmeticType(v) : v->type;
   switch (c) {
     case '!': SetPlainValue(v, v->value == 0 ? 1 : 0, kTypeInt); break;
-    case '-': SetPlainValue(v, 0u - v->value, type); break;
-    case '~': SetPlainValue(v, ~v->value, type); break;
-    default: SetPlainValue(v, v->value, type); break;
+    case '-': SetPlainValue(v, 0u - v->value, v->type); break;
+    case '~': SetPlainValue(v, ~v->value, v->type); break;
+    default: SetPlainValue(v, v->value, v->type); break;
   }
 }
 

@@ -289,10 +289,24 @@ void ShowExpressionValue(uint16_t mode, uint32_t scope)
     ConPutChar(PromptChar);
 }
 
+namespace {
+
+// The scope of an expression at the code cursor: the start of the function
+// that holds the cursor's line, else the PC.
+uint32_t CursorLineScope()
+{
+    uint32_t address;
+    if (GetCursorLineAddress(&address, 0, 0) && GetFrameInfo(address) != 0)
+        return FrameFacts.start;
+    return GetTargetPc();
+}
+
+}  // namespace
+
 int InspectExpressionAtCursor(uint16_t flags)
 {
     const uint16_t radix = DefaultRadix;
-    const uint32_t scope = GetTargetPc();
+    const uint32_t scope = CursorLineScope();
     if (!(flags & 0x8000) && !GetExpressionAtCursor(CommandBuffer, 0)) {
         SetMessage(kStatusNoInspect, MessageTableRange);
         return 0;

@@ -3,6 +3,7 @@
 #include "program/line_builder.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/interpreter.h"
 #include "program/comb_sort.h"
@@ -131,12 +132,16 @@ void SaveLineBuilder()
 
 void ForgetLineBuilder() { LineBuilder.open = false; }
 
-int AddLineEntry(uint32_t line, uint32_t address)
+int AddLineEntry(uint32_t line, uint32_t address, bool statement)
 {
     LineBuilderState& b = LineBuilder;
-    if (!b.open || line == b.lastLine)
+    if (!b.open)
         return 0;
     SourceModule* m = GetModuleRecord(CurrentModule);
+    LineEntry* last = b.lineCount ? EntryOf(m, b.lineCount - 1) : nullptr;
+    const bool lastIsStatement = last && (last->flags & kLineStatement);
+    if (line == b.lastLine && (!statement || lastIsStatement))
+        return 0;
     if (b.lineCount / kLinesPerBlock >= b.blockCount) {
         if (b.blockCount >= kMaxLineBlocks)
             return 1;
@@ -148,13 +153,16 @@ int AddLineEntry(uint32_t line, uint32_t address)
     if (b.lastAddress == kNoAddress) {
         b.lastAddress = b.low = b.high = m->lowAddress = address;
     } else if (address == b.lastAddress) {
-        EntryOf(m, b.lineCount - 1)->line = line;
+        if (lastIsStatement && !statement)
+            return 0;
+        last->line = line;
+        last->flags = statement ? kLineStatement : 0;
         b.lastLine = line;
         if (line > b.maxLine)
             b.maxLine = line;
         return 0;
     }
-    *EntryOf(m, b.lineCount) = {line, address, 0};
+    *EntryOf(m, b.lineCount) = {line, address, 0, statement ? kLineStatement : 0};
     b.lastLine = line;
     if (address < b.lastAddress)
         b.unsorted = 1;
@@ -270,4 +278,46 @@ const char* FindLineAtOrBefore(uint32_t a, uint32_t* line)
         return nullptr;
     *line = LineAtOrBefore & kLineNumberMask;
     return LineFileName;
+}
+
+bool FindLinePlace(uint32_t a, LinePlace* place)
+{
+    bool found = false;
+    place->end = kNoAddressAbove;
+    for (uint32_t n = 0; n < ModuleCount(); ++n) {
+        const SourceModule* m = GetModuleRecord(n);
+        if (m->lineCount == 0)
+            continue;
+        uint32_t i = LastEntryAtOrBelow(m, a);
+        const LineEntry* e = EntryOf(m, i);
+        if (e->address <= a && a - m->lowAddress <= m->addressSpan && (!found || e->address > place->start)) {
+            *place = {n, e->line, e->address, place->end, (e->flags & kLineStatement) != 0};
+            found = true;
+        }
+        if (e->address <= a)
+            ++i;
+        if (i < m->lineCount && EntryOf(m, i)->address < place->end)
+            place->end = EntryOf(m, i)->address;
+    }
+    return found;
+}
+
+uint32_t FindLineStarts(const char* file, uint32_t line, uint32_t* addresses, uint32_t max)
+{
+    uint32_t first = 0;
+    const int32_t found = FindAddressOfLine(file, line, &first);
+    if (found <= 0 || found == kNoLineEntries)
+        return 0;
+    const SourceModule* m = GetModuleRecord(CurrentModule);
+    uint32_t count = 0;
+    for (bool statementsOnly : {true, false}) {
+        for (uint32_t i = FoundLineEntryIndex - 1; i != kNoSameLine && count < max; i = EntryOf(m, i)->sameLineLink) {
+            const LineEntry* e = EntryOf(m, i);
+            if (!statementsOnly || (e->flags & kLineStatement))
+                addresses[count++] = e->address;
+        }
+        if (count)
+            break;
+    }
+    return count;
 }

@@ -24,7 +24,11 @@ struct LineEntry {
     uint32_t line;
     uint32_t address;
     uint32_t sameLineLink;   // next entry with this line, kNoSameLine at the end, 0 not built
+    uint32_t flags;          // kLineStatement
 };
+// A line entry's flag: its row begins a statement (DWARF's is_stmt; every
+// row of the formats without the flag).
+constexpr uint32_t kLineStatement = 1;
 
 struct SourceModule {
     uint32_t lineCount;
@@ -73,7 +77,9 @@ bool ReadLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t* offset);   /
 void WriteLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t offset);
 
 int AddModule(const char* fileName, const char* compileDirectory);   // 0, 1 full
-int AddLineEntry(uint32_t line, uint32_t address);                   // 0, 1 full
+// 0, 1 full. A row inside a statement gives way to a statement row at the
+// same address, and a statement row of the line before starts an entry.
+int AddLineEntry(uint32_t line, uint32_t address, bool statement = true);
 void FinishModuleLines();
 // Sorts and indexes every module opened since the last completion; a full
 // pool aborts the command with message 45.
@@ -84,5 +90,23 @@ SourceModule* FindModuleName(char* fileName, std::size_t size, uint32_t firstMod
 int32_t FindAddressOfLine(const char* fileName, uint32_t line, uint32_t* address);
 const char* FindLineByAddress(uint32_t address, uint32_t* line);
 const char* FindLineAtOrBefore(uint32_t address, uint32_t* line);
+
+// The line entry whose code holds an address: the nearest entry at or below
+// it in the modules that cover it, and where the code of the next entry of
+// any module starts.
+struct LinePlace {
+    uint32_t module;
+    uint32_t line;
+    uint32_t start;        // the entry's first address
+    uint32_t end;          // the next entry's address, kNoAddressAbove when none
+    bool statement;        // the entry begins a statement
+};
+constexpr uint32_t kNoAddressAbove = 0xFFFFFFFF;
+// False when no module covers the address.
+bool FindLinePlace(uint32_t address, LinePlace* place);
+// The addresses where the line of the file that FindAddressOfLine finds
+// begins a statement (all its entries when none does), at most `max`; the
+// count, 0 when the file has no such line.
+uint32_t FindLineStarts(const char* file, uint32_t line, uint32_t* addresses, uint32_t max);
 
 void ResetModuleTables();

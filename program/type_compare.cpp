@@ -1,4 +1,4 @@
-// Structural equality of types, and structures by their tag.
+// Structural equality of types, and types by their tag or name.
 #include <cstring>
 
 #include "program/types.h"
@@ -6,6 +6,7 @@
 namespace {
 
 constexpr unsigned kEqualDepthLimit = 16;
+constexpr std::size_t kTypedefNameSize = 256;
 
 // a and b have the same length.
 bool RecordsEqual(const uint8_t* a, const uint8_t* b, uint32_t length, unsigned depth)
@@ -62,19 +63,51 @@ int TypesEqual(uint32_t a, uint32_t b, unsigned depth)
     }
 }
 
-uint32_t FindTypeByTagName(const char* tag)
+namespace {
+
+// The first descriptor that `named` says has the name.
+template <class Named>
+uint32_t FirstTypeNamed(Named named)
 {
-    std::size_t n = std::strlen(tag);
     for (uint32_t i = 0; i < TypeCount(); ++i) {
         uint32_t type = kFirstDescriptorType + i;
         uint32_t length;
         const uint8_t* d = TypeDescriptorBytes(type, &length);
-        if (!d || (d[0] != kStructType && d[0] != kClassType))
-            continue;
-        uint32_t tagLength;
-        const uint8_t* name = DescriptorTagName(d, length, &tagLength);
-        if (tagLength == n && std::memcmp(name, tag, n) == 0)
+        if (d && named(d, length))
             return type;
     }
     return 0;
+}
+
+bool TagIs(const uint8_t* d, uint32_t length, const char* tag)
+{
+    uint32_t tagLength;
+    const uint8_t* name = DescriptorTagName(d, length, &tagLength);
+    return tagLength == std::strlen(tag) && std::memcmp(name, tag, tagLength) == 0;
+}
+
+}  // namespace
+
+uint32_t FindTypeByTagName(const char* tag)
+{
+    return FirstTypeNamed([tag](const uint8_t* d, uint32_t length) {
+        return (d[0] == kStructType || d[0] == kClassType) && TagIs(d, length, tag);
+    });
+}
+
+uint32_t FindEnumByTagName(const char* tag)
+{
+    return FirstTypeNamed([tag](const uint8_t* d, uint32_t length) {
+        return d[0] == kEnumType && TagIs(d, length, tag);
+    });
+}
+
+uint32_t FindTypedefByName(const char* name)
+{
+    return FirstTypeNamed([name](const uint8_t* d, uint32_t length) {
+        NameHandle handle;
+        char text[kTypedefNameSize];
+        return TypedefOwnName(d, length, &handle) && GetNameText(handle, text) &&
+               std::strcmp(text, name) == 0;
+    });
 }

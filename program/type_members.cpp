@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kTypeWordBytes = 5;
 constexpr uint8_t kDebugFormatElf = 1;
 constexpr uint8_t kDebugFormatVendor = 8;
 constexpr uint32_t kNoFit = 0xFFFFFFFF;
@@ -220,10 +219,24 @@ bool DescriptorFits(const uint8_t* d, uint32_t length)
     }
 }
 
+namespace {
+
+bool TypedefItem(const uint8_t* d, uint32_t length, uint8_t item, NameHandle* handle)
+{
+    if (length < 2 * kTypeWordBytes || d[0] != kTypeWord || d[kTypeWordBytes] != item)
+        return false;
+    *handle = ReadU32(d + kTypeWordBytes + 1);
+    return true;
+}
+
+}  // namespace
+
 bool TypedefTagName(const uint8_t* d, uint32_t length, NameHandle* tag)
 {
-    if (length < 2 * kTypeWordBytes || d[0] != kTypeWord || d[kTypeWordBytes] != kTagNameWord)
-        return false;
-    *tag = ReadU32(d + kTypeWordBytes + 1);
-    return true;
+    return TypedefItem(d, length, kTagNameWord, tag);
+}
+
+bool TypedefOwnName(const uint8_t* d, uint32_t length, NameHandle* name)
+{
+    return TypedefItem(d, length, kTypedefNameWord, name);
 }

@@ -6,6 +6,7 @@
 #include "program/debug_store.h"
 #include "program/evaluator.h"
 #include "program/types.h"
+#include "program/value_format.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr unsigned kMaxDimensions = 7;
 constexpr std::size_t kWordSize = 64;
 
 enum Keyword { kNone, kUnsigned, kSigned, kShort, kLong, kRegister, kVoid, kChar, kInt,
-               kFloat, kDouble, kStruct, kUnion, kUchar, kUint, kUlong };
+               kFloat, kDouble, kStruct, kUnion, kEnum, kUchar, kUint, kUlong };
 
 struct KeywordRow {
     const char* text;
@@ -26,6 +27,7 @@ const KeywordRow kKeywords[] = {
     {"long", kLong, 0},         {"register", kRegister, 0}, {"void", kVoid, 1},
     {"char", kChar, 2},         {"int", kInt, 6},       {"float", kFloat, 14},
     {"double", kDouble, 15},    {"struct", kStruct, 0}, {"union", kUnion, 0},
+    {"enum", kEnum, 0},
     {"uchar", kUchar, 8},       {"uint", kUint, 12},    {"ulong", kUlong, 12},
 };
 
@@ -61,9 +63,12 @@ const KeywordRow* FindKeyword(const char* word)
 bool IsModifier(Keyword k) { return k >= kUnsigned && k <= kRegister; }
 
 // unsigned, signed, short, long and register, then an optional char or int.
+// A second long makes the type 64 bits wide.
 const char* ParseModifiers(const char* p, const KeywordRow* first, uint16_t* valueClass)
 {
+    constexpr uint16_t kInt64Class = 7, kUnsigned64Class = 13;
     uint16_t c = 6;
+    unsigned longs = 0;
     char word[kWordSize];
     const KeywordRow* row = first;
     for (;;) {
@@ -71,6 +76,8 @@ const char* ParseModifiers(const char* p, const KeywordRow* first, uint16_t* val
             c += 6;
         else if (row->keyword == kShort && c % 6 == 0)
             c -= 2;
+        else if (row->keyword == kLong && ++longs == 2 && c % 6 == 0)
+            c = c == 6 ? kInt64Class : kUnsigned64Class;
         const char* after = ReadWord(p, word);
         row = FindKeyword(word);
         if (!row) {
@@ -148,18 +155,36 @@ const char* ParseDimensions(const char* p, uint32_t* type, uint16_t* flags)
     return *flags == kAddressFlags ? p : nullptr;
 }
 
-// The type word at p: a basic type's class or a tagged structure.
+// The value flags of a cast to a type named as a whole (a tag or a
+// typedef name): an address for pointers, none for floating-point and
+// aggregate types, a scalar otherwise.
+uint16_t FlagsOfNamedType(uint32_t type)
+{
+    const uint32_t c = ValueClassOf(type);
+    if (c == kClassFunction || c == kClassAggregate || IsRealType(type))
+        return 0;
+    if (c == kClassEnum)
+        return kScalarFlags;
+    return c & kClassPointer ? kAddressFlags : kScalarFlags;
+}
+
+// The type word at p: a basic type's class, a tagged structure or
+// enumeration, or a typedef name of the program.
 const char* ParseBaseType(const char* p, uint32_t* type, uint16_t* flags)
 {
     char word[kWordSize];
     p = ReadWord(p, word);
     const KeywordRow* row = FindKeyword(word);
-    if (!row)
-        return nullptr;
-    if (row->keyword == kStruct || row->keyword == kUnion) {
+    if (!row) {
+        *type = word[0] ? FindTypedefByName(word) : 0;
+        *flags = FlagsOfNamedType(*type);
+        return *type ? p : nullptr;
+    }
+    if (row->keyword == kStruct || row->keyword == kUnion || row->keyword == kEnum) {
+        const bool enumeration = row->keyword == kEnum;
         p = ReadWord(p, word);
-        *type = word[0] ? FindTypeByTagName(word) : 0;
-        *flags = 0;
+        *type = !word[0] ? 0 : enumeration ? FindEnumByTagName(word) : FindTypeByTagName(word);
+        *flags = enumeration ? kScalarFlags : 0;
         return *type ? p : nullptr;
     }
     uint16_t valueClass = row->valueClass;

@@ -2,6 +2,7 @@
 #include "engine/console.h"
 #include "program/evaluator.h"
 #include "program/types.h"
+#include "target/memory_layer.h"
 
 namespace {
 
@@ -29,7 +30,20 @@ void PrintTag(const char* keyword, const uint8_t* d, uint32_t length)
         ConPutChar(tag[i]);
 }
 
-// A 'y' whose members all lie at offset 0, with more than one member.
+// Whether a member begins at the structure's first bit: at offset 0, and a
+// bit field at the end of its word that comes first in memory.
+bool StartsTheStructure(const MemberInfo& m)
+{
+    if (m.offset != 0 || m.isStatic)
+        return false;
+    if (m.bitField == 0)
+        return true;
+    const uint32_t width = m.bitField >> 8, position = m.bitField & 0xFF;
+    return TargetLittleEndian ? position == 0 : position + width == 32;
+}
+
+// A 'y' whose members all begin at its start, with more than one member.
+// Bit fields that share a word lie at offset 0 too, beside each other.
 bool IsUnion(const uint8_t* d, uint32_t length)
 {
     MemberCursor cursor;
@@ -38,7 +52,7 @@ bool IsUnion(const uint8_t* d, uint32_t length)
         return false;
     MemberInfo m;
     while (NextMember(&cursor, &m))
-        if (m.offset != 0 || m.isStatic)
+        if (!StartsTheStructure(m))
             return false;
     return true;
 }

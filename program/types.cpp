@@ -15,8 +15,8 @@ struct BasicType {
 };
 
 const BasicType kBasicTypes[16] = {
-    {"char", 1, 2},   {"short", 2, 4}, {"int", 4, 6},    {"", 8, 7},
-    {"uchar", 1, 8},  {"ushort", 2, 10}, {"uint", 4, 12}, {"", 8, 13},
+    {"char", 1, 2},   {"short", 2, 4}, {"int", 4, 6},    {"long long", 8, 7},
+    {"uchar", 1, 8},  {"ushort", 2, 10}, {"uint", 4, 12}, {"unsigned long long", 8, 13},
     {"float", 4, 14}, {"double", 8, 15}, {"", 0, 0},     {"", 0, 0},
     {"", 0, 0},       {"", 0, 0},      {"bool", 1, 3},   {"void", 0, 1},
 };

@@ -26,9 +26,11 @@ constexpr uint8_t kPointerType = 'z';
 constexpr uint8_t kFunctionType = 'u';
 constexpr uint8_t kBitFieldType = 0x5C;
 constexpr uint8_t kTypeWord = 0x83;            // also the typedef constructor
+constexpr uint32_t kTypeWordBytes = 5;         // kTypeWord and a u32 TypeId
 constexpr uint8_t kBaseClassWord = 0xA1;
 constexpr uint8_t kVirtualBaseWord = 0xA2;
 constexpr uint8_t kTagNameWord = 0xA0;
+constexpr uint8_t kTypedefNameWord = 0xA3;     // after a typedef's target: the handle of its name
 constexpr uint8_t kNameItem = 0x82;
 constexpr uint8_t kStaticMember = 0x5D;
 constexpr uint8_t kOrdinaryPointer = 's';
@@ -60,6 +62,10 @@ constexpr unsigned kTypeNestingLimit = 64;
 void CheckTypeDepth(unsigned depth);
 int TypesEqual(uint32_t a, uint32_t b, unsigned depth);
 uint32_t FindTypeByTagName(const char* tag);
+// The first enumeration with the tag, and the first typedef of the name
+// (descriptors that keep their name); 0 when none.
+uint32_t FindEnumByTagName(const char* tag);
+uint32_t FindTypedefByName(const char* name);
 const char* ParseTypeName(ValueRecord* out, const char* text, uint16_t mode);
 int Dereference(ValueRecord* v, int32_t index);
 int MemberAccess(ValueRecord* v, const char* name);
@@ -111,6 +117,8 @@ bool DescriptorFits(const uint8_t* descriptor, uint32_t length);
 // The tag-name handle of a typedef made for a "%%S" record; false when the
 // descriptor carries none.
 bool TypedefTagName(const uint8_t* descriptor, uint32_t length, NameHandle* tag);
+// The name handle of a typedef that keeps its own name; false when none.
+bool TypedefOwnName(const uint8_t* descriptor, uint32_t length, NameHandle* name);
 // The tag Name of a structure, class or enumeration (length 0 when none).
 const uint8_t* DescriptorTagName(const uint8_t* descriptor, uint32_t length, uint32_t* tagLength);
 

@@ -31,28 +31,14 @@ Width AssignWidth(const ValueRecord* v)
     case 10: return {2, false};
     case 6: return {4, true};
     case 12: case kClassPointer: case kClassCharPointer: return {4, false};
-    case 7: return {8, true};
-    case 13: return {8, false};
+    case kClass64: return {8, true};
+    case kClassUnsigned64: return {8, false};
     case kClassEnum: {
         const unsigned size = TypeSizeBytes(v->type);
         return {size, true};
     }
     default: return {0, false};
     }
-}
-
-// The right side's value at 64 bits: an 8-byte variable's own, else its
-// 32 bits extended by its signedness (an untyped number counts as signed).
-uint64_t RightValue(const ValueRecord* right)
-{
-    const uint32_t c = ValueClassOf(right->type);
-    if ((c == 7 || c == 13) && (right->flags & kKindBits) != kValuePlain) {
-        ValueRecord object = *right;
-        object.flags &= kKindBits;
-        return ReadScalarBits(&object, PlaceOf(&object), 8, c == 7);
-    }
-    const bool isUnsigned = right->type != kUntypedValue && IsUnsignedClass(c);
-    return ExtendBits(right->value, 32, !isUnsigned);
 }
 
 int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
@@ -133,7 +119,7 @@ int AssignValue(ValueRecord* left, const ValueRecord* right)
     const uint16_t kind = left->flags & kKindBits;
     if (w.bytes == 0 || kind == kValuePlain)
         return 1;
-    uint64_t value = ExtendBits(RightValue(right), 8 * w.bytes, w.isSigned);
+    uint64_t value = ExtendBits(IntegerValue(right), 8 * w.bytes, w.isSigned);
     const ValuePlace place = PlaceOf(left);
     int failed;
     if (left->extra != 0)
@@ -143,6 +129,7 @@ int AssignValue(ValueRecord* left, const ValueRecord* right)
     else
         failed = WriteMemory(place.address, value, w.bytes);
     left->value = static_cast<uint32_t>(value);
+    left->high = w.bytes == 8 ? static_cast<uint32_t>(value >> 32) : 0;
     return failed ? 1 : 0;
 }
 

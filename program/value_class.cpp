@@ -7,6 +7,7 @@
 
 uint16_t VariableListMode;
 uint32_t FetchedValue;
+uint32_t FetchedHigh;
 uint16_t FetchedKind;
 FirstShownItemRecord FirstShownItem;
 

@@ -39,9 +39,11 @@ const ScalarClass* FindScalarClass(uint32_t c)
 
 uint64_t Mask(unsigned bytes) { return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1; }
 
-void FetchScalar(uint32_t value)
+// An 8-byte integer leaves its upper word as well.
+void FetchScalar(uint64_t value, unsigned size)
 {
-    FetchedValue = value;
+    FetchedValue = static_cast<uint32_t>(value);
+    FetchedHigh = size == 8 ? static_cast<uint32_t>(value >> 32) : 0;
     FetchedKind = kFetchedScalar;
 }
 
@@ -110,7 +112,7 @@ void PrintScalar(const ValueRecord* v, const ValuePlace& place, uint32_t valueCl
     }
     const uint64_t value = ReadScalarBits(v, place, c->size, c->isSigned);
     if (mode == kFormatFetch) {
-        FetchScalar(c->valueClass == 3 ? (value != 0) : static_cast<uint32_t>(value));
+        FetchScalar(c->valueClass == 3 ? (value != 0) : value, c->size);
         return;
     }
     if (c->valueClass == 3)
@@ -156,7 +158,7 @@ void FormatEnum(const ValueRecord* v, const ValuePlace& place, uint32_t type, ui
     const bool isSigned = underlying < 4;
     const auto value = static_cast<uint32_t>(ReadScalarBits(v, place, size, isSigned));
     if (mode == kFormatFetch)
-        FetchScalar(value);
+        FetchScalar(value, size);
     else
         PrintEnumValue(type, value, mode);
 }
@@ -228,7 +230,7 @@ bool RememberShown(const ValueRecord* v, uint16_t kind)
 void FormatTypedValue(ValueRecord* v, uint16_t mode)
 {
     if (mode == kFormatFetch) {
-        FetchedValue = 0;
+        FetchedValue = FetchedHigh = 0;
         FetchedKind = kFetchedNothing;
     }
     const uint32_t type = FollowReference(v, ResolveTypedef(v->type));

@@ -19,8 +19,10 @@ constexpr uint16_t kFormatFetch = 2;     // nothing printed; the value is left f
 extern uint16_t VariableListMode;
 constexpr uint16_t kListParameters = 2;
 
-// What the fetch mode left.
+// What the fetch mode left; FetchedHigh is the upper word of an 8-byte
+// integer.
 extern uint32_t FetchedValue;
+extern uint32_t FetchedHigh;
 extern uint16_t FetchedKind;
 constexpr uint16_t kFetchedNothing = 0, kFetchedScalar = 1, kFetchedAddress = 2;
 
@@ -30,6 +32,8 @@ constexpr uint32_t kClassEnum = 0xFFFFFFFE;
 constexpr uint32_t kClassPointer = 0x40;
 constexpr uint32_t kClassCharPointer = 0x140;
 constexpr uint32_t kClassAggregate = 0xC0;
+// The 8-byte integer classes.
+constexpr uint32_t kClass64 = 7, kClassUnsigned64 = 13;
 
 // The first pointer, structure or array shown since the last clear.
 constexpr uint16_t kShownNone = 0, kShownPointer = 2, kShownStructure = 3, kShownArray = 4;
@@ -62,6 +66,11 @@ void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint1
 // The member of the structure at record as an object of its own; false for
 // a static member whose place is not known.
 bool MemberObject(const ValueRecord* record, const MemberInfo& member, ValueRecord* value);
+
+// The integer value of v at 64 bits: an 8-byte one whole, any other from
+// its 32 bits extended by its type's signedness (an untyped number as C
+// types a constant: int, or unsigned int above the greatest int).
+uint64_t IntegerValue(const ValueRecord* v);
 
 // 0 stored, 1 when the left side's type cannot take the value.
 int AssignValue(ValueRecord* left, const ValueRecord* right);

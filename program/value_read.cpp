@@ -2,6 +2,7 @@
 // register (a register pair for 8-byte values, the floating-point register
 // file for float and double), or from target memory in the target's byte
 // order; bit fields from the word that contains them.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/memory_display.h"
@@ -86,15 +87,25 @@ uint64_t ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned 
         return ExtendBits(word >> offset, width ? width : 32, isSigned);
     }
     uint64_t value;
-    // An 8-byte variable is read whole: the value it holds is its low word.
+    // An 8-byte variable is read whole; a plain 8-byte value holds its
+    // upper word apart.
     const bool held = (v->flags & kValueHeld) && !(size == 8 && (v->flags & kKindBits) != kValuePlain);
     if (held)
-        value = v->value;
+        value = size == 8 ? uint64_t{v->high} << 32 | v->value : v->value;
     else if (place.isRegister)
         value = size == 8 ? ReadRegisterPair(v->location) : place.registerValue;
     else
         value = ReadMemory(place.address, size);
-    return ExtendBits(value, held && size == 8 ? 32 : 8 * size, isSigned);
+    return ExtendBits(value, 8 * size, isSigned);
+}
+
+uint64_t IntegerValue(const ValueRecord* v)
+{
+    const uint32_t c = ValueClassOf(v->type);
+    if (c == kClass64 || c == kClassUnsigned64)
+        return ReadScalarBits(v, PlaceOf(v), 8, c == kClass64);
+    const bool isUnsigned = v->type == kUntypedValue ? v->value > INT32_MAX : IsUnsignedClass(c);
+    return ExtendBits(v->value, 32, !isUnsigned);
 }
 
 bool ReadRealValue(const ValueRecord* v, double* value)

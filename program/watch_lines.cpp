@@ -38,8 +38,10 @@ void KeepUnreadableLine(unsigned i)
     r.flags &= static_cast<uint8_t>(~kLineToggle);
     if (column < kListLineSize && line[column] == '+')
         line[column] = ' ';
-    if (char* value = std::strstr(line, " = "))
-        std::strcpy(value + 3, "???");
+    if (char* value = std::strstr(line, " = ")) {
+        char* text = value + 3;   // the line's last columns may leave no room for all of it
+        StrCopyLen(text, "???", kListLineSize - static_cast<std::size_t>(text - line));
+    }
     r.flags |= kLineUnreadable;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/handover.h"
+#include "engine/lineeditor.h"
 #include "engine/strfuncs.h"
 #include "program/source_files.h"
 #include "engine/console.h"
@@ -238,6 +239,36 @@ TEST_F(InterpreterTest, CommandFileRunsItsLines) {
   EXPECT_THAT(out, HasSubstr("one"));
   EXPECT_THAT(out, HasSubstr("two"));
   EXPECT_THAT(Run("< " + PathOf("nothing.txt")), HasSubstr(Message(35).substr(1)));
+}
+
+// PRINTF 'LABEL=&d' with a sum of ones that makes the line `length` long.
+std::string SumLine(const std::string& label, std::size_t length) {
+  std::string line = "PRINTF '" + label + "=&d',1";
+  while (line.size() + 2 <= length) line += "+1";
+  return line;
+}
+
+// A line longer than the editor's 255 characters is refused whole, typed
+// or read from a command file, and the longest one that fits runs.
+TEST_F(InterpreterTest, LinesLongerThanTheLineBufferAreRefused) {
+  const std::string longest = SumLine("SUM", kWorkingLineSize - 1);
+  const std::string tooLong = SumLine("CUT", kWorkingLineSize + 40);
+  ASSERT_EQ(longest.size(), std::size_t{kWorkingLineSize - 1});
+  const auto ones = std::count(longest.begin(), longest.end(), '1');
+  EXPECT_THAT(Run(longest), HasSubstr("SUM=" + std::to_string(ones)));
+  std::string out = Run(tooLong);
+  EXPECT_THAT(out, HasSubstr(Message(20).substr(1)));
+  EXPECT_THAT(out, Not(::testing::ContainsRegex("CUT=[0-9]")));
+  char newest[kWorkingLineSize];
+  CommandHistoryRing.cursor = CommandHistoryRing.head;
+  ASSERT_EQ(HistorySearch("", newest, kHistoryOlder), 1);
+  EXPECT_EQ(newest, longest) << "the refused line is not offered again";
+
+  const std::string path = PathOf("long.txt");
+  WriteFile(path, tooLong + "\r\n");
+  out = Run("< " + path);
+  EXPECT_THAT(out, HasSubstr(Message(20).substr(1)));
+  EXPECT_THAT(out, Not(::testing::ContainsRegex("CUT=[0-9]")));
 }
 
 TEST_F(InterpreterTest, AnErrorDropsTheRestOfTypedText) {

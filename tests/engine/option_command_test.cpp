@@ -41,7 +41,7 @@ TEST_F(OptionCommandTest, SettingsInOrderAndRefusals)
 
 TEST_F(OptionCommandTest, ALongArgumentIsClippedNotOverrun)
 {
-    const std::string out = Run("OPTION " + std::string(300, 'x'));
+    const std::string out = Run("OPTION " + std::string(240, 'x'));
     EXPECT_NE(out.find(Message(1)), std::string::npos);
 }
 

@@ -80,6 +80,42 @@ TEST_F(CodeKeysTest, InspectKeyShowsTheExpressionUnderTheCursor)
     }
 }
 
+// The C expression program stopped in main, in its first unit, its
+// sources found through the search path.
+class InspectScopeTest : public ExecSession {
+protected:
+    void SetUp() override
+    {
+        ExecSession::SetUp();
+        SearchTestProgramSources();
+        StopInSource(oracle::BuildDir() + "/tests/load/cexpr.elf", "main");
+        ui_.ClearRequests();
+    }
+    // The line of the last inspect request.
+    std::string InspectedLine() const
+    {
+        for (auto r = ui_.Requests().rbegin(); r != ui_.Requests().rend(); ++r)
+            if (r->code == RequestInspect)
+                return reinterpret_cast<const char*>(r->a3);
+        return "<none>";
+    }
+};
+
+// Both units have a static counter: the one inspected is that of the
+// function whose line the cursor is on, not the PC's.
+TEST_F(InspectScopeTest, InspectTakesTheScopeOfTheCursorLinesFunction)
+{
+    ShowSourceFileInPane("cexpr_unit.c", 1);
+    ASSERT_NE(CursorOnText(1, "counter;"), 0);
+    ui_.SendKeyCode(kKeyF6);
+    EXPECT_EQ(InspectedLine(), " (int )counter = 2 (0x2)");
+
+    ShowSourceFileInPane("cexpr.c", 1);
+    ASSERT_NE(CursorOnText(30, "counter +"), 0);
+    ui_.SendKeyCode(kKeyF6);
+    EXPECT_EQ(InspectedLine(), " (int )counter = 1 (0x1)");
+}
+
 TEST_F(CodeKeysTest, CopyKeyPutsTheExpressionOnTheClipboardOrBeeps)
 {
     ui_.SendKeyCode(kKeyF10, ModCtrl);

@@ -60,25 +60,31 @@ protected:
 };
 
 // For every address where readelf's decoded line table changes the line,
-// the line of its last row there is the line found at that address.
+// the line found at that address is that of its last statement row there
+// (of its last row when none there is a statement), as gdb takes it.
 TEST_P(DwarfReaderTest, LinesAreThoseReadelfDecodes)
 {
     std::map<uint32_t, std::pair<std::string, uint32_t>> expected;
-    std::set<uint32_t> changes;
+    std::set<uint32_t> changes, statements;
     uint32_t previous = 0;
     for (const std::string& row : Tool("readelf", {"--debug-dump=decodedline", file_})) {
         std::istringstream in(row);
-        std::string file, line, address;
+        std::string file, line, address, last;
         if (!(in >> file >> line >> address) || address.rfind("0x", 0) != 0) {
             previous = 0;
             continue;
         }
+        for (std::string word; in >> word;)
+            last = word;
+        const bool statement = last == "x";
         uint32_t at = static_cast<uint32_t>(std::stoul(address, nullptr, 16));
         uint32_t number = std::isdigit(static_cast<unsigned char>(line[0])) ? std::stoul(line) : 0;
         if (number && number != previous)
             changes.insert(at);
-        if (number)
+        if (number && (statement || !statements.count(at)))
             expected[at] = {file, number};
+        if (number && statement)
+            statements.insert(at);
         previous = number;
     }
     for (auto it = expected.begin(); it != expected.end();)

@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, InstructionStepTest,
                                            InstructionStepCase{"P", 0xFC1FFFFF, kJalr, nullptr}));
 
 // P over the recursive call, by instruction and by source line (the call
-// starts its line).
+// starts its line). fact's closing line is no statement at -O1: the line
+// step goes on, as gdb's next does, to the line of main after the call.
 class StepOverRecursionTest : public ExecCommandsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StepOverRecursionTest, StopsOnlyBackAtTheCallersLevel)
@@ -167,13 +168,15 @@ TEST_P(StepOverRecursionTest, StopsOnlyBackAtTheCallersLevel)
     ASSERT_EQ(Reg(kRegisterA0), 4u);
     const uint32_t sp = Reg(kRegisterSp);
     Run("P");
-    EXPECT_EQ(Reg(kRegisterSp), sp);
     if (bySource) {
-        EXPECT_GT(Pc(), call);
-        EXPECT_LT(Pc(), Symbol("spin"));
+        const uint32_t callInMain = CallOf("main", "fact");
+        EXPECT_GT(Pc(), callInMain);
+        EXPECT_LT(Pc(), Symbol("main") + 0x100);
+        EXPECT_GT(Reg(kRegisterSp), sp) << "fact's frame is left";
         EXPECT_NE(LineStartingAt(Pc()), 0u);
-        EXPECT_NE(LineStartingAt(Pc()), LineStartingAt(call));
+        EXPECT_NE(LineStartingAt(Pc()), LineStartingAt(callInMain));
     } else {
+        EXPECT_EQ(Reg(kRegisterSp), sp);
         EXPECT_EQ(Pc(), call + 8);
         EXPECT_EQ(Reg(kRegisterV0), 6u) << "fact(3), not the return of an inner call";
     }

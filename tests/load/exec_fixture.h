@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/codepane.h"
@@ -26,7 +27,20 @@ protected:
     void TearDown() override
     {
         CodeCursor(false);
+        if (searchesSources_) {
+            unsetenv("VDSRC");
+            ForgetMissingSourceFiles();
+        }
         LoadSession::TearDown();
+    }
+
+    // The test programs' sources found through the search path, until the
+    // test ends; before a load, which looks for them.
+    void SearchTestProgramSources()
+    {
+        setenv("VDSRC", (std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs").c_str(), 1);
+        ForgetMissingSourceFiles();
+        searchesSources_ = true;
     }
 
     // The code cursor mode on or off, by its key.
@@ -101,6 +115,8 @@ protected:
         ADD_FAILURE() << text << " not in the pane";
         return 0;
     }
+
+    bool searchesSources_ = false;
 
     static uint16_t PaneTop() { return ScreenRegions[kRegionCode].topRow; }
     static uint16_t PaneEnd() { return ScreenSplitRow; }

@@ -309,7 +309,7 @@ TEST_F(ImageFileTest, WrRefusalsSayWhy)
         {file + ",80000000,8000000F junk", 16},
         {",80000000,8000000F", 16},
         {Here("no-such-dir/x.s") + ",80000000,8000000F", 39},
-        {std::string(300, 'x') + ".s,80000000,8000000F", 16},
+        {std::string(300, 'x') + ".s,80000000,8000000F", 20},   // longer than a command line
     };
     for (const WrRefusal& c : cases) {
         SCOPED_TRACE(c.arguments.substr(0, 60));

@@ -110,7 +110,7 @@ TEST_F(LoadCommandTest, NameThatDoesNotFitIsRefusedBeforeAnythingChanges)
 {
     Run("L " + TestProgram("strict"));
     uint32_t symbols = SymbolCount();
-    std::string out = Run("L " + std::string(300, 'a'));
+    std::string out = Run("L " + std::string(250, 'a'));   // with the base directory in front
     EXPECT_NE(out.find(Message(35)), std::string::npos) << out;
     EXPECT_EQ(SymbolCount(), symbols);
     EXPECT_EQ(std::string(ProgramFileName), TestProgram("strict"));

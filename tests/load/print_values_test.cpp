@@ -15,18 +15,6 @@
 
 namespace {
 
-struct PrintCase {
-    std::string command;
-    std::string text;   // what the command prints after its line feed
-};
-
-std::string Hex8(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", value);
-    return text;
-}
-
 class PrintValues : public StoppedProgram {
 protected:
     void SetUp() override
@@ -41,12 +29,6 @@ protected:
         Run("N 16");
         StoppedProgram::TearDown();
     }
-
-    void ExpectPrints(const std::vector<PrintCase>& cases)
-    {
-        for (const PrintCase& c : cases)
-            EXPECT_EQ(Print(c.command), c.text) << c.command;
-    }
 };
 
 TEST_F(PrintValues, EveryTypeInItsText)
@@ -59,8 +41,8 @@ TEST_F(PrintValues, EveryTypeInItsText)
         {"? ushort_max", "(ushort ) 65535 (0xffff)"},
         {"? int_neg", "(int ) -1 (0xffffffff)"},
         {"? uint_big", "(uint ) 3000000000 (0xb2d05e00)"},
-        {"? wide_neg", "( ) -5000000000 (0xfffffffed5fa0e00)"},
-        {"? wide_big", "( ) 81985529216486895 (0x123456789abcdef)"},
+        {"? wide_neg", "(long long ) -5000000000 (0xfffffffed5fa0e00)"},
+        {"? wide_big", "(unsigned long long ) 81985529216486895 (0x123456789abcdef)"},
         {"? single", "(float ) 1.500000e+000"},
         {"? twice", "(double ) -2.500000000000000e-001"},
         {"? yes", "(bool ) true"},
@@ -123,9 +105,9 @@ TEST_F(PrintValues, AssignmentStoresEachType)
         {"VAL small_byte = -1", "(uchar ) '\\xff'255 (0xff)"},
         {"VAL int_neg = int_neg * 7", "(int ) -7 (0xfffffff9)"},
         {"VAL named = 6", "(enum colour) BLUE (6)"},
-        {"VAL wide_big = -1", "( ) 18446744073709551615 (0xffffffffffffffff)"},
-        {"VAL wide_neg = 7", "( ) 7 (0x7)"},
-        {"VAL wide_neg = wide_big", "( ) -1 (0xffffffffffffffff)"},
+        {"VAL wide_big = -1", "(unsigned long long ) 18446744073709551615 (0xffffffffffffffff)"},
+        {"VAL wide_neg = 7", "(long long ) 7 (0x7)"},
+        {"VAL wide_neg = wide_big", "(long long ) -1 (0xffffffffffffffff)"},
         {"VAL single = 2.5", "(float ) 2.500000e+000"},
         {"VAL twice = -1e3", "(double ) -1.000000000000000e+003"},
         {"VAL pointer = pointer + 1", "(int *) *" + Hex8(Address("numbers") + 8)},

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "load/load_fixture.h"
 #include "program/modules.h"
@@ -16,16 +18,40 @@
 #include "target/emulator_calls.h"
 #include "target/registers.h"
 
+// A command and what it prints after its line feed.
+struct PrintCase {
+    std::string command;
+    std::string text;
+};
+
 class StoppedProgram : public LoadSession {
 protected:
+    static std::string Hex8(uint32_t value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", value);
+        return text;
+    }
+
+    void ExpectPrints(const std::vector<PrintCase>& cases)
+    {
+        for (const PrintCase& c : cases)
+            EXPECT_EQ(Print(c.command), c.text) << c.command;
+    }
+
     static std::string Values(const std::string& variant)
     {
         return oracle::BuildDir() + "/tests/load/values-" + variant + ".elf";
     }
 
-    void Load(const std::string& variant)
+    void Load(const std::string& variant) { LoadFile(Values(variant)); }
+
+    // The C expression program of two units.
+    static std::string CExpressionProgram() { return oracle::BuildDir() + "/tests/load/cexpr.elf"; }
+
+    void LoadFile(const std::string& path)
     {
-        const std::string out = Run("L " + Values(variant));
+        const std::string out = Run("L " + path);
         ASSERT_NE(out.find("Complete"), std::string::npos) << out;
     }
 
@@ -36,24 +62,28 @@ protected:
         return address;
     }
 
-    // The number of the line of values.c that holds the text.
-    static uint32_t SourceLine(const std::string& text)
+    // The number of the line of a test program's source (values.c unless
+    // named) that holds the text.
+    static uint32_t SourceLine(const std::string& text, const std::string& file = "values.c")
     {
-        std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs/values.c");
+        std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs/" + file);
         uint32_t n = 1;
         for (std::string line; std::getline(in, line); ++n)
             if (line.find(text) != std::string::npos)
                 return n;
-        ADD_FAILURE() << text << " is in no line of values.c";
+        ADD_FAILURE() << text << " is in no line of " << file;
         return 0;
     }
 
-    static uint32_t LineAddress(const std::string& text) { return LineAddress(SourceLine(text)); }
+    static uint32_t LineAddress(const std::string& text, const std::string& file = "values.c")
+    {
+        return LineAddress(SourceLine(text, file), file);
+    }
 
-    static uint32_t LineAddress(uint32_t line)
+    static uint32_t LineAddress(uint32_t line, const std::string& file = "values.c")
     {
         uint32_t address = 0;
-        EXPECT_GT(FindAddressOfLine("values.c", line, &address), 0) << line;
+        EXPECT_GT(FindAddressOfLine(file.c_str(), line, &address), 0) << file << ":" << line;
         return address;
     }
 

@@ -156,6 +156,41 @@ TEST_F(WatchList, EntriesOutliveAFailedLoad)
     EXPECT_EQ(WatchCount, 0);
 }
 
+// A structure whose member lines reach the last columns of the line
+// buffer, watched while it is in scope and after.
+class LongWatchLines : public WatchList {
+protected:
+    void SetUp() override
+    {
+        StoppedProgram::SetUp();
+        Run("Y *");
+        LoadFile(CExpressionProgram());
+        RunTo(LineAddress("sink = h.", "cexpr.c"));
+    }
+};
+
+// The ??? of an unreadable member line whose " = " ends the line buffer
+// stays inside its line: the next line keeps its text.
+TEST_F(LongWatchLines, UnreadableValueStaysInsideItsLine)
+{
+    Run("W ?h");
+    WatchLinesNow();
+    GetWatchLineFlags(1, 0);
+    std::vector<std::string> lines = WatchLinesNow();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string member = "(struct a_member_type_whose_tag_is_long_enough";
+    ASSERT_EQ(lines[1].size(), kListLineSize - 1);
+    ASSERT_EQ(lines[1].substr(lines[1].size() - 3), " = ") << "the value starts past the line";
+    RunTo(Address("unit_count"));
+    lines = WatchLinesNow();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], " 1|-(struct holder)h = ????");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(lines[i].size(), kListLineSize - 1) << i;
+        EXPECT_EQ(lines[i].substr(0, 6 + member.size()), "      " + member) << i;   // its mark a blank
+    }
+}
+
 TEST_F(WatchList, LineTextsHonourTheCallersSize)
 {
     Run("W ?int_neg");

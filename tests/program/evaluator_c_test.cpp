@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t kUntyped = kUntypedNumber;
+constexpr uint32_t kInt = 0x82;   // what arithmetic on numbers gives, as in C
 constexpr uint16_t kAnyType = 0xFFFF;   // the case does not look at the type
 
 struct CCase {
@@ -53,8 +54,8 @@ TEST_P(CExpressionTest, EvaluatesToValueTypeOrError)
 
 INSTANTIATE_TEST_SUITE_P(
     Precedence, CExpressionTest,
-    ::testing::Values(CCase{"1+2*3", 7, kUntyped, 0}, CCase{"(1+2)*3", 9, kUntyped, 0},
-                      CCase{"10-2-3", 5, kUntyped, 0}, CCase{"1<<2+1", 8, kUntyped, 0},
+    ::testing::Values(CCase{"1+2*3", 7, kInt, 0}, CCase{"(1+2)*3", 9, kInt, 0},
+                      CCase{"10-2-3", 5, kInt, 0}, CCase{"1<<2+1", 8, kInt, 0},
                       CCase{"1<2==1", 1, 2, 0}, CCase{"6&3==3", 0, kAnyType, 0},
                       CCase{"6^3|8", 13, kAnyType, 0}, CCase{"1|2&&0", 0, 2, 0},
                       CCase{"0||2&&3", 1, 2, 0}, CCase{"1,2+3", 5, kAnyType, 0},
@@ -67,17 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     TypesAndSigns, CExpressionTest,
-    ::testing::Values(CCase{"-7/2", 0xFFFFFFFD, kUntyped, 0}, CCase{"-7%2", 0xFFFFFFFF, kUntyped, 0},
+    ::testing::Values(CCase{"-7/2", 0xFFFFFFFD, kInt, 0}, CCase{"-7%2", 0xFFFFFFFF, kInt, 0},
                       CCase{"(unsigned)-8/2", 0x7FFFFFFC, 0x86, 0},
                       CCase{"(unsigned)-7%2", 1, 0x86, 0},
                       CCase{"-1<0", 1, 2, 0}, CCase{"(unsigned)-1<0", 0, 2, 0},
-                      CCase{"(unsigned short)3>(short)-1", 0, 2, 0},   // unsigned when either is
+                      CCase{"(unsigned short)3>(short)-1", 1, 2, 0},   // both become int
+                      CCase{"(unsigned)3>(short)-1", 0, 2, 0},      // the short becomes unsigned
                       CCase{"(-2147483647-1)/-1", 0x80000000, kAnyType, 0},   // wraps, no trap
                       CCase{"3L", 3, 2, 0}, CCase{"010", 8, kUntyped, 0},
                       CCase{"0x1F", 31, kUntyped, 0}, CCase{"12", 12, kUntyped, 0},
-                      CCase{"'ab'", 0x6162, kUntyped, 0}, CCase{"(char)300", 300, 0x80, 0},
+                      CCase{"'ab'", 0x6162, kUntyped, 0}, CCase{"(char)300", 44, 0x80, 0},
                       CCase{"(short)1+(int)2", 3, 0x82, 0}, CCase{"(char)1+(unsigned)2", 3, 0x86, 0},
-                      CCase{"(int)1+2", 3, 0x82, 0}, CCase{"-8>>1", 0x7FFFFFFC, kAnyType, 0},
+                      CCase{"(int)1+2", 3, 0x82, 0}, CCase{"-8>>1", 0xFFFFFFFC, kInt, 0},   // keeps the sign
+                      CCase{"(unsigned)-8>>1", 0x7FFFFFFC, 0x86, 0},
                       CCase{"1<<33", 2, kAnyType, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +128,7 @@ TEST_F(StoreFixture, RegistersAreReadInBothLanguages)
         ValueRecord v;
         EXPECT_EQ(EvalCExpression(&v, 0, c.text, 0), 0) << c.text;
         EXPECT_EQ(v.value, c.value) << c.text;
-        EXPECT_EQ(v.type, 6u) << c.text;
+        EXPECT_EQ(v.type & 0x0F, 6u) << c.text;   // uint, as the register or as arithmetic made it
     }
     EngineErrorWord = 0;
     const char* text = "VAL(_R1 * 2) + 1";   // a C expression inside a command one

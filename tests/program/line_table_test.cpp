@@ -175,3 +175,83 @@ TEST_F(LineTableTest, TheShownLineDropsBit15)
     EXPECT_EQ(line, 30u);
     EXPECT_STREQ(SymbolText(MakeNameHandle("f"), 0, 1, 0x2004), "K.C         :  30 : 00002004 f");
 }
+
+// Rows inside statements (optimised code): at one address the statement
+// row's line stays; a statement row of the line before starts an entry.
+TEST_F(LineTableTest, StatementRowsKeepTheirPlace)
+{
+    ASSERT_EQ(AddModule("s.c", nullptr), 0);
+    struct Row {
+        uint32_t line, address;
+        bool statement;
+    };
+    for (const Row& r : {Row{40, 0x100, true}, Row{41, 0x100, false}, Row{41, 0x104, false},
+                         Row{41, 0x108, true}, Row{42, 0x10C, false}, Row{43, 0x10C, true}})
+        ASSERT_EQ(AddLineEntry(r.line, r.address, r.statement), 0);
+    FinishModuleLines();
+    SortSymbolsByAddress();
+    FindModule("s.c", 0);
+    ASSERT_EQ(GetModuleRecord(0)->lineCount, 4u);
+    const std::pair<uint32_t, uint32_t> entries[] = {{40, kLineStatement}, {41, 0}, {41, kLineStatement},
+                                                     {43, kLineStatement}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(GetLineEntry(i)->line, entries[i].first) << i;
+        EXPECT_EQ(GetLineEntry(i)->flags, entries[i].second) << i;
+    }
+    uint32_t starts[4];
+    ASSERT_EQ(FindLineStarts("s.c", 41, starts, 4), 1u) << "its statement row only";
+    EXPECT_EQ(starts[0], 0x108u);
+    ASSERT_EQ(FindLineStarts("s.c", 43, starts, 4), 1u);
+    EXPECT_EQ(starts[0], 0x10Cu);
+    EXPECT_EQ(FindLineStarts("s.c", 44, starts, 4), 0u);
+}
+
+// A line's starts in each place of its code, and where no row of it is a
+// statement, every row.
+TEST_F(LineTableTest, LineStartsAreEveryPlaceOfTheLine)
+{
+    ASSERT_EQ(AddModule("i.c", nullptr), 0);
+    for (uint32_t round = 0; round < 3; ++round) {
+        ASSERT_EQ(AddLineEntry(9, 0x200 + round * 0x10, true), 0);
+        ASSERT_EQ(AddLineEntry(10, 0x204 + round * 0x10, round != 1), 0);
+        ASSERT_EQ(AddLineEntry(11, 0x208 + round * 0x10, false), 0);
+    }
+    FinishModuleLines();
+    SortSymbolsByAddress();
+    uint32_t starts[8];
+    ASSERT_EQ(FindLineStarts("i.c", 9, starts, 8), 3u);
+    EXPECT_EQ(starts[2], 0x220u);
+    ASSERT_EQ(FindLineStarts("i.c", 10, starts, 8), 2u);
+    EXPECT_EQ(starts[1], 0x224u);
+    EXPECT_EQ(FindLineStarts("i.c", 11, starts, 8), 3u);
+    EXPECT_EQ(FindLineStarts("i.c", 9, starts, 2), 2u) << "as many as there is room for";
+}
+
+// The entry that holds an address, its code ending where any module's next
+// entry begins.
+TEST_F(LineTableTest, LinePlaceOfAnAddress)
+{
+    AddLines("p.c", {{1, 0x300}, {2, 0x310}});
+    ASSERT_EQ(AddModule("q.h", nullptr), 0);
+    ASSERT_EQ(AddLineEntry(7, 0x308, false), 0);
+    ASSERT_EQ(AddLineEntry(8, 0x30C, true), 0);
+    FinishModuleLines();
+    SortSymbolsByAddress();
+    struct Case {
+        uint32_t address, module, line, start, end;
+        bool statement;
+    } cases[] = {{0x300, 0, 1, 0x300, 0x308, true}, {0x304, 0, 1, 0x300, 0x308, true},
+                 {0x30A, 1, 7, 0x308, 0x30C, false}, {0x30C, 1, 8, 0x30C, 0x310, true},
+                 {0x310, 0, 2, 0x310, kNoAddressAbove, true}};
+    for (const Case& c : cases) {
+        LinePlace place{};
+        ASSERT_TRUE(FindLinePlace(c.address, &place)) << std::hex << c.address;
+        EXPECT_EQ(place.module, c.module) << std::hex << c.address;
+        EXPECT_EQ(place.line, c.line) << std::hex << c.address;
+        EXPECT_EQ(place.start, c.start) << std::hex << c.address;
+        EXPECT_EQ(place.end, c.end) << std::hex << c.address;
+        EXPECT_EQ(place.statement, c.statement) << std::hex << c.address;
+    }
+    LinePlace place{};
+    EXPECT_FALSE(FindLinePlace(0x2FC, &place));
+}
