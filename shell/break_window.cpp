@@ -13,7 +13,7 @@
 #include "shell/mainwindow.h"
 #include "shell/message_boxes.h"
 #include "shell/response_table.h"
-#include "target/registers.h"
+#include "target/cpu_settings.h"
 
 namespace {
 
