@@ -252,15 +252,11 @@ int WriteRecord()
     return 0;
 }
 
+// A refused write refuses the line or the OK; the option journal then puts
+// the channels back as the emulator keeps them.
 int ApplyChannels(void* window, int control, int phase, intptr_t aux)
 {
-    if (phase != kOptPhaseRead)
-        return 1;
-    if (WriteRecord() == 0)
-        return 1;
-    if (!window)
-        TakeRecord(LastRecord);   // the channels are as the emulator keeps them
-    return 0;
+    return phase != kOptPhaseRead || WriteRecord() == 0 ? 1 : 0;
 }
 
 void PrintData(const ChannelState& c)
@@ -334,10 +330,8 @@ int PrintListing(intptr_t argument)
 int CommandLine()
 {
     SkipBlanksAtCursor();
-    if (*ParseCursor != '\0' && ParseOptionArgs(kRowCount, Rows) == 0) {
-        TakeRecord(LastRecord);   // a refused line changes no channel
+    if (*ParseCursor != '\0' && ParseOptionArgs(kRowCount, Rows) == 0)
         return 1;
-    }
     RequestBreakWindowUpdate(1);
     return PrintListing(-1);
 }
@@ -345,8 +339,7 @@ int CommandLine()
 int Dialog(int channel)
 {
     PointRows(channel >= 0 && channel < kHwBreakChannels ? channel : 0);
-    if (RunOptDialog(kHwBreakDialog, kHwBreakDialogHelp, kRowCount, Rows) != 1)
-        TakeRecord(LastRecord);
+    RunOptDialog(kHwBreakDialog, kHwBreakDialogHelp, kRowCount, Rows);
     return 1;
 }
 

@@ -97,6 +97,32 @@ TEST_F(Zxe2000Rom, RefusedNumbersAndLinesWriteNothing)
     EXPECT_NE(EmuErrorText[0], '\0');
 }
 
+// An entry whose size, width or bus the listing has no name for shows
+// dashes, never a text read past its table.
+int StrangeEntry(EmulatorHandle, uint32_t id, void* buffer, uint32_t)
+{
+    if (id == ZXE_DATA_ROM_PROBE) {
+        ZxeRomProbeInfo info{};
+        info.count = 1;
+        std::memcpy(buffer, &info, sizeof info);
+        return ZXE_OK;
+    }
+    ZxeRomEntry entry{};
+    entry.romNumber = 1;
+    entry.sizeIndex = 12;
+    entry.type = 5;
+    entry.busWidth = 7;
+    std::memcpy(buffer, &entry, sizeof entry);
+    return ZXE_OK;
+}
+
+TEST_F(Zxe2000Rom, EntryValuesWithoutANameAreBoundsChecked)
+{
+    ZxeLibrary.GetDataEx = StrangeEntry;
+    LoadRomProbeInfo();
+    EXPECT_THAT(Command(CmdRomCommand, ""), HasSubstr("\n  1 00000000 00000000 --bit ------- --bit   Big    Disable\n"));
+}
+
 TEST_F(Zxe1000Rom, HasROM1AloneAndNoWriteEnable)
 {
     const std::string listing = Command(CmdRomCommand, "");

@@ -1,7 +1,7 @@
 // The register window's value dialogs against the simulator, answered
 // through their controls: a general, CP0, TLB and FPU line changed with OK
 // reaches the target; Cancel and a refused value change nothing; and the
-// cache-flush dialog.
+// cache-flush dialog and command line.
 #include <cstring>
 #include <functional>
 
@@ -154,6 +154,17 @@ TEST_F(RegisterDialogs, TheCacheFlushDialogFlushesOnOk)
     };
     EXPECT_EQ(CmdCacheFlush(nullptr, 0, kModeDialog, 0), 1);
     EXPECT_THAT(Command(CmdCacheCommand, ""), HasSubstr("Start Address = 80002000\nLength        = 00000040\n"));
+}
+
+// A refused command line leaves what the earlier ones set.
+TEST_F(RegisterDialogs, RefusedCacheAndAccessLinesKeepTheirSettings)
+{
+    const std::string before = Command(CmdCacheCommand, "80001000,100");
+    EXPECT_THAT(Command(CmdCacheCommand, "80002000,GARBAGE"), HasSubstr(LoadMessageText(kMessageBadData) + 1));
+    EXPECT_EQ(Command(CmdCacheCommand, ""), before);
+    BlockAccessWidth = 8;
+    Command(CmdAccsCommand, "16 X");
+    EXPECT_EQ(BlockAccessWidth, 8);
 }
 
 }  // namespace
