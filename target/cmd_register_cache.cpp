@@ -1,5 +1,7 @@
 // CACHE (flush a range of the target's caches) and ACCS (the block access
 // width).
+#include <iterator>
+
 #include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
@@ -112,7 +114,7 @@ int CmdAccessSize(void* context, int id, int mode, intptr_t argument)
     if (mode != kModeCommand)
         return 1;
     SkipBlanksAtCursor();
-    if (*ParseCursor != '\0' && ParseOptionArgs(8, AccessSizeRows) == 0)
+    if (*ParseCursor != '\0' && ParseOptionArgs(static_cast<int>(std::size(AccessSizeRows)), AccessSizeRows) == 0)
         return 1;
     ConsolePrintf("\nAccess size = %d bits\n", BlockAccessWidth * 8);
     return 0;

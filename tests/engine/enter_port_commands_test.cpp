@@ -5,43 +5,54 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/enter_commands.h"
 #include "interpreter_fixture.h"
+#include "target_bytes.h"
 #include "resources/message_ids.h"
-#include "target/memory_layer.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-using Bytes = std::vector<uint8_t>;
-
 constexpr uint32_t kIoData3 = 0xAB00001C;
 
-void Poke(uint32_t address, const Bytes& bytes)
-{
-    WriteTargetBlock(bytes.data(), address, static_cast<uint16_t>(bytes.size()));
-}
-
-Bytes Peek(uint32_t address, uint16_t count)
-{
-    Bytes bytes(count);
-    ReadTargetBlock(bytes.data(), address, count);
-    return bytes;
-}
-
+// The board's map as its configuration file gives it (RAM, the boot flash
+// and the I/O area through kseg0 and kseg1), and hexadecimal numbers.
 class EnterCommands : public EngineSession {
 protected:
     void SetUp() override
     {
         EngineSession::SetUp();
+        savedRadix_ = DefaultRadix;
+        DefaultRadix = 16;
+        std::copy(std::begin(MemoryMap), std::end(MemoryMap), savedMap_);
+        savedMapWords_ = MemoryMapWords;
+        MemoryMapWords = 0;
+        for (const MapRange& r : kBoardMap)
+            AddMemoryMapRange(r.start, r.end);
         Poke(0x80000000, Bytes(16, 0));
         Poke(0x80000000, Bytes{'A', 'B', 0x82, 0xA0});
     }
+    void TearDown() override
+    {
+        std::copy(std::begin(savedMap_), std::end(savedMap_), MemoryMap);
+        MemoryMapWords = savedMapWords_;
+        DefaultRadix = savedRadix_;
+        EngineSession::TearDown();
+    }
+    static constexpr MapRange kBoardMap[] = {
+        {0x80000000, 0x80FFFFFF}, {0xA0000000, 0xA0FFFFFF}, {0x9FC00000, 0x9FFFFFFF},
+        {0xBFC00000, 0xBFFFFFFF}, {0xAB000000, 0xAB000FFF},
+    };
+    MapRange savedMap_[kMemoryMapRanges];
+    uint32_t savedMapWords_ = 0;
+    uint16_t savedRadix_ = 16;
     static std::string Text(unsigned message) { return Message(message).substr(1); }
 };
 

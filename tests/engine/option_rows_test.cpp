@@ -79,7 +79,11 @@ protected:
         ApplyWindow = nullptr;
         EngineErrorWord = 0;
         EmuErrorText[0] = '\0';
+        savedRadix_ = DefaultRadix;
+        DefaultRadix = 16;
     }
+    void TearDown() override { DefaultRadix = savedRadix_; }
+    uint16_t savedRadix_ = 16;
 
     // The line parsed in the engine task: its result and what it printed.
     int Parse(const std::string& text, std::string* printed = nullptr)
@@ -147,7 +151,7 @@ TEST_F(OptionRows, Hex64TakesUpToSixteenDigitsWhateverTheRadix)
         {"12G", 1, 0, 0, "12G"},                 // stopped at once; the cursor stays
         {"1FFFFFFFFFFFFFFFF", 1, 0, 0, "1FFFFFFFFFFFFFFFF"},   // 17 digits
     };
-    DefaultRadix = 10;
+    DefaultRadix = 10;   // the fixture puts it back
     for (const HexCase& c : cases) {
         char text[32];
         StrCopyLen(text, c.text);
@@ -161,7 +165,6 @@ TEST_F(OptionRows, Hex64TakesUpToSixteenDigitsWhateverTheRadix)
         }
         EXPECT_STREQ(ParseCursor, c.rest) << c.text;
     }
-    DefaultRadix = 16;
     EngineErrorWord = 0;
 }
 

@@ -2,61 +2,36 @@
 // listing, command lines as text and the environment the emulator then
 // holds, the clocks a legacy probe has, values the listing has no name for,
 // and the dialog answered through its controls.
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/dialog_double.h"
 #include "engine/option_table.h"
 #include "resources/message_ids.h"
-#include "run_target_fixture.h"
-#include "target/config_file.h"
-#include "target/cpu_settings.h"
+#include "probe_session.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
 
-// The simulator opened with a probe setting, and ProbeUnitType as the
-// configuration file takes it from the probe.
-class ProbeSession : public TargetSession {
+class EnvSession : public ProbeSession {
 protected:
-    ProbeSession(const char* setting, uint16_t probeUnitType) : setting_(setting), probeUnitType_(probeUnitType) {}
-    void SetUp() override
-    {
-        savedProbe_ = ProbeUnitType;
-        setenv("ZXE4W32_TARGET", setting_, 1);
-        TargetSession::SetUp();
-        unsetenv("ZXE4W32_TARGET");
-        ProbeUnitType = probeUnitType_;
-        LoadRomProbeInfo();
-    }
-    void TearDown() override
-    {
-        TargetSession::TearDown();
-        ProbeUnitType = savedProbe_;
-    }
+    using ProbeSession::ProbeSession;
     static EmuEnvRecord Env()
     {
         EmuEnvRecord env{};
         EXPECT_EQ(ZxeBinding::GetEnv(nullptr, &env), ZXE_OK);
         return env;
     }
-    std::string BadData() { return LoadMessageText(kMessageBadData) + 1; }
-
-private:
-    const char* setting_;
-    uint16_t probeUnitType_;
-    uint16_t savedProbe_ = 0;
 };
 
-class Zxe2000Env : public ProbeSession {
+class Zxe2000Env : public EnvSession {
 protected:
-    Zxe2000Env() : ProbeSession("", 2) {}
+    Zxe2000Env() : EnvSession("", 2) {}
 };
-class LegacyEnv : public ProbeSession {
+class LegacyEnv : public EnvSession {
 protected:
-    LegacyEnv() : ProbeSession("probe=legacy", 0) {}
+    LegacyEnv() : EnvSession("probe=legacy", 0) {}
 };
 
 TEST_F(Zxe2000Env, ListsTheSettingsAndTheProbe)

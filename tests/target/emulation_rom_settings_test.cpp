@@ -2,38 +2,21 @@
 // command lines as text and the entry the emulator then holds, the ROM
 // numbers and write enable of each kind of probe, and the dialog whose
 // "設定" writes the entry and stays open.
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/dialog_double.h"
 #include "engine/option_table.h"
 #include "resources/message_ids.h"
-#include "run_target_fixture.h"
-#include "target/config_file.h"
-#include "target/cpu_settings.h"
+#include "probe_session.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
 
-class RomSession : public TargetSession {
+class RomSession : public ProbeSession {
 protected:
-    RomSession(const char* setting, uint16_t probeUnitType) : setting_(setting), probeUnitType_(probeUnitType) {}
-    void SetUp() override
-    {
-        savedProbe_ = ProbeUnitType;
-        setenv("ZXE4W32_TARGET", setting_, 1);
-        TargetSession::SetUp();
-        unsetenv("ZXE4W32_TARGET");
-        ProbeUnitType = probeUnitType_;
-        LoadRomProbeInfo();
-    }
-    void TearDown() override
-    {
-        TargetSession::TearDown();
-        ProbeUnitType = savedProbe_;
-    }
+    using ProbeSession::ProbeSession;
     static ZxeRomEntry Entry(uint16_t number)
     {
         ZxeRomEntry entry{};
@@ -41,12 +24,6 @@ protected:
         EXPECT_EQ(ZxeBinding::GetDataEx(ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), ZXE_OK);
         return entry;
     }
-    std::string BadData() { return LoadMessageText(kMessageBadData) + 1; }
-
-private:
-    const char* setting_;
-    uint16_t probeUnitType_;
-    uint16_t savedProbe_ = 0;
 };
 
 class Zxe2000Rom : public RomSession {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/breakpoints.h"
+#include "engine/code_events.h"
 #include "engine/option_table.h"
 #include "engine/dialog_double.h"
 #include "resources/message_ids.h"
@@ -147,6 +148,24 @@ TEST_F(HwBreakSettings, BreakWindowLinesQueriesAndDeletes)
     EXPECT_EQ(Record().channel[3].kind, 0);
     EXPECT_EQ(CmdHwBreak(nullptr, kAllRows, kModeCache, kHwBreakDisable), 0);
     EXPECT_EQ(ChannelLine(3), "ABP2 Disable");
+}
+
+// The break window's operations on the hardware lines, as the engine runs
+// them for its internal key: a delete clears the channel of its line, the
+// delete of everything every channel, a toggle nothing.
+TEST_F(HwBreakSettings, BreakWindowOperationsOnTheChannelLines)
+{
+    const uint32_t ibp2Line = SoftwareBreakpointTable.count + 2 + 1;
+    Bh("IBP2 80001000");
+    Bh("ABP1 RD /B 80002000");
+    InTask([&] { BreakWindowOperation(0x0000 | ibp2Line); });   // toggle: nothing
+    EXPECT_EQ(Record().channel[1].kind, ZXE_IBP_ON);
+    InTask([&] { BreakWindowOperation(0x4000 | ibp2Line); });
+    EXPECT_EQ(Record().channel[1].kind, 0);
+    EXPECT_EQ(Record().channel[2].kind, ZXE_ABP_READ);
+    InTask([] { BreakWindowOperation(0x8000); });
+    EXPECT_EQ(Record().channel[2].kind, 0);
+    EXPECT_EQ(ChannelLine(2), "ABP1 Disable");
 }
 
 class HwBreakDialog : public HwBreakSettings {

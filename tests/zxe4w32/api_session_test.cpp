@@ -132,15 +132,22 @@ struct TargetCase {
 
 class TargetSettingTest : public ::testing::TestWithParam<TargetCase> {};
 
-TEST_P(TargetSettingTest, ChoosesHardwareIdAndByteOrder) {
-  const TargetCase& c = GetParam();
-  setenv("ZXE4W32_TARGET", c.setting, 1);
-  ASSERT_EQ(ZxeSetIFNo(1), ZXE_OK);
-  ZxeOpenParams params{};
-  params.version = 1;
-  EmulatorHandle h = ZxeOpen(&params);
+// An emulator opened on interface 1 with the setting.
+EmulatorHandle OpenWithSetting(const char* setting, ZxeOpenParams* params) {
+  setenv("ZXE4W32_TARGET", setting, 1);
+  EXPECT_EQ(ZxeSetIFNo(1), ZXE_OK);
+  *params = {};
+  params->version = 1;
+  EmulatorHandle h = ZxeOpen(params);
   unsetenv("ZXE4W32_TARGET");
   ZxeSetIFNo(0);
+  return h;
+}
+
+TEST_P(TargetSettingTest, ChoosesHardwareIdAndByteOrder) {
+  const TargetCase& c = GetParam();
+  ZxeOpenParams params;
+  EmulatorHandle h = OpenWithSetting(c.setting, &params);
   if (!c.opens) {
     EXPECT_EQ(h, 0u);
     EXPECT_EQ(params.errorCode, ZXE_ERR_OPEN_RECORD);
@@ -185,13 +192,8 @@ class ProbeSettingTest : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeSettingTest, AnswersAsItsKindOfProbe) {
   const ProbeCase& c = GetParam();
-  setenv("ZXE4W32_TARGET", c.setting, 1);
-  ASSERT_EQ(ZxeSetIFNo(1), ZXE_OK);
-  ZxeOpenParams params{};
-  params.version = 1;
-  EmulatorHandle h = ZxeOpen(&params);
-  unsetenv("ZXE4W32_TARGET");
-  ZxeSetIFNo(0);
+  ZxeOpenParams params;
+  EmulatorHandle h = OpenWithSetting(c.setting, &params);
   ASSERT_NE(h, 0u);
   uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_UNIT_TYPE};
   ZxeCommand(h, buffer, 1);
