@@ -167,7 +167,27 @@ bool SetRowControl(OptDialog& d, int i, int phase)
     return true;
 }
 
-// One value row read back from its edit control.
+// The rows whose edits show hexadecimal (the masked ones included).
+bool IsHexadecimalEdit(OptionType t)
+{
+    const auto n = static_cast<uint8_t>(t);
+    return (n >= 1 && n <= 8) || t == OptionType::kHexGroup32;
+}
+
+// While one lives, numbers are read in the radix given.
+class RadixScope {
+public:
+    explicit RadixScope(uint16_t radix) : saved_(DefaultRadix) { DefaultRadix = radix; }
+    ~RadixScope() { DefaultRadix = saved_; }
+    RadixScope(const RadixScope&) = delete;
+    RadixScope& operator=(const RadixScope&) = delete;
+
+private:
+    uint16_t saved_;
+};
+
+// One value row read back from its edit control. A hexadecimal edit, which
+// shows its value in hexadecimal, is read so whatever the default radix.
 void ReadRowValue(OptDialog& d, int i)
 {
     char text[kLineBufferSize];
@@ -183,6 +203,7 @@ void ReadRowValue(OptDialog& d, int i)
     EngineErrorWord = 0;
     char* const saved = ParseCursor;
     ParseCursor = text;
+    const RadixScope radix(IsHexadecimalEdit(TypeOf(d.table[i])) ? 16 : DefaultRadix);
     ParseRowValue(d.table, i, nullptr);
     SkipBlanksAtCursor();
     if (!EngineErrorWord && *ParseCursor != '\0')

@@ -328,6 +328,28 @@ TEST_F(OptionDialog, OkReadsTheControlsBackAndApplies)
     EXPECT_EQ(ApplyWindow, &dialog);
 }
 
+// The edits show hexadecimal; an OK reads them so also while numbers are
+// decimal (N 10), where the command line takes decimal.
+TEST_F(OptionDialog, HexadecimalEditsAreReadAsHexadecimalInAnyRadix)
+{
+    DefaultRadix = 10;
+    S.address = 0x80001000;
+    S.asid = 0x12;
+    Run([](DialogDouble& d) { d.Press(kOptOkButton); });
+    EXPECT_EQ(S.address, 0x80001000u);
+    EXPECT_EQ(S.asid, 0x12);
+    Run([](DialogDouble& d) {
+        d.SetText(kAddressEdit, "10");
+        d.SetText(kLevelEdit, "10");
+        d.Press(kOptOkButton);
+    });
+    EXPECT_EQ(S.address, 0x10u);
+    EXPECT_EQ(S.level, 10);
+    EXPECT_EQ(DefaultRadix, 10);
+    EXPECT_EQ(Parse("20"), 1);
+    EXPECT_EQ(S.address, 20u);
+}
+
 TEST_F(OptionDialog, TheAsidBoxSwitchesItsValueEditAndItsOffValue)
 {
     S.asid = 5;
