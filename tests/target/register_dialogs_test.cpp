@@ -102,10 +102,16 @@ TEST_F(RegisterDialogs, ACp0LineChangesItsRegister)
     EXPECT_EQ(static_cast<uint32_t>(TargetRegister(kEpc)), 0x80001234u);
 }
 
-TEST_F(RegisterDialogs, ATlbLineWritesItsEntry)
+TEST_F(RegisterDialogs, ATlbLineWritesItsEntryOnOkOnly)
 {
     RegisterWindowFlags = kRegisterFlagTlb;
     Command(CmdTlbCommand, "3=1800,80000005,1F,3F");
+    const std::string before = Command(CmdTlbCommand, "3");
+    Change(36 + 3, [](DialogDouble& d) {
+        d.SetText(101, "1234");
+        d.Press(kOptCancelButton);
+    });
+    EXPECT_EQ(Command(CmdTlbCommand, "3"), before);
     Change(36 + 3, [](DialogDouble& d) {
         EXPECT_EQ(d.Text(100), "00001800");
         EXPECT_EQ(d.Text(101), "80000005");
@@ -116,9 +122,15 @@ TEST_F(RegisterDialogs, ATlbLineWritesItsEntry)
     EXPECT_THAT(Command(CmdTlbCommand, "3"), HasSubstr(" HI:80000005(ASID:05) L0:000007C1(00001F000) L1:0000003F"));
 }
 
-TEST_F(RegisterDialogs, AnFpuLineStoresItsValue)
+TEST_F(RegisterDialogs, AnFpuLineStoresItsValueOnOkOnly)
 {
     RegisterWindowFlags = kRegisterFlagFpu;
+    RegisterCache.fcr31 = 0;
+    Change(36, [](DialogDouble& d) {
+        d.SetText(kValueEdit, "00000007");
+        d.Press(kOptCancelButton);
+    });
+    EXPECT_EQ(RegisterCache.fcr31, 0u);
     Change(36, [](DialogDouble& d) {   // FCR31
         EXPECT_EQ(d.Text(kValueLabel), "FCR31");
         d.SetText(kValueEdit, "00000003");
