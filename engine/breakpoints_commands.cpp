@@ -4,6 +4,7 @@
 #include "engine/breakpoints_internal.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "engine/codepane.h"
 #include "engine/console.h"
@@ -12,6 +13,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "program/listing.h"
+#include "target/cpu_settings.h"
 #include "target/run_control.h"
 
 namespace {
@@ -125,6 +127,22 @@ void PrintEntry(uint16_t i)
     ConsolePrintf("%-15s : %s", symbol, command);
 }
 
+// Hardware line k of the break window (0 the heading, 1..4 a channel): the
+// hardware-break listing's line, without the engine task's mode lines and
+// without its line feed.
+void FormatHardwareBreakRow(uint32_t k, char* buffer, std::size_t size)
+{
+    char line[kCaptureBufferSize];
+    const uint32_t inTask = EngineInTaskFlag;
+    EngineInTaskFlag = 0;
+    BeginConsoleCapture(line);
+    CmdHwBreak(nullptr, 0, kModePrint, static_cast<intptr_t>(k));
+    EndConsoleCapture();
+    EngineInTaskFlag = inTask;
+    line[std::strcspn(line, "\n")] = '\0';
+    StrCopyLen(buffer, line, size);
+}
+
 void RedrawMarks()
 {
     RefreshCodePane();
@@ -222,8 +240,10 @@ void FormatBreakListRow(uint32_t row, char* buffer, std::size_t size)
         return;
     }
     buffer[0] = 0;
-    if (row > SoftwareBreakpointTable.count)
+    if (row > SoftwareBreakpointTable.count) {
+        FormatHardwareBreakRow(row - SoftwareBreakpointTable.count - 1, buffer, size);
         return;
+    }
     const SoftwareBreakpoint& entry = SoftwareBreakpointTable.entries[row - 1];
     char location[kTextSize], command[kLineBufferSize];
     BreakpointShortLocation(entry, location, sizeof location);
@@ -234,6 +254,5 @@ void FormatBreakListRow(uint32_t row, char* buffer, std::size_t size)
 
 uint32_t CountBreakListRows()
 {
-    // The hardware break lines follow once the break window lists them.
-    return SoftwareBreakpointTable.count + 2u;
+    return SoftwareBreakpointTable.count + 1u + kHwBreakListLines;
 }

@@ -9,13 +9,11 @@
 #include "engine/interpreter.h"
 #include "engine/task.h"
 #include "target/emu_breakpoints.h"
-#include "target/registers.h"
+#include "target/cpu_settings.h"
 
 namespace {
 
 constexpr uint16_t kToggle = 0x0000, kUpdateOnly = 0x2000, kDelete = 0x4000, kDeleteAll = 0x8000;
-constexpr int kHwBreakMode = 6;
-constexpr intptr_t kHwDelete = 2, kHwToggle = 4;
 
 // An emulator failure turns the flag back.
 void ToggleEntry(SoftwareBreakpoint& entry)
@@ -36,15 +34,15 @@ void Operate(uint16_t operation, uint32_t line)
     if (operation == kDeleteAll) {
         while (SoftwareBreakpointTable.count)
             RemoveBreakpointEntry(SoftwareBreakpointTable.count - 1);
-        CmdHwBreak(nullptr, kAllRows, kHwBreakMode, kHwDelete);
+        CmdHwBreak(nullptr, kAllRows, kModeChange, kHwBreakDisable);
     } else if (line >= 1 && line - 1 < count) {
         if (operation == kToggle)
             ToggleEntry(SoftwareBreakpointTable.entries[line - 1]);
         else if (operation == kDelete)
             RemoveBreakpointEntry(static_cast<int>(line - 1));
     } else if (line >= count + 2 && (operation == kToggle || operation == kDelete)) {
-        CmdHwBreak(nullptr, static_cast<int>(line - count - 2), kHwBreakMode,
-                   operation == kDelete ? kHwDelete : kHwToggle);
+        CmdHwBreak(nullptr, static_cast<int>(line - count - 2), kModeChange,
+                   operation == kDelete ? kHwBreakDisable : kHwBreakToggle);
     }
 }
 

@@ -2,6 +2,7 @@
 // whose handler is not built yet answers as a code without a command does.
 #include "engine/breakpoints.h"
 #include "engine/code_events.h"
+#include "engine/enter_commands.h"
 #include "engine/exec.h"
 #include "engine/interpreter.h"
 #include "engine/memory_display.h"
@@ -11,6 +12,7 @@
 #include "program/load_command.h"
 #include "program/scopes.h"
 #include "program/watch_list.h"
+#include "target/cpu_settings.h"
 #include "target/emu_breakpoints.h"
 #include "target/flash_buffer.h"
 #include "target/image_file.h"
@@ -31,11 +33,11 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdPrintBacktrace, // A9 K
     CmdUnassemble,   // AA U UX
     CmdMove,         // AB M
-    CmdNotAvailable, // AC PI PIB PIW: handler not built yet
-    CmdNotAvailable, // AD PO POB POW: handler not built yet
+    CmdPortIn,       // AC PI PIB PIW
+    CmdPortOut,      // AD PO POB POW
     CmdExit,         // AE EXIT (and Q)
     CmdLoad,         // AF L
-    CmdNotAvailable, // B0 E EB EW EL ES ED ET: handler not built yet
+    CmdEnter,        // B0 E EB EW EL ES ED ET
     CmdTrace,        // B1 T
     CmdCompare,      // B2 C
     CmdR,            // B3 R
@@ -51,7 +53,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdNotAvailable, // BD PROF: command error
     CmdNotAvailable, // BE no command
     CmdReset,        // BF RESET
-    CmdNotAvailable, // C0 BH: handler not built yet
+    CmdBhCommand,    // C0 BH
     CmdNotAvailable, // C1 RTM: command error
     CmdNotAvailable, // C2 TD: handler not built yet
     CmdInit,         // C3 INIT
@@ -91,8 +93,8 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdTrc,          // E5 TRC
     CmdEv,           // E6 EV
     CmdSystemCall,   // E7 SYSC
-    CmdNotAvailable, // E8 ROM: handler not built yet
-    CmdNotAvailable, // E9 ENV: handler not built yet
+    CmdRomCommand,   // E8 ROM
+    CmdEnvCommand,   // E9 ENV
     CmdNc,           // EA NC
     CmdCacheCommand, // EB CACHE
     CmdAccsCommand,  // EC ACCS

@@ -1,7 +1,16 @@
-// Enter and port I/O commands.
+// Enter and port I/O commands: E changes memory in a dialogue or from a
+// data list; PI and PO read and write I/O ports.
 #pragma once
 
 #include <cstdint>
+
+// Command handlers at the parse cursor.
+void CmdEnter();     // E[size] [address][,data-list]
+void CmdPortIn();    // PI[size] address[,end] | PI[size] address,/C[,/S]
+void CmdPortOut();   // PO[size] address,value[,/C[delay]]
+
+// The address after the last item E wrote: the default of the next E.
+extern uint32_t EnterNextAddress;
 
 // A data list: up to 16 values separated by ','; for the size B also
 // characters in single quotes, one value each; for S and L floating-point

@@ -17,16 +17,13 @@
 #include "program/watch_list.h"
 #include "target/memory_layer.h"
 #include "target/plugin_bridge.h"
-#include "target/registers.h"
+#include "target/cpu_settings.h"
 #include "target/system_call.h"
 
 uint32_t MainSymbolIndex;
 uint16_t HasSourceModulesFlag;
 
 namespace {
-
-constexpr int kHwBreakChange = 6;
-constexpr intptr_t kHwBreakDisable = 2;
 
 // Runs a command handler on a text of its own, as if typed.
 void RunHandlerOn(void (*handler)(), const char* text)
@@ -57,7 +54,7 @@ void ClearTargetState()
     EngineMessageWord = 0;
     uint32_t inTask = EngineInTaskFlag;
     EngineInTaskFlag = 0;   // neither yield nor print
-    CmdHwBreak(nullptr, -1, kHwBreakChange, kHwBreakDisable);
+    CmdHwBreak(nullptr, kAllRows, kModeChange, kHwBreakDisable);
     EngineInTaskFlag = inTask;
 }
 

@@ -13,15 +13,12 @@
 #include "shell/mainwindow.h"
 #include "shell/message_boxes.h"
 #include "shell/response_table.h"
-#include "target/registers.h"
+#include "target/cpu_settings.h"
 
 namespace {
 
 // Operation words of the break window's engine code.
 constexpr uint16_t kToggle = 0x0000, kRefreshToEnd = 0x2001, kDelete = 0x4000, kDeleteAll = 0x8000;
-// Hardware-break handler modes and the operations its query asks about.
-constexpr int kHwDialog = 4, kHwQuery = 7;
-constexpr intptr_t kHwDelete = 2, kHwToggle = 4;
 constexpr unsigned kCommandErrorMessage = 34;   // "コマンド エラー"
 constexpr uint32_t kRowCountMask = 0x7FFF;
 
@@ -170,7 +167,8 @@ void TBreakWindow::CmHwBreak() {
   if (!RequireTargetStopped()) return;
   uint32_t line = 0;
   const int channel = SelectedListLine(&line) ? ChannelOf(line) : -1;
-  CmdHwBreak(this, channel < 0 ? 0 : channel, kHwDialog, 0);
+  CmdHwBreak(this, channel < 0 ? 0 : channel, kModeDialog, 0);
+  Update(1);
 }
 
 bool TBreakWindow::CeAdd() const { return SoftwareCount() < kMaxBreakpoints && TargetStopped(); }
@@ -179,17 +177,17 @@ bool TBreakWindow::CeLineOperation(intptr_t hardwareOperation) const {
   uint32_t line = 0;
   if (!SelectedListLine(&line) || IsHardwareHeader(line)) return false;
   const int channel = ChannelOf(line);
-  if (channel >= 0) return CmdHwBreak(nullptr, channel, kHwQuery, hardwareOperation) != 0;
+  if (channel >= 0) return CmdHwBreak(nullptr, channel, kModeCache, hardwareOperation) != 0;
   return TotalLines > HeaderRows && TargetStopped();
 }
 
-bool TBreakWindow::CeToggle() const { return CeLineOperation(kHwToggle); }
-bool TBreakWindow::CeDelete() const { return CeLineOperation(kHwDelete); }
+bool TBreakWindow::CeToggle() const { return CeLineOperation(kHwBreakToggle); }
+bool TBreakWindow::CeDelete() const { return CeLineOperation(kHwBreakDisable); }
 
 bool TBreakWindow::CeDeleteAll() const {
   if (SoftwareCount() > 0) return true;
   uint32_t line = 0;
-  return SelectedListLine(&line) && line != 0 && CmdHwBreak(nullptr, kAllRows, kHwQuery, kHwDelete) != 0;
+  return SelectedListLine(&line) && line != 0 && CmdHwBreak(nullptr, kAllRows, kModeCache, kHwBreakDisable) != 0;
 }
 
 bool TBreakWindow::CeSave() const { return SoftwareCount() > 0 && TargetStopped(); }

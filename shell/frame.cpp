@@ -16,6 +16,7 @@
 #include "platform/system/string_resource.h"
 #include "shell/engine_tick.h"
 #include "shell/load_progress_dialog.h"
+#include "shell/option_dialog.h"
 #include "shell/mainwindow.h"
 #include "shell/mdi_client.h"
 #include "shell/mdiapp.h"
@@ -84,6 +85,7 @@ VD_Frame::VD_Frame(const char* title, uint16_t menuResourceId, QMdiArea* client,
     if (record.show == 2) setWindowState(Qt::WindowMaximized);
   }
   InstallLoadProgressDialog();
+  InstallOptionDialogs();
   InstallMainMenu(*this);
   LineScratchText = new uint8_t[kLineScratchSize]();
   LineScratchAttributes = new uint8_t[kLineScratchSize]();

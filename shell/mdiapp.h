@@ -60,7 +60,8 @@ class TMDIApp : public YWinApp {
   void CmOptionSettings();
   void CmResizeMode();
   void CmEnvironmentSetup();
-  void CmSettingsDialog() {}  // the dialogs of the emulator's settings come later
+  // The settings dialogs of the emulator's CPU commands.
+  template <int (*Handler)(void*, int, int, intptr_t)> void CmSettingsDialog();
   void CmHardwareBreak();
   void CmHelpContents();
   void CmHelpKeyword();
@@ -83,6 +84,9 @@ class TMDIApp : public YWinApp {
   // that the menus have followed the run state.
   bool CeForceBreak() const;
   bool CeActivateHistory() const;
+  bool CeHardwareBreak() const;
+  bool CeTargetStopped() const;
+  bool CeStoppedAndFree() const;   // the target stopped and the menus free
   // A dialog that is not built yet: its item stays greyed out.
   bool CeNotBuilt() const { return false; }
   bool IsResizeMode() const;
@@ -138,6 +142,5 @@ extern FontDialogHook TFontDlg;
 int SetupColorDialog(QWidget* parent);
 int TCustomDialog(QWidget* parent);
 int TAboutDlg(QWidget* parent);
-int HardwareBreakDialog(QWidget* parent);
 // The Qt filter of an open-file filter text ("name (*.A;*.B)|*.A;*.B|...").
 QString OpenFileFilter(const char* sjisFilter);

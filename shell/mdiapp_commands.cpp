@@ -5,8 +5,10 @@
 #include <QToolBar>
 #include <cstring>
 
+#include "engine/handover.h"
 #include "platform/system/string_resource.h"
 #include "shell/bars.h"
+#include "shell/break_window.h"
 #include "shell/codewindow.h"
 #include "shell/command_ids.h"
 #include "shell/engine_tick.h"
@@ -21,6 +23,7 @@
 #include "shell/project_file.h"
 #include "shell/status_bar.h"
 #include "shell/vdwindow.h"
+#include "target/cpu_settings.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ constexpr uint32_t kHelpContentsContext = 1;
 template <uint16_t RunCode>
 void TMDIApp::CmRun() {
   PostRunCommand(RunCode);
+}
+
+template <int (*Handler)(void*, int, int, intptr_t)>
+void TMDIApp::CmSettingsDialog() {
+  if (RequireTargetStopped()) Handler(nullptr, 0, kModeDialog, 0);
 }
 
 template <uint16_t Section>
@@ -77,12 +85,12 @@ const ResponseEntry<TMDIApp> kApplicationResponses[] = {
     {CmDisplayFont, &TMDIApp::CmDisplayFont, nullptr},
     {CmOptionSettings, &TMDIApp::CmOptionSettings, nullptr},
     {CmResizeMode, &TMDIApp::CmResizeMode, nullptr, &TMDIApp::IsResizeMode},
-    {CmTraceEvents, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
+    {CmTraceEvents, &TMDIApp::CmSettingsDialog<CmdTraceEvent>, &TMDIApp::CeTargetStopped},
     {CmEnvironmentSetup, &TMDIApp::CmEnvironmentSetup, nullptr},
-    {CmEmulationRom, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
-    {CmCpuEnvironment, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
-    {CmCacheFlush, &TMDIApp::CmSettingsDialog, &TMDIApp::CeNotBuilt},
-    {CmHardwareBreak, &TMDIApp::CmHardwareBreak, &TMDIApp::CeNotBuilt},
+    {CmEmulationRom, &TMDIApp::CmSettingsDialog<CmdEmulationRom>, &TMDIApp::CeStoppedAndFree},
+    {CmCpuEnvironment, &TMDIApp::CmSettingsDialog<CmdCpuEnvironment>, &TMDIApp::CeStoppedAndFree},
+    {CmCacheFlush, &TMDIApp::CmSettingsDialog<CmdCacheFlush>, &TMDIApp::CeStoppedAndFree},
+    {CmHardwareBreak, &TMDIApp::CmHardwareBreak, &TMDIApp::CeHardwareBreak},
     {CmHelpContents, &TMDIApp::CmHelpContents, nullptr},
     {CmHelpKeyword, &TMDIApp::CmHelpKeyword, nullptr},
     {CmAbout, &TMDIApp::CmAbout, &TMDIApp::CeNotBuilt},
@@ -160,7 +168,21 @@ void TMDIApp::CmEnvironmentSetup() {
   if (Frame && !Frame->close()) ExitRequestedFlag = 0;
 }
 
-void TMDIApp::CmHardwareBreak() { HardwareBreakDialog(Frame); }
+// The break window's hardware-break dialog, with the break window's enabler.
+static TBreakWindow* BreakWindow() { return dynamic_cast<TBreakWindow*>(DebugWindowTable[KindBreak]); }
+
+void TMDIApp::CmHardwareBreak() {
+  if (TBreakWindow* window = BreakWindow()) window->CmHwBreak();
+}
+
+bool TMDIApp::CeHardwareBreak() const {
+  const TBreakWindow* window = BreakWindow();
+  return window && window->CeHwBreak();
+}
+
+bool TMDIApp::CeTargetStopped() const { return TargetStopped(); }
+
+bool TMDIApp::CeStoppedAndFree() const { return !TargetRunningOrBusy(); }
 
 void TMDIApp::CmHelpContents() { ShowHelpTopic(kHelpContentsContext); }
 

@@ -81,7 +81,6 @@ void TMDIApp::CmDisplayFont() {
 
 int TCustomDialog(QWidget*) { return IDCANCEL; }
 int TAboutDlg(QWidget*) { return IDCANCEL; }
-int HardwareBreakDialog(QWidget*) { return IDCANCEL; }
 
 // Each pair "text|patterns" becomes "text (patterns)" with the patterns
 // apart by blanks, as Qt reads them.

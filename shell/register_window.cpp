@@ -29,7 +29,7 @@ const Entry kRegisterResponses[] = {
     {CmFpuPrecision, &TRegWindow::CmPrecision, &TRegWindow::CeNever},
     {CmTlb, &TRegWindow::CmTlb, &TRegWindow::CeStopped, &TRegWindow::IsTlb},
     {CmRegister64, &TRegWindow::Cm64Bit, &TRegWindow::CeStopped, &TRegWindow::Is64Bit},
-    {CmRegisterFpu, &TRegWindow::CmFpu, &TRegWindow::CeNever},
+    {CmRegisterFpu, &TRegWindow::CmFpu, &TRegWindow::CeFpu},
 };
 
 // Zero, increment and decrement reach only the general registers R0..R31
@@ -69,7 +69,11 @@ void TRegWindow::ActivateRow(uint16_t, const QPoint&) { CmChange(); }
 void TRegWindow::CmChange() {
   uint32_t line = 0;
   if (!RequireTargetStopped() || !CeChange() || !SelectedListLine(&line)) return;
-  if (RegWinLineAction(nullptr, kRegWinChange, static_cast<int>(line)) == 0) SystemBeep();
+  if (RegWinLineAction(nullptr, kRegWinChange, static_cast<int>(line)) == 0) {
+    SystemBeep();
+    return;
+  }
+  ShowEdit(line);
 }
 
 void TRegWindow::StepSelected(int action) {
@@ -82,6 +86,10 @@ void TRegWindow::StepSelected(int action) {
     SystemBeep();
     return;
   }
+  ShowEdit(line);
+}
+
+void TRegWindow::ShowEdit(uint32_t line) {
   // The cursor row at once, so that the next step finds its highlight
   // before the window's repaint; the locals, the frames and the stack words
   // may live in the register.
@@ -99,6 +107,13 @@ void TRegWindow::ToggleAndRecount(uint16_t bit, bool requireStopped) {
 }
 
 bool TRegWindow::CeChange() const { return TargetStopped() && CursorLine[0] != '\0'; }
+
+// The FPU section is never offered; while a project file has it on, the
+// registers are loaded for its lines.
+bool TRegWindow::CeFpu() const {
+  if (Flags() & kRegisterFlagFpu) LoadFpuRegistersStub();
+  return false;
+}
 
 bool TRegWindow::CeStep() const {
   uint32_t line = 0;

@@ -41,6 +41,7 @@ class TRegWindow : public TSubWindow {
   bool CeChange() const;
   bool CeStep() const;
   bool CeNever() const { return false; }
+  bool CeFpu() const;
   bool IsDecimal() const { return (Flags() & kRegisterFlagDecimal) != 0; }
   bool IsMemory() const { return (Flags() & kRegisterFlagMemory) != 0; }
   bool IsSymbol() const { return (Flags() & kRegisterFlagSymbol) != 0; }
@@ -54,6 +55,9 @@ class TRegWindow : public TSubWindow {
  private:
   static uint16_t Flags() { return RegisterWindowFlags; }
   void StepSelected(int action);
+  // After a register was changed from the line: the window, every window
+  // that shows target state, and the code window for the PC.
+  void ShowEdit(uint32_t line);
   void ToggleAndRecount(uint16_t bit, bool requireStopped);
 
   std::unique_ptr<char[]> CursorLine;

@@ -5,6 +5,7 @@
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "program/source_files.h"
+#include "target/cpu_settings.h"
 #include "target/emu_breakpoints.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
@@ -105,11 +106,16 @@ void CmdRtc()
 
 void CmdTrc()
 {
-    if (!(TraceOptionWord & kTraceFunctionOn))
+    if (TraceOptionWord & kTraceFunctionOn)
+        CmdTraceMode(nullptr, 0, kModeCommand, 0);
+    else
         CmdNotAvailable();
 }
 
 void CmdEv()
 {
-    CmdTrc();
+    if (TraceOptionWord & kTraceFunctionOn)
+        CmdTraceEvent(nullptr, 0, kModeCommand, 0);
+    else
+        CmdNotAvailable();
 }

@@ -146,7 +146,10 @@ int CmdRegister(void* context, int id, int mode, intptr_t argument)
     case kModeCache:
         return CacheOperation(id, argument);
     case kModeDialog:
-        return kNoValueDialog;
+        return RegisterValueDialog(static_cast<int>(argument) + (id == kRegisterSetCp0 ? kFirstCp0Row : 0));
+    case kModeFillField:
+    case kModeReadField:
+        return RegisterValueField(context, mode, static_cast<int>(argument));
     default:
         return 1;
     }

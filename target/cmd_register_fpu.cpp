@@ -6,9 +6,12 @@
 #include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "engine/memory_display.h"
+#include "engine/option_table.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "platform/system/dialog_controls.h"
 #include "target/register_internal.h"
 
 namespace {
@@ -32,9 +35,6 @@ bool PairedView()
     return DoubleView() && !FrSet();
 }
 
-// The exchange with the target: nothing to do on this target.
-void FpuStoreHook() {}
-void FpuLoadHook() {}
 
 double AsDouble(uint32_t low, uint32_t high)
 {
@@ -146,23 +146,78 @@ int ParseFpuItem()
     return static_cast<int>(n);
 }
 
-void StoreItem(int item)
+// The value of an item at the parse cursor: FCR31 hexadecimal, a register
+// a floating-point number. False, with EngineErrorWord set, when it is bad.
+struct FpuValue {
+    uint32_t fcr31;
+    double real;
+};
+bool ParseItemValue(int item, FpuValue* value)
 {
     if (item == kFcr31Item) {
-        uint64_t value = 0;
-        if (ParseHex64(&ParseCursor, &value) != 0)
-            return;
-        RegisterCache.fcr31 = static_cast<uint32_t>(value);
+        uint32_t high = 0;
+        ParseHex64(&high, &value->fcr31);
     } else {
-        double value = 0;
-        ParseFloatArg(&value);
-        if (EngineErrorWord != 0)
-            return;
-        StoreRegisterValue(item, value);
+        ParseFloatArg(&value->real);
     }
-    FpuStoreHook();
-    FpuLoadHook();
+    return EngineErrorWord == 0;
+}
+
+void StoreItemValue(int item, const FpuValue& value)
+{
+    if (item == kFcr31Item)
+        RegisterCache.fcr31 = value.fcr31;
+    else
+        StoreRegisterValue(item, value.real);
+    StoreFpuRegistersStub();
+    LoadFpuRegistersStub();
+}
+
+void StoreItem(int item)
+{
+    FpuValue value{};
+    if (!ParseItemValue(item, &value))
+        return;
+    StoreItemValue(item, value);
     RequestScreenRefresh();
+}
+
+// The dialog's value, stored once its OK ended it.
+FpuValue PendingFpuValue{};
+
+int FpuField(void* window, int mode, int item)
+{
+    char text[32];
+    if (mode == kModeFillField) {
+        if (item == kFcr31Item)
+            std::snprintf(text, sizeof text, "%08X", RegisterCache.fcr31);
+        else
+            FormatRealValue(RegisterValue(item), text, FrSet() || PairedView() ? 15 : 6);
+        SetControlText(window, kValueEditControl, text);
+        return 1;
+    }
+    if (!ReadValueEdit(window, text, sizeof text))
+        return 1;
+    char* const saved = ParseCursor;
+    ParseCursor = text;
+    ParseItemValue(item, &PendingFpuValue);
+    SkipBlanksAtCursor();
+    if (EngineErrorWord == 0 && *ParseCursor != '\0')
+        EngineErrorWord = 1;
+    ParseCursor = saved;
+    return 1;   // an error stays in EngineErrorWord and keeps the dialog open
+}
+
+int FpuDialog(int item)
+{
+    char label[16];
+    if (item == kFcr31Item)
+        std::snprintf(label, sizeof label, "FCR31");
+    else
+        std::snprintf(label, sizeof label, "F%-2d ", item);
+    if (RunValueDialog(CmdFpu, item, label) == 1)
+        StoreItemValue(item, PendingFpuValue);
+    return 1;
 }
 
 void FpuCommandLine()
@@ -175,7 +230,7 @@ void FpuCommandLine()
                                           : (savedFlags & ~kRegisterFlagDouble);
         ++ParseCursor;
     }
-    FpuLoadHook();
+    LoadFpuRegistersStub();
     const int item = ParseFpuItem();
     SkipBlanksAtCursor();
     if (EngineErrorWord == 0) {
@@ -194,6 +249,9 @@ void FpuCommandLine()
 
 }  // namespace
 
+void LoadFpuRegistersStub() {}
+void StoreFpuRegistersStub() {}
+
 int CmdFpu(void* context, int id, int mode, intptr_t argument)
 {
     switch (mode) {
@@ -206,7 +264,10 @@ int CmdFpu(void* context, int id, int mode, intptr_t argument)
     case kModeCache:
         return PairedView() ? 18 : 34;
     case kModeDialog:
-        return kNoValueDialog;
+        return FpuDialog(static_cast<int>(argument));
+    case kModeFillField:
+    case kModeReadField:
+        return FpuField(context, mode, static_cast<int>(argument));
     default:
         return 1;
     }

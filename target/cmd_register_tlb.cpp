@@ -4,6 +4,7 @@
 
 #include "engine/console.h"
 #include "engine/interpreter.h"
+#include "engine/option_table.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "target/emulator_calls.h"
@@ -48,20 +49,38 @@ int PrintTlbEntry(uint32_t index)
     return 0;
 }
 
-// One positional hexadecimal field; an empty field keeps the old value.
-int ParseTlbField(uint32_t* field)
+constexpr int kTlbDialog = 120;
+constexpr int16_t kTlbDialogHelp = 80;
+
+// The fields of the entry being changed, in aligned copies of the packed
+// record's: PageMask, EntryHi, EntryLo0, EntryLo1.
+uint32_t TlbFields[4];
+
+// The command line's four positional fields (a ',' moves on to the next,
+// an empty one keeps its value) and the dialog's four edits.
+OptionDescriptor TlbRows[] = {
+    OptionRow(nullptr, 100, OptionType::kHex32, &TlbFields[0], 0, kOptGroupEnd),
+    OptionRow(nullptr, 101, OptionType::kHex32, &TlbFields[1], 0, kOptGroupEnd),
+    OptionRow(nullptr, 102, OptionType::kHex32, &TlbFields[2], 0, kOptGroupEnd),
+    OptionRow(nullptr, 103, OptionType::kHex32, &TlbFields[3], 0, kOptGroupEnd),
+};
+constexpr int kTlbRowCount = 4;
+
+void TakeFields(const ZxeTlbRecord& t)
 {
-    SkipBlanksAtCursor();
-    if (*ParseCursor != ',' && *ParseCursor != '\0') {
-        uint64_t value = 0;
-        if (ParseHex64(&ParseCursor, &value) != 0)
-            return 1;
-        *field = static_cast<uint32_t>(value);
-        SkipBlanksAtCursor();
-    }
-    if (*ParseCursor == ',')
-        ++ParseCursor;
-    return 0;
+    TlbFields[0] = t.pageMask;
+    TlbFields[1] = t.entryHi;
+    TlbFields[2] = t.entryLo0;
+    TlbFields[3] = t.entryLo1;
+}
+
+int WriteFields(ZxeTlbRecord t)
+{
+    t.pageMask = TlbFields[0];
+    t.entryHi = TlbFields[1];
+    t.entryLo0 = TlbFields[2];
+    t.entryLo1 = TlbFields[3];
+    return WriteTlbEntry(t);
 }
 
 void ChangeTlbEntry(uint32_t index)
@@ -69,17 +88,22 @@ void ChangeTlbEntry(uint32_t index)
     ZxeTlbRecord t;
     if (ReadTlbEntry(index, &t) != 0)
         return;
-    // The record is packed: its fields are parsed into aligned copies.
-    uint32_t fields[] = {t.pageMask, t.entryHi, t.entryLo0, t.entryLo1};
-    for (uint32_t& field : fields)
-        if (ParseTlbField(&field) != 0)
-            return;
-    t.pageMask = fields[0];
-    t.entryHi = fields[1];
-    t.entryLo0 = fields[2];
-    t.entryLo1 = fields[3];
-    if (WriteTlbEntry(t) == 0)
+    TakeFields(t);
+    if (ParseOptionArgs(kTlbRowCount, TlbRows) == 0)
+        return;
+    if (WriteFields(t) == 0)
         RequestScreenRefresh();
+}
+
+int TlbDialog(uint32_t index)
+{
+    ZxeTlbRecord t;
+    if (index >= kTlbEntries || ReadTlbEntry(index, &t) != 0)
+        return 0;
+    TakeFields(t);
+    if (RunOptDialog(kTlbDialog, kTlbDialogHelp, kTlbRowCount, TlbRows) != 1)
+        return 1;
+    return WriteFields(t) == 0;
 }
 
 uint32_t Clamp(uint32_t index)
@@ -136,7 +160,7 @@ int CmdTlb(void* context, int id, int mode, intptr_t argument)
     case kModeCache:
         return kTlbSectionLines;
     case kModeDialog:
-        return kNoValueDialog;
+        return TlbDialog(static_cast<uint32_t>(argument));
     default:
         return 1;
     }

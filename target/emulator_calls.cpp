@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/handover.h"
+#include "target/cpu_settings.h"
 #include "target/registers.h"
 
 EmulatorHandle EmuHandle = 0;
@@ -64,6 +65,7 @@ int EmuInit(int flag)
     if (flag == 1)
         EmuCheck(ZxeBinding::Init());
     ReloadRegisterCache(0);
+    LoadRomProbeInfo();
     return 0;
 }
 

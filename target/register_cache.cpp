@@ -24,8 +24,6 @@ uint32_t UpperWordToSend(const RegisterDescriptor& r)
     return (*r.low & 0x80000000u) ? 0xFFFFFFFFu : 0;
 }
 
-void FpuLoadHook() {}
-
 }  // namespace
 
 uint64_t RowValue(int row)
@@ -59,7 +57,7 @@ int WriteBackRow(int row)
         *r.copyHigh = high;
     }
     if (row == kRowStatus)
-        FpuLoadHook();
+        LoadFpuRegistersStub();
     return result;
 }
 

@@ -6,21 +6,12 @@
 #include "engine/codepane.h"
 #include "engine/console.h"
 #include "engine/interpreter.h"
+#include "engine/option_table.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
 #include "target/register_internal.h"
 
 namespace {
-
-constexpr int kMaxHexDigits = 16;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 void PrintChangePrompt(int row)
 {
@@ -49,24 +40,6 @@ bool AtEndOrDot(const char* p)
 
 }  // namespace
 
-int ParseHex64(char** cursor, uint64_t* value)
-{
-    char* p = *cursor;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    uint64_t v = 0;
-    int digits = 0;
-    for (int d; digits < kMaxHexDigits && (d = HexDigit(*p)) >= 0; ++p, ++digits)
-        v = (v << 4) | static_cast<uint64_t>(d);
-    if (digits == 0 || HexDigit(*p) >= 0) {
-        EngineErrorWord = 1;
-        return 1;
-    }
-    *cursor = p;
-    *value = v;
-    return 0;
-}
-
 // Mode 6. Interactive: the row is shown and a line is read; an empty line or
 // one starting with '.' ends the sequence (1). Otherwise the value text is at
 // the parse cursor.
@@ -77,21 +50,24 @@ int ChangeRegisterRow(int interactive, int row)
         return 1;
     }
     char line[kLineBufferSize];
-    char* text = ParseCursor;
+    char* const commandCursor = ParseCursor;
     if (interactive) {
         PrintChangePrompt(row);
         ReadNextCommandLine();
         StrCopyLen(line, InputLine);
-        text = line;
+        ParseCursor = line;
     }
-    if (AtEndOrDot(text))
+    uint32_t high = 0, low = 0;
+    const bool ends = AtEndOrDot(ParseCursor);
+    if (!ends)
+        ParseHex64(&high, &low);
+    if (interactive)
+        ParseCursor = commandCursor;
+    if (ends)
         return 1;
-    uint64_t value = 0;
-    if (ParseHex64(&text, &value) != 0)
+    if (EngineErrorWord)
         return EngineErrorWord;
-    if (!interactive)
-        ParseCursor = text;
-    SetRowValue(row, value);
+    SetRowValue(row, (uint64_t{high} << 32) | low);
     if (WriteBackRow(row) != 0)
         return kChangeWriteFailed;
     ReloadRow(row);

@@ -2,8 +2,10 @@
 // formatter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/option_table.h"
 #include "target/registers.h"
 
 uint64_t RowValue(int row);        // the upper word only under the 64-bit display
@@ -22,12 +24,22 @@ int ChangeRegisterRow(int interactive, int row);   // mode 6
 // EmuErrorText), apart from 1 for a bad row or value.
 constexpr int kChangeWriteFailed = 2;
 
-// Hexadecimal value of up to 16 digits at the cursor into *value; the cursor
-// moves past it. 0, or 1 with EngineErrorWord set when there is no value.
-int ParseHex64(char** cursor, uint64_t* value);
 // The length of the register name or alias at text (case-insensitive, not
 // followed by a name character), else 0.
 unsigned MatchRegisterName(const char* keyword, const char* text);
 // The row named at the text (tried from the last row down), or -1;
 // *length is the length of the name.
 int FindRegisterRow(const char* text, unsigned* length);
+
+// The value dialog of one register or FPU item (dialog 110): `field` fills
+// and reads back its edit (modes 0 and 2, the item as the argument). 1 after
+// OK, 0 after Cancel.
+constexpr int16_t kValueEditControl = 135;
+int RunValueDialog(OptionCallback field, intptr_t item, const char* label);
+// The edit's text; false, with EngineErrorWord set, when it is longer than
+// the buffer takes.
+bool ReadValueEdit(void* window, char* text, std::size_t size);
+// CmdRegister's dialog of a row (1 when the dialog ran, 0 when the row is
+// not edited or its write failed) and the field callback of its edit.
+int RegisterValueDialog(int row);
+int RegisterValueField(void* window, int mode, int row);

@@ -54,9 +54,6 @@ constexpr uint16_t kRegisterFlag64Bit = 0x1000, kRegisterFlagDouble = 0x800,
 // Handler modes shared by the CPU command handlers.
 constexpr int kModeFillField = 0, kModeReadField = 2, kModeCommand = 3, kModeDialog = 4,
               kModePrint = 5, kModeChange = 6, kModeCache = 7;
-// What the value dialogs (mode 4) answer until the option dialogs exist:
-// nothing was changed, so the register window beeps.
-constexpr int kNoValueDialog = 0;
 // Mode 7 sub-operations of CmdRegister.
 constexpr int kCacheLineCount = 0, kCacheWriteBack = 1, kCacheReload = 2, kCacheClear = 3,
               kCacheIncrement = 4, kCacheDecrement = 5;
@@ -68,6 +65,11 @@ int CmdTlb(void* context, int id, int mode, intptr_t argument);
 int CmdFpu(void* context, int id, int mode, intptr_t argument);
 int CmdCacheFlush(void* context, int id, int mode, intptr_t argument);
 int CmdAccessSize(void* context, int id, int mode, intptr_t argument);
+
+// The exchange of the FPU registers with the target: load before use,
+// store after a change. Neither has anything to do on this target.
+void LoadFpuRegistersStub();
+void StoreFpuRegistersStub();
 
 // Reloads the cache from the emulator: everything, or only the PC.
 void ReloadRegisterCache(int pcOnly);
@@ -89,8 +91,3 @@ void CmdTlbCommand();
 void CmdFpuCommand();
 void CmdCacheCommand();
 void CmdAccsCommand();
-
-// The hardware-break handler (BH, its dialog and the break window's
-// channel lines); mode 6 with argument 2 disables a channel, or all with id
-// kAllRows.
-int CmdHwBreak(void* context, int id, int mode, intptr_t argument);

@@ -9,6 +9,7 @@ using namespace zxe4w32;
 
 namespace {
 constexpr uint16_t kJtagClocks = 8;
+constexpr uint16_t kLegacyJtagClocks = 2;  // the older probe's 12.5 and 25 MHz
 constexpr uint16_t kBktgioModes = 5;
 
 // Reading: `size` 0 means the caller's buffer holds the whole record.
@@ -118,10 +119,11 @@ extern "C" int ZxeGetEnv(EmulatorHandle handle, EmuInfoRecord* info, EmuEnvRecor
 extern "C" int ZxeSetEnv(EmulatorHandle handle, const EmuEnvRecord* env) {
   if (!env || env->jtagClock >= kJtagClocks || env->bktgioMode >= kBktgioModes) return ZXE_ERR_PARAM;
   return WithEmulator(handle, [env](Emulator& e, Emulator::Lock&) {
+    if (e.probe == ProbeKind::kLegacy && env->jtagClock >= kLegacyJtagClocks) return int{ZXE_ERR_PARAM};
     uint8_t probeType = e.env.probeType;
     e.env = *env;
     e.env.probeType = probeType;
-    return ZXE_OK;
+    return int{ZXE_OK};
   });
 }
 

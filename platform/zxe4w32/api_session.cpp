@@ -52,7 +52,7 @@ extern "C" int ZxeCommand(EmulatorHandle handle, uint8_t* buffer, uint32_t mode)
   return WithEmulator(handle, [buffer](Emulator& e, Emulator::Lock&) {
     switch (buffer[0]) {
       case ZXE_COMMAND_UNIT_TYPE:
-        PutText(buffer, ZXE_COMMAND_BUFFER_SIZE, kUnitTypeText);
+        PutText(buffer, ZXE_COMMAND_BUFFER_SIZE, e.UnitTypeText());
         return ZXE_OK;
       case ZXE_COMMAND_PASS_THROUGH: {
         const char* text = reinterpret_cast<const char*>(buffer + 1);

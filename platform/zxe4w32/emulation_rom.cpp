@@ -18,18 +18,19 @@ EmulationRom::EmulationRom() {
 
 void EmulationRom::GetProbeInfo(ZxeRomProbeInfo& info) const {
   info = {};
-  info.count = kUnits;
-  for (unsigned i = 0; i < kUnits; ++i) info.unit[i].sizeIndex = kUnitSizeIndex;
+  info.count = static_cast<uint16_t>(unitsInUse_);
+  for (unsigned i = 0; i < unitsInUse_; ++i) info.unit[i].sizeIndex = kUnitSizeIndex;
 }
 
 int EmulationRom::GetEntry(ZxeRomEntry& record) const {
-  if (record.romNumber < 1 || record.romNumber > kUnits) return ZXE_ERR_ROM_ENTRY;
+  if (record.romNumber < 1 || record.romNumber > unitsInUse_) return ZXE_ERR_ROM_ENTRY;
   record = units_[record.romNumber - 1].entry;
   return ZXE_OK;
 }
 
 int EmulationRom::SetEntry(const ZxeRomEntry& record) {
-  if (record.romNumber < 1 || record.romNumber > kUnits) return ZXE_ERR_ROM_ENTRY;
+  if (record.romNumber < 1 || record.romNumber > unitsInUse_) return ZXE_ERR_ROM_ENTRY;
+  if ((record.type & kTypeWriteEnable) && !writeEnable_) return ZXE_ERR_ROM_ENTRY;
   if (record.sizeIndex > kMaxSizeIndex || record.busWidth > kMaxBusIndex) return ZXE_ERR_ROM_ENTRY;
   if (record.length > kUnitBytes) return ZXE_ERR_ROM_ENTRY;
   uint64_t physical = FlashPhysical(record.start);

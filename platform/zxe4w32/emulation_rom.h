@@ -15,6 +15,8 @@ class EmulationRom {
   static constexpr uint32_t kUnitBytes = 4u << 20;  // size index 1: " 4" Mbytes
 
   EmulationRom();
+  // A ZXE-1000-TK probe's: ROM1 alone, without write enable.
+  void LimitToOneUnit() { unitsInUse_ = 1; writeEnable_ = false; }
 
   void GetProbeInfo(ZxeRomProbeInfo& info) const;
   // The entry named by record.romNumber; result codes as ZXE.
@@ -33,6 +35,8 @@ class EmulationRom {
     std::vector<uint8_t> bytes;  // allocated while the entry is enabled
   };
   Unit units_[kUnits];
+  unsigned unitsInUse_ = kUnits;
+  bool writeEnable_ = true;
 };
 
 }  // namespace zxe4w32

@@ -3,20 +3,30 @@
 namespace zxe4w32 {
 
 namespace {
-// Env record byte 19 of a "ZXE-2000-TK" unit: newer probe (bit 7), 2000 type (bit 4).
-constexpr uint8_t kProbeZxe2000 = 0x90;
+// Env record byte 19: bit 7 a newer probe, bit 4 a "ZXE-2000-TK" unit.
+uint8_t ProbeTypeByte(ProbeKind probe) {
+  switch (probe) {
+    case ProbeKind::kLegacy: return 0x00;
+    case ProbeKind::kZxe1000: return 0x80;
+    case ProbeKind::kZxe2000: break;
+  }
+  return 0x90;
+}
 }  // namespace
 
 Emulator::Emulator(const TargetSetting& setting)
     : hardwareId(setting.hardwareId),
       bigEndian(setting.bigEndian),
+      probe(setting.probe),
       board(bigEndian, hardwareId),
       machine(board),
       trace(bigEndian) {
   machine.SetBigEndian(bigEndian);
   machine.Reset();
   board.Io().AttachCycles(&machine.State().cycles);
-  env.probeType = kProbeZxe2000;
+  env.probeType = ProbeTypeByte(probe);
+  // A ZXE-1000-TK probe has one EMEM unit and no ROM write enable.
+  if (probe != ProbeKind::kZxe2000) board.Rom().LimitToOneUnit();
   thread_ = std::thread([this] { RunThread(); });
 }
 

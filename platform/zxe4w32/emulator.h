@@ -54,9 +54,13 @@ class Emulator : private vr4120::DebugHooks {
   // Re-selects the core's hooks after a change of channels or recording.
   void UpdateHooks();
 
+  // The unit type answered to ZxeCommand 0x0D.
+  const char* UnitTypeText() const { return probe == ProbeKind::kZxe2000 ? "ZXE-2000-TK" : "ZXE-1000-TK"; }
+
   std::mutex mu;
   const uint16_t hardwareId;  // chosen at open
   const bool bigEndian;
+  const ProbeKind probe;
   Board board;
   vr4120::Machine machine;
   HwBreakUnit hwBreak;

@@ -32,8 +32,8 @@ std::string Help(Emulator&, const Words&) {
   return "HELP  VER  STAT  TFULL [BREAK|RUN]  NC  NROM [n]  NROMD [n]  NSBP  NSBPD";
 }
 
-std::string Version(Emulator&, const Words&) {
-  return std::string("ZXE4W32 simulator 1.00, unit ") + kUnitTypeText + ", CPU VR4120";
+std::string Version(Emulator& e, const Words&) {
+  return std::string("ZXE4W32 simulator 1.00, unit ") + e.UnitTypeText() + ", CPU VR4120";
 }
 
 std::string TraceFullText(const Emulator& e) { return e.traceFullBreaks ? "BREAK" : "RUN"; }

@@ -10,7 +10,4 @@ namespace zxe4w32 {
 // Runs one command line; the reply has no trailing newline.
 std::string RunEmulatorCommand(Emulator& e, const std::string& line);
 
-// The unit type answered to ZxeCommand 0x0D.
-inline constexpr const char* kUnitTypeText = "ZXE-2000-TK";
-
 }  // namespace zxe4w32

@@ -18,6 +18,14 @@ bool ApplyWord(const std::string& word, TargetSetting* setting) {
     setting->bigEndian = false;
     return true;
   }
+  if (strncasecmp(word.c_str(), "probe=", 6) == 0) {
+    const char* kind = word.c_str() + 6;
+    if (strcasecmp(kind, "legacy") == 0) setting->probe = ProbeKind::kLegacy;
+    else if (strcmp(kind, "1000") == 0) setting->probe = ProbeKind::kZxe1000;
+    else if (strcmp(kind, "2000") == 0) setting->probe = ProbeKind::kZxe2000;
+    else return false;
+    return true;
+  }
   if (word.size() <= 5 || strncasecmp(word.c_str(), "hwid=", 5) != 0) return false;
   char* end = nullptr;
   unsigned long id = std::strtoul(word.c_str() + 5, &end, 10);

@@ -15,6 +15,7 @@
 #include "engine/memory_display.h"
 #include "engine/textscreen.h"
 #include "interpreter_fixture.h"
+#include "target_bytes.h"
 #include "engine/console.h"
 #include "program/symbols.h"
 #include "target/memory_layer.h"
@@ -25,19 +26,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-using Bytes = std::vector<uint8_t>;
-
-void Poke(uint32_t address, const Bytes& bytes)
-{
-    WriteTargetBlock(bytes.data(), address, static_cast<uint16_t>(bytes.size()));
-}
-
-Bytes Peek(uint32_t address, uint16_t count)
-{
-    Bytes bytes(count);
-    ReadTargetBlock(bytes.data(), address, count);
-    return bytes;
-}
 
 Bytes Counting(unsigned count, uint8_t first = 0)
 {

@@ -13,10 +13,11 @@
 namespace {
 
 uint32_t FakeTick = 100000;
+bool ClockRuns = false;
 
 uint32_t FakeTickSource()
 {
-    return FakeTick;
+    return ClockRuns ? FakeTick++ : FakeTick;
 }
 
 void ResetHandOverWords()
@@ -45,6 +46,7 @@ UiDouble::UiDouble()
 
 UiDouble::~UiDouble()
 {
+    ClockRuns = false;
     EmuClose();
     SetTickSource(nullptr);
 }
@@ -173,4 +175,9 @@ void UiDouble::AdvanceTime(uint32_t ms)
 uint32_t UiDouble::Now()
 {
     return FakeTick;
+}
+
+void UiDouble::RunClock(bool running)
+{
+    ClockRuns = running;
 }

@@ -59,9 +59,12 @@ public:
     // Every row of the command area joined by '\n'.
     static std::string CommandAreaText();
 
-    // The test clock (installed for the double's lifetime).
+    // The test clock (installed for the double's lifetime). While it runs,
+    // each reading is a millisecond after the one before, so that code
+    // polling for a key or a moment gets on.
     static void AdvanceTime(uint32_t ms);
     static uint32_t Now();
+    static void RunClock(bool running);
 
 private:
     void ServeRequest();

@@ -28,6 +28,7 @@
 #include "shell/load_program_file.h"
 #include "shell/virtual_keys.h"
 #include "shell_test_main.h"
+#include "target/cpu_settings.h"
 #include "target/run_control.h"
 
 namespace {
@@ -148,7 +149,7 @@ void LinesFollowAStep() {
   Type("BP\r");
   std::vector<std::string> listed = Printed(">BP");
   ASSERT_EQ(listed.size(), 3u);
-  ASSERT_EQ(breaks.size(), 4u);
+  ASSERT_EQ(breaks.size(), 3u + kHwBreakListLines);   // the heading, two breakpoints, the hardware lines
   char header[kLineWorkSize];
   Breaks().GetLine(0, 5, header, sizeof header);
   EXPECT_STREQ(header, " NO E/D Address                   Pass  Command");
@@ -213,7 +214,7 @@ void BreakKeys() {
     if (c.count) {
       EXPECT_EQ(SoftwareBreakpointTable.entries[c.count - 1].flags, c.lastFlags) << c.key;
     }
-    EXPECT_EQ(breaks.TotalLines, c.count + 2u) << c.key;
+    EXPECT_EQ(breaks.TotalLines, c.count + 1u + kHwBreakListLines) << c.key;
   }
   EXPECT_NE(SavedBreakpointText, nullptr);
   // The reload puts the cursor on the last line.

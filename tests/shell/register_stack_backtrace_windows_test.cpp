@@ -3,6 +3,9 @@
 // window, the display options and the jump from a frame to its source.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QLineEdit>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,12 +17,14 @@
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/command_ids.h"
+#include "shell/dialog_base.h"
 #include "shell/data_windows.h"
 #include "shell/engine_tick.h"
 #include "shell/load_program_file.h"
 #include "shell/mainwindow.h"
 #include "shell_test_main.h"
 #include "target/memory_layer.h"
+#include "target/emulator_calls.h"
 #include "target/registers.h"
 
 namespace {
@@ -119,6 +124,47 @@ TEST_F(StoppedInProc1, SteppingThePcReachesTheTargetAndTheCodeWindow) {
   Ask(CommandEvent::Execute, window, CmRegisterFirst + 2);   // increment
   EXPECT_EQ(GetTargetPc(), SymbolAddress("Proc1"));
   EXPECT_EQ(CodePane.pcLine, pcLine);
+}
+
+// A value typed into a register line's dialog reaches the target and the
+// windows that show it: the stack window follows a new SP, the code window
+// a new PC (Enter on its line).
+TEST_F(StoppedInProc1, AValueFromTheRegisterDialogReachesTheTargetAndTheWindows) {
+  TRegWindow& window = Registers();
+  window.Update(1);
+  const uint32_t sp = RegisterCache.low[kSpRow], newSp = sp - 0x100;
+  ASSERT_EQ(WriteTargetWord(newSp, 0x12345678), 0);
+  SelectLine(window, kSpRow);
+  {
+    DialogAnswer answer([&](QDialog& dialog) {
+      QLineEdit* edit = dialog.findChild<QLineEdit*>("edit135");
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->text().toStdString(), Hex8(sp));
+      EXPECT_EQ(dialog.findChild<QGroupBox*>("group136")->title().toStdString(), "R29(sp)");
+      edit->setText(QString::fromStdString(Hex8(newSp)));
+      SettledPicture(dialog, "register_value_dialog.png");
+      PressDialogButton(dialog, "ok");
+    });
+    Ask(CommandEvent::Execute, window, CmRegisterFirst);
+  }
+  uint64_t target = 0;
+  ZxeBinding::GetReg64(2 * kSpRow, &target);
+  EXPECT_EQ(static_cast<uint32_t>(target), newSp);
+  EXPECT_NE(Line(window, kSpRow).find(Hex8(newSp)), std::string::npos);
+  EXPECT_NE(Line(Stack(), 0).find("12345678"), std::string::npos) << Line(Stack(), 0);
+  TypeText(CommandWindow, ("_SP=" + Hex8(sp) + "\r").c_str());
+
+  const uint32_t pcLine = CodePane.pcLine;
+  SelectLine(window, kPcLine);
+  {
+    DialogAnswer answer([&](QDialog& dialog) {
+      dialog.findChild<QLineEdit*>("edit135")->setText(QString::fromStdString(Hex8(SymbolAddress("Proc2"))));
+      PressDialogButton(dialog, "ok");
+    });
+    SendKey(&window, Qt::Key_Return, "\r", Qt::NoModifier);
+  }
+  EXPECT_EQ(GetTargetPc(), SymbolAddress("Proc2"));
+  EXPECT_NE(CodePane.pcLine, pcLine);
 }
 
 TEST_F(StoppedInProc1, StepsAreOfferedOnTheGeneralRegistersAndThePcOnly) {

@@ -1,5 +1,7 @@
 #include "shell_test_main.h"
 
+#include "shell/dialog_base.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/dialog_base.h"
 #include "shell/frame.h"
 #include "shell/mainwindow.h"
 #include "shell/mdiapp.h"
@@ -170,6 +173,9 @@ std::string ScreenRowText(int row) {
   while (!text.empty() && (text.back() == ' ' || text.back() == 0)) text.pop_back();
   return text;
 }
+
+DialogAnswer::DialogAnswer(std::function<void(QDialog&)> hook) { DialogTestHook = std::move(hook); }
+DialogAnswer::~DialogAnswer() { DialogTestHook = nullptr; }
 
 QImage SettledPicture(QWidget& frame, const char* name) {
   for (int i = 0; i < 20; ++i) {

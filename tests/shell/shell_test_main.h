@@ -6,8 +6,10 @@
 #include <QString>
 #include <Qt>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class QDialog;
 class QImage;
 class QWidget;
 class TMDIApp;
@@ -61,6 +63,13 @@ void ExpectPassesInAChild(void (*setUp)(), void (*body)());
 // A key press and release as the window system sends them.
 void SendKey(QWidget* window, int qtKey, const QString& text, Qt::KeyboardModifiers modifiers);
 void TypeText(QWidget* window, const char* text);
+
+// The dialogs opened while one lives are answered by its hook in place of
+// the user (DialogTestHook).
+struct DialogAnswer {
+  explicit DialogAnswer(std::function<void(QDialog&)> hook);
+  ~DialogAnswer();
+};
 
 // The frame's picture once the resize and the ticks have been painted,
 // kept under the name in build/screenshots.

@@ -151,10 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{0, 4, kRegWinDecrement, 1, 0xF},
         ActionCase{0, 4, kRegWinZero, 1, 0},
         ActionCase{0, 0, kRegWinIncrement, 0, 0x10},   // R0
-        // The value dialogs come with the option dialogs: until then a change
-        // answers 0, so the window beeps instead of seeming to have done it.
-        ActionCase{0, 4, kRegWinChange, 0, 0x10},
-        ActionCase{kRegisterFlagCp0, 34, kRegWinChange, 0, 0x10},
+        ActionCase{0, 0, kRegWinChange, 0, 0x10},                   // R0 is not edited
         ActionCase{kRegisterFlagTlb, 35, kRegWinChange, 0, 0x10},   // a section's blank line
         ActionCase{kRegisterFlagCp0 | kRegisterFlagTlb, 62, kRegWinChange, 0, 0x10}));
 

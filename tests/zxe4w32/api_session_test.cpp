@@ -132,15 +132,22 @@ struct TargetCase {
 
 class TargetSettingTest : public ::testing::TestWithParam<TargetCase> {};
 
-TEST_P(TargetSettingTest, ChoosesHardwareIdAndByteOrder) {
-  const TargetCase& c = GetParam();
-  setenv("ZXE4W32_TARGET", c.setting, 1);
-  ASSERT_EQ(ZxeSetIFNo(1), ZXE_OK);
-  ZxeOpenParams params{};
-  params.version = 1;
-  EmulatorHandle h = ZxeOpen(&params);
+// An emulator opened on interface 1 with the setting.
+EmulatorHandle OpenWithSetting(const char* setting, ZxeOpenParams* params) {
+  setenv("ZXE4W32_TARGET", setting, 1);
+  EXPECT_EQ(ZxeSetIFNo(1), ZXE_OK);
+  *params = {};
+  params->version = 1;
+  EmulatorHandle h = ZxeOpen(params);
   unsetenv("ZXE4W32_TARGET");
   ZxeSetIFNo(0);
+  return h;
+}
+
+TEST_P(TargetSettingTest, ChoosesHardwareIdAndByteOrder) {
+  const TargetCase& c = GetParam();
+  ZxeOpenParams params;
+  EmulatorHandle h = OpenWithSetting(c.setting, &params);
   if (!c.opens) {
     EXPECT_EQ(h, 0u);
     EXPECT_EQ(params.errorCode, ZXE_ERR_OPEN_RECORD);
@@ -168,7 +175,51 @@ INSTANTIATE_TEST_SUITE_P(Settings, TargetSettingTest,
                                            TargetCase{"LITTLE HWID=70", true, 70, false},
                                            TargetCase{"hwid=54 big", true, 54, true},
                                            TargetCase{"hwid=x", false, 0, false},
+                                           TargetCase{"probe=3000", false, 0, false},
                                            TargetCase{"middle", false, 0, false}));
+
+// The probe answers as its kind does: its unit text and probe byte, the
+// JTAG clocks it has, its EMEM units and the ROM write enable.
+struct ProbeCase {
+  const char* setting;
+  const char* unitText;
+  uint8_t probeType;
+  bool fastClocksOnly;
+  uint16_t romUnits;
+};
+
+class ProbeSettingTest : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(ProbeSettingTest, AnswersAsItsKindOfProbe) {
+  const ProbeCase& c = GetParam();
+  ZxeOpenParams params;
+  EmulatorHandle h = OpenWithSetting(c.setting, &params);
+  ASSERT_NE(h, 0u);
+  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_UNIT_TYPE};
+  ZxeCommand(h, buffer, 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(buffer), c.unitText);
+  EmuEnvRecord env{};
+  ASSERT_EQ(ZxeGetEnv(h, nullptr, &env), ZXE_OK);
+  EXPECT_EQ(env.probeType, c.probeType);
+  env.jtagClock = 2;  // 5 MHz
+  EXPECT_EQ(ZxeSetEnv(h, &env), c.fastClocksOnly ? ZXE_ERR_PARAM : ZXE_OK);
+  ZxeRomProbeInfo info{};
+  ASSERT_EQ(ZxeGetDataEx(h, ZXE_DATA_ROM_PROBE, &info, sizeof info), ZXE_OK);
+  EXPECT_EQ(info.count, c.romUnits);
+  ZxeRomEntry entry{};
+  entry.romNumber = 2;
+  EXPECT_EQ(ZxeGetDataEx(h, ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), c.romUnits >= 2 ? ZXE_OK : ZXE_ERR_ROM_ENTRY);
+  entry = {};
+  entry.romNumber = 1;
+  entry.type = 0x40;  // write enable
+  EXPECT_EQ(ZxeSetDataEx(h, ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), c.romUnits >= 2 ? ZXE_OK : ZXE_ERR_ROM_ENTRY);
+  ZxeClose(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Probes, ProbeSettingTest,
+                         ::testing::Values(ProbeCase{"", "ZXE-2000-TK", 0x90, false, 2},
+                                           ProbeCase{"probe=1000", "ZXE-1000-TK", 0x80, false, 1},
+                                           ProbeCase{"PROBE=legacy", "ZXE-1000-TK", 0x00, true, 1}));
 
 TEST(EmulatorErrorText, EveryCodeAndCauseHasAText) {
   const int codes[] = {ZXE_ERR_HANDLE, ZXE_ERR_PARAM, ZXE_ERR_IFNO, ZXE_ERR_OPEN_RECORD, ZXE_ERR_RUNNING,
