@@ -1,6 +1,6 @@
 // E, PI and PO typed into a running engine on the simulated board: E's
 // data lists and dialogue on RAM (80000000) with a verify error in the
-// boot flash, and the ports of the I/O area (AB000000: ID, COUNTER,
+// read-only ID register, and the ports of the I/O area (AB000000: ID, COUNTER,
 // DATA0-3), once, over a range and repeatedly until a key.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,9 +106,11 @@ TEST_F(EnterCommands, RefusedListsWriteNothing)
     EXPECT_EQ(Peek(0x8000000F, 1), Bytes{'P'});
 }
 
-TEST_F(EnterCommands, AWriteTheFlashIgnoresFailsItsVerify)
+// The boot flash is a flash area of the demo's configuration, whose writes
+// wait in the write-back buffer; the I/O area's ID register ignores writes.
+TEST_F(EnterCommands, AWriteTheReadOnlyIdRegisterIgnoresFailsItsVerify)
 {
-    EXPECT_THAT(Run("E BFC00000,12"), HasSubstr(Text(kMessageVerifyError)));
+    EXPECT_THAT(Run("E AB000000,12"), HasSubstr(Text(kMessageVerifyError)));
 }
 
 // The dialogue shows each item and takes a line for it: empty goes on, "-"
