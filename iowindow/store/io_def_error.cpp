@@ -14,7 +14,7 @@ void IoDefSetErrorAt(IoDefErrorCode code, uint16_t extra, uint16_t line)
 
 void IoDefSetError(IoDefErrorCode code, uint16_t extra)
 {
-    IoDefSetErrorAt(code, extra, IoLex.inParse ? IoLex.line : 0);
+    IoDefSetErrorAt(code, extra, IoLex.inParse ? IoLex.tokenLine : 0);
 }
 
 void IoDefClearError() { Recorded = {}; }

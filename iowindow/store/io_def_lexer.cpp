@@ -187,7 +187,7 @@ void ReadQuoted(uint16_t closing, IoDefToken token)
             return;
         }
         if (IoLex.textLength >= kIoTokenTextSize) {
-            IoDefSetError(IoDefErrorCode::TooLong);
+            IoDefSetErrorAt(IoDefErrorCode::TooLong, 0, IoLex.inParse ? IoLex.line : 0);
             IoLex.token = TokEnd;
             return;
         }
@@ -245,6 +245,7 @@ bool IoDefNextToken()
     IoLex.textLength = 0;
     IoLex.text[0] = '\0';
     SkipBlanksAndComments();
+    IoLex.tokenLine = IoLex.line;
     uint16_t c = In.current;
     if (c == kEndMark) {
         IoLex.token = TokEnd;
@@ -278,6 +279,7 @@ void IoLexStart(uint32_t offset, uint16_t line)
     FileSeek(PreprocessorOutput(), static_cast<int32_t>(offset), 0);
     In.position = offset;
     IoLex.line = line;
+    IoLex.tokenLine = line;
     ReadChar();
     IoDefNextToken();
 }

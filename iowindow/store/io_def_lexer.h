@@ -25,6 +25,7 @@ struct IoDefLexer {
     uint32_t tokenStart;       // offset where the reading of the token began
     uint32_t identifierStart;  // offset of the last identifier's first character
     uint16_t line;
+    uint16_t tokenLine;        // the line of the current token's first character
     bool inParse;              // errors carry the line while set
 };
 extern IoDefLexer IoLex;

@@ -246,13 +246,14 @@ int IoDefParseFile()
 int IoDefParseEntryBody(uint16_t number)
 {
     IoDefEntry* entry = IoStoreLoaded() ? IoDefEntryById(number) : nullptr;
+    // A re-read starts clean: an error of the previous selection's re-read
+    // does not block this one (a failed load has no entries to re-read).
+    if (IoStoreLoaded())
+        IoDefClearError();
     if (!entry || (entry->kind & kIoKindGroup) || PreprocessorOutput() < 0) {
         IoDefSetError(IoDefErrorCode::Internal);
         return -1;
     }
-    // A re-read starts clean: an error of the previous selection's re-read
-    // does not block this one.
-    IoDefClearError();
     IoRewindToPassTwoStrings();
     IoParser = IoParserState{false, 0, 0, 0, kFirstFieldRow};
     IoLex.inParse = true;
