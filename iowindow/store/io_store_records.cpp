@@ -171,6 +171,7 @@ void IoRewindToPassTwoStrings()
 
 void IoResetRecords()
 {
+    CheckPagesCurrent();
     for (uint8_t** table : {IoPages.entries, IoPages.fields, IoPages.values, IoPages.strings})
         for (int slot = 0; slot < kIoPageSlots; ++slot)
             if (table[slot])
