@@ -1,6 +1,6 @@
 // The data windows of the first paint, by kind. Each is a line-list window
 // that its own class fills once those windows are built; the memo window is
-// a plain window until its editor is.
+// an editor.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +28,7 @@ extern IoWindowConstructor ConstructIoWindow;
 
 #include "shell/memory_window.h"
 
-class TMemoWindow : public TVDWindow {
- public:
-  TMemoWindow(QMdiArea* parent, const char* title);
-
- protected:
-  void Paint(YDC& dc, bool erase, const QRect& rect) override;
-};
+#include "shell/memo_window.h"
 
 // Bit 0x1000 of the trace history window's view flags: no trace history.
 extern uint16_t TraceHistoryFlags;

@@ -22,13 +22,6 @@ namespace {
 bool InInputMessage = false;
 Qt::KeyboardModifiers InputMessageModifiers;
 
-struct InputMessageScope {
-  explicit InputMessageScope(Qt::KeyboardModifiers modifiers) {
-    InInputMessage = true;
-    InputMessageModifiers = modifiers;
-  }
-  ~InputMessageScope() { InInputMessage = false; }
-};
 
 uint16_t ModKeysOf(const QMouseEvent* event) {
   uint16_t keys = 0;
@@ -68,6 +61,13 @@ uint16_t SignExtended(char c) {
 }
 
 }  // namespace
+
+InputMessageScope::InputMessageScope(Qt::KeyboardModifiers modifiers) {
+  InInputMessage = true;
+  InputMessageModifiers = modifiers;
+}
+
+InputMessageScope::~InputMessageScope() { InInputMessage = false; }
 
 Qt::KeyboardModifiers YMDIChild::KeyState() {
   return InInputMessage ? InputMessageModifiers : QGuiApplication::keyboardModifiers();

@@ -51,6 +51,14 @@ enum ScrollCode : uint16_t {
   SB_ENDSCROLL = 8,
 };
 
+// Marks a key or mouse message as being handled, so that KeyState reads
+// its modifiers: the debugger windows' own messages, and those of a child
+// control that hands keys to its window (the memo's editor).
+struct InputMessageScope {
+  explicit InputMessageScope(Qt::KeyboardModifiers modifiers);
+  ~InputMessageScope();
+};
+
 class YMDIChild : public QWidget {
   Q_OBJECT
 
