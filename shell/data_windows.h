@@ -20,7 +20,11 @@ class TDataWindow : public TSubWindow {
 #include "shell/stack_window.h"
 #include "shell/watch_window.h"
 using THistoryWindow = TDataWindow<KindHistory>;
-using TIOWindow = TDataWindow<KindIo>;
+// The I/O register window comes from its own library (iowindow/), which
+// sits on the shell and installs its constructor here; until then the kind
+// is a plain line-list window.
+using IoWindowConstructor = TSubWindow* (*)(QMdiArea* parent, const char* title);
+extern IoWindowConstructor ConstructIoWindow;
 
 #include "shell/memory_window.h"
 

@@ -121,7 +121,9 @@ class YMDIChild : public QWidget {
   void KillTimer(int id);
   void PostTimer(int id);
 
-  // Vertical scroll bar (only with WS_VSCROLL).
+  // Vertical scroll bar (only with WS_VSCROLL, or one the window placed
+  // itself and attached: its scroll actions come to EvVScroll).
+  void AttachScrollBar(QScrollBar* bar);
   void SetScrollRange(int minimum, int maximum, bool redraw);
   void SetScrollPos(int position, bool redraw);
   int GetScrollPos() const;
