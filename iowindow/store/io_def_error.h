@@ -15,10 +15,13 @@ enum class IoDefErrorCode : uint16_t {
     SymbolAreaFull = 6,    // too many #define names
     StoreFull = 60,        // no memory for a page, or a table at its limit
     NoItem = 61,           // the file holds no item
-    LineTooLong = 62,      // a source line over 1023 characters
-    NestingTooDeep = 63,   // #if groups nested deeper than the condition stack
-    TempPathTooLong = 64,  // TMP or TEMP too long for a path
-    BadDefine = 65,        // a #define value that cannot be evaluated
+    // The preprocessor's own codes start at 67: their texts (1382 + code)
+    // would otherwise take 1444-1448, where the tool-bar captions of
+    // commands 445 and 447 are.
+    LineTooLong = 67,      // a source line over 1023 characters
+    NestingTooDeep = 68,   // #if groups nested deeper than the condition stack
+    TempPathTooLong = 69,  // TMP or TEMP too long for a path
+    BadDefine = 70,        // a #define value that cannot be evaluated
 };
 
 constexpr unsigned kIoDefErrorTextBase = 1382;

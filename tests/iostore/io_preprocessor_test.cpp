@@ -139,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                       for (char c = 'a'; c < 'j'; ++c) s += "#define " + std::string(1000, c) + "\n";
                       return s;
                   }(), {6, 0, 9}},
-        ErrorCase{"LineOver1023", "ok\n" + std::string(1024, 'x') + "\n", {62, 0, 2}},
+        ErrorCase{"LineOver1023", "ok\n" + std::string(1024, 'x') + "\n", {67, 0, 2}},
         ErrorCase{"NestingOverTheStack", [] {
                       std::string s;
                       for (int i = 0; i < 115; ++i) s += "#if 1\n";
                       return s;
-                  }(), {63, 0, 115}},
-        ErrorCase{"DefineThatCannotBeEvaluated", "a\n#define X (1\n", {65, 0, 2}}),
+                  }(), {68, 0, 115}},
+        ErrorCase{"DefineThatCannotBeEvaluated", "a\n#define X (1\n", {70, 0, 2}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(IoPreprocessor, KeepsTheDeepestNestingTheStackHolds)
