@@ -5,7 +5,10 @@
 // 0 that is not a plain one: the loop never writes register 0.
 #include "platform/zxe4w32/core/decoded_code.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
+#include <new>
 
 #include "platform/zxe4w32/core/decode.h"
 
@@ -138,10 +141,17 @@ DecodedOp DecodeOp(uint32_t w) {
   }
 }
 
+void DecodedSlotsUnmap::operator()(DecodedOp* p) const { munmap(p, bytes); }
+
 void DecodedCode::Attach(uint64_t size) {
   pages_ = (size + (1u << kPageShift) - 1) >> kPageShift;
-  ops_.reset(static_cast<DecodedOp*>(std::calloc(pages_ << (kPageShift - 2), sizeof(DecodedOp))));
-  marks_.reset(static_cast<uint8_t*>(std::calloc(pages_ ? pages_ : 1, 1)));
+  const uint64_t bytes = (pages_ << (kPageShift - 2)) * sizeof(DecodedOp);
+  marks_ = std::make_unique<uint8_t[]>(pages_);
+  ops_.reset();
+  if (bytes == 0) return;
+  void* slots = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (slots == MAP_FAILED) throw std::bad_alloc();
+  ops_ = std::unique_ptr<DecodedOp[], DecodedSlotsUnmap>(static_cast<DecodedOp*>(slots), DecodedSlotsUnmap{bytes});
 }
 
 void DecodedCode::Forget(uint64_t paddr, uint64_t size) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace vr4120 {
@@ -41,8 +40,16 @@ struct DecodedOp {
 
 DecodedOp DecodeOp(uint32_t word);
 
+struct DecodedSlotsUnmap {
+  uint64_t bytes = 0;
+  void operator()(DecodedOp* p) const;
+};
+
 class DecodedCode {
  public:
+  DecodedCode() = default;
+  DecodedCode(const DecodedCode&) = delete;
+  DecodedCode& operator=(const DecodedCode&) = delete;
   static constexpr unsigned kPageShift = 12;  // granule of the code marks
 
   // RAM of `size` bytes: every slot empty.
@@ -62,12 +69,10 @@ class DecodedCode {
 
  private:
   void Forget(uint64_t paddr, uint64_t size);
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
-  // calloc'd: the slots of RAM that never holds code are never touched.
-  std::unique_ptr<DecodedOp[], Free> ops_;
-  std::unique_ptr<uint8_t[], Free> marks_;  // a page has decoded slots
+  // Mapped, not allocated: the slots of RAM that never holds code are
+  // never touched, and a new machine costs no clearing.
+  std::unique_ptr<DecodedOp[], DecodedSlotsUnmap> ops_;
+  std::unique_ptr<uint8_t[]> marks_;  // a page has decoded slots
   uint64_t pages_ = 0;
 };
 
