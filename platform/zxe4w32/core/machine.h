@@ -23,6 +23,7 @@
 
 #include "platform/zxe4w32/core/cp0.h"
 #include "platform/zxe4w32/core/cpu_state.h"
+#include "platform/zxe4w32/core/decoded_code.h"
 #include "platform/zxe4w32/core/tlb.h"
 
 namespace vr4120 {
@@ -190,6 +191,9 @@ class Machine {
   // Interpreter (interpreter.cpp, instructions*.cpp).
   enum class LoopKind { kFree, kBreakpoints, kChecked };
   template <LoopKind kKind> void RunChunk(uint64_t end);
+  // The free-running loops over decoded instructions (run_decoded.cpp).
+  template <LoopKind kKind> void RunDecoded(uint64_t end);
+  template <LoopKind kKind> void RunDecodedOps(uint64_t end);
   bool CheckBeforeInstruction();
   void Retired(uint32_t word);
   void StopAfter(StopReason reason);
@@ -215,6 +219,8 @@ class Machine {
 
   // Memory (memory.cpp; fast paths in memory_access.h).
   bool Fetch(uint64_t pc, uint32_t& word);
+  template <typename T> bool TryFastLoad(uint64_t vaddr, T& value, uint64_t& paddr);
+  template <typename T> bool TryFastStore(uint64_t vaddr, T value, uint64_t& paddr);
   template <bool kNote, typename T> bool Load(uint64_t vaddr, T& value);
   template <bool kNote, typename T> bool Store(uint64_t vaddr, T value);
   bool FetchSlow(uint64_t pc, uint32_t& word);
@@ -282,6 +288,8 @@ class Machine {
   uint64_t fetchBase_ = 0;
   uint64_t fetchLength_ = 0;
   const uint8_t* fetchHost_ = nullptr;
+  uint64_t fetchPhys_ = 0;  // physical address of fetchHost_
+  DecodedCode decoded_;
 
   // Per-instruction bookkeeping.
   uint64_t currentPc_ = 0;
