@@ -147,6 +147,7 @@ protected:
     {
         CloseCopyFile();
         std::filesystem::remove(path);
+        TextScreenFixture::TearDown();
     }
     std::string FileText() const
     {
