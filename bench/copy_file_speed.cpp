@@ -31,6 +31,8 @@ double TimedListing(UiDouble& ui)
 {
     auto start = std::chrono::steady_clock::now();
     ui.TypeLine("LISTING");
+    while (!ui.IsWaitingForKey())   // more resumes than one line takes
+        ui.RunUntilKeyWait();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -46,7 +48,7 @@ int main(int argc, char** argv)
         ui.TypeLine(line);
     TimedListing(ui);   // warms the screen and the macro table
     const double plain = TimedListing(ui);
-    ui.TypeLine(">" + copy);
+    ui.TypeLine("> " + copy);
     const double copied = TimedListing(ui);
     ui.TypeLine(">");
     const auto bytes = std::filesystem::file_size(copy);

@@ -331,8 +331,9 @@ TEST_F(MemoryCommandTest, UnreadableLinesShowQuestionMarks)
                 ElementsAreArray(std::vector<std::string>{"C0000000  ????" + blanks, "C0000010  ????" + blanks}));
 }
 
-// Bytes the emulator cannot read are neither copied nor compared.
-TEST_F(MemoryCommandTest, UnreadableBytesAreNeitherCopiedNorCompared)
+// Bytes the emulator cannot read are neither copied nor compared, and a
+// fill it cannot write says so.
+TEST_F(MemoryCommandTest, UnreachableBytesAreNeitherCopiedNorComparedNorFilledSilently)
 {
     ASSERT_EQ(AddMemoryMapRange(0xC0000000, 0xC0000FFF), 0);   // mapped, no TLB page
     const Bytes before = Peek(0x80000000, 16);
@@ -342,6 +343,7 @@ TEST_F(MemoryCommandTest, UnreadableBytesAreNeitherCopiedNorCompared)
     }
     for (const char* command : {"C C0000000,C000000F,80000000", "C 80000000,8000000F,C0000000"})
         EXPECT_THAT(Lines(command), ElementsAreArray(std::vector<std::string>{Text(29), Text(108)})) << command;
+    EXPECT_THAT(Lines("F C0000000,C000000F,5A"), ElementsAreArray(std::vector<std::string>{Text(8)}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // of each stop.
 #include <gtest/gtest.h>
 
+#include "engine/breakpoints.h"
 #include "load/exec_fixture.h"
 #include "program/load_command.h"
 #include "target/emulator_calls.h"
@@ -249,6 +250,23 @@ TEST_F(ExecCommandsTest, OnlyTheFirstLineStepAfterALoadRunsToMain)
     Run("T");
     EXPECT_NE(LineStartingAt(Pc()), 0u);
     EXPECT_LT(Pc(), Symbol("main") + 0x100);
+}
+
+// The first go after a load, a line step to main and a breakpoint runs to
+// the breakpoint every time, the start never taken for the stop before it.
+TEST_F(ExecCommandsTest, FirstGoAfterLoadStepAndBreakpointRunsToTheBreakpoint)
+{
+    for (int round = 0; round < 30; ++round) {
+        Load(Dry());
+        Run("T");
+        ASSERT_EQ(Pc(), Symbol("main")) << round;
+        Run("BP .DRY.C:102,100");   // long enough for the run thread to take over
+        ASSERT_EQ(SoftwareBreakpointTable.count, 1) << round;
+        Run("G");
+        EXPECT_EQ(Pc(), SoftwareBreakpointTable.entries[0].address) << round;
+        EXPECT_EQ(SoftwareBreakpointTable.entries[0].pass, 1) << round;
+        Run("BC *");
+    }
 }
 
 TEST_F(ExecCommandsTest, RunKeysListNoRegisters)
