@@ -35,8 +35,6 @@ TSubWindow* MakeIoWindow(QMdiArea* parent, const char* title) { return new TIOWi
 
 void InstallIoWindow() { ConstructIoWindow = MakeIoWindow; }
 
-uint16_t IoTreeNodeAtLine(uint32_t line) { return IoDefEntryAtLine(static_cast<uint16_t>(line + 1)); }
-
 TIOWindow::TIOWindow(QMdiArea* parent, const char* title) : TSubWindow(parent, title, KindIo) {
   setObjectName(GetClassName());
   SetupLayout(0);

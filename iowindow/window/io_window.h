@@ -64,8 +64,5 @@ class TIOWindow : public TSubWindow {
   void ReloadTree();
 };
 
-// The number of the entry shown on tree line `line` (from 0), 0 when none.
-uint16_t IoTreeNodeAtLine(uint32_t line);
-
 // Makes the frame build this window for kind 10.
 void InstallIoWindow();

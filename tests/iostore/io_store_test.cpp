@@ -152,6 +152,16 @@ TEST(IoStoreNumbers, ParseTypedValues)
     EXPECT_EQ(value, 7u);
 }
 
+TEST(IoStoreForms, KeepsTheSharedTextWithinEightCharacters)
+{
+    char text[kIoFormTextSize + 1];
+    EXPECT_EQ(IoFormFieldStore(0, "123456789"), 1);
+    EXPECT_EQ(IoFormFieldStore(0, "abc"), 0);
+    IoFormFieldText(3, text);
+    EXPECT_STREQ(text, "abc");
+    EXPECT_EQ(IoFormFieldStore(0, "12345678"), 0);
+}
+
 TEST(IoStoreFiles, ChoosesTheFileByChipCode)
 {
     EXPECT_STREQ(GetIoDefinitionFileName(70), "RVDVR4131.IO");

@@ -28,6 +28,7 @@
 #include "shell/project_file.h"
 #include "shell/sjis_text.h"
 #include "shell/virtual_keys.h"
+#include "shell/window_layout.h"
 #include "shell_test_main.h"
 #include "target/cpu_settings.h"
 
@@ -411,6 +412,18 @@ TEST_F(IoWindow, TheEntryBoxLimitsWhatCanBeTyped) {
   box.CmOk();
   EXPECT_EQ(box.result(), QDialog::Accepted);
   EXPECT_EQ(Pane().EntryResult, 0x7Fu);
+}
+
+TEST_F(IoWindow, ThePaneTakesTheWindowsNewFont) {
+  Select("ID");
+  LogFont font = LayoutFont(*W->Layout);
+  const int before = Pane().CellHeight;
+  LogFont larger = font;
+  larger.lfHeight = font.lfHeight < 0 ? font.lfHeight * 2 : -32;
+  W->SetFont(larger);
+  EXPECT_GT(Pane().CellHeight, before);
+  W->SetFont(font);
+  EXPECT_EQ(Pane().CellHeight, before);
 }
 
 TEST_F(IoWindow, StandsBesideTheCodeWindow) {
