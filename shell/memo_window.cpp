@@ -27,6 +27,7 @@ namespace {
 constexpr uint16_t kRunStep = 1, kRunTrace = 2, kRunGo = 3, kRunStop = 4;
 constexpr uint16_t kLoadRunning = 2;
 constexpr unsigned kStringMemoNotSaved = 2396;
+constexpr unsigned kStringMemoSaveFailed = 2397;
 
 // Exactly this one of Ctrl, Alt and Shift is held.
 bool HeldAlone(Qt::KeyboardModifiers held, Qt::KeyboardModifier modifier) {
@@ -49,6 +50,13 @@ bool TEditMemo::CanClose() {
   char text[512];
   LoadStringResource(kStringMemoNotSaved, text, sizeof text);
   return ShowMessageBox(this, text, "VELDRIN", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_TASKMODAL) == IDOK;
+}
+
+void TEditMemo::SaveOrReport() {
+  if (FileName().empty() || Save()) return;
+  char text[512];
+  LoadStringResource(kStringMemoSaveFailed, text, sizeof text);
+  ShowMessageBox(this, text, "VELDRIN ERROR", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool TEditMemo::Find(CommandEvent& event) {
@@ -125,7 +133,7 @@ bool TEditMemo::KeyDown(uint16_t key, uint16_t modifiers) {
   }
   bool ctrl = modifiers & kModCtrl;
   switch (key) {
-    case VK_F3: Save(); return true;
+    case VK_F3: SaveOrReport(); return true;
     case VK_CLEAR:
     case VK_HOME:
       if (CurrentCodeWindow) ActivateWindowKind(CurrentCodeWindow->Kind);

@@ -29,6 +29,8 @@ class TEditMemo : public YEditFile {
   // to go on without it; false when the user keeps the debugger open.
   bool CanClose();
   bool Find(CommandEvent& event) override;
+  // F3: a save that fails says so; the text stays modified.
+  void SaveOrReport();
   // Searches for SearchText from the caret in the flags' direction; false
   // (and a beep) when it is not there.
   bool Search();

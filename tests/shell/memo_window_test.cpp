@@ -223,8 +223,9 @@ TEST(MemoWindowDeathTest, TextTypedIsSavedAtTheCloseAndReadWhenTheWindowIsMade) 
   ExpectPassesInAChild([] {}, MemoKeepsItsTextBody);
 }
 
-// In a child: Memo.VD cannot be replaced (a directory holds its name). The
-// close asks; Cancel keeps the debugger and the typed text, OK ends it.
+// In a child: Memo.VD cannot be replaced (a directory holds its name). F3
+// reports it; the close asks, Cancel keeps the debugger and the typed text,
+// OK ends it.
 void FailedSaveAsksBody() {
   VD_Frame& frame = TestFrame();
   TEditMemo& editor = *Memo().Editor;
@@ -239,6 +240,9 @@ void FailedSaveAsksBody() {
     memoQuestion = text;
     return answerToMemo;
   };
+  SendKey(&editor, Qt::Key_F3, QString(), Qt::NoModifier);  // the save key says it failed
+  EXPECT_NE(memoQuestion.find("Memo.VD"), std::string::npos);
+  memoQuestion.clear();
   answerToMemo = IDCANCEL;
   frame.close();
   EXPECT_TRUE(frame.isVisible());

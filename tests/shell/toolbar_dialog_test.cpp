@@ -173,6 +173,20 @@ TEST(ToolbarDialogTest, EmptyBarTakesTheFirstAddedButton) {
   EXPECT_EQ(CurrentLayout(), (Layout{406}));
 }
 
+// A command the offered buttons lack keeps its place and its caption string.
+TEST(ToolbarDialogTest, CommandTheTableLacksIsListedAndKept) {
+  KeptLayout kept;
+  SetLayout({404, 406});
+  RunDialog([](QDialog& dialog) {
+    QListWidget* bar = List(dialog, "list102");
+    EXPECT_EQ(ListCommands(bar), (Layout{404, 406}));
+    EXPECT_TRUE(bar->item(0)->text().isEmpty());  // string 1404 does not exist
+    bar->grab();                                  // drawn with the first button's glyph
+    PressDialogButton(dialog, "ok");
+  });
+  EXPECT_EQ(CurrentLayout(), (Layout{404, 406}));
+}
+
 // The bar holds 63 items: the 64th is refused with a box that says why.
 TEST(ToolbarDialogTest, SixtyFourthItemIsRefused) {
   KeptLayout kept;
