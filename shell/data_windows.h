@@ -15,11 +15,11 @@ class TDataWindow : public TSubWindow {
 
 #include "shell/backtrace_window.h"
 #include "shell/break_window.h"
+#include "shell/history_window.h"
 #include "shell/local_window.h"
 #include "shell/register_window.h"
 #include "shell/stack_window.h"
 #include "shell/watch_window.h"
-using THistoryWindow = TDataWindow<KindHistory>;
 using TIOWindow = TDataWindow<KindIo>;
 
 #include "shell/memory_window.h"
@@ -31,7 +31,3 @@ class TMemoWindow : public TVDWindow {
  protected:
   void Paint(YDC& dc, bool erase, const QRect& rect) override;
 };
-
-// Bit 0x1000 of the trace history window's view flags: no trace history.
-extern uint16_t TraceHistoryFlags;
-constexpr uint16_t kTraceHistoryUnavailable = 0x1000;
