@@ -17,7 +17,7 @@ struct EngineInputMailboxRecord {
     uint16_t scrollPosition;  // 0..1000 for the scroll codes
     uint16_t sender;          // WindowKind of the sending window
     uint16_t mouseColumn;     // click cell: column
-    uint16_t mouseRow;        // click cell: row + 1
+    uint16_t mouseRow;        // click cell: text-screen row (code window row + 1)
 };
 extern EngineInputMailboxRecord EngineInputMailbox;
 

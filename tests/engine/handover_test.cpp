@@ -31,9 +31,12 @@ protected:
         RunState = 0;
         PluginRequest = {};
         beepsBefore = BeepCount();
+        savedRadix = DefaultRadix;
     }
+    void TearDown() override { DefaultRadix = savedRadix; }
     unsigned Beeps() const { return BeepCount() - beepsBefore; }
     unsigned beepsBefore = 0;
+    uint16_t savedRadix = 16;
 };
 
 // ---- Messages ----

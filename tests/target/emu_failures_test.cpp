@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "'&x',*80000100", false},
         FailureCase{"ReadMemory of a running target", [] { ZxeLibrary.ReadMemory = FailReadMemory; }, true,
                     Printf, "'&x',*80000100", false},
-        FailureCase{"Break by ESC", [] { ZxeLibrary.Break = Fail; }, true, EscAndWait, "", false},
+        FailureCase{"Break by ESC", [] { ZxeLibrary.Break = Fail; }, true, CmdEsc, "", false},
         FailureCase{"Info by ESC", [] { ZxeLibrary.Info = Fail; }, true, EscAndWait, "", false},
         FailureCase{"GetBreakStatus by ESC", [] { ZxeLibrary.GetBreakStatus = Fail; }, true, EscAndWait, "",
                     false},

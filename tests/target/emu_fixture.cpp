@@ -55,4 +55,9 @@ void EmulatorTest::TearDown()
     EmuClose();
     SetMessageBoxHook(nullptr);
     RunState = 0;
+    // The byte order and the map a test's configuration chose go with it.
+    TargetLittleEndian = 0;
+    BlockAccessWidth = 8;
+    MemoryMapError = 0;
+    ResetMemoryMap();
 }

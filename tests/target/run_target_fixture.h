@@ -45,10 +45,17 @@ protected:
         EngineMessageWord = 0;
         EngineErrorWord = 0;
         RegisterWindowFlags = 0;
+        RunningNoticeState = 0;   // a run left going by the last test posts no notice
         TraceOptionWord = kTraceFunctionOn;
         ReloadRegisterCache(0);
         FreeFlashBuffers();   // no flash areas unless the test declares them
         MemoryMapError = 0;   // an earlier test's unmapped access stops no start
+        EmptyTargetReadCache();   // handlers run here without the dispatcher's emptying
+        // A big-endian target with the whole space mapped, whatever an
+        // earlier configuration declared.
+        TargetLittleEndian = 0;
+        BlockAccessWidth = 8;
+        ResetMemoryMap();
     }
 
     void TearDown() override
