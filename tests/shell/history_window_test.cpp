@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "shell/data_windows.h"
 #include "shell/dialog_base.h"
 #include "shell/engine_tick.h"
+#include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell/mainwindow.h"
 #include "shell/sjis_text.h"
@@ -67,7 +70,7 @@ struct DecodedTrace {
 class HistoryOfDry : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestFrame();
+    active_ = TestFrame().GetClientWindow()->activeSubWindow();
     startPc_ = RegisterCache.low[kPcLine];
     ToolchainKind = 4;
     ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
@@ -89,6 +92,7 @@ class HistoryOfDry : public ::testing::Test {
   void TearDown() override {
     Window().Minimize();
     Window().Hide();
+    TestFrame().GetClientWindow()->setActiveSubWindow(active_);
     TraceHistoryFlags = 2;
     TimeTagMode = 0;
     char line[32];
@@ -116,6 +120,7 @@ class HistoryOfDry : public ::testing::Test {
   }
 
   uint32_t startPc_ = 0;
+  QMdiSubWindow* active_ = nullptr;
 };
 
 TEST_F(HistoryOfDry, RowsAreTheDecodedLinesOfTheFramesFromTheTop) {
