@@ -42,6 +42,12 @@ void DropColourEscapes(char* text, std::size_t size)
         *out = '\0';
 }
 
+// Bit 0 of the view selects the raw bytes.
+uint16_t LayoutOf(uint16_t viewFlags)
+{
+    return (viewFlags & kViewRaw) ? kTraceRawBytes : kTraceBusCycles;
+}
+
 void ClearSkipped(uint16_t* counts, int32_t from, int32_t to)
 {
     for (int32_t i = std::max(from, 0); i < to && i < kLineTableEntries; ++i)
@@ -57,7 +63,7 @@ void DecodeFrameOf(TraceHistoryRecord* record)
     const uint16_t error = EngineErrorWord;
     int result = 1;
     GuardedRegion([&] {
-        result = TraceShowFrame(static_cast<uint16_t>((record->viewFlags & kTraceLayoutBits) | kTraceLineForm |
+        result = TraceShowFrame(static_cast<uint16_t>(LayoutOf(record->viewFlags) | kTraceLineForm |
                                                       (record->viewFlags & kViewBackwards)));
     });
     EngineErrorWord = error;
@@ -110,7 +116,7 @@ void DecodeHistoryFrame(TraceHistoryRecord* record)
     if (record->lineCounts)
         DecodeFrameOf(record);
     else
-        TraceShowFrame(static_cast<uint16_t>((record->viewFlags & kTraceLayoutBits) | kTraceHeader));
+        TraceShowFrame(static_cast<uint16_t>(LayoutOf(record->viewFlags) | kTraceHeader));
     StopLineCollector();
     record->lineCount = static_cast<uint16_t>(LineCollectorCount);
     DropColourEscapes(record->text, static_cast<std::size_t>(LineCollectorPtr - record->text));

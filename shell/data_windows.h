@@ -15,11 +15,11 @@ class TDataWindow : public TSubWindow {
 
 #include "shell/backtrace_window.h"
 #include "shell/break_window.h"
+#include "shell/history_window.h"
 #include "shell/local_window.h"
 #include "shell/register_window.h"
 #include "shell/stack_window.h"
 #include "shell/watch_window.h"
-using THistoryWindow = TDataWindow<KindHistory>;
 // The I/O register window comes from its own library (iowindow/), which
 // sits on the shell and installs its constructor here; until then the kind
 // is a plain line-list window.
@@ -29,7 +29,3 @@ extern IoWindowConstructor ConstructIoWindow;
 #include "shell/memory_window.h"
 
 #include "shell/memo_window.h"
-
-// Bit 0x1000 of the trace history window's view flags: no trace history.
-extern uint16_t TraceHistoryFlags;
-constexpr uint16_t kTraceHistoryUnavailable = 0x1000;

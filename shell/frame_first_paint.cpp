@@ -21,6 +21,7 @@
 #include "shell/window_icons.h"
 #include "shell/window_layout.h"
 #include "target/plugin_bridge.h"
+#include "target/trace_record_state.h"
 
 namespace {
 
@@ -133,7 +134,9 @@ void VD_Frame::CreateDebugWindows() {
   WindowsCreatedFlag = 1;
   RescaleLayout();
   CreateHistories();
-  TraceHistoryFlags |= kTraceHistoryUnavailable;
+  // The history waits, hidden, for the View menu; without a probe that
+  // records it is not offered at all.
+  if (!TraceAvailableFlag || !HistoryLineCounts) TraceHistoryFlags |= kTraceHistoryUnavailable;
   DebugWindowTable[KindHistory]->Minimize();
   DebugWindowTable[KindHistory]->Hide();
   // The window of the last position stays the one on top and active.

@@ -198,10 +198,10 @@ const MenuItem kMemoPopup[] = {
 };
 
 const MenuItem kTracePopup[] = {
-    {CmTraceFirst, "ｱｾﾝﾌﾞﾗ/ﾀﾞﾝﾌﾟ(&A)"},   {CmTraceFirst + 1, "ﾌﾚｰﾑへｼﾞｬﾝﾌﾟ(&J)..."},
-    {CmTraceFirst + 2, "開始/停止(&S)"},   {CmTraceTimeTags, "ﾀｲﾑﾀｸﾞ(&T)"},
+    {CmTraceFirst, "ｱｾﾝﾌﾞﾗ(&A)\tF3"},          {CmTraceTimeTags, "ﾀｲﾑﾀｸﾞ(&I)"},
+    {CmTraceFirst + 1, "ｼﾞｬﾝﾌﾟ(&J)..\tF6"},     {CmTraceFirst + 2, "ﾋｽﾄﾘｽﾄｯﾌﾟ(&S)\tF7"},
     {0, nullptr},
-    {CmTraceEvents, "ｲﾍﾞﾝﾄ設定(&E)..."},  {CmTraceMode, "ﾄﾚｰｽﾓｰﾄﾞ(&M)"},
+    {CmTraceEvents, "ｲﾍﾞﾝﾄ設定(&R).."},         {CmTraceMode, "ﾄﾚｰｽﾓｰﾄﾞ(&M).."},
     {kMenuEnd, nullptr},
 };
 

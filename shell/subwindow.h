@@ -126,6 +126,10 @@ class TSubWindow : public TVDWindow {
   void EvGetMinMaxInfo();
 
  protected:
+  // Moves rows first..last of the surface by one row (kRowsMovedUp: the
+  // last row is uncovered, kRowsMovedDown: the first).
+  void MoveRows(int first, int last, uint16_t direction);
+  void RepaintRow(uint16_t row);
   // The list line under the cursor row (the cursor on screen).
   uint32_t CursorLineNumber() const { return TopLine + CursorRow; }
   void EvCreate() override;
@@ -142,14 +146,10 @@ class TSubWindow : public TVDWindow {
   void BringCursorBack();
   void SelectFont(YDC& dc);
   void PaintFindHit(YDC& dc, uint16_t row, const char* text, int length);
-  // Moves rows first..last of the surface by one row (kRowsMovedUp: the
-  // last row is uncovered, kRowsMovedDown: the first).
-  void MoveRows(int first, int last, uint16_t direction);
   // The one-line scroll of a cursor that stays on its window row.
   void ScrollUnderCursor(uint32_t oldTop);
   // The one-line scroll of the scroll-bar arrows: the cursor moves with its line.
   void ScrollWithCursor(uint16_t direction);
-  void RepaintRow(uint16_t row);
   void FindFromCursor(bool findNext, bool checkState, bool presetFlags);
   void KeyF10Slot();
   void KeyInsSlot();

@@ -198,8 +198,9 @@ TEST_F(ToolBarTest, WindowBarHasItsFixedButtonsInOrder) {
   EXPECT_EQ(first, DebuggerIcon(CmToolBarPosition).pixmap(16, 16).toImage());
 }
 
-// Each window button brings its window forward; the history button stays
-// greyed while there is no trace history.
+// Each window button brings its window forward; the history button is
+// enabled, since the simulated probe records a trace (its window stays
+// hidden for the other tests of the frame).
 TEST_F(ToolBarTest, WindowBarButtonsActivateTheirWindows) {
   Bar = BuildWindowBar(MainFrameWindow, false);
   MainFrameWindow->addToolBar(Qt::TopToolBarArea, Bar);
@@ -211,9 +212,7 @@ TEST_F(ToolBarTest, WindowBarButtonsActivateTheirWindows) {
       {537, KindBreak}, {538, KindMemo}, {541, KindIo}, {544, KindCode1}};
   for (QAction* action : Bar->actions()) {
     int command = action->data().toInt();
-    if (command == 539) {
-      EXPECT_FALSE(action->isEnabled());
-    }
+    if (command == 539) EXPECT_TRUE(action->isEnabled());
     for (auto [id, kind] : kButtons) {
       if (id != command) continue;
       ActivateWindowKind(kind == KindCommand ? KindCode : KindCommand);

@@ -84,8 +84,9 @@ TEST(FirstPaintTest, CreatesEveryWindowFromTheLayoutWithTheCommandWindowOnTop) {
   EXPECT_EQ(CurrentCodeWindow, code);
   EXPECT_EQ(code->TimerRunning, 1);
   EXPECT_EQ(WindowsCreatedFlag, 1);
-  // The trace history is not available: its window is minimised and hidden.
-  EXPECT_TRUE(TraceHistoryFlags & kTraceHistoryUnavailable);
+  // The probe records a trace: the history is available, its window waits
+  // minimised and hidden.
+  EXPECT_FALSE(TraceHistoryFlags & kTraceHistoryUnavailable);
   EXPECT_TRUE(DebugWindowTable[KindHistory]->IsIconic());
   EXPECT_FALSE(DebugWindowTable[KindHistory]->SubWindow()->isVisible());
   for (TComboBoxData* history :
