@@ -1,0 +1,118 @@
+#include "fuzz/fuzz_engine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/ui_double.h"
+
+namespace fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEsc = 0x1B;
+constexpr int kEscTries = 10;
+// Each resume is one engine tick of the interface, so that playback delays
+// and polls pass as they would in the window, without waiting for them.
+constexpr uint32_t kMsPerResume = 55;
+
+std::string Directory;
+// Never destroyed at exit: the emulator's own statics may be gone by then.
+UiDouble* Ui = nullptr;
+unsigned EngineStarts = 0;
+std::string StartedOptions;
+
+void RemoveDirectory()
+{
+    std::error_code ignored;
+    fs::remove_all(Directory, ignored);
+}
+
+}  // namespace
+
+const std::string& WorkDirectory()
+{
+    if (!Directory.empty())
+        return Directory;
+    std::string pattern = (fs::temp_directory_path() / "veldrin-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+        std::perror("veldrin-fuzz: working directory");
+        std::abort();
+    }
+    Directory = pattern + "/";
+    std::atexit(RemoveDirectory);
+    const char* source = std::getenv("VELDRIN_SOURCE_DIR");
+    fs::copy_file(fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG",
+                  Directory + "RVDVR4120T.CFG", fs::copy_options::overwrite_existing);
+    return Directory;
+}
+
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size)
+{
+    std::string path = name[0] == '/' ? name : WorkDirectory() + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+UiDouble& RestartEngine(const char* options)
+{
+    WorkDirectory();
+    if (Ui)
+        Ui->Quit();
+    delete Ui;
+    Ui = new UiDouble;
+    Ui->beforeResume = [] { UiDouble::AdvanceTime(kMsPerResume); };
+    StartedOptions = options;
+    Ui->Start(options);
+    ++EngineStarts;
+    return *Ui;
+}
+
+void StartEngine(const char* options)
+{
+    if (!Ui || Ui->IsParked() || StartedOptions != options)
+        RestartEngine(options);
+}
+
+void StartEngineWithSample()
+{
+    static unsigned loadedInto = 0;
+    StartEngine("-XG");
+    if (loadedInto != EngineStarts)
+        TypeLine(std::string("L ") + FUZZ_PROGRAM);
+    loadedInto = EngineStarts;
+}
+
+void TypeLine(const std::string& line)
+{
+    Ui->TypeLine(line);
+    // A command still running (the target, a dialog, a paging prompt) is
+    // stopped as a user would stop it.
+    for (int i = 0; i < kEscTries && !Ui->IsWaitingForKey() && !Ui->IsParked(); ++i)
+        Ui->TypeChar(kEsc);
+}
+
+std::string TypedText(const uint8_t* data, size_t size)
+{
+    std::string text;
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] >= 0x20 && data[i] != 0x7F)
+            text.push_back(static_cast<char>(data[i]));
+    return text;
+}
+
+bool StaysInWorkDirectory(const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] == '/' || data[i] == '\\' || data[i] == ':')
+            return false;
+    return true;
+}
+
+}  // namespace fuzz

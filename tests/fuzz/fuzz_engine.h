@@ -1,0 +1,44 @@
+// The engine as the debugger runs it, for the fuzz targets: a private working
+// directory that holds the board's configuration, the engine task started
+// with the program's options through the interface double, and command lines
+// typed into it. One engine serves every input of a run, as one debugger
+// session serves every command of its user.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class UiDouble;
+
+namespace fuzz {
+
+// The working directory of the run (made and entered on first use), with a
+// trailing '/'.
+const std::string& WorkDirectory();
+
+// Writes the bytes to a file; a relative name is taken in the working
+// directory. The file's full path.
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
+
+// The engine started with the options (the first call starts it; a later
+// call with other options, or after the engine has ended, starts it again).
+void StartEngine(const char* options);
+// The engine (GCC tool chain) with the sample program loaded, for the
+// typed lines that name its symbols.
+void StartEngineWithSample();
+// A fresh engine with the options, for what the start itself reads.
+UiDouble& RestartEngine(const char* options);
+// Types the line and Enter into the running engine.
+void TypeLine(const std::string& line);
+
+// The bytes as one typed line: control bytes and the line end left out, as
+// the line editor never takes them into a line.
+std::string TypedText(const uint8_t* data, size_t size);
+
+// True when the text names no file outside the working directory: command
+// files and keystroke scripts run any command, and the ones that write
+// files must stay inside it.
+bool StaysInWorkDirectory(const uint8_t* data, size_t size);
+
+}  // namespace fuzz
