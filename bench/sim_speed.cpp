@@ -1,6 +1,8 @@
 // Speed of the simulated emulator through its C API: instructions per second
 // of a free run (plain, with trace recording, with four hardware break
-// channels armed) and single steps per second through ZxeStep.
+// channels armed) and single steps per second through ZxeStep; and two
+// loops (bench/peer) run on the board and under qemu-mips in the same run,
+// with the ratio of the instruction rates.
 //
 // The program is the sample `dry` (VELDRIN_DRY, else VELDRIN_BUILD_DIR/demo/dry,
 // else ../demo/dry beside this program); without it, an endless counting loop
@@ -9,6 +11,7 @@
 // the trace memory is full (emulator command TFULL BREAK).
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/child_exec.h"
+#include "bench/peer/loops.h"
 #include "platform/zxe4w32/zxe4w32.h"
 
 namespace {
@@ -61,14 +66,19 @@ bool ReadElf(const std::string& path, Program* program) {
   return !program->segments.empty();
 }
 
-std::string DryPath() {
-  if (const char* path = std::getenv("VELDRIN_DRY")) return path;
-  if (const char* build = std::getenv("VELDRIN_BUILD_DIR")) return std::string(build) + "/demo/dry";
+// A program built beside this one in the build's bench folder.
+std::string BesideSelf(const std::string& name) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "";
   std::string dir(self, static_cast<size_t>(n));
-  return dir.substr(0, dir.rfind('/')) + "/../demo/dry";
+  return dir.substr(0, dir.rfind('/')) + "/" + name;
+}
+
+std::string DryPath() {
+  if (const char* path = std::getenv("VELDRIN_DRY")) return path;
+  if (const char* build = std::getenv("VELDRIN_BUILD_DIR")) return std::string(build) + "/demo/dry";
+  return BesideSelf("../demo/dry");
 }
 
 // Counts t1 down and sums it into t2, forever.
@@ -135,11 +145,13 @@ class Target {
     std::this_thread::sleep_for(slice);
     ZxeBreak(h_);
   }
-  void RunToStop() {
+  // Each status poll takes the run thread's lock between two batches: a
+  // long run is polled seldom.
+  void RunToStop(std::chrono::microseconds poll = std::chrono::microseconds(20)) {
     ZxeRun(h_);
     ZxeStatusRecord status{};
     do {
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      std::this_thread::sleep_for(poll);
       ZxeInfo(h_, &status);
     } while (status.flags & ZXE_STATUS_RUNNING);
   }
@@ -201,10 +213,103 @@ void BM_Step(benchmark::State& state) {
   state.SetLabel(program.name);
 }
 
+// ---- The peer loops
+
+struct PeerRun {
+  double seconds = -1;  // negative when qemu-mips could not run the loop
+  std::string output;
+};
+
+PeerRun RunQemu(unsigned loop, uint32_t rounds) {
+  PeerRun run;
+  int pipe_[2];
+  if (pipe(pipe_) != 0) return run;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_[1], 1);
+    ExecProgram({"qemu-mips", BesideSelf("peer_loops.linux"), std::to_string(loop), std::to_string(rounds)});
+  }
+  close(pipe_[1]);
+  char buffer[64];
+  for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
+  close(pipe_[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+// qemu's time for the loop alone: the run less a run of no rounds (the
+// start of qemu itself), the better of three each.
+double QemuLoopSeconds(unsigned loop, uint32_t rounds, std::string* result) {
+  double full = 1e9, empty = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    PeerRun run = RunQemu(loop, rounds), none = RunQemu(loop, 0);
+    if (run.seconds < 0 || none.seconds < 0) return -1;
+    full = std::min(full, run.seconds);
+    empty = std::min(empty, none.seconds);
+    *result = run.output;
+  }
+  return full - empty;
+}
+
+// The loop on the board: runs to the BREAK after peer_run; the result in v0.
+void PeerLoop(benchmark::State& state, unsigned loop, uint32_t rounds) {
+  Program program;
+  if (!ReadElf(BesideSelf("peer_loops.bare"), &program)) {
+    state.SkipWithError("peer_loops.bare is missing: build the bench folder");
+    return;
+  }
+  Target target;
+  uint64_t instructions = 0, perRun = 0;
+  double seconds = 0;
+  uint32_t result = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    target.Load(program);
+    ZxeSetReg(target.Handle(), 4 * 2, loop);
+    ZxeSetReg(target.Handle(), 5 * 2, rounds);
+    uint64_t before = target.Cycles();
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    target.RunToStop(std::chrono::milliseconds(1));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    perRun = target.Cycles() - before;
+    instructions += perRun;
+    ZxeGetReg(target.Handle(), 2 * 2, &result);
+    state.ResumeTiming();
+  }
+  state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+  char ours[16];
+  std::snprintf(ours, sizeof ours, "%08x\n", result);
+  std::string theirs;
+  double qemu = QemuLoopSeconds(loop, rounds, &theirs);
+  if (qemu <= 0) {
+    state.SetLabel("qemu-mips: not run");
+    return;
+  }
+  if (theirs != ours) {
+    state.SkipWithError(("result " + std::string(ours, 8) + ", qemu-mips " + theirs).c_str());
+    return;
+  }
+  // Both run the same objects: qemu executes as many instructions.
+  double qemuRate = static_cast<double>(perRun) / qemu;
+  state.counters["qemu instr/s"] = qemuRate;
+  state.counters["ours/qemu"] = static_cast<double>(instructions) / seconds / qemuRate;
+}
+
+void BM_PeerIntegerLoop(benchmark::State& state) { PeerLoop(state, PEER_LOOP_INTEGER, 25000000); }
+void BM_PeerCrc32(benchmark::State& state) { PeerLoop(state, PEER_LOOP_CRC32, 6000); }
+
 BENCHMARK(BM_FreeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FreeRunTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FreeRunFourHwBreaks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Step)->UseRealTime();
+BENCHMARK(BM_PeerIntegerLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

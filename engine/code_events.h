@@ -101,6 +101,9 @@ struct TraceHistoryRecord {
     uint16_t* lineCounts;   // one entry per frame index; null: the header only
     char text[kHistoryTextSize];
 };
+// Set when the target environment is initialised or a run restarts the
+// trace: the history window's next update rebuilds its line counts.
+extern uint32_t HistoryResetFlag;
 // 1 when the target is stopped or the trace has stopped recording.
 int IsTraceStopped();
 // The frame range of the held trace: the index count (span + 64), or 1.

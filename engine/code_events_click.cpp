@@ -56,7 +56,7 @@ uint32_t RowLineLength(uint16_t row)
 void CodeWindowClick()
 {
     const uint16_t column = EngineInputMailbox.mouseColumn;
-    const uint16_t row = static_cast<uint16_t>(EngineInputMailbox.mouseRow - 1);
+    const uint16_t row = EngineInputMailbox.mouseRow;
     const ScreenRegion& command = ScreenRegions[kRegionCommand];
     if (row >= command.topRow && row < command.bottomRow) {
         if (CodeCursorModeFlag)

@@ -54,7 +54,7 @@ void SwitchDisplayFrom(uint16_t code)
 // A double click on the code cursor's own cell in source inspects there.
 void CodeWindowDoubleClick()
 {
-    const uint16_t row = static_cast<uint16_t>(EngineInputMailbox.mouseRow - 1);
+    const uint16_t row = EngineInputMailbox.mouseRow;
     if (CodePane.paneMode == kPaneSource && CodeCursorModeFlag && row == CodePane.cursorRow &&
         EngineInputMailbox.mouseColumn == CodePane.cursorColumn)
         KeyFunctionTable[kInspectKeyFunction]();

@@ -19,6 +19,7 @@
 #include "target/registers.h"
 #include "target/run_control.h"
 #include "target/system_call.h"
+#include "target/trace_cache.h"
 
 const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdAssemble,     // A0 A
@@ -55,7 +56,7 @@ const CommandHandler CommandHandlerTable[kCommandHandlerCount] = {
     CmdReset,        // BF RESET
     CmdBhCommand,    // C0 BH
     CmdNotAvailable, // C1 RTM: command error
-    CmdNotAvailable, // C2 TD: handler not built yet
+    CmdTraceDump,    // C2 TD
     CmdInit,         // C3 INIT
     CmdNotAvailable, // C4 FS: command error
     CmdNotAvailable, // C5 %ZNW: command error

@@ -17,7 +17,7 @@ struct EngineInputMailboxRecord {
     uint16_t scrollPosition;  // 0..1000 for the scroll codes
     uint16_t sender;          // WindowKind of the sending window
     uint16_t mouseColumn;     // click cell: column
-    uint16_t mouseRow;        // click cell: row + 1
+    uint16_t mouseRow;        // click cell: text-screen row (code window row + 1)
 };
 extern EngineInputMailboxRecord EngineInputMailbox;
 
@@ -169,8 +169,9 @@ enum EngineAction : int {
 };
 int RunEngineAction(const char* text, int action);
 void QueueTypedText(const char* text, int asKeys);
-// No text: writes the breakpoint list as the saved text and returns it (null
-// when there is none); a non-empty text is stored as the saved text.
+// No text: writes the breakpoint list as the saved text and returns the
+// saved text (an empty list keeps it as it was; null when there is none); a
+// non-empty text is stored as the saved text.
 char* AccessSavedBreakpointText(const char* text);
 extern char* SavedBreakpointText;   // null when none
 

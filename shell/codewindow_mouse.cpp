@@ -12,6 +12,9 @@ constexpr uint16_t kSelectionEnds = 0x8203, kSelectionStarts = 0x8204;
 constexpr uint16_t kRunStep = 1, kRunTrace = 2;
 constexpr uint16_t kPopupColumnSource = 5, kPopupColumnDisassembly = 8;
 
+// The code window shows the text screen from its row 1 on.
+int ScreenRowAt(const QPoint& point, int cellHeight) { return point.y() / cellHeight + 1; }
+
 void SetMouseCell(int column, int row) {
   EngineInputMailbox.mouseColumn = static_cast<uint16_t>(column);
   EngineInputMailbox.mouseRow = static_cast<uint16_t>(row);
@@ -23,9 +26,8 @@ bool TCODEWindow::ShiftClickRuns(uint16_t modKeys) const {
   return (modKeys & MK_SHIFT) && !(SelectionState & kSelectRunning) && CodeWindowActive();
 }
 
-// The cell's row counts text-screen rows: window row + 1.
 void TCODEWindow::SendClick(const QPoint& point) {
-  SetMouseCell(point.x() / CellWidth(), point.y() / CellHeight() + 1);
+  SetMouseCell(point.x() / CellWidth(), ScreenRowAt(point, CellHeight()));
   SendInternalCode(kClickCode);
 }
 
@@ -44,7 +46,7 @@ void TCODEWindow::EvLButtonDblClk(uint16_t modKeys, const QPoint& point) {
     PostRunCommand(kRunTrace);
     return;
   }
-  int column = point.x() / CellWidth(), row = point.y() / CellHeight() + 1;
+  int column = point.x() / CellWidth(), row = ScreenRowAt(point, CellHeight());
   if (column != EngineInputMailbox.mouseColumn || row != EngineInputMailbox.mouseRow) {
     SelectionState = kSelectNone;
     TMainWindow::EvLButtonDown(modKeys, point);
@@ -69,7 +71,7 @@ void TCODEWindow::EvRButtonDblClk(uint16_t modKeys, const QPoint&) {
 QMenu* TCODEWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
   if (modKeys == 0xFFFF || !(modKeys & MK_CONTROL)) return TMainWindow::PopupMenuAt(modKeys, point);
   SetMouseCell(CodePaneShowsSource() ? kPopupColumnSource : kPopupColumnDisassembly,
-               point.y() / CellHeight() + 1);
+               ScreenRowAt(point, CellHeight()));
   EngineInputMailbox.EngineKeyCode = kClickCode;
   if (CurrentCodeWindow) CurrentCodeWindow->ExecuteEngine();
   return RunPopupMenu();

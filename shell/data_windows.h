@@ -1,6 +1,6 @@
 // The data windows of the first paint, by kind. Each is a line-list window
 // that its own class fills once those windows are built; the memo window is
-// a plain window until its editor is.
+// an editor.
 #pragma once
 
 #include <cstdint>
@@ -20,17 +20,15 @@ class TDataWindow : public TSubWindow {
 #include "shell/stack_window.h"
 #include "shell/watch_window.h"
 using THistoryWindow = TDataWindow<KindHistory>;
-using TIOWindow = TDataWindow<KindIo>;
+// The I/O register window comes from its own library (iowindow/), which
+// sits on the shell and installs its constructor here; until then the kind
+// is a plain line-list window.
+using IoWindowConstructor = TSubWindow* (*)(QMdiArea* parent, const char* title);
+extern IoWindowConstructor ConstructIoWindow;
 
 #include "shell/memory_window.h"
 
-class TMemoWindow : public TVDWindow {
- public:
-  TMemoWindow(QMdiArea* parent, const char* title);
-
- protected:
-  void Paint(YDC& dc, bool erase, const QRect& rect) override;
-};
+#include "shell/memo_window.h"
 
 // Bit 0x1000 of the trace history window's view flags: no trace history.
 extern uint16_t TraceHistoryFlags;

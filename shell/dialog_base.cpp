@@ -64,11 +64,14 @@ std::string AddToComboHistory(QComboBox* combo, TComboBoxData* history) {
 TDataDialog::TDataDialog(QWidget* parent, unsigned helpContext)
     : QDialog(parent), HelpContext(helpContext) {}
 
+// A template without Cancel or Help (the about box) leaves them out.
 void TDataDialog::Connect() {
-  connect(findChild<QPushButton*>("ok"), &QPushButton::clicked, this, [this] { CmOk(); });
-  connect(findChild<QPushButton*>("cancel"), &QPushButton::clicked, this, [this] { CmCancel(); });
-  connect(findChild<QPushButton*>("help"), &QPushButton::clicked, this,
-          [this] { ShowHelpTopic(HelpContext); });
+  auto bind = [this](const char* name, auto action) {
+    if (auto* button = findChild<QPushButton*>(name)) connect(button, &QPushButton::clicked, this, action);
+  };
+  bind("ok", [this] { CmOk(); });
+  bind("cancel", [this] { CmCancel(); });
+  bind("help", [this] { ShowHelpTopic(HelpContext); });
 }
 
 // Esc and the close box come here as reject: they cancel as the button does.

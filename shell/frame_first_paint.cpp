@@ -43,7 +43,9 @@ TVDWindow* ConstructWindow(uint16_t kind, QMdiArea* client) {
     case KindBreak: return new TBreakWindow(client, title);
     case KindMemo: return new TMemoWindow(client, "");
     case KindHistory: return new THistoryWindow(client, title);
-    case KindIo: return new TIOWindow(client, title);
+    case KindIo:
+      if (ConstructIoWindow) return ConstructIoWindow(client, title);
+      return new TDataWindow<KindIo>(client, title);
     case KindCommand: return CommandWindow = new TCMDWindow(client, title);
     default: return new TCODEWindow(client, title);
   }
@@ -69,6 +71,8 @@ void CreateHistories() {
 }
 
 }  // namespace
+
+IoWindowConstructor ConstructIoWindow = nullptr;
 
 void FirstPaintCreationOrder(uint16_t kinds[kFirstPaintKinds]) {
   NormaliseLayoutRecords();

@@ -34,7 +34,7 @@ void VD_Frame::RefreshDataWindows() {
   if (!WindowsCreatedFlag) return;
   for (uint16_t kind : kRefreshedKinds)
     if (auto* window = dynamic_cast<TSubWindow*>(DebugWindowTable[kind]))
-      if (!window->IsIconic()) window->Update(1);
+      if (!window->IsIconic()) window->RefreshAfterStop();
 }
 
 void VD_Frame::OpenInspectWindow() {

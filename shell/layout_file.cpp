@@ -36,13 +36,15 @@ bool ReadLayoutFile(const char* name, std::string& text) {
   return read;
 }
 
-bool WriteLayoutFile(const char* name, const std::string& text) {
+bool WriteLayoutFile(const char* name, const std::string& text) { return ReplaceFileContents(name, text + '\x1A'); }
+
+bool ReplaceFileContents(const char* name, const std::string& bytes) {
   std::string temporary = std::string(name) + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   struct stat old {};
   mode_t mode = stat(name, &old) == 0 ? (old.st_mode & 07777) : 0644;
-  bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text + '\x1A') && fsync(fd) == 0;
+  bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   written = close(fd) == 0 && written;
   if (written && std::rename(temporary.c_str(), name) == 0) return true;
   std::remove(temporary.c_str());

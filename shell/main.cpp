@@ -1,3 +1,7 @@
+#include "iowindow/window/io_window.h"
 #include "shell/mdiapp.h"
 
-int main(int argc, char** argv) { return OwlMain(argc, argv); }
+int main(int argc, char** argv) {
+  InstallIoWindow();
+  return OwlMain(argc, argv);
+}

@@ -87,8 +87,6 @@ class TMDIApp : public YWinApp {
   bool CeHardwareBreak() const;
   bool CeTargetStopped() const;
   bool CeStoppedAndFree() const;   // the target stopped and the menus free
-  // A dialog that is not built yet: its item stays greyed out.
-  bool CeNotBuilt() const { return false; }
   bool IsResizeMode() const;
   bool AreHintsOnEntry() const { return HintMode == kHintOnEnter; }
   template <int BarId> bool IsBarShown() const;
@@ -133,14 +131,13 @@ bool TakeSingleInstanceLock(const char* name);
 void SetProgramDirectory(const char* programPath);
 
 // The dialogs the commands open. The file dialog and the font dialog go
-// through replaceable hooks (the tests answer them); the others end as a
-// Cancel would until they are built. Each answers IDOK or IDCANCEL.
+// through replaceable hooks (the tests answer them); the others run as the
+// data-window dialogs do (DialogTestHook). Each answers IDOK or IDCANCEL.
 using FileLoadDialogHook = int (*)(QWidget* parent, OpenFileData& data);
 extern FileLoadDialogHook TFileLoadVDDialog;
 using FontDialogHook = int (*)(QWidget* parent, LogFont& font);
 extern FontDialogHook TFontDlg;
 int SetupColorDialog(QWidget* parent);
-int TCustomDialog(QWidget* parent);
 int TAboutDlg(QWidget* parent);
 // The Qt filter of an open-file filter text ("name (*.A;*.B)|*.A;*.B|...").
 QString OpenFileFilter(const char* sjisFilter);

@@ -19,6 +19,7 @@
 #include "shell/data_dialogs.h"
 #include "shell/data_windows.h"
 #include "shell/mdiapp.h"
+#include "shell/toolbar_dialog.h"
 #include "shell/message_boxes.h"
 #include "shell/project_file.h"
 #include "shell/status_bar.h"
@@ -81,7 +82,7 @@ const ResponseEntry<TMDIApp> kApplicationResponses[] = {
     {CmForceBreak, &TMDIApp::CmRun<4>, &TMDIApp::CeForceBreak},
     {CmBreakpoint, &TMDIApp::CmRun<7>, &TMDIApp::CeRunInCode},
     {CmWindowColours, &TMDIApp::CmWindowColours, nullptr},
-    {CmToolBarSettings, &TMDIApp::CmToolBarSettings, &TMDIApp::CeNotBuilt},
+    {CmToolBarSettings, &TMDIApp::CmToolBarSettings, nullptr},
     {CmDisplayFont, &TMDIApp::CmDisplayFont, nullptr},
     {CmOptionSettings, &TMDIApp::CmOptionSettings, nullptr},
     {CmResizeMode, &TMDIApp::CmResizeMode, nullptr, &TMDIApp::IsResizeMode},
@@ -93,7 +94,7 @@ const ResponseEntry<TMDIApp> kApplicationResponses[] = {
     {CmHardwareBreak, &TMDIApp::CmHardwareBreak, &TMDIApp::CeHardwareBreak},
     {CmHelpContents, &TMDIApp::CmHelpContents, nullptr},
     {CmHelpKeyword, &TMDIApp::CmHelpKeyword, nullptr},
-    {CmAbout, &TMDIApp::CmAbout, &TMDIApp::CeNotBuilt},
+    {CmAbout, &TMDIApp::CmAbout, nullptr},
     {CmHints, &TMDIApp::CmHints, nullptr, &TMDIApp::AreHintsOnEntry},
     {CmToolBarPosition, &TMDIApp::CmToolBarPosition, nullptr},
     {CmWindowBarPosition, &TMDIApp::CmWindowBarPosition, nullptr},

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "shell/command_ids.h"
+#include "shell/dialog_base.h"
 #include "shell/frame.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
@@ -19,10 +20,14 @@ namespace {
 
 constexpr uint8_t kFrontZOrder = 12;  // the window just behind the active one
 
+// Both dialogs open centred over the main frame.
 int RunFileLoadDialog(QWidget* parent, OpenFileData& data) {
-  QString name = QFileDialog::getOpenFileName(parent, QString(), SjisToQString(data.InitialDir.c_str()),
-                                              OpenFileFilter(data.Filter.c_str()));
-  if (name.isEmpty()) return IDCANCEL;
+  QFileDialog dialog(parent, QString(), SjisToQString(data.InitialDir.c_str()), OpenFileFilter(data.Filter.c_str()));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.adjustSize();
+  CenterWindowOverFrame(&dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+  QString name = dialog.selectedFiles().front();
   QByteArray sjis = QStringToSjis(name);
   if (static_cast<size_t>(sjis.size()) >= sizeof data.FileName) return IDCANCEL;  // never a cut name
   std::memcpy(data.FileName, sjis.constData(), sjis.size() + 1);
@@ -30,10 +35,12 @@ int RunFileLoadDialog(QWidget* parent, OpenFileData& data) {
 }
 
 int RunFontDialog(QWidget* parent, LogFont& font) {
-  bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, YFont(font), parent, QString(),
-                                      QFontDialog::MonospacedFonts);
-  if (!ok) return IDCANCEL;
+  QFontDialog dialog(YFont(font), parent);
+  dialog.setOptions(QFontDialog::MonospacedFonts);
+  dialog.adjustSize();
+  CenterWindowOverFrame(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  QFont chosen = dialog.selectedFont();
   QByteArray face = QStringToSjis(chosen.family());
   std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
   std::memcpy(font.lfFaceName, face.constData(),
@@ -79,8 +86,6 @@ void TMDIApp::CmDisplayFont() {
   if (window->Kind == KindMemo || window->Kind >= KindCommand) RestoreFrontOrder(*window);
 }
 
-int TCustomDialog(QWidget*) { return IDCANCEL; }
-int TAboutDlg(QWidget*) { return IDCANCEL; }
 
 // Each pair "text|patterns" becomes "text (patterns)" with the patterns
 // apart by blanks, as Qt reads them.

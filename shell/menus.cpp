@@ -213,8 +213,11 @@ const MenuItem kInspectPopup[] = {
 };
 
 const MenuItem kIoPopup[] = {
-    {CmIoFirst, "短縮名(&S)"},      {CmIoFirst + 1, "ﾀｲﾄﾙ(&T)"},
-    {CmIoFirst + 2, "ﾍﾙﾌﾟﾃｷｽﾄ(&H)"}, {CmIoFirst + 3, "定義の再読み込み(&R)"},
+    {CmIoFirst, "略称(&N)"},        {CmIoFirst + 1, "名称(&T)"},
+    {0, nullptr},
+    {CmIoFirst + 2, "説明文の表示(&H)"},
+    {0, nullptr},
+    {CmIoFirst + 3, "定義ﾌｧｲﾙの読込み(&L)"},
     {kMenuEnd, nullptr},
 };
 

@@ -59,8 +59,10 @@ class TSubWindow : public TVDWindow {
   // The base's line source for the find and the pending error: kLineEnd
   // past the last line, else the line as the list window formats it.
   int GetLine(int mode, uint32_t line, char* out) override;
-  // The refresh entry after a stop or a load (changed 1).
+  // The refresh entry (changed 1: the lines changed).
   virtual void Update(int changed);
+  // The frame's refresh after a stop or a load.
+  virtual void RefreshAfterStop() { Update(1); }
   virtual void PaintLine(YDC& dc, uint16_t row);
   virtual uint16_t KeepFieldVisible(uint16_t) { return 0; }
   virtual uint16_t LineDown();

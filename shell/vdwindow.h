@@ -71,7 +71,7 @@ class TVDWindow : public YMDIChild {
   // Mode 0 binds the layout record, mode 1 and 2 re-place a window from it
   // on a layout reload.
   void SetupLayout(int mode);
-  void SetFont(const LogFont& logFont);
+  virtual void SetFont(const LogFont& logFont);
   void StoreLayoutRect();
   void InvalidateAll();
   // Rows and columns recomputed from the client size.

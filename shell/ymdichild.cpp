@@ -22,13 +22,6 @@ namespace {
 bool InInputMessage = false;
 Qt::KeyboardModifiers InputMessageModifiers;
 
-struct InputMessageScope {
-  explicit InputMessageScope(Qt::KeyboardModifiers modifiers) {
-    InInputMessage = true;
-    InputMessageModifiers = modifiers;
-  }
-  ~InputMessageScope() { InInputMessage = false; }
-};
 
 uint16_t ModKeysOf(const QMouseEvent* event) {
   uint16_t keys = 0;
@@ -69,6 +62,13 @@ uint16_t SignExtended(char c) {
 
 }  // namespace
 
+InputMessageScope::InputMessageScope(Qt::KeyboardModifiers modifiers) {
+  InInputMessage = true;
+  InputMessageModifiers = modifiers;
+}
+
+InputMessageScope::~InputMessageScope() { InInputMessage = false; }
+
 Qt::KeyboardModifiers YMDIChild::KeyState() {
   return InInputMessage ? InputMessageModifiers : QGuiApplication::keyboardModifiers();
 }
@@ -96,13 +96,10 @@ void YMDIChild::Create() {
   layout->setSpacing(0);
   layout->addWidget(this, 1);
   if (Attr.Style & WS_VSCROLL) {
-    VScrollBar = new QScrollBar(Qt::Vertical, holder);
-    VScrollBar->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(VScrollBar);
-    connect(VScrollBar, &QScrollBar::actionTriggered, this, &YMDIChild::OnScrollAction);
-    VScrollBar->installEventFilter(this);  // its wheel scrolls the window
-    connect(VScrollBar, &QScrollBar::sliderReleased, this,
-            [this] { EvVScroll(SB_THUMBPOSITION, static_cast<uint16_t>(VScrollBar->sliderPosition())); });
+    auto* bar = new QScrollBar(Qt::Vertical, holder);
+    bar->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(bar);
+    AttachScrollBar(bar);
   }
   holder->setFocusProxy(this);
   Frame = Client->addSubWindow(holder);
@@ -116,6 +113,14 @@ void YMDIChild::Create() {
   if (Attr.Style & WS_MINIMIZE) Frame->showMinimized();
   else if (Attr.Style & WS_MAXIMIZE) Frame->showMaximized();
   else Frame->show();
+}
+
+void YMDIChild::AttachScrollBar(QScrollBar* bar) {
+  VScrollBar = bar;
+  connect(bar, &QScrollBar::actionTriggered, this, &YMDIChild::OnScrollAction);
+  bar->installEventFilter(this);  // its wheel scrolls the window
+  connect(bar, &QScrollBar::sliderReleased, this,
+          [this, bar] { EvVScroll(SB_THUMBPOSITION, static_cast<uint16_t>(bar->sliderPosition())); });
 }
 
 void YMDIChild::Destroy() {

@@ -51,6 +51,14 @@ enum ScrollCode : uint16_t {
   SB_ENDSCROLL = 8,
 };
 
+// Marks a key or mouse message as being handled, so that KeyState reads
+// its modifiers: the debugger windows' own messages, and those of a child
+// control that hands keys to its window (the memo's editor).
+struct InputMessageScope {
+  explicit InputMessageScope(Qt::KeyboardModifiers modifiers);
+  ~InputMessageScope();
+};
+
 class YMDIChild : public QWidget {
   Q_OBJECT
 
@@ -113,7 +121,9 @@ class YMDIChild : public QWidget {
   void KillTimer(int id);
   void PostTimer(int id);
 
-  // Vertical scroll bar (only with WS_VSCROLL).
+  // Vertical scroll bar (only with WS_VSCROLL, or one the window placed
+  // itself and attached: its scroll actions come to EvVScroll).
+  void AttachScrollBar(QScrollBar* bar);
   void SetScrollRange(int minimum, int maximum, bool redraw);
   void SetScrollPos(int position, bool redraw);
   int GetScrollPos() const;

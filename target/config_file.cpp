@@ -1,5 +1,6 @@
 // InitTargetEnvironment: the whole target side into a known state, at
 // start-up and on INIT.
+#include "engine/code_events.h"
 #include "engine/codepane.h"
 #include "engine/interpreter.h"
 #include "engine/options.h"
@@ -43,6 +44,7 @@ void ApplyInitialRegisters()
 
 void InitTargetEnvironment(int mode)
 {
+    HistoryResetFlag = 1;
     if (mode == 1) {
         ResetDebugInfoKeepState();
         ProgramFileName[0] = '\0';

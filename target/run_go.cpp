@@ -1,5 +1,6 @@
 // GoEngine: starts the target and, unless the start is a free run that
 // returns at once, waits for its stop.
+#include "engine/code_events.h"
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "target/run_control.h"
@@ -48,8 +49,14 @@ int GoEngine(int mode)
     if (goOnly && !TraceStoppedFlag && (RunState & kRunPlainGo)) {
         TraceStart();
         TraceState = 2;
+        HistoryResetFlag = 1;
     }
     RunState = kRunRunning;
+    if (HistoryResetFlag && !(kind == 0 && AsyncGoMode == 2)) {
+        // The history window shows that the new trace is being sampled.
+        UiRequestCode = RequestHistory;
+        YieldToGui();
+    }
     if (StartRunFlushed(kind) != 0) {
         // Nothing was started: the target stays where it was.
         RunState = kRunIdle;

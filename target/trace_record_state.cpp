@@ -4,6 +4,7 @@
 
 #include "engine/handover.h"
 #include "target/emulator_calls.h"
+#include "target/trace_cache.h"
 
 uint16_t TraceRecordState = 1;
 uint16_t TraceRecordingFlag = 0;
@@ -64,14 +65,9 @@ void GetTraceFrameRange(int32_t* first, int32_t* count)
     *count = 0;
     if (!TraceRecordingFlag || !(TraceOptionWord & kTraceFunctionOn))
         return;
-    ZxeTraceRequest request{};
-    request.startFrame = -(ZXE_TRACE_FRAMES - 1);
-    request.count = 128;
-    if (ZxeBinding::OpenTraceEx2(&request) != 0)
+    int32_t from = 0, to = 0;
+    if (!TraceFrameRange(&from, &to))
         return;
-    ZxeTraceFrame frame{};
-    if (ZxeBinding::ReadTraceEx2(&frame) != 0 || frame.frame == ZXE_TRACE_NO_FRAME)
-        return;
-    *first = frame.frame;
-    *count = 1 - frame.frame;
+    *first = from;
+    *count = to - from + 1;
 }

@@ -343,8 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, FailingActionTest,
                                            // message 1: no such address
                                            FailingActionCase{"12+", ActionJumpCodePane, 1},
                                            // message 35: no such file
-                                           FailingActionCase{"L x.elf", ActionLoadProgram, 36},
-                                           FailingActionCase{"", ActionToggleTrace, 35}));
+                                           FailingActionCase{"L x.elf", ActionLoadProgram, 36}));
 
 TEST_F(HandoverTest, ErrorPendingBeforeTheActionSkipsItsWork)
 {

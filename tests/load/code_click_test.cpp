@@ -22,7 +22,7 @@ protected:
     {
         EngineInputMailbox.sender = kCodeWindowKind;
         EngineInputMailbox.mouseColumn = column;
-        EngineInputMailbox.mouseRow = static_cast<uint16_t>(row + 1);
+        EngineInputMailbox.mouseRow = row;
         ui_.SendKeyCode(kCodeClick);
     }
     // The first pane row that shows an instruction other than the PC's.

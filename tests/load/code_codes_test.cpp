@@ -228,7 +228,7 @@ TEST_F(CodeCodesTest, DoubleClickInspectsOnlyAtTheCursorCell)
     for (const Case& c : cases) {
         ui_.ClearRequests();
         EngineInputMailbox.mouseColumn = c.column;
-        EngineInputMailbox.mouseRow = static_cast<uint16_t>(row + 1);
+        EngineInputMailbox.mouseRow = row;
         Send(kCodeDoubleClick);
         EXPECT_EQ(ui_.CountRequests(RequestInspect), c.inspects) << c.column;
     }

@@ -140,9 +140,7 @@ struct EnableCase {
 TEST(MenuCommandsTest, EnablersFollowTheRunStateTheWindowsAndTheProgram) {
   TestFrame();
   const EnableCase cases[] = {
-      {Stopped, {400, 404, 406, 407, 411, 413, 414, 415, 512, 513, 518, 539}, {412, 416, 417}},
-      // The dialogs still to come.
-      {Stopped, {}, {402, 530}},
+      {Stopped, {400, 402, 404, 406, 407, 411, 413, 414, 415, 512, 513, 518, 530, 539}, {412, 416, 417}},
       {Running, {416, 539}, {406, 407, 411, 412, 413, 414, 415, 417, 512, 513, 518}},
       {MenusBusy, {416}, {406, 407, 411, 412, 413, 414, 415, 417, 512, 513, 518}},
       {InspectOpen, {406, 407}, {411, 412, 413, 414, 415, 417}},

@@ -352,7 +352,9 @@ template <bool kNote>
 RunResult Machine::Run(uint64_t maxInstructions, RunStart start) {
   result_ = RunResult{};
   stopAfter_ = false;
-  skipChecks_ = start == RunStart::kResume;
+  skipChecks_ = start != RunStart::kContinue;
+  skipSlotChecks_ = start == RunStart::kStep || (start == RunStart::kResume && stoppedInSlot_);
+  stoppedInSlot_ = false;
   UpdateAttention();
   const uint64_t begin = s_.cycles;
   const uint64_t budgetEnd = begin + std::min<uint64_t>(maxInstructions, ~0ull - begin);
@@ -375,9 +377,9 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start) {
     if (attention_)
       RunChunk<LoopKind::kChecked>(end);
     else if (!breakpoints_.empty())
-      RunChunk<LoopKind::kBreakpoints>(end);
+      RunDecoded<LoopKind::kBreakpoints>(end);
     else
-      RunChunk<LoopKind::kFree>(end);
+      RunDecoded<LoopKind::kFree>(end);
     if (s_.cycles >= timerCycle_) TimerFired();
   }
   skipChecks_ = false;
@@ -389,7 +391,9 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start) {
 
 // kFree runs until something needs attention; kBreakpoints also matches the
 // PC against the breakpoint filter; kChecked does every check and hook and
-// notes each data access for the hooks.
+// notes each data access for the hooks. The free-running loops over decoded
+// instructions hand the instructions they do not do to kFree and
+// kBreakpoints one at a time.
 template <Machine::LoopKind kKind>
 void Machine::RunChunk(uint64_t end) {
   constexpr bool kChecked = kKind == LoopKind::kChecked;
@@ -422,19 +426,25 @@ void Machine::RunChunk(uint64_t end) {
     ++s_.cycles;
     if constexpr (kChecked) {
       Retired(word);
+      if (delaySlotNext_ && !skipSlotChecks_) skipChecks_ = false;
       if (!delaySlotNext_) {
         // A stop requested by a hook takes effect after this instruction.
         if (stopAfter_ || stopRequest_.load(std::memory_order_relaxed)) break;
         if (skipChecks_) {
           skipChecks_ = false;
           UpdateAttention();
-          if (!attention_) break;
         }
+        // Nothing needs the checks any more (the interrupt check found none
+        // pending, the resumed instruction is done): back to the free loops.
+        if (!attention_) break;
       }
     }
   }
   if constexpr (!kChecked) lastPc_ = currentPc_;
 }
+
+template void Machine::RunChunk<Machine::LoopKind::kFree>(uint64_t end);
+template void Machine::RunChunk<Machine::LoopKind::kBreakpoints>(uint64_t end);
 
 bool Machine::CheckBeforeInstruction() {
   if (interruptCheck_ && !delaySlotNext_) TakeInterruptIfPending();
@@ -487,6 +497,7 @@ void Machine::StopBefore(StopReason reason, uint64_t pc) {
     s_.pc -= 4;
     delaySlotNext_ = false;
     lastPc_ = ~0ull;
+    stoppedInSlot_ = true;
   }
 }
 

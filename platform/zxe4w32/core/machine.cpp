@@ -19,6 +19,7 @@ void Machine::RefreshBus() {
   PhysicalBus::RamWindow ram = bus_.Ram();
   ram_ = ram.base;
   ramSize_ = ram.base ? ram.size : 0;
+  decoded_.Attach(ramSize_);
   ModeChanged();
 }
 
@@ -36,6 +37,7 @@ void Machine::Reset() {
 }
 
 void Machine::SetBigEndian(bool big) {
+  if (big != bigEndian_) decoded_.ForgetAll();  // the words read otherwise now
   bigEndian_ = big;
   swap_ = big != (std::endian::native == std::endian::big);
   s_.cp0[kCp0Config] = (s_.cp0[kCp0Config] & ~static_cast<uint64_t>(kConfigBE)) | (big ? kConfigBE : 0);
@@ -47,6 +49,7 @@ void Machine::SetGpr(unsigned n, uint64_t value) {
 }
 
 void Machine::SetPc(uint64_t pc) {
+  if (pc != s_.pc) stoppedInSlot_ = false;  // a run from elsewhere
   s_.pc = pc;
   s_.nextPc = pc + 4;
   delaySlotNext_ = false;

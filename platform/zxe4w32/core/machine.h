@@ -23,6 +23,7 @@
 
 #include "platform/zxe4w32/core/cp0.h"
 #include "platform/zxe4w32/core/cpu_state.h"
+#include "platform/zxe4w32/core/decoded_code.h"
 #include "platform/zxe4w32/core/tlb.h"
 
 namespace vr4120 {
@@ -115,8 +116,11 @@ struct RunResult {
 
 enum class RunStart : uint8_t {
   kContinue,  // check breakpoints and instruction hooks from the first instruction
-  kResume,    // start a GO or step: the instruction at PC (with its delay slot)
-              // runs without breakpoint and instruction-hook checks
+  kResume,    // start a GO: the instruction at PC runs without breakpoint and
+              // instruction-hook checks; its delay slot too when the last stop
+              // was in that slot, else the slot is checked (a stop at a branch's
+              // own breakpoint meets the slot's next)
+  kStep,      // a step: the instruction at PC and its delay slot run unchecked
 };
 
 enum class MemResult : uint8_t { kOk, kUnmapped, kAddressError, kBusError };
@@ -168,7 +172,9 @@ class Machine {
   // Runs at most `maxInstructions` (a delay slot may add one).
   RunResult Run(uint64_t maxInstructions, RunStart start = RunStart::kContinue);
   // One instruction; a branch or jump together with its delay slot.
-  RunResult Step() { return Run(1, RunStart::kResume); }
+  RunResult Step() { return Run(1, RunStart::kStep); }
+  // The last run stopped in front of a delay slot (the PC back at its branch).
+  bool StoppedInDelaySlot() const { return stoppedInSlot_; }
   void RequestStop() { stopRequest_.store(true, std::memory_order_relaxed); }
   void ClearStopRequest() { stopRequest_.store(false, std::memory_order_relaxed); }
 
@@ -185,6 +191,9 @@ class Machine {
   // Interpreter (interpreter.cpp, instructions*.cpp).
   enum class LoopKind { kFree, kBreakpoints, kChecked };
   template <LoopKind kKind> void RunChunk(uint64_t end);
+  // The free-running loops over decoded instructions (run_decoded.cpp).
+  template <LoopKind kKind> void RunDecoded(uint64_t end);
+  template <LoopKind kKind> void RunDecodedOps(uint64_t end);
   bool CheckBeforeInstruction();
   void Retired(uint32_t word);
   void StopAfter(StopReason reason);
@@ -210,6 +219,8 @@ class Machine {
 
   // Memory (memory.cpp; fast paths in memory_access.h).
   bool Fetch(uint64_t pc, uint32_t& word);
+  template <typename T> bool TryFastLoad(uint64_t vaddr, T& value, uint64_t& paddr);
+  template <typename T> bool TryFastStore(uint64_t vaddr, T value, uint64_t& paddr);
   template <bool kNote, typename T> bool Load(uint64_t vaddr, T& value);
   template <bool kNote, typename T> bool Store(uint64_t vaddr, T value);
   bool FetchSlow(uint64_t pc, uint32_t& word);
@@ -277,6 +288,8 @@ class Machine {
   uint64_t fetchBase_ = 0;
   uint64_t fetchLength_ = 0;
   const uint8_t* fetchHost_ = nullptr;
+  uint64_t fetchPhys_ = 0;  // physical address of fetchHost_
+  DecodedCode decoded_;
 
   // Per-instruction bookkeeping.
   uint64_t currentPc_ = 0;
@@ -298,6 +311,8 @@ class Machine {
   bool attention_ = false;
   bool interruptCheck_ = false;
   bool skipChecks_ = false;
+  bool skipSlotChecks_ = false;  // the resumed branch's delay slot runs unchecked too
+  bool stoppedInSlot_ = false;
   uint64_t timerCycle_ = ~0ull;
   std::atomic<bool> stopRequest_{false};
 

@@ -63,6 +63,7 @@ bool Machine::BusRead(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess a
 bool Machine::BusWrite(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access) {
   if (paddr < ramSize_ && size <= ramSize_ - paddr) {
     std::memcpy(ram_ + paddr, bytes, size);
+    decoded_.Written(paddr, size);
     return true;
   }
   return bus_.Write(paddr, bytes, size, access);
@@ -119,6 +120,7 @@ bool Machine::FetchSlow(uint64_t pc, uint32_t& word) {
     fetchBase_ = pc - (paddr - physBase);
     fetchLength_ = span - 3;
     fetchHost_ = ram_ + physBase;
+    fetchPhys_ = physBase;
   }
   return true;
 }

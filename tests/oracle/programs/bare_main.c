@@ -5,6 +5,12 @@
 u32 oracle_results[ORACLE_MAX_RESULTS];
 u32 oracle_count;
 
+void oracle_make_executable(void *buffer, unsigned long size)
+{
+	(void)buffer;
+	(void)size;
+}
+
 void oracle_bare_main(void)
 {
 	Results r = { oracle_results, 0 };

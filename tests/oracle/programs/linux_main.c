@@ -3,12 +3,15 @@
 #include "tests/oracle/programs/oracle.h"
 
 #if _MIPS_SIM == _ABIN32
-#define SYS_write 6001
-#define SYS_exit  6058
+#define SYS_write    6001
+#define SYS_mprotect 6010
+#define SYS_exit     6058
 #else
-#define SYS_write 4004
-#define SYS_exit  4001
+#define SYS_write    4004
+#define SYS_mprotect 4125
+#define SYS_exit     4001
 #endif
+#define PROT_READ_WRITE_EXEC 7
 
 static long raw_syscall3(long number, long a, long b, long c)
 {
@@ -37,6 +40,15 @@ static void write_all(const void *data, unsigned long size)
 		p += done;
 		size -= (unsigned long)done;
 	}
+}
+
+void oracle_make_executable(void *buffer, unsigned long size)
+{
+	unsigned long start = (unsigned long)buffer & ~4095ul;
+	unsigned long end = ((unsigned long)buffer + size + 4095) & ~4095ul;
+
+	if (raw_syscall3(SYS_mprotect, (long)start, (long)(end - start), PROT_READ_WRITE_EXEC) != 0)
+		raw_syscall3(SYS_exit, 4, 0, 0);
 }
 
 static u32 results[ORACLE_MAX_RESULTS];

@@ -28,6 +28,10 @@ static inline void put64(Results *r, u64 value)
 	put(r, (u32)value);
 }
 
+/* Makes a buffer that the program writes code into executable: a no-op on
+   the board, mprotect under Linux. */
+void oracle_make_executable(void *buffer, unsigned long size);
+
 /* Each program defines it; it returns with r->count words written. */
 void oracle_run(Results *r);
 
