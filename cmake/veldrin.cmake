@@ -19,10 +19,12 @@ function(veldrin_library name)
   endif()
 endfunction()
 
-# veldrin_test(<name> <folder> LIBS <libs>...)
+# veldrin_test(<name> <folder> [SHUFFLE] LIBS <libs>...)
 # One GoogleTest program from every .cpp in tests/<folder>, registered with ctest.
+# SHUFFLE runs its tests in a new order each time, so that a test that
+# leans on an earlier one's state shows up (the seed is in the output).
 function(veldrin_test name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLE" "" "LIBS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -32,7 +34,11 @@ function(veldrin_test name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE VELDRIN_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  set(order)
+  if(ARG_SHUFFLE)
+    set(order --gtest_shuffle)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${order} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VELDRIN_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELDRIN_BUILD_DIR=${PROJECT_BINARY_DIR};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()

@@ -200,6 +200,10 @@ bool MakeCurrent(const char* file, uint16_t mode)
     R.module = m ? CurrentModule : kNoFileModule;
     R.indexLimit = m ? m->lineIndexSlots * kLinesPerIndexSlot : 0;
     R.knownLineCount = kUnknownLineCount;
+    // The cache follows the pane's file, also to a file that is not found:
+    // the lines of the file before are not this one's.
+    if (mode & 1)
+        ResetLineCacheForFile();
     int32_t handle = OpenSourceFile(file);
     if (handle == -1) {
         R.missing = 1;
@@ -212,8 +216,6 @@ bool MakeCurrent(const char* file, uint16_t mode)
     R.atEnd = 0;
     R.fileOffset = 0;
     R.nextLine = 0;
-    if (mode & 1)
-        ResetLineCacheForFile();
     return true;
 }
 

@@ -351,6 +351,7 @@ class TwoFileTest : public ExecSession {};
 
 TEST_F(TwoFileTest, ASourceFileKeepsItsViewWhileAnotherIsShown)
 {
+    SearchTestProgramSources();   // the cursor moves only over lines it can read
     Load(TestProgram("strict"));
     ASSERT_GE(ModuleCount(), 2u);
     char first[256], second[256];
@@ -369,6 +370,25 @@ TEST_F(TwoFileTest, ASourceFileKeepsItsViewWhileAnotherIsShown)
     CodePaneShowFileLine(first, 0);
     EXPECT_EQ(CodePane.cursorRow, row);
     EXPECT_EQ(CodePane.textColumn, column);
+}
+
+// The line cache follows the pane's file: a file of the next program that
+// is not found has no text, not the lines the last program's file left.
+class TwoProgramTest : public ExecSession {};
+
+TEST_F(TwoProgramTest, AFileNotFoundHasNoLinesOfTheFileBefore)
+{
+    Load(Dry());   // its source lies beside it
+    CodePaneShowFileLine(nullptr, 1);
+    CodeCursor(true);
+    ASSERT_GT(CodeCursorLineLength(), 0u);
+    CodeCursor(false);
+    for (RecentSourceFile& slot : RecentSourceFiles)
+        slot.name = nullptr;   // no earlier test found the next program's sources
+    Load(TestProgram("strict"));
+    CodePaneShowFileLine(nullptr, 1);
+    CodeCursor(true);
+    EXPECT_EQ(CodeCursorLineLength(), 0u);
 }
 
 class CommandScrollTest : public ExecSession {

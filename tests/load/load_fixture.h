@@ -14,6 +14,7 @@
 
 #include "engine/interpreter_fixture.h"
 #include "engine/options.h"
+#include "engine/unassemble.h"
 #include "oracle/host_process.h"
 #include "program/modules.h"
 #include "program/name_pool.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override
     {
         ProgramFileName[0] = 0;   // as after a start without a program
+        CodePositionStack.count = 0;   // no code positions saved by an earlier test
         ui_.Start("-XG");
     }
 
