@@ -53,7 +53,8 @@ QRect ClippedFramePlacement(const WindowLayoutRecord& record, const QSize& scree
   int x = left, y = record.top;
   int width = std::min(right - left, screen.width());
   int height = std::min(record.bottom - record.top, screen.height());
-  if (right < captionButtons || x > screen.width() - captionButtons) x = 0;
+  // The caption's buttons of the placed frame stay on the screen.
+  if (x + width < captionButtons || x > screen.width() - captionButtons) x = 0;
   if (record.top < 0 || y > screen.height() - captionButtons) y = 0;
   return QRect(x, y, width, height);
 }

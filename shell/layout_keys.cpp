@@ -1,5 +1,6 @@
 #include "shell/layout_keys.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,11 @@ uint16_t* const kWindowOptionFlags[kOptionFlagCount] = {
     &RegisterWindowFlags, &BacktraceWindowFlags, &StackWindowFlags, &LocalWindowFlags,
     &DecimalRadixFlag,    &IOWindowOptions,      &IOSplitterPosition};
 
+// Edges from the file stay within what a screen can hold, so that no
+// width or height computed from them overflows.
+constexpr int32_t kEdgeLimit = 32767;
+int32_t ClampedEdge(int32_t edge) { return std::clamp(edge, -kEdgeLimit, kEdgeLimit); }
+
 // A record line's elements in file order: how many values each takes and
 // where they go.
 struct RecordElement {
@@ -37,7 +43,8 @@ struct RecordElement {
 };
 const RecordElement kRecordElements[] = {
     {4, [](WindowLayoutRecord& r, const int32_t* v) {
-       r.left = v[0], r.top = v[1], r.right = v[2], r.bottom = v[3];
+       r.left = ClampedEdge(v[0]), r.top = ClampedEdge(v[1]);
+       r.right = ClampedEdge(v[2]), r.bottom = ClampedEdge(v[3]);
      }},
     {1, [](WindowLayoutRecord& r, const int32_t* v) { r.show = static_cast<uint8_t>(v[0]); }},
     {1, [](WindowLayoutRecord& r, const int32_t* v) { r.zOrder = static_cast<uint8_t>(v[0]); }},

@@ -408,6 +408,15 @@ bool YMDIChild::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+bool YMDIChild::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier)) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void YMDIChild::focusInEvent(QFocusEvent*) { EvSetFocus(); }
 void YMDIChild::focusOutEvent(QFocusEvent*) { EvKillFocus(); }
 

@@ -188,6 +188,9 @@ class YMDIChild : public QWidget {
   // The wheel scrolls as the scroll bar's arrows do, three lines a notch.
   void wheelEvent(QWheelEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key here
+  // The window's own keys win over the shortcuts of the window frame and
+  // the menus (Ctrl+W is not the frame's close); Alt keys stay the menus'.
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -22,6 +22,7 @@
 #include "program/watch_list.h"
 #include "shell/bars.h"
 #include "shell/layout_keys.h"
+#include "shell/frame.h"
 #include "shell/mdiapp.h"
 #include "shell/project_file.h"
 #include "shell/window_layout.h"
@@ -200,6 +201,28 @@ int OverLongOptions() {
   SaveLayoutSection(SectionOpt);
   CHECK_OR_EXIT(ReadProject().find("%OPT\r\n" + options + "\r\n%END") != std::string::npos, 3);
   return 0;
+}
+
+// Records with the extreme edges a file can hold are read within a screen's
+// range, and the frame placed from one is on the screen.
+int ExtremeEdges() {
+  AnswerBoxes();
+  WriteProject(
+      "%SYS\r\nFrame Window=[-2147483648,0,2147483647,800],0,0,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"
+      "Memory Window=[-2147483648,-2147483648,2147483647,2147483647],0,1,[0,0,0],0,"
+      "[0,0,0,0,0,0,0,0,0],\r\n%END\r\n");
+  LoadLayoutSection(SectionSys);
+  const WindowLayoutRecord& memory = WindowLayoutTable[1];
+  CHECK_OR_EXIT(memory.left == -32767 && memory.top == -32767, 1);
+  CHECK_OR_EXIT(memory.right == 32767 && memory.bottom == 32767, 2);
+  QRect frame = ClippedFramePlacement(WindowLayoutTable[kFrameLayoutKind], QSize(1280, 800), 40);
+  CHECK_OR_EXIT(frame == QRect(0, 0, 1280, 800), 3);
+  return 0;
+}
+
+TEST(ProjectFileDeathTest, ExtremeEdgesAreReadWithinTheScreensRange) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(ExtremeEdges()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProjectFileDeathTest, OverLongOptionsAreRefusedAndKept) {

@@ -84,4 +84,21 @@ TEST_F(WindowKeysDroppedTest, KeyCancelsTypedAheadTextAndIsLost) {
   EXPECT_EQ(EngineKeyEvent.keyCode, 0x55);
 }
 
+// A shortcut is offered to the focused window first: the text windows take
+// their keys (Ctrl+W would close the window as the frame's shortcut), and
+// leave Alt keys to the menus.
+TEST(WindowKeysShortcutTest, TextWindowsTakeTheirKeysBeforeShortcuts) {
+  TestFrame();
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    bool taken;
+  } cases[] = {{Qt::ControlModifier, true}, {Qt::NoModifier, true}, {Qt::AltModifier, false}};
+  for (const Case& c : cases) {
+    QKeyEvent offer(QEvent::ShortcutOverride, Qt::Key_W, c.modifiers);
+    offer.ignore();  // as the shortcut map offers it
+    QApplication::sendEvent(CommandWindow, &offer);
+    EXPECT_EQ(offer.isAccepted(), c.taken) << c.modifiers;
+  }
+}
+
 }  // namespace
