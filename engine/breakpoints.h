@@ -28,16 +28,20 @@ struct SoftwareBreakpointList {
 };
 extern SoftwareBreakpointList SoftwareBreakpointTable;
 
-// The text made by BS, kept by the engine so that it outlives the store
-// reset of a program load; empty when none.
+// The longest breakpoint text BS writes. The text itself is the one saved
+// text of the handover (SavedBreakpointText): BS, BL, the load's quiet save
+// and the project file all use it, and it outlives the store reset of a load.
 constexpr std::size_t kSavedBreakpointTextSize = 8192;
-extern char SavedBreakpointTextBuffer[kSavedBreakpointTextSize];
 
 void CmdBreakpoint();     // BP [address[,pass][,command]]
 void CmdBreakControl();   // B? * | B? n[,n...] with E, D, C; BS; BL
-// Writes the breakpoint text (quiet: no messages); returns it, null when
-// there is no breakpoint or the text does not fit.
+// Writes the breakpoint text as the saved text (quiet: no messages);
+// returns it, null when there is no breakpoint or the text does not fit
+// (the saved text then stays as it was).
 char* SaveBreakpointText(int quiet);
+// Replaces the saved text by a copy of the text; false when no memory is
+// left (AllocMem has reported it; the old text stays).
+bool StoreSavedBreakpointText(const char* text);
 // BL on a text: each line as a BP, 'D' lines disabled again.
 void ReloadSavedBreakpoints(const char* text);
 // A breakpoint at the address with pass count 1 / the one there removed

@@ -214,7 +214,7 @@ void CmdBreakControl()
         SaveBreakpointText(0);
         return;
     case 'L':
-        ReloadSavedBreakpoints(SavedBreakpointTextBuffer);
+        ReloadSavedBreakpoints(SavedBreakpointText);
         RedrawMarks();
         return;
     case 'E':

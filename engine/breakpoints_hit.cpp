@@ -37,38 +37,19 @@ bool ReportMapError()
     return true;
 }
 
-// Branches and jumps, whose next instruction is their delay slot.
-bool HasDelaySlot(uint32_t word)
+// The target stopped at the breakpoint of a delay slot: the CPU restarts a
+// delay slot from its branch, so the PC is the branch's.
+bool StoppedInDelaySlot()
 {
-    const uint32_t op = word >> 26, rs = (word >> 21) & 0x1F, rt = (word >> 16) & 0x1F;
-    switch (op) {
-    case 0: return (word & 0x3F) == 8 || (word & 0x3F) == 9;   // JR, JALR
-    case 1: return (rt & 0x0C) == 0;                            // BLTZ..BGEZALL
-    case 2: case 3: case 4: case 5: case 6: case 7: return true;
-    case 16: case 17: case 18: return rs == 8;                 // BCz
-    case 20: case 21: case 22: case 23: return true;           // the likely branches
-    default: return false;
-    }
-}
-
-// The target stopped at an emulator breakpoint with its PC at a branch:
-// the CPU restarts a delay slot from its branch, so the breakpoint was the
-// delay slot's.
-bool StoppedInDelaySlot(uint32_t pc)
-{
-    if (EnabledBreakpointAt(pc) || !EnabledBreakpointAt(pc + 4))
-        return false;
     uint32_t bits = 0;
-    if (ZxeBinding::GetBreakStatus(&bits) != 0 || !(bits & ZXE_BREAK_EMULATOR))
-        return false;
-    return HasDelaySlot(ReadTargetWord(pc));
+    return ZxeBinding::GetBreakStatus(&bits) == 0 && (bits & ZXE_BREAK_DELAY_SLOT);
 }
 
 Verdict MatchStop()
 {
     HitBreakpointNumber = 0;
     uint32_t pc = RegisterCache.low[kRowPc];
-    if (StoppedInDelaySlot(pc))
+    if (StoppedInDelaySlot())
         pc += 4;
     const uint32_t mask = BreakAddressMask;
     bool matched = false, stands = false;

@@ -15,8 +15,10 @@ void InsertBreakpointEntry(int index, const SoftwareBreakpoint& entry);
 // after a refusal, shown, with the table as it was.
 bool AddBreakpoint(uint32_t address, uint16_t pass, const char* command);
 bool DeleteBreakpoint(uint32_t address);
-// Out of the emulator, keeping EngineErrorWord; the system-call entry's
-// own break stays.
+// The entry's hold on its emulator break: taken (EngineErrorWord as the
+// emulator left it), let go (EngineErrorWord kept; the break stays while
+// another owner holds it).
+void SetEntryAtEmulator(const SoftwareBreakpoint& entry);
 void RemoveEntryFromEmulator(const SoftwareBreakpoint& entry);
 // In the task: asks the interface to update the break window, and yields.
 void RequestBreakWindowUpdate(uintptr_t argument);

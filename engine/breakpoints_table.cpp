@@ -10,7 +10,6 @@
 #include "engine/interpreter.h"
 #include "program/modules.h"
 #include "target/emu_breakpoints.h"
-#include "target/system_call.h"
 
 SoftwareBreakpointList SoftwareBreakpointTable;
 
@@ -36,14 +35,14 @@ uint16_t ModuleOfLine(uint32_t address, uint16_t* line)
 
 }  // namespace
 
+void SetEntryAtEmulator(const SoftwareBreakpoint& entry)
+{
+    HoldEmulatorBreak(entry.address, BreakOwner::kUser);
+}
+
 void RemoveEntryFromEmulator(const SoftwareBreakpoint& entry)
 {
-    // The system-call service keeps its own break at its entry.
-    if (entry.address == SystemCallEntry && SystemCallEntry != 0)
-        return;
-    const uint16_t error = EngineErrorWord;
-    RemoveEmulatorBreakpointAt(entry.address);
-    EngineErrorWord = error;
+    ReleaseEmulatorBreak(entry.address, BreakOwner::kUser);
 }
 
 int FindBreakpointEntry(uint32_t address)
@@ -88,7 +87,7 @@ bool AddBreakpoint(uint32_t address, uint16_t pass, const char* command)
         InsertBreakpointEntry(oldIndex, old);
         if (old.flags & kBreakEnabled) {
             const uint16_t error = EngineErrorWord;
-            SetEmulatorBreakpointAt(old.address);
+            SetEntryAtEmulator(old);
             EngineErrorWord = error;
         }
     };
@@ -107,7 +106,7 @@ bool AddBreakpoint(uint32_t address, uint16_t pass, const char* command)
         if (entry.command == 0)
             ShowError(kPoolFullMessage);   // the breakpoint is kept without its command
     }
-    SetEmulatorBreakpointAt(address);
+    SetEntryAtEmulator(entry);
     if (EngineErrorWord) {
         restore();
         return false;
@@ -144,7 +143,7 @@ void SetAllBreakpointsAtEmulator()
 {
     for (uint16_t i = 0; i < SoftwareBreakpointTable.count; ++i)
         if (SoftwareBreakpointTable.entries[i].flags & kBreakEnabled)
-            SetEmulatorBreakpointAt(SoftwareBreakpointTable.entries[i].address);
+            SetEntryAtEmulator(SoftwareBreakpointTable.entries[i]);
 }
 
 void RemoveAllBreakpointsAtEmulator()

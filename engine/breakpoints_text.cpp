@@ -14,8 +14,6 @@
 #include "program/modules.h"
 #include "program/symbols.h"
 
-char SavedBreakpointTextBuffer[kSavedBreakpointTextSize];
-
 namespace {
 
 constexpr unsigned kCommandErrorMessage = 34;   // "コマンド エラー"
@@ -124,8 +122,7 @@ char* SaveBreakpointText(int quiet)
             return nullptr;
         }
     }
-    std::memcpy(SavedBreakpointTextBuffer, text, used + 1);
-    return SavedBreakpointTextBuffer;
+    return StoreSavedBreakpointText(text) ? SavedBreakpointText : nullptr;
 }
 
 void ReloadSavedBreakpoints(const char* text)

@@ -99,8 +99,8 @@ void ShowWrittenLine(uint32_t address)
     ConsolePrintf("\r%08lx %08lx", address, ReadTargetWord(address));
 }
 
-// One line at *address; false when A ends.
-bool AssembleOneLine(char* line, uint32_t* address)
+// One line at *address; a failed write ends A.
+void AssembleOneLine(char* line, uint32_t* address)
 {
     if (char* operand = OrgOperand(line)) {
         ParseCursor = operand;
@@ -108,11 +108,11 @@ bool AssembleOneLine(char* line, uint32_t* address)
         SkipBlanksAtCursor();
         if (EngineErrorWord || *ParseCursor) {
             ShowError(kBadAddressMessage);
-            return true;
+            return;
         }
         if (UsableAddress(next))
             *address = next;
-        return true;
+        return;
     }
     if ((line[0] == 'D' || line[0] == 'd') && (line[1] == 'D' || line[1] == 'd') && IsBlank(line[2])) {
         // The list is checked before anything is written.
@@ -122,32 +122,29 @@ bool AssembleOneLine(char* line, uint32_t* address)
         ParseDataList(values);
         if (EngineErrorWord) {
             ShowError(1);
-            return true;
+            return;
         }
         ParseCursor = line + 3;
         const uint32_t next = WriteDataList(*address);
         if (EngineErrorWord)
-            return false;
+            AbortAfterShownError();   // the lines after it were meant for A
         ShowWrittenLine(*address);
         *address = next;
-        return true;
+        return;
     }
     if (DefineLineSymbol(line, *address))
-        return true;
+        return;
     AssembleAddress = *address;
     AssembleLine(line);
     if (EngineErrorWord) {
         ConsolePrintf("\n?");
-        return true;
+        return;
     }
     WriteWordVerify(*address, InstructionWord);
-    if (EngineErrorWord) {
-        ShowError(kVerifyErrorMessage);
-        return false;
-    }
+    if (EngineErrorWord)
+        CommandAbort(kVerifyErrorMessage);   // the lines after it were meant for A
     ShowWrittenLine(*address);
     *address += 4;
-    return true;
 }
 
 }  // namespace
@@ -179,7 +176,7 @@ void CmdAssemble()
         if (line[0] == '\0' || std::strcmp(line, ".") == 0)
             return;
         CutComment(line);
-        if (line[0] != '\0' && !AssembleOneLine(line, &address))
-            return;
+        if (line[0] != '\0')
+            AssembleOneLine(line, &address);
     }
 }

@@ -7,10 +7,31 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/memory_internal.h"
+#include "resources/message_ids.h"
 #include "engine/textscreen.h"
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/run_control.h"
+
+void ShowBlockMapError()
+{
+    MemoryMapError = 0;
+    ConPutChar('\n');
+    ShowError(kMessageMapError);
+}
+
+namespace {
+
+// Both ends of [first, last] in the memory map, else message 108.
+bool EndsMapped(uint32_t first, uint32_t last)
+{
+    if (CheckMemoryMap(first) && CheckMemoryMap(last))
+        return true;
+    ShowBlockMapError();
+    return false;
+}
+
+}  // namespace
 
 bool ParseBlockRange(uint32_t* start, uint32_t* end)
 {
@@ -19,16 +40,10 @@ bool ParseBlockRange(uint32_t* start, uint32_t* end)
     *start = ParseAddressArg();
     *end = ParseNextArg();
     if (EngineErrorWord || *end < *start) {
-        ShowError(0);
+        ShowError(kMessageBadAddress);
         return false;
     }
-    if (!CheckMemoryMap(*start) || !CheckMemoryMap(*end)) {
-        MemoryMapError = 0;
-        ConPutChar('\n');
-        ShowError(108);
-        return false;
-    }
-    return true;
+    return EndsMapped(*start, *end);
 }
 
 bool ParseBlockWithDestination(uint32_t* start, uint32_t* end, uint32_t* destination)
@@ -37,10 +52,17 @@ bool ParseBlockWithDestination(uint32_t* start, uint32_t* end, uint32_t* destina
         return false;
     *destination = ParseNextArg();
     if (EngineErrorWord) {
-        ShowError(0);
+        ShowError(kMessageBadAddress);
         return false;
     }
-    return true;
+    // The destination is checked as the source is; one past the top of the
+    // address space is outside it.
+    const uint32_t last = *destination + (*end - *start);
+    if (last < *destination) {
+        ShowBlockMapError();
+        return false;
+    }
+    return EndsMapped(*destination, last);
 }
 
 int ParseBlockWithPattern(uint32_t* start, uint32_t* end, uint64_t values[kDataListMax])
@@ -73,10 +95,10 @@ void CmdMove()
     // Copied from the top down when the destination lies above the start,
     // so that overlapping ranges copy right.
     uint32_t length = end - start + 1;
-    if (destination > start)
-        CopyTargetMemory(destination + (end - start), end, length, 1);
-    else
-        CopyTargetMemory(destination, start, length, 0);
+    const int failed = destination > start ? CopyTargetMemory(destination + (end - start), end, length, 1)
+                                           : CopyTargetMemory(destination, start, length, 0);
+    if (failed)
+        ShowBlockMapError();
     RequestScreenRefresh();
     FlushFlashBuffer(kFlushKeep);
 }
@@ -96,8 +118,11 @@ void CmdFill()
     for (uint64_t done = 0, total = uint64_t{end} - start + 1; done < total; done += piece) {
         uint32_t n = static_cast<uint32_t>(std::min(piece, total - done));
         if (MemFill(start + static_cast<uint32_t>(done), n, static_cast<uint32_t>(count), values,
-                    DumpSizeIndex(SizeLetter)))
+                    DumpSizeIndex(SizeLetter))) {
+            // The emulator's text is in the status bar; the command says it failed.
+            ShowError(kMessageVerifyError);
             break;
+        }
     }
     RequestScreenRefresh();
     FlushFlashBuffer(kFlushKeep);

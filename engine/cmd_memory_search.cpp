@@ -78,8 +78,11 @@ void CmdCompare()
     for (uint64_t done = 0, total = uint64_t{end} - start + 1; done < total && !ended; done += kComparePiece) {
         auto n = static_cast<uint16_t>(std::min<uint64_t>(kComparePiece, total - done));
         uint32_t from = start + static_cast<uint32_t>(done), to = destination + static_cast<uint32_t>(done);
-        MemReadBlock(source, from, n);
-        MemReadBlock(target, to, n);
+        // Bytes that cannot be read are not compared.
+        if (TryReadTargetBlock(source, from, n) || TryReadTargetBlock(target, to, n)) {
+            ShowBlockMapError();
+            return;
+        }
         for (uint32_t i = 0; i < n && !ended; ++i) {
             if (source[i] == target[i])
                 continue;

@@ -31,13 +31,6 @@ void OpenCommandCopyFile(const char* name, int append) {
   if (OpenCopyFile(path, append) != 0) CommandAbort(39);
 }
 
-void CloseCopyFileWithoutEof() {
-  if (CopyFileHandle == 0) return;
-  FileClose(CopyFileHandle);
-  CopyFileHandle = 0;
-  CopyFileLeadPending = 0;
-}
-
 void CmdCopyNew() {
   OpenCopy(0);
 }

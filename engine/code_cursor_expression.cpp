@@ -67,7 +67,8 @@ bool NameChain(const char* line, long length, long at, char* out)
             --start;
         } else if (c == '>' && start > 1 && line[start - 2] == '-') {
             start -= 2;
-        } else if (c == ']' || c == ')') {
+        } else if ((c == ']' || c == ')') && !IsName(line[start])) {
+            // A bracket pair right before a name is a cast, not part of the chain.
             const long open = MatchingBracket(line, length, start - 1);
             if (open < 0)
                 break;

@@ -21,7 +21,7 @@ void ToggleEntry(SoftwareBreakpoint& entry)
     entry.flags ^= kBreakEnabled;
     EngineErrorWord = 0;
     if (entry.flags & kBreakEnabled)
-        SetEmulatorBreakpointAt(entry.address);
+        SetEntryAtEmulator(entry);
     else
         RemoveEntryFromEmulator(entry);
     if (EngineErrorWord || PendingErrorCode)

@@ -41,6 +41,10 @@ extern uint16_t CopyFileLeadPending;
 // creates; 0 or -1. An open copy file is closed first.
 int OpenCopyFile(const char* name, int append);
 void CloseCopyFile();                  // writes the closing ^Z
+// The copy file is written a buffer at a time: this writes what waits, as
+// the engine does before it waits for a key. A failed write closes the
+// file with message 40.
+void FlushCopyFile();
 
 // Command-input file of "<" (0 = none).
 extern int32_t CommandInputHandle;

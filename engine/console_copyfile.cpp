@@ -2,6 +2,7 @@
 // file, CR LF line ends, ended by ^Z.
 #include "engine/console.h"
 #include "engine/console_internal.h"
+#include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
@@ -14,13 +15,42 @@ namespace {
 constexpr uint8_t kEndOfText = 0x1A;
 constexpr unsigned kMessageDiskFull = 40;
 
-void WriteOrAbort(const void* bytes, uint32_t count)
+// The bytes not yet written: one system call per buffer, not per byte.
+constexpr uint32_t kCopyBufferSize = 8192;
+uint8_t CopyBuffer[kCopyBufferSize];
+uint32_t CopyBuffered = 0;
+
+// Writes the buffered bytes; false when the file took fewer.
+bool WriteBuffered()
 {
-    if (FileWrite(CopyFileHandle, bytes, count) == static_cast<int32_t>(count))
-        return;
-    // Closed first, so that the message does not go to the file again.
+    const uint32_t n = CopyBuffered;
+    CopyBuffered = 0;
+    return n == 0 || FileWrite(CopyFileHandle, CopyBuffer, n) == static_cast<int32_t>(n);
+}
+
+// A failed write closes the file, first, so that the message does not go
+// to the file again.
+void CloseAfterFailedWrite()
+{
     CloseCopyFileWithoutEof();
-    CommandAbort(kMessageDiskFull);
+    ShowError(kMessageDiskFull);
+}
+
+void Put(uint8_t c)
+{
+    if (CopyBuffered == kCopyBufferSize && !WriteBuffered()) {
+        CloseAfterFailedWrite();
+        AbortAfterShownError();
+    }
+    CopyBuffer[CopyBuffered++] = c;
+}
+
+void EraseLastByte()
+{
+    if (CopyBuffered)
+        --CopyBuffered;
+    else
+        FileSeek(CopyFileHandle, -1, 1);
 }
 
 } // namespace
@@ -31,17 +61,24 @@ void CopyFilePutByte(uint8_t c)
         return;
     if (CopyFileLeadPending) {
         CopyFileLeadPending = 0;
-        WriteOrAbort(&c, 1);
+        Put(c);
     } else if (c == '\n') {
-        WriteOrAbort("\r\n", 2);
+        Put('\r');
+        Put('\n');
     } else if (c == '\b') {
-        FileSeek(CopyFileHandle, -1, 1);   // erases the last byte written
+        EraseLastByte();
     } else if (IsSjisLead(c)) {
         CopyFileLeadPending = 1;
-        WriteOrAbort(&c, 1);
+        Put(c);
     } else if (c >= 0x20 || c == '\t') {
-        WriteOrAbort(&c, 1);
+        Put(c);
     }
+}
+
+void FlushCopyFile()
+{
+    if (CopyFileHandle != 0 && !WriteBuffered())
+        CloseAfterFailedWrite();
 }
 
 int OpenCopyFile(const char* name, int append)
@@ -62,6 +99,7 @@ int OpenCopyFile(const char* name, int append)
         return -1;
     CopyFileHandle = handle;
     CopyFileLeadPending = 0;
+    CopyBuffered = 0;
     return 0;
 }
 
@@ -69,8 +107,15 @@ void CloseCopyFile()
 {
     if (CopyFileHandle == 0)
         return;
-    uint8_t end = kEndOfText;
-    FileWrite(CopyFileHandle, &end, 1);
+    Put(kEndOfText);
+    CloseCopyFileWithoutEof();
+}
+
+void CloseCopyFileWithoutEof()
+{
+    if (CopyFileHandle == 0)
+        return;
+    WriteBuffered();
     FileClose(CopyFileHandle);
     CopyFileHandle = 0;
     CopyFileLeadPending = 0;

@@ -9,32 +9,22 @@
 #include "target/emu_breakpoints.h"
 #include "target/system_call.h"
 
-// Runs `run` with a temporary emulator break at address. A user breakpoint
-// or the system-call entry's break there is used as it is and left alone.
-// False when the break could not be set (run is not called).
+// Runs `run` with a temporary emulator break at address, held beside any
+// other owner's break there. False when the break could not be set (run is
+// not called).
 template <class Run>
 bool WithTemporaryBreak(uint32_t address, Run&& run)
 {
-    const bool own = !EnabledBreakpointAt(address) && address != SystemCallEntry;
-    if (own) {
-        SetEmulatorBreakpointAt(address);
-        if (EngineErrorWord)
-            return false;
-    }
-    auto remove = [own, address] {
-        if (!own)
-            return;
-        const uint16_t error = EngineErrorWord;
-        RemoveEmulatorBreakpointAt(address);
-        EngineErrorWord = error;
-    };
+    HoldEmulatorBreak(address, BreakOwner::kTemporary);
+    if (EngineErrorWord)
+        return false;
     try {
         run();
     } catch (const EngineAbort&) {
-        remove();
+        ReleaseEmulatorBreak(address, BreakOwner::kTemporary);
         throw;
     }
-    remove();
+    ReleaseEmulatorBreak(address, BreakOwner::kTemporary);
     return true;
 }
 

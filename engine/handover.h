@@ -169,8 +169,9 @@ enum EngineAction : int {
 };
 int RunEngineAction(const char* text, int action);
 void QueueTypedText(const char* text, int asKeys);
-// No text: writes the breakpoint list as the saved text and returns it (null
-// when there is none); a non-empty text is stored as the saved text.
+// No text: writes the breakpoint list as the saved text and returns the
+// saved text (an empty list keeps it as it was; null when there is none); a
+// non-empty text is stored as the saved text.
 char* AccessSavedBreakpointText(const char* text);
 extern char* SavedBreakpointText;   // null when none
 

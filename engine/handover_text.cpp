@@ -8,19 +8,17 @@
 
 char* SavedBreakpointText = nullptr;
 
-namespace {
-
-void StoreSavedBreakpointText(const char* text)
+bool StoreSavedBreakpointText(const char* text)
 {
     uint32_t size = StrLen(text) + 1;
     char* copy = static_cast<char*>(AllocMem(size));
     if (!copy)
-        return;   // AllocMem has reported; the old text stays
+        return false;
     StrCopyLen(copy, text, size);
     FreeMem(SavedBreakpointText);
     SavedBreakpointText = copy;
+    return true;
 }
-}  // namespace
 
 void QueueTypedText(const char* text, int asKeys)
 {
@@ -31,16 +29,10 @@ void QueueTypedText(const char* text, int asKeys)
 
 char* AccessSavedBreakpointText(const char* text)
 {
-    if (text && *text) {
+    if (text && *text)
         StoreSavedBreakpointText(text);
-        return SavedBreakpointText;
-    }
-    if (const char* written = SaveBreakpointText(1)) {
-        StoreSavedBreakpointText(written);
-    } else {
-        FreeMem(SavedBreakpointText);   // no breakpoints: no saved text
-        SavedBreakpointText = nullptr;
-    }
+    else
+        SaveBreakpointText(1);   // an empty table keeps the saved text
     return SavedBreakpointText;
 }
 

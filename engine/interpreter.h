@@ -40,7 +40,7 @@ constexpr unsigned kCommandHandlerCount = 96;
 // with ShowError; it neither takes arguments nor returns a result.
 using CommandHandler = void (*)();
 
-// Indexed by code - 0xA0. A handler of a Part that is not built yet is
+// Indexed by code - 0xA0. A command this debugger does not have is
 // CmdNotAvailable, as are the codes without a command.
 extern const CommandHandler CommandHandlerTable[kCommandHandlerCount];
 
@@ -70,6 +70,9 @@ void CloseCopyFileWithoutEof();
 
 // Reports message n and abandons the command: back to the prompt loop.
 [[noreturn]] void CommandAbort(unsigned n);
+// The same after the command has shown its error itself: the lines queued
+// after it (typed text, the command file) are dropped, not run.
+[[noreturn]] void AbortAfterShownError();
 // Back to the command region, then CommandAbort(114).
 [[noreturn]] void InternalErrorAbort();
 // Handler of the codes without a command: message 34.

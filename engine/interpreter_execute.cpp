@@ -142,13 +142,25 @@ void CmdNotAvailable() {
   ShowError(34);
 }
 
-void CommandAbort(unsigned n) {
+namespace {
+// The console back to normal output, so that the abort's message shows.
+void EndConsoleRedirection() {
   ClearTypedInputQueue();
   if (ConsoleCapturePtr != nullptr) EndConsoleCapture();
   ConsoleListing = 1;
   MacroEchoFlag = 1;
+}
+}  // namespace
+
+void CommandAbort(unsigned n) {
+  EndConsoleRedirection();
   ShowError(n);
   if (n == 34) EngineErrorWord = 0;
+  AbortAfterShownError();
+}
+
+void AbortAfterShownError() {
+  EndConsoleRedirection();
   CloseCommandInputFile();
   CloseCopyFileWithoutEof();
   AbortToMain();

@@ -1,5 +1,5 @@
 // Splitting a command line into words. Words are separated by ',' only;
-// quoted and bracket groups keep their commas, and the trail byte of a
+// quoted and bracket groups and names in double quotes keep their commas, and the trail byte of a
 // Shift-JIS character is never taken for a separator.
 #include "engine/interpreter.h"
 #include "engine/textscreen.h"
@@ -36,6 +36,17 @@ bool CopyQuotedGroup(WordWriter& w) {
   return true;
 }
 
+// A name in double quotes, as a file name is written, up to and including
+// its closing quote, wherever it stands; without a closing quote the quote
+// is an ordinary character. False when there is none.
+bool CopyDoubleQuotedName(WordWriter& w) {
+  const char* p = w.src + 1;
+  while (*p != '\0' && *p != '"') p += IsSjisLead(static_cast<std::uint8_t>(*p)) && p[1] != '\0' ? 2 : 1;
+  if (*p != '"') return false;
+  while (w.src <= p) w.Take();
+  return true;
+}
+
 // A bracket group up to its matching ']'; false at a NUL.
 bool CopyBracketGroup(WordWriter& w) {
   unsigned depth = 0;
@@ -54,6 +65,7 @@ bool CopyWord(WordWriter& w, bool firstWord) {
   bool groupAllowed = true;
   while (*w.src != '\0' && *w.src != ',') {
     const char c = *w.src;
+    if (c == '"' && CopyDoubleQuotedName(w)) continue;
     if (groupAllowed && c == '\'') {
       if (!CopyQuotedGroup(w)) return false;
       continue;                       // another group may follow directly

@@ -62,10 +62,6 @@ int EditSymbolList() { return Edit('H'); }
 // Ctrl letters that edit only when they came as a character; as function
 // keys they beep.
 int DeleteOrBeep() { return EngineKeyEvent.character ? Edit('d') : Beep(); }
-int OlderOrBeep() {
-  if (!EngineKeyEvent.character) return Beep();
-  return AfterPrefix() ? 0 : Edit('u');
-}
 
 int ReloadSystemSection() { return AfterPrefix() ? Request(24) : 0; }
 int NextWindow() { return Request(17, 0); }
@@ -78,6 +74,17 @@ int PrefixKey() {
 
 bool CodeMode() { return CodeCursorModeFlag != 0; }
 bool CodeModeInSource() { return CodeMode() && CodePane.paneMode == kPaneSource; }
+
+// In a source view the key watches the expression under the code cursor;
+// on the command line it recalls the older history line.
+int WatchOrOlder() {
+  if (CodeModeInSource() && !AfterPrefix()) {
+    if (!RefuseWhileRunning()) AddWatchAtCursor();
+    return 0;
+  }
+  if (!EngineKeyEvent.character) return Beep();
+  return AfterPrefix() ? 0 : Edit('u');
+}
 
 // The code pane in code mode, else the command area's scroll-back: a page,
 // or after the prefix key all the way to the beginning or the end.
@@ -246,7 +253,7 @@ const KeyFunction KeyFunctionTable[kKeyFunctionCount] = {
     /* 12 */ ReloadSystemSection, NextWindow,   ShowPcPosition,  PrefixKey,
     /* 16 */ PageUp,          PageDown,         LineUp,          LineEndOrNextWord,
     /* 20 */ FindAgainOrLineDialog, PreviousWindow,   DeleteOrBeep,    CursorLeftOrEdit,
-    /* 24 */ CursorRightOrEdit, LineDown,       EditInsert,      OlderOrBeep,
+    /* 24 */ CursorRightOrEdit, LineDown,       EditInsert,      WatchOrOlder,
     /* 28 */ Nothing,         CodeCursorMode,   NextFile,        SwitchDisplayAtCursor,
     /* 32 */ FindPrevious,    CopyExpression,  HelpKey,         Nothing,
     /* 36 */ Nothing,         Nothing,          ModuleList,      Nothing,

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/code_events.h"
+#include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
@@ -174,6 +175,7 @@ int GetKey() {
   CheckStartupMacro();
   int typed = NextTypedCharacter();
   if (typed >= 0) return Character(static_cast<uint8_t>(typed), 0);
+  FlushCopyFile();  // what the user sees so far is in the file
   if (!RawKeyWithRecording()) return NoKey();
   if (CommandAreaCoverKind) RestoreCommandArea();
   EditingCode = 0;

@@ -23,8 +23,11 @@ bool IsDumpPrintable(uint8_t c);
 // while the target runs (125), for a bad or reversed range (0) and for an
 // end outside the memory map (108).
 bool ParseBlockRange(uint32_t* start, uint32_t* end);
-// M and C: start,end,destination.
+// M and C: start,end,destination; a destination range outside the memory
+// map is refused as the source is (108).
 bool ParseBlockWithDestination(uint32_t* start, uint32_t* end, uint32_t* destination);
+// Message 108 on a line of its own, for memory a block command cannot reach.
+void ShowBlockMapError();
 // F and S: the size letter after the command letter (Q is B; L and S are
 // refused), start,end and the data list; the count of values, 0 when refused.
 int ParseBlockWithPattern(uint32_t* start, uint32_t* end, uint64_t values[kDataListMax]);

@@ -39,8 +39,10 @@ bool EncodeField(uint8_t format, const MipsOperandField& field, bool isUnsigned,
     const uint32_t next = AssembleAddress + 4;
     switch (field.kind) {
     case kFieldImm16: {
+        // A signed field also takes its 16-bit pattern (FFFF for -1), as
+        // the disassembler's hexadecimal shows it.
         const auto signedValue = static_cast<int32_t>(value);
-        if (isUnsigned ? value > 0xFFFF : (signedValue < -32768 || signedValue > 32767))
+        if (value > 0xFFFF && (isUnsigned || signedValue < -32768 || signedValue >= 0))
             return false;
         InstructionWord |= value & 0xFFFF;
         return true;

@@ -19,7 +19,7 @@ struct MipsOpcodeRow {
     uint8_t flags;
 };
 constexpr uint8_t kRowUnsigned = 0x80;   // the 16-bit immediate is unsigned
-constexpr int kMipsOpcodeRows = 407;
+constexpr int kMipsOpcodeRows = 423;
 extern const MipsOpcodeRow MipsOpcodeTable[kMipsOpcodeRows + 1];
 
 // Register classes and their letters.

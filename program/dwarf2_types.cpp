@@ -54,8 +54,13 @@ OpenDescriptor* DescriptorOf(const OpenDie* die)
     return die && die->hasDescriptor ? &OpenDescriptors[OpenDescriptorCount - 1] : nullptr;
 }
 
+// A member that would not fit in the scratch makes the descriptor invalid.
 void Append(OpenDescriptor& d, const uint8_t* bytes, uint32_t length)
 {
+    if (d.length + length > kDescriptorScratchSize) {
+        Dwarf2Status = 2;
+        return;
+    }
     std::memcpy(d.bytes + d.length, bytes, length);
     d.length += length;
 }

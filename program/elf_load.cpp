@@ -79,9 +79,13 @@ int16_t ReadDebugInformation(const char* name)
     return status;
 }
 
+// A start symbol, else the header's entry when it lies in the program
+// (a bare-metal ENTRY(main) has no start symbol), else the first code byte.
 void SetEntryPoint(uint16_t flags)
 {
-    if (ElfTextStart != kNoTextStart)
+    if (ElfInLoadedSegment(ElfHeader.entry))
+        RegisterCache.low[kRowPc] = ElfVirtToLoadAddr(ElfHeader.entry);
+    else if (ElfTextStart != kNoTextStart)
         RegisterCache.low[kRowPc] = ElfVirtToLoadAddr(ElfTextStart);
     for (const char* symbol : kStartSymbols) {
         uint32_t address;
@@ -106,7 +110,7 @@ int16_t ElfReadHeader()
     if (h[1] != 'E' || h[2] != 'L' || h[3] != 'F' || h[4] != kElfClass32 ||
         bigEndianFile == (TargetLittleEndian != 0) || FileHalfAt(h + 18) != kMachineMips)
         return kLoadBadFormat;
-    ElfHeader = {FileWordAt(h + 28), FileWordAt(h + 32), FileHalfAt(h + 44), FileHalfAt(h + 48),
+    ElfHeader = {FileWordAt(h + 24), FileWordAt(h + 28), FileWordAt(h + 32), FileHalfAt(h + 44), FileHalfAt(h + 48),
                  FileHalfAt(h + 50)};
     if (!TableFits(ElfHeader.phoff, ElfHeader.phnum, kProgramHeaderSize) ||
         !TableFits(ElfHeader.shoff, ElfHeader.shnum, kSectionHeaderSize) ||

@@ -47,7 +47,7 @@ extern uint32_t ElfTextStart;
 
 // The header fields the reader keeps, in host order.
 struct ElfHeaderFields {
-    uint32_t phoff, shoff;
+    uint32_t entry, phoff, shoff;
     uint16_t phnum, shnum, shstrndx;
 };
 extern ElfHeaderFields ElfHeader;
@@ -75,6 +75,8 @@ int16_t ElfReadHeader();
 int16_t ElfLoadSegments();
 void ElfBuildAddressMap();
 uint32_t ElfVirtToLoadAddr(uint32_t address);
+// Whether a loadable segment of the program's headers holds the address.
+bool ElfInLoadedSegment(uint32_t address);
 int16_t ElfScanSections(int write);
 int16_t ElfReadSymtab();
 

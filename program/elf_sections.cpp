@@ -223,6 +223,15 @@ void ElfBuildAddressMap()
     }
 }
 
+bool ElfInLoadedSegment(uint32_t address)
+{
+    ProgramHeader p;
+    for (uint32_t i = 0; ElfHeader.phoff && i < ElfHeader.phnum; ++i)
+        if (ReadProgramHeader(i, &p) && p.type == kPtLoad && address >= p.vaddr && address - p.vaddr < p.memsz)
+            return true;
+    return false;
+}
+
 uint32_t ElfVirtToLoadAddr(uint32_t address)
 {
     for (uint16_t i = 0; i < ElfAddressMapCount; ++i) {

@@ -18,7 +18,8 @@ constexpr uint32_t kSourceBufferSize = 4096;
 extern char BaseDirectory[kDirectorySize];
 extern char LoadedFileDirectory[kDirectorySize];   // as typed, with its separator
 
-// The code pane's file and view, which the pane keeps and this Part reads.
+// The code pane's file and view, which the pane keeps and the source
+// reader reads.
 extern char CodePaneFileName[kDirectorySize];
 extern uint16_t CodePaneHorizontalOffset;          // columns scrolled out to the left
 extern uint16_t CodePaneShowsSource;               // 1 while the pane shows source

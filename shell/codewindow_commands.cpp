@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/handover.h"
-#include "engine/options.h"
 #include "engine/textscreen.h"
 #include "program/modules.h"
 #include "program/watch_list.h"
 #include "shell/codewindow.h"
 #include "shell/data_dialogs.h"
+#include "shell/data_window_actions.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -37,31 +37,42 @@ void BuildSuffix(char* suffix, const char* name, const char* tail) {
   std::memcpy(suffix, text.c_str(), text.size() + 1);
 }
 
+// Ctrl is held for the engine's key only: afterwards the mailbox has the
+// keyboard's own modifiers again, so that the key legend follows the keys.
+class CtrlForTheEngine {
+ public:
+  CtrlForTheEngine() : Keyboard(EngineInputMailbox.KeyModifierBits) {
+    EngineInputMailbox.KeyModifierBits = kModCtrl;
+  }
+  ~CtrlForTheEngine() { EngineInputMailbox.KeyModifierBits = Keyboard; }
+
+ private:
+  uint16_t Keyboard;
+};
+
 }  // namespace
 
 void TCODEWindow::AskForExpression(int inspect) {
-  EngineInputMailbox.character = inspect ? 0x09 : 0x17;  // Ctrl+I, Ctrl+W
-  EngineInputMailbox.EngineKeyCode = 0;
-  EngineInputMailbox.KeyModifierBits = kModCtrl;
-  SuppressNextBeep = 1;
-  ExecuteEngine();
+  {
+    CtrlForTheEngine held;
+    EngineInputMailbox.character = inspect ? 0x09 : 0x17;  // Ctrl+I, Ctrl+W
+    EngineInputMailbox.EngineKeyCode = 0;
+    SuppressNextBeep = 1;
+    ExecuteEngine();
+  }
   // A status message means: no expression under the cursor; ask for one
   // for as long as the engine refuses what was given.
   while (EngineMessageWord != 0) {
     char text[MessageBufferSize];
     if (InsWatchString(this, inspect, text) != IDOK || text[0] == 0) return;
     EngineMessageWord = 0;
-    if (!inspect) {
-      std::strncpy(EngineOptionText, text, kEngineOptionTextSize - 1);
-      PostRunCommand(kWatchCode);
-    } else {
-      QueueTypedText(text, 0);
+    if (inspect) {
       QPoint caret(EngineCaretPos.column * CellWidth(), EngineCaretPos.row * CellHeight());
       QPoint place = MapToClientArea(caret);
       UiRequestArgs.a1 = static_cast<uintptr_t>(place.x());
       UiRequestArgs.a2 = static_cast<uintptr_t>(place.y());
-      PostRunCommand(kInspectCode);
     }
+    HandTextToEngine(text, inspect ? kInspectCode : kWatchCode);
     ExecuteEngine();
   }
 }

@@ -5,9 +5,29 @@
 #include <cstddef>
 #include <cstdint>
 
-// Each leaves its EmuCheck result in EngineErrorWord (0 on success).
+// The emulator's own calls; each leaves its EmuCheck result in
+// EngineErrorWord (0 on success). The debugger's parties hold their breaks
+// through the site table below, so that one party's removal cannot take
+// another's break away.
 void SetEmulatorBreakpointAt(uint32_t address);
 void RemoveEmulatorBreakpointAt(uint32_t address);
+
+// The parties that hold an emulator break. One address is one site with the
+// bits of its owners: the emulator's break is set when the first owner
+// comes and removed when the last one leaves.
+enum class BreakOwner : uint8_t {
+    kUser = 1u << 0,         // an enabled breakpoint of the breakpoint table
+    kTemporary = 1u << 1,    // a run's own stop: G to an address, a step's return point
+    kSystemCall = 1u << 2,   // the system-call service's entry
+};
+// The owner holds the break at the address. EngineErrorWord is 0 when it
+// holds it, else the emulator's code (the site is then not taken).
+void HoldEmulatorBreak(uint32_t address, BreakOwner owner);
+// The owner lets go of the break; the emulator's break goes with the last
+// owner. EngineErrorWord stays as it was.
+void ReleaseEmulatorBreak(uint32_t address, BreakOwner owner);
+// A newly opened emulator holds no break: every site is free again.
+void ForgetEmulatorBreaks();
 
 // While the target runs: "ﾀｰｹﾞｯﾄCPUは実行中です" in the status bar and 1.
 int RefuseWhileRunning();

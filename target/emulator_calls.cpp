@@ -6,6 +6,7 @@
 
 #include "engine/handover.h"
 #include "target/cpu_settings.h"
+#include "target/emu_breakpoints.h"
 #include "target/registers.h"
 
 EmulatorHandle EmuHandle = 0;
@@ -78,4 +79,5 @@ void EmuClose()
 {
     ZxeBinding::Close();
     EmuHandle = 0;
+    ForgetEmulatorBreaks();   // they went with the connection
 }

@@ -67,6 +67,10 @@ void WriteWordVerify(uint32_t address, uint32_t value);
 // inside the engine task, and gives 0xFF bytes outside it. Emulator failures
 // show through EngineErrorWord.
 void ReadTargetBlock(void* destination, uint32_t address, uint16_t count);
+// The same; 0 when the destination holds the target's bytes, non-zero when
+// it holds placeholders (a running target outside the engine task) or the
+// read failed or was cancelled.
+int TryReadTargetBlock(void* destination, uint32_t address, uint16_t count);
 void WriteTargetBlock(const void* source, uint32_t address, uint16_t count);
 // 1 when cancelled (TransferCancelFlag), else 0. A block is handled piece by
 // piece where it crosses into or out of a flash area or between sectors.

@@ -220,7 +220,13 @@ void RequestForceBreak(int kind)
     ForceBreakFlag = static_cast<uint16_t>(kind);
 }
 
+// A target still running is stopped first, as a break stops it.
 void CloseTarget()
 {
+    if (TargetStartedFlag) {
+        ZxeBinding::Break();
+        TargetStartedFlag = 0;
+        MarkTargetStopped();
+    }
     EmuClose();
 }

@@ -60,8 +60,9 @@ void ResumePausedTarget();
 int CheckEscapeKey();        // 1 when Esc was pressed or a forced break waits
 void RequestForceBreak(int kind);
 // Copies in pieces of at most 256 bytes; with `backward` the addresses are
-// the last bytes of both blocks.
-void CopyTargetMemory(uint32_t destination, uint32_t source, uint32_t length, int backward);
+// the last bytes of both blocks. 0 copied; 1 when a byte of the source
+// cannot be read (nothing written) or a write failed (EngineErrorWord).
+int CopyTargetMemory(uint32_t destination, uint32_t source, uint32_t length, int backward);
 void CloseTarget();
 
 // Commands at the parse cursor.

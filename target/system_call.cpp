@@ -25,21 +25,6 @@ constexpr int kKeptKeys = 16;
 uint8_t KeptKeys[kKeptKeys];
 int KeptKeyCount = 0;
 
-// The emulator break the service keeps at its entry. When it goes, a
-// breakpoint of the user at the same address keeps its own break.
-void SetEntryBreak(uint32_t entry)
-{
-    SetEmulatorBreakpointAt(entry);
-}
-
-void RemoveEntryBreak(uint32_t entry)
-{
-    const uint16_t error = EngineErrorWord;
-    RemoveEmulatorBreakpointAt(entry);
-    if (EnabledBreakpointAt(entry))
-        SetEmulatorBreakpointAt(entry);
-    EngineErrorWord = error;
-}
 
 // The waiting key without waiting, 0 when none: what the run's break check
 // kept (it takes Esc itself). The service does not poll the interface: a
@@ -124,11 +109,11 @@ bool ChangeSystemCallEntry(uint32_t entry)
 {
     if (entry == SystemCallEntry)
         return true;
-    SetEntryBreak(entry);
+    HoldEmulatorBreak(entry, BreakOwner::kSystemCall);
     if (EngineErrorWord)
         return false;
     if (SystemCallEntry != 0)
-        RemoveEntryBreak(SystemCallEntry);
+        ReleaseEmulatorBreak(SystemCallEntry, BreakOwner::kSystemCall);
     SystemCallEntry = entry;
     return true;
 }
@@ -137,7 +122,7 @@ void SwitchSystemCallsOff()
 {
     if (SystemCallEntry == 0)
         return;
-    RemoveEntryBreak(SystemCallEntry);
+    ReleaseEmulatorBreak(SystemCallEntry, BreakOwner::kSystemCall);
     RunMode = kRunModeNone;
     SystemCallEntry = 0;
     KeptKeyCount = 0;

@@ -30,11 +30,13 @@ Emulator::Emulator(const TargetSetting& setting)
   thread_ = std::thread([this] { RunThread(); });
 }
 
+// A running target is stopped as a break stops it: the lock makes the run
+// thread give way after its batch, the stop request ends its run.
 Emulator::~Emulator() {
   {
-    std::lock_guard<std::mutex> guard(mu);
+    Lock lock(*this);
+    Break(lock);
     quit_ = true;
-    machine.RequestStop();
   }
   cv_.notify_all();
   thread_.join();

@@ -41,7 +41,10 @@ void Emulator::NoteStop(const vr4120::RunResult& result) {
   causes_ |= cause;
 }
 
-uint32_t Emulator::BreakStatus() const { return causes_ | (trace.Full() ? uint32_t{ZXE_BREAK_TRACE_FULL} : 0u); }
+uint32_t Emulator::BreakStatus() const {
+  return causes_ | (trace.Full() ? uint32_t{ZXE_BREAK_TRACE_FULL} : 0u) |
+         (machine.StoppedInDelaySlot() ? uint32_t{ZXE_BREAK_DELAY_SLOT} : 0u);
+}
 
 int Emulator::Run() {
   if (running_) return ZXE_ERR_RUNNING;

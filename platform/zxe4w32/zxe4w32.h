@@ -42,6 +42,8 @@ enum {
 // Stop causes: bit n (10..23) of ZxeGetBreakStatus is cause 160 + n.
 enum {
     ZXE_BREAK_TRACE_FULL = 1u << 3,      // trace memory full (status, not a cause)
+    ZXE_BREAK_DELAY_SLOT = 1u << 4,      // the stop was at the delay slot of the branch
+                                         // at PC (status, not a cause)
     ZXE_BREAK_FORCED = 1u << 10,         // 170 ZxeBreak
     ZXE_BREAK_HW_INSTRUCTION = 1u << 11, // 171 instruction channel IBP1/IBP2
     ZXE_BREAK_SDBBP = 1u << 12,          // 172 SDBBP instruction

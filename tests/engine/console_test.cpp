@@ -147,6 +147,7 @@ protected:
     {
         CloseCopyFile();
         std::filesystem::remove(path);
+        TextScreenFixture::TearDown();
     }
     std::string FileText() const
     {
@@ -196,22 +197,37 @@ TEST_F(CopyFileTest, AppendCreatesAMissingFile)
     EXPECT_EQ(FileText(), "\x1A");
 }
 
+// A write that fails closes the file with message 40: at the flush before a
+// key wait the command has ended; a buffer filled within a command ends it.
 TEST_F(CopyFileTest, WriteErrorClosesTheFileAndAborts)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    ASSERT_EQ(OpenCopyFile("/dev/full", 0), 0);
     MainLoopReachedFlag = 1;
-    bool returned = false;
-    ConsoleTaskRunner task;
-    task.Run([&] {
-        ConPuts("x");
-        returned = true;
-    });
-    EXPECT_FALSE(returned);
-    EXPECT_EQ(CopyFileHandle, 0);
-    EXPECT_EQ(EngineErrorWord, 1);
-    EngineErrorWord = 0;
+    for (const std::string& text : {std::string("x"), std::string(20000, 'x')}) {
+        ASSERT_EQ(OpenCopyFile("/dev/full", 0), 0);
+        bool returned = false;
+        ConsoleTaskRunner task;
+        task.Run([&] {
+            ConPuts(text.c_str());
+            returned = true;
+            FlushCopyFile();
+        });
+        EXPECT_EQ(returned, text.size() == 1) << text.size();
+        EXPECT_EQ(CopyFileHandle, 0);
+        EXPECT_EQ(EngineErrorWord, 1);
+        EngineErrorWord = 0;
+    }
+}
+
+TEST_F(CopyFileTest, BackspaceErasesAByteAlreadyWritten)
+{
+    ASSERT_EQ(OpenCopyFile(path.c_str(), 0), 0);
+    Print("xy");
+    FlushCopyFile();
+    Print("\bz");
+    CloseCopyFile();
+    EXPECT_EQ(FileText(), "xz\x1A");
 }
 
 // ---- Command-input file ----

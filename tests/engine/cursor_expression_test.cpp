@@ -34,6 +34,8 @@ TEST(CursorExpression, NamesChainsAndBrackets)
         {"y = v[k + 1];", "[k", 1, ""},
         {"y = (a;", "(a", 1, ""},   // unbalanced
         {"x = 1;", " = ", 1, ""},
+        {"memcpyx(d, (const char *)PtrGlb, n);", "PtrGlb", 0, "PtrGlb"},   // a cast stays out
+        {"y = (*p).x;", "x;", 1, "(*p).x"},
     };
     for (const ExpressionCase& c : cases) {
         const std::string line = c.line;

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/enter_commands.h"
 #include "interpreter_fixture.h"
 #include "target_bytes.h"
@@ -111,6 +114,21 @@ TEST_F(EnterCommands, RefusedListsWriteNothing)
 TEST_F(EnterCommands, AWriteTheReadOnlyIdRegisterIgnoresFailsItsVerify)
 {
     EXPECT_THAT(Run("E AB000000,12"), HasSubstr(Text(kMessageVerifyError)));
+}
+
+// A verify error ends A and the lines that were given to it: the rest of a
+// command file is not run as commands.
+TEST_F(EnterCommands, AVerifyErrorEndsTheLinesGivenToA)
+{
+    const std::string file = ::testing::TempDir() + "assemble-into-id.txt";
+    std::ofstream(file) << "A AB000000\nnop\nPRINTF 'after the error'\n.\n";
+    const std::string out = Run("< " + file);
+    std::remove(file.c_str());
+    EXPECT_THAT(out, HasSubstr(Text(kMessageVerifyError)));
+    // Only as the echo of the line, never as PRINTF's output.
+    for (std::size_t at = out.find("after the error"); at != std::string::npos; at = out.find("after the error", at + 1))
+        EXPECT_EQ(out[at - 1], '\'') << out;
+    EXPECT_EQ(CommandInputHandle, 0);
 }
 
 // The dialogue shows each item and takes a line for it: empty goes on, "-"

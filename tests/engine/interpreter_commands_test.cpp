@@ -210,6 +210,22 @@ TEST_F(InterpreterTest, CopyFileTakesTheConsoleAndEndsWithEof) {
   EXPECT_EQ(std::count(second.begin(), second.end(), '\x1A'), 1);
 }
 
+// The copy is in the file whenever the engine waits for the next line, and
+// ">>" to the file being copied to goes on with it.
+TEST_F(InterpreterTest, CopyFileHoldsTheLinesAtEachPromptAndAppendToItContinues) {
+  const std::string path = PathOf("same.txt");
+  Run("> " + path);
+  Run("PRINTF 'one'");
+  EXPECT_THAT(ReadFile(path), HasSubstr("one"));
+  Run(">> " + path);
+  Run("PRINTF 'two'");
+  Run(">");
+  const std::string text = ReadFile(path);
+  EXPECT_THAT(text, HasSubstr("one"));
+  EXPECT_THAT(text, HasSubstr("two"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\x1A'), 1);
+}
+
 TEST_F(InterpreterTest, AppendKeepsALastByteThatIsNotEof) {
   const std::string path = PathOf("plain.txt");
   WriteFile(path, "abc");

@@ -51,6 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"A,b'c,d'", {"A", "b'c", "d'"}, true, 3},
         SplitCase{"'a,b'c,d", {"'a,b'c", "d"}, true, 2},
         SplitCase{"A,[1,[2,3]],B", {"A", "[1,[2,3]]", "B"}, true, 3},
+        // A name in double quotes keeps its commas and blanks wherever it
+        // stands; an unclosed quote is an ordinary character.
+        SplitCase{"L \"a, b\"", {"L \"a, b\""}, true, 1},
+        SplitCase{"A,x\"1,2\",B", {"A", "x\"1,2\"", "B"}, true, 3},
+        SplitCase{"L \"a, b", {"L \"a", "b"}, true, 2},
         SplitCase{"A,[1,2] ,B", {"A", "[1,2]", "B"}, true, 3},
         SplitCase{"A,x[1,2", {"A", "x[1", "2"}, true, 3},
         SplitCase{"MM [1,2]x,3", {"MM [1,2]x", "3"}, true, 2},

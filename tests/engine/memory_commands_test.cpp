@@ -174,6 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"M 80000010,80000000,80001000", 0},
         ErrorCase{"M 80000000,8000000F", 0},          // no destination
         ErrorCase{"M 80000000,90000000,80001000", 108},
+        // A destination outside the map, as the kuseg alias of RAM at 0 is.
+        ErrorCase{"M 80000100,8000010F,00000000", 108},
+        ErrorCase{"M 80000000,8000000F,80FFFFF8", 108},   // its end outside
+        ErrorCase{"M 80000000,8000000F,FFFFFFF8", 108},   // past the top
+        ErrorCase{"C 80000000,8000000F,00000000", 108},
         ErrorCase{"F 80000000,8000000F", 0},          // no data
         ErrorCase{"F 80000000,8000000F,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F,10,11", 0},
         ErrorCase{"FL 80000000,8000000F,1", 0},
@@ -324,6 +329,19 @@ TEST_F(MemoryCommandTest, UnreadableLinesShowQuestionMarks)
     const std::string blanks(4 * 9 + 1 - 4, ' ');
     EXPECT_THAT(Lines("DD C0000000,C000001F"),
                 ElementsAreArray(std::vector<std::string>{"C0000000  ????" + blanks, "C0000010  ????" + blanks}));
+}
+
+// Bytes the emulator cannot read are neither copied nor compared.
+TEST_F(MemoryCommandTest, UnreadableBytesAreNeitherCopiedNorCompared)
+{
+    ASSERT_EQ(AddMemoryMapRange(0xC0000000, 0xC0000FFF), 0);   // mapped, no TLB page
+    const Bytes before = Peek(0x80000000, 16);
+    for (const char* command : {"M C0000000,C000000F,80000000", "M 80000000,8000000F,C0000000"}) {
+        EXPECT_THAT(Lines(command), ElementsAreArray(std::vector<std::string>{Text(108)})) << command;
+        EXPECT_EQ(Peek(0x80000000, 16), before) << command;
+    }
+    for (const char* command : {"C C0000000,C000000F,80000000", "C 80000000,8000000F,C0000000"})
+        EXPECT_THAT(Lines(command), ElementsAreArray(std::vector<std::string>{Text(29), Text(108)})) << command;
 }
 
 }  // namespace

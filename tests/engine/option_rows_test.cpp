@@ -82,7 +82,11 @@ protected:
         savedRadix_ = DefaultRadix;
         DefaultRadix = 16;
     }
-    void TearDown() override { DefaultRadix = savedRadix_; }
+    void TearDown() override
+    {
+        DefaultRadix = savedRadix_;
+        TextScreenFixture::TearDown();
+    }
     uint16_t savedRadix_ = 16;
 
     // The line parsed in the engine task: its result and what it printed.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/console.h"
@@ -20,6 +22,8 @@ protected:
 
     void SetUp() override
     {
+        saved_ = SavedScreen{TextScreen, {}, CodeSplitRow, CommandWindowRows};
+        std::copy(std::begin(ScreenRegions), std::end(ScreenRegions), saved_.regions);
         EngineInTaskFlag = 0;
         UiRequestCode = 0;
         LineCollectorMode = 0;
@@ -42,6 +46,17 @@ protected:
         LayoutScreenSplit(0);
         SetCursorCell(0, kCommandBottom - 1);
         ClearDirty();
+    }
+
+    // The engine tests that follow start with the screen this test found.
+    void TearDown() override
+    {
+        TextScreen = saved_.screen;
+        std::copy(std::begin(saved_.regions), std::end(saved_.regions), ScreenRegions);
+        CodeSplitRow = saved_.codeSplitRow;
+        CommandWindowRows = saved_.commandWindowRows;
+        RegionStackUsed = 0;
+        ConsoleCapturePtr = nullptr;
     }
 
     static void ClearDirty()
@@ -81,4 +96,13 @@ protected:
             text += static_cast<char>(*p);
         return text;
     }
+
+private:
+    struct SavedScreen {
+        TextScreenState screen;
+        ScreenRegion regions[4];
+        uint16_t codeSplitRow;
+        uint16_t commandWindowRows;
+    };
+    static inline SavedScreen saved_{};
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/breakpoints.h"
+#include "engine/handover.h"
 #include "load/exec_fixture.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
@@ -85,8 +86,8 @@ TEST_F(BreakpointsTest, TableCommandsSetReplaceDeleteEnableDisableAndClear)
 TEST_F(BreakpointsTest, SixteenthBreakpointIsRefused)
 {
     for (int i = 0; i < kMaxBreakpoints; ++i)
-        Run("BP " + Hex(Symbol("bump") + 4 * i));
-    const std::string out = Run("BP " + Hex(Symbol("main")));
+        Run("BP " + Hex(Symbol("main") + 4 * i));
+    const std::string out = Run("BP " + Hex(Symbol("bump")));   // below them all
     EXPECT_NE(out.find(Message(14)), std::string::npos) << out;
     EXPECT_EQ(SoftwareBreakpointTable.count, kMaxBreakpoints);
 }
@@ -148,10 +149,31 @@ TEST_F(BreakpointsTest, SavedTextNamesEachLocationFormAndReloadsTheTable)
                                  "D .main+" + std::to_string(loopLine - firstLine) + ",1\r\n"
                                  "E .BREAKS.C:" + std::to_string(labelLine) + ",1\r\n"
                                  "E 0x7FFFFF00,1\r\n";
-    EXPECT_EQ(std::string(SavedBreakpointTextBuffer), expected);
+    EXPECT_EQ(std::string(SavedBreakpointText), expected);
     Run("BC *");
     Run("BL");
     EXPECT_EQ(Table(), table);
+}
+
+// The project file's text is the one BL reloads in the next run, and an
+// exit with no breakpoint set writes it back as it came.
+TEST_F(BreakpointsTest, ProjectFileTextReloadsWithBlAndOutlivesAnEmptyTable)
+{
+    const std::string saved = "E bump,3\r\nD main,1\r\n";
+    AccessSavedBreakpointText(saved.c_str());
+    ASSERT_EQ(SoftwareBreakpointTable.count, 0);
+    const char* written = AccessSavedBreakpointText(nullptr);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(std::string(written), saved);
+
+    const std::string out = Run("BL");
+    EXPECT_EQ(out.find(Message(34)), std::string::npos) << out;
+    EXPECT_EQ(Table(), Hex(Symbol("bump")) + " E3;" + Hex(Symbol("main")) + " D1");
+
+    Run("BC *");
+    Load(TestProgram("breaks"));   // the load's quiet save keeps the text too
+    Run("BL");
+    EXPECT_EQ(Table(), Hex(Symbol("bump")) + " E3;" + Hex(Symbol("main")) + " D1");
 }
 
 TEST_F(BreakpointsTest, PassCountStopsAtItsLastHitAndThenAtEveryHit)
@@ -187,6 +209,27 @@ TEST_F(BreakpointsTest, BreakpointInADelaySlotCountsItsPassesAndGoRunsOn)
     Run("G");
     EXPECT_EQ(Pc(), call);
     EXPECT_EQ(Rounds(), 4u);
+}
+
+// A breakpoint on the call and one in its delay slot: each is met in turn
+// and counts its own passes.
+TEST_F(BreakpointsTest, BreakpointsOnABranchAndItsDelaySlotCountTheirOwnPasses)
+{
+    const uint32_t call = CallOfBump();
+    Run("BP " + Hex(call) + ",3");
+    Run("BP " + Hex(call + 4) + ",3");
+    struct Stop {
+        uint32_t rounds;
+        uint16_t hit;
+    } stops[] = {{3, 1}, {3, 2}, {4, 1}, {4, 2}};
+    for (const Stop& stop : stops) {
+        Run("G");
+        EXPECT_EQ(Pc(), call);
+        EXPECT_EQ(Rounds(), stop.rounds);
+        EXPECT_EQ(HitBreakpointNumber, stop.hit);
+    }
+    EXPECT_EQ(SoftwareBreakpointTable.entries[0].pass, 1);
+    EXPECT_EQ(SoftwareBreakpointTable.entries[1].pass, 1);
 }
 
 }  // namespace

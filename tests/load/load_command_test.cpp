@@ -151,6 +151,51 @@ TEST_F(LoadCommandTest, ReloadWritesTheProgramAgainAndKeepsItsInformation)
     EXPECT_EQ(ModuleCount(), modules);
 }
 
+// Without a start symbol the program starts at the header's entry when a
+// loaded segment holds it, else at its first code byte.
+TEST_F(LoadCommandTest, ProgramWithoutStartSymbolStartsAtItsEntry)
+{
+    const std::string program = TestProgram("entry-main");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> entry;   // e_entry patched to this, or kept
+        const char* startsAt;
+    } cases[] = {
+        {"ENTRY(main)", {}, "main"},
+        {"entry outside the program", {0x12, 0x34, 0x56, 0x78}, "bump"},
+    };
+    for (const Case& c : cases) {
+        std::string file = c.entry.empty() ? program : Patched(program, "entry.elf", {{24, c.entry}});
+        std::string out = Run("L " + file);
+        EXPECT_NE(out.find("Complete"), std::string::npos) << c.what << out;
+        EXPECT_EQ(RegisterCache.low[kRowPc], Address(c.startsAt)) << c.what;
+    }
+    EXPECT_LT(Address("bump"), Address("main"));   // the first code byte is not main
+}
+
+// A quoted name typed at the prompt reaches the load whole, its comma and
+// blank too.
+TEST_F(LoadCommandTest, QuotedNameWithACommaLoads)
+{
+    const std::string name = (std::filesystem::current_path() / "with, comma.elf").string();
+    std::filesystem::copy_file(TestProgram("strict"), name, std::filesystem::copy_options::overwrite_existing);
+    std::string out = Run("L \"" + name + "\"");
+    std::filesystem::remove(name);
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(std::string(ProgramFileName), name);
+}
+
+// A structure or an enumeration whose description outgrows the reader's
+// scratch buffer is refused as a bad format, never written past the buffer.
+TEST_F(LoadCommandTest, DescriptorLargerThanItsScratchIsABadFormat)
+{
+    for (const char* program : {"wide-struct", "wide-enum"}) {
+        std::string out = Run("L " + TestProgram(program));
+        EXPECT_NE(out.find(Message(kLoadErrorMessageBase + kLoadBadFormat)), std::string::npos)
+            << program << out;
+    }
+}
+
 // A store that fills up keeps what it took: the program is loaded with its
 // symbols, its debug information marked incomplete.
 TEST_F(LoadCommandTest, FullStoreKeepsWhatItHolds)

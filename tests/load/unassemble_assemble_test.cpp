@@ -122,7 +122,7 @@ TEST_F(UnassembleAssembleTest, AWritesInstructionsLabelsSymbolsAndDataLists)
         "* a whole-line comment",
         "DD 11,22,33",
         "sll v0,v1,20",             // refused: shift 32
-        "addiu r2,r2,8000",         // refused: out of the signed range
+        "addiu r2,r2,10000",        // refused: out of the signed range
         "beq r1,r2," + Hex(at + 2), // refused: not a whole word
         "bogus r1",
         "sll v0,v1,1f",             // after the list, not one word further

@@ -28,6 +28,14 @@ uint32_t ShownBits(const MipsOpcodeRow& row)
     return bits;
 }
 
+const MipsOpcodeRow* FirstRowNamed(const MipsOpcodeRow& row)
+{
+    const MipsOpcodeRow* first = MipsOpcodeTable;
+    while (std::string(first->mnemonic) != row.mnemonic || first->pattern != row.pattern)
+        ++first;
+    return first;
+}
+
 class AsmTest : public StoreFixture {
 protected:
     // Disassembles word at address and assembles the text again; true when
@@ -42,6 +50,13 @@ protected:
             return false;
         AssembleAddress = address;
         AssembleLine(text);
+        // A name that an earlier row of the same operands takes (the
+        // VR5400's MACC forms after the VR4120's) assembles as that row.
+        if (const MipsOpcodeRow* first = FirstRowNamed(*row); first != row) {
+            EXPECT_EQ(InstructionWord & first->mask, first->match) << text;
+            EngineErrorWord = 0;
+            return true;
+        }
         // An element selector above 7 (the disassembler shows the whole
         // field) is no element form: refused.
         if ((row->format == 32 || row->format == 34) && (word >> 22 & 0xF) > 7) {
@@ -118,6 +133,15 @@ TEST_F(AsmTest, TypedFormsGiveTheirWords)
         {"move r2,r4", 0x00801021},
         {"nop", 0x00000000},
         {"ori r2,r0,FFFF", 0x3402FFFF},
+        {"macc v0,a0,a1", 0x00851028},       // the VR4120's, as objdump -m mips:4120 shows them
+        {"maccu $1,a0,a1", 0x00850868},
+        {"macchi a2,r0,r0", 0x00003228},
+        {"dmacchi a1,$0,$0", 0x00002A29},
+        {"dmacchiu v0,v1,a0", 0x00641269},
+        {"addiu r1,r2,FFFF", 0x2441FFFF},   // a signed field takes the 16-bit pattern
+        {"addiu r1,r2,8000", 0x24418000},
+        {"addiu r1,r2,-8000", 0x24418000},
+        {"lw r2,FFFC(sp)", 0x8FA2FFFC},
         {"lui a0,8000", 0x3C048000},
         {"sll v0,v1,1f", 0x000317C0},
         {"cache 1f,4(a0)", 0xBC9F0004},
@@ -145,7 +169,7 @@ TEST_F(AsmTest, RefusedFormsAreErrors)
     const char* refused[] = {
         "sll r2,r3,20",           // shift amounts end at 31
         "dsll r2,r3,3f",
-        "addiu r2,r2,8000",       // signed immediates end at 0x7FFF
+        "addiu r2,r2,10000",      // signed immediates take -8000..FFFF
         "addiu r2,r2,-8001",
         "ori r2,r2,10000",        // unsigned ones at 0xFFFF
         "ori r2,r2,-1",

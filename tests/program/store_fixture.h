@@ -39,8 +39,10 @@ protected:
         LineCollectorMode = 0;
         ConsoleCapturePtr = nullptr;
         UserBreakFlag = 0;
+        EngineErrorWord = 0;   // an error word left set stops the argument parser
         InitStore(4);
     }
+    void TearDown() override { EngineErrorWord = 0; }
 
     // The lines that `work` writes to the console (empty lines dropped).
     static std::vector<std::string> Collect(const std::function<void()>& work)

@@ -185,6 +185,7 @@ TEST_F(MemoWindowTest, ClickDuringALoadLeavesTheCaret) {
 TEST_F(MemoWindowTest, NewBackgroundColourReachesTheEditorAtTheNextRepaint) {
   TMemoWindow& memo = Memo();
   COLORREF old = memo.Layout->colours[0];
+  memo.Editor->viewport()->grab();  // the editor has its colours from the record
   memo.Layout->colours[0] = MakeColorRef(0x12, 0x34, 0x56);
   memo.Redraw();
   memo.Editor->viewport()->grab();

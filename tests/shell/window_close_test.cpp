@@ -5,15 +5,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/handover.h"
 #include "engine/options.h"
 #include "shell/cmdwindow.h"
 #include "shell/frame.h"
+#include "shell/load_program_file.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
@@ -139,6 +142,22 @@ int ExitFromTheCommandLine() {
   return 0;
 }
 
+// OK while the program runs under G: the target is stopped, the emulator
+// closed and the frame gone. A close that hangs is ended by the alarm.
+int CloseWhileTheTargetRuns() {
+  VD_Frame& frame = TestFrame();
+  ToolchainKind = 4;
+  if (!LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false)) return 1;
+  TypeText(CommandWindow, "G\r");
+  for (int i = 0; i < 4; ++i) RunTick();
+  if (!TargetStartedFlag) return 2;
+  alarm(20);
+  NextBoxAnswer = IDOK;
+  frame.close();
+  if (frame.isVisible() || EmuHandle != 0 || TargetRunIndicator) return 3;
+  return 0;
+}
+
 // Unwritten flash data has a question of its own; EXIT programs it first,
 // so that its question is the plain one.
 int DirtyFlashHasItsOwnQuestion() {
@@ -170,6 +189,11 @@ TEST(WindowCloseDeathTest, ExitCommandClosesTheFrame) {
 TEST(WindowCloseDeathTest, CancelKeepsTheDebuggerOkQuitsAndParksTheEngine) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(std::_Exit(CloseTheFrame()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowCloseDeathTest, CloseWhileTheTargetRunsStopsItAndEnds) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(CloseWhileTheTargetRuns()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowCloseDeathTest, WindowThatDoesNotAgreeKeepsTheEmulatorOpen) {

@@ -65,6 +65,7 @@ protected:
             ZxeBinding::Break();
         EmuClose();
         RunState = 0;
+        TextScreenFixture::TearDown();
     }
 
     // Console text that the body wrote inside the engine task.

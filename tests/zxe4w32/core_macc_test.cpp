@@ -15,7 +15,7 @@ struct MaccCase {
 constexpr uint32_t Macc(unsigned funct, unsigned options, unsigned rd = 3) {
   return op::R(funct, 1, 2, rd) | (options << 6);
 }
-constexpr unsigned kSat = 0x10, kHiSel = 0x08, kUns = 0x04;  // bits 10, 9, 8 as sa-field values
+constexpr unsigned kSat = 0x10, kHiSel = 0x08, kUns = 0x01;  // bits 10, 9, 6 as sa-field values
 constexpr uint64_t kM1 = ~0ull;
 
 const MaccCase kMaccs[] = {
@@ -32,6 +32,8 @@ const MaccCase kMaccs[] = {
     {"DMADD16 adds to LO only", Macc(0x29, 0, 0), 3, 4, 9, 0x100000000, 9, 0x10000000C, 0},
     {"DMACC 64-bit product", Macc(0x29, 0), 0x100000000, 3, 0, 1, 0, 0x300000001, 0x300000001},
     {"DMACCS saturates", Macc(0x29, kSat), 0x7FFF, 0x7FFF, 0, 0x7FFFFFFF, 0, 0x7FFFFFFF, 0x7FFFFFFF},
+    {"DMACCHI returns HI", Macc(0x29, kHiSel), 2, 3, 5, 1, 5, 7, 5},
+    {"DMACCU unsigned", Macc(0x29, kUns), kM1, 1, 0, 1, 0, 0, 0},
     {"MAD", op::R(0x00, 1, 2, 0) | (0x1Cu << 26), kM1, 1, 0, 0, kM1, kM1, 0},
     {"MADU", op::R(0x01, 1, 2, 0) | (0x1Cu << 26), 0xFFFFFFFF, 1, 0, 1, 1, 0, 0},
     {"MUL", Macc(0x18, 0x01), 0x10000, 0x10001, 9, 9, 1, 0x10000, 0x10000},

@@ -53,6 +53,32 @@ TEST_F(RunFixture, BreakpointOnDelaySlotStopsAtItsBranch) {
   EXPECT_EQ(m.Gpr(10), 1u);
 }
 
+// With breakpoints at a branch and at its delay slot, each stops in turn:
+// the resume from the branch's own stop meets the slot's; the resume from
+// the slot's runs on. A step runs both.
+TEST_F(RunFixture, BreakpointsOnABranchAndItsDelaySlotEachStop) {
+  Program(kCode, {op::Beq(0, 0, 3), op::Addiu(10, 10, 1), op::kNop, op::kNop, op::kBreak});
+  m.AddBreakpoint(kCode);
+  m.AddBreakpoint(kCode + 4);
+  RunResult r = m.Run(100);
+  EXPECT_EQ(r.stopPc, kCode);
+  EXPECT_FALSE(m.StoppedInDelaySlot());
+  r = m.Run(100, RunStart::kResume);
+  EXPECT_EQ(r.reason, StopReason::kBreakpoint);
+  EXPECT_EQ(r.stopPc, kCode + 4);
+  EXPECT_EQ(m.Pc(), kCode);
+  EXPECT_TRUE(m.StoppedInDelaySlot());
+  EXPECT_EQ(m.Gpr(10), 0u);
+  r = m.Run(100, RunStart::kResume);
+  EXPECT_EQ(r.stopPc, kCode + 16);
+  EXPECT_EQ(m.Gpr(10), 1u);
+
+  m.SetPc(kCode);
+  r = m.Step();
+  EXPECT_EQ(r.executed, 2u);
+  EXPECT_EQ(m.Pc(), kCode + 16);
+}
+
 TEST_F(RunFixture, RemovedBreakpointsNoLongerStop) {
   ProgramCountingLoop();
   m.AddBreakpoint(kCode + 4);

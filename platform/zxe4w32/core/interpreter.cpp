@@ -352,7 +352,9 @@ template <bool kNote>
 RunResult Machine::Run(uint64_t maxInstructions, RunStart start) {
   result_ = RunResult{};
   stopAfter_ = false;
-  skipChecks_ = start == RunStart::kResume;
+  skipChecks_ = start != RunStart::kContinue;
+  skipSlotChecks_ = start == RunStart::kStep || (start == RunStart::kResume && stoppedInSlot_);
+  stoppedInSlot_ = false;
   UpdateAttention();
   const uint64_t begin = s_.cycles;
   const uint64_t budgetEnd = begin + std::min<uint64_t>(maxInstructions, ~0ull - begin);
@@ -424,6 +426,7 @@ void Machine::RunChunk(uint64_t end) {
     ++s_.cycles;
     if constexpr (kChecked) {
       Retired(word);
+      if (delaySlotNext_ && !skipSlotChecks_) skipChecks_ = false;
       if (!delaySlotNext_) {
         // A stop requested by a hook takes effect after this instruction.
         if (stopAfter_ || stopRequest_.load(std::memory_order_relaxed)) break;
@@ -494,6 +497,7 @@ void Machine::StopBefore(StopReason reason, uint64_t pc) {
     s_.pc -= 4;
     delaySlotNext_ = false;
     lastPc_ = ~0ull;
+    stoppedInSlot_ = true;
   }
 }
 

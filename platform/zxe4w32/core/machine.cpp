@@ -49,6 +49,7 @@ void Machine::SetGpr(unsigned n, uint64_t value) {
 }
 
 void Machine::SetPc(uint64_t pc) {
+  if (pc != s_.pc) stoppedInSlot_ = false;  // a run from elsewhere
   s_.pc = pc;
   s_.nextPc = pc + 4;
   delaySlotNext_ = false;

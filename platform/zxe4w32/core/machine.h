@@ -116,8 +116,11 @@ struct RunResult {
 
 enum class RunStart : uint8_t {
   kContinue,  // check breakpoints and instruction hooks from the first instruction
-  kResume,    // start a GO or step: the instruction at PC (with its delay slot)
-              // runs without breakpoint and instruction-hook checks
+  kResume,    // start a GO: the instruction at PC runs without breakpoint and
+              // instruction-hook checks; its delay slot too when the last stop
+              // was in that slot, else the slot is checked (a stop at a branch's
+              // own breakpoint meets the slot's next)
+  kStep,      // a step: the instruction at PC and its delay slot run unchecked
 };
 
 enum class MemResult : uint8_t { kOk, kUnmapped, kAddressError, kBusError };
@@ -169,7 +172,9 @@ class Machine {
   // Runs at most `maxInstructions` (a delay slot may add one).
   RunResult Run(uint64_t maxInstructions, RunStart start = RunStart::kContinue);
   // One instruction; a branch or jump together with its delay slot.
-  RunResult Step() { return Run(1, RunStart::kResume); }
+  RunResult Step() { return Run(1, RunStart::kStep); }
+  // The last run stopped in front of a delay slot (the PC back at its branch).
+  bool StoppedInDelaySlot() const { return stoppedInSlot_; }
   void RequestStop() { stopRequest_.store(true, std::memory_order_relaxed); }
   void ClearStopRequest() { stopRequest_.store(false, std::memory_order_relaxed); }
 
@@ -306,6 +311,8 @@ class Machine {
   bool attention_ = false;
   bool interruptCheck_ = false;
   bool skipChecks_ = false;
+  bool skipSlotChecks_ = false;  // the resumed branch's delay slot runs unchecked too
+  bool stoppedInSlot_ = false;
   uint64_t timerCycle_ = ~0ull;
   std::atomic<bool> stopRequest_{false};
 

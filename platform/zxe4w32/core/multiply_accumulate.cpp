@@ -35,12 +35,13 @@ void Machine::ExecVrMultiply(uint32_t w) {
   s_.gpr[Rd(w)] = (sa & 8) ? s_.hi : s_.lo;
 }
 
-// MACC: bits 10 (saturate), 9 (rd takes HI), 8 (unsigned); with rd 0 and no
-// options it is MADD16. Without saturation the 32-bit product is added to
-// HI:LO; with it, a 16-bit product is added to LO's 32 bits and clamped.
+// MACC: bits 10 (saturate), 9 (rd takes HI), 6 (unsigned), as the
+// assembler encodes them; with rd 0 and no options it is MADD16. Without
+// saturation the 32-bit product is added to HI:LO; with it, a 16-bit
+// product is added to LO's 32 bits and clamped.
 void Machine::ExecMacc(uint32_t w) {
-  if (w & 0xC0) return RaiseException(kExcRI);
-  bool saturate = w & 0x400, toHi = w & 0x200, isUnsigned = w & 0x100;
+  if (w & 0x180) return RaiseException(kExcRI);
+  bool saturate = w & 0x400, toHi = w & 0x200, isUnsigned = w & 0x40;
   uint64_t a = s_.gpr[Rs(w)], b = s_.gpr[Rt(w)];
   if (saturate) {
     uint64_t sum = SaturatedSum(s_.lo, a, b, isUnsigned);
@@ -52,17 +53,18 @@ void Machine::ExecMacc(uint32_t w) {
   s_.gpr[Rd(w)] = toHi ? s_.hi : s_.lo;
 }
 
-// DMACC: bits 10 (saturate) and 8 (unsigned); with rd 0 and no options it is
-// DMADD16. The product is added to LO alone; HI is left as it is.
+// DMACC: bits 10 (saturate), 9 (rd takes HI) and 6 (unsigned); with rd 0
+// and no options it is DMADD16. The product is added to LO alone; HI is
+// left as it is.
 void Machine::ExecDmacc(uint32_t w) {
-  if (w & 0x2C0) return RaiseException(kExcRI);
-  bool saturate = w & 0x400, isUnsigned = w & 0x100;
+  if (w & 0x180) return RaiseException(kExcRI);
+  bool saturate = w & 0x400, toHi = w & 0x200, isUnsigned = w & 0x40;
   uint64_t a = s_.gpr[Rs(w)], b = s_.gpr[Rt(w)];
   if (saturate)
     s_.lo = Sext32(SaturatedSum(s_.lo, a, b, isUnsigned));
   else
     s_.lo += a * b;  // the low 64 bits of the product, signed or not
-  s_.gpr[Rd(w)] = s_.lo;
+  s_.gpr[Rd(w)] = toHi ? s_.hi : s_.lo;
 }
 
 }  // namespace vr4120

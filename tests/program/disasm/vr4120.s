@@ -89,6 +89,39 @@ L:
 	mult	$31,$2
 	multu	$4,$5
 	multu	$31,$2
+# The VR4120's multiply-accumulate forms.
+	macc	$2,$4,$5
+	macc	$31,$0,$17
+	maccu	$2,$4,$5
+	maccu	$31,$0,$17
+	macchi	$2,$4,$5
+	macchi	$31,$0,$17
+	macchiu	$2,$4,$5
+	macchiu	$31,$0,$17
+	maccs	$2,$4,$5
+	maccs	$31,$0,$17
+	maccus	$2,$4,$5
+	maccus	$31,$0,$17
+	macchis	$2,$4,$5
+	macchis	$31,$0,$17
+	macchius	$2,$4,$5
+	macchius	$31,$0,$17
+	dmacc	$2,$4,$5
+	dmacc	$31,$0,$17
+	dmaccu	$2,$4,$5
+	dmaccu	$31,$0,$17
+	dmacchi	$2,$4,$5
+	dmacchi	$31,$0,$17
+	dmacchiu	$2,$4,$5
+	dmacchiu	$31,$0,$17
+	dmaccs	$2,$4,$5
+	dmaccs	$31,$0,$17
+	dmaccus	$2,$4,$5
+	dmaccus	$31,$0,$17
+	dmacchis	$2,$4,$5
+	dmacchis	$31,$0,$17
+	dmacchius	$2,$4,$5
+	dmacchius	$31,$0,$17
 	add	$2,$4,$5
 	add	$31,$0,$17
 	addu	$2,$4,$5
