@@ -1,25 +1,10 @@
 /* The loops as a Linux program for qemu-mips, without a C library:
    `loops <loop number> <rounds>` writes the result in hex and a newline. */
 #include "bench/peer/loops.h"
+#include "tests/oracle/programs/linux_syscall.h"
 
 #define SYS_exit  4001
 #define SYS_write 4004
-
-static long raw_syscall3(long number, long a, long b, long c)
-{
-	register long v0 __asm__("$2") = number;
-	register long a0 __asm__("$4") = a;
-	register long a1 __asm__("$5") = b;
-	register long a2 __asm__("$6") = c;
-	register long a3 __asm__("$7");
-
-	__asm__ volatile("syscall"
-			 : "+r"(v0), "=r"(a3)
-			 : "r"(a0), "r"(a1), "r"(a2)
-			 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15",
-			   "$24", "$25", "hi", "lo", "memory");
-	return a3 ? -v0 : v0;
-}
 
 static unsigned int decimal(const char *text)
 {

@@ -426,7 +426,10 @@ void Machine::RunChunk(uint64_t end) {
     ++s_.cycles;
     if constexpr (kChecked) {
       Retired(word);
-      if (delaySlotNext_ && !skipSlotChecks_) skipChecks_ = false;
+      if (delaySlotNext_ && !skipSlotChecks_ && skipChecks_) {
+        skipChecks_ = false;
+        UpdateAttention();  // so that the free loops take over after the slot
+      }
       if (!delaySlotNext_) {
         // A stop requested by a hook takes effect after this instruction.
         if (stopAfter_ || stopRequest_.load(std::memory_order_relaxed)) break;

@@ -41,6 +41,7 @@ template <Machine::LoopKind kKind>
   bool delayNext = delaySlotNext_, inDelay = inDelaySlot_;
   uint64_t word = 0;  // index of the instruction in the fetch page
   const DecodedOp* op = nullptr;
+  bool atBreakpoint = false;
 
   static const void* const kLabels[] = {
 #define VR4120_KIND_LABEL(name) &&do_##name,
@@ -253,15 +254,7 @@ interpret:
   s_.cycles = cycles;
   return;
 breakpoint: __attribute__((unused));  // kBreakpoints only
-  s_.pc = pc;
-  s_.nextPc = nextPc;
-  delaySlotNext_ = delayNext;
-  s_.cycles = cycles;
-  currentPc_ = currentPc;
-  inDelaySlot_ = inDelay;
-  StopBefore(StopReason::kBreakpoint, pc);
-  lastPc_ = currentPc;  // after StopBefore, as the interpreter's loop leaves it
-  return;
+  atBreakpoint = true;
 finished:
   s_.pc = pc;
   s_.nextPc = nextPc;
@@ -269,7 +262,8 @@ finished:
   s_.cycles = cycles;
   currentPc_ = currentPc;
   inDelaySlot_ = inDelay;
-  lastPc_ = currentPc;
+  if (atBreakpoint) StopBefore(StopReason::kBreakpoint, pc);
+  lastPc_ = currentPc;  // after StopBefore, as the interpreter's loop leaves it
 }
 
 template void Machine::RunDecoded<Machine::LoopKind::kFree>(uint64_t end);

@@ -1,5 +1,6 @@
 /* Linux side for qemu-user: writes the result count and the results to
    standard output with raw system calls, then exits. No C library. */
+#include "tests/oracle/programs/linux_syscall.h"
 #include "tests/oracle/programs/oracle.h"
 
 #if _MIPS_SIM == _ABIN32
@@ -12,22 +13,6 @@
 #define SYS_exit     4001
 #endif
 #define PROT_READ_WRITE_EXEC 7
-
-static long raw_syscall3(long number, long a, long b, long c)
-{
-	register long v0 __asm__("$2") = number;
-	register long a0 __asm__("$4") = a;
-	register long a1 __asm__("$5") = b;
-	register long a2 __asm__("$6") = c;
-	register long a3 __asm__("$7");
-
-	__asm__ volatile("syscall"
-			 : "+r"(v0), "=r"(a3)
-			 : "r"(a0), "r"(a1), "r"(a2)
-			 : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15",
-			   "$24", "$25", "hi", "lo", "memory");
-	return a3 ? -v0 : v0;
-}
 
 static void write_all(const void *data, unsigned long size)
 {
