@@ -53,7 +53,10 @@ class CodeWindowEngineTest : public ::testing::Test {
     TypeText(CommandWindow, "BC *\r");
     TypeText(CommandWindow, "Y *\r");
     Settle();
-    Code = CurrentCodeWindow;
+    // The first code window, whatever an earlier test left active: the
+    // engine's pane and the rows read here are that window's.
+    Code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
+    if (Code->IsIconic()) Code->EvSysCommand(SC_RESTORE);
     Code->BringToTop();
     PumpEvents();
     GuiTickCount += 20;  // long after the activation
