@@ -23,7 +23,7 @@ constexpr int kFieldValueColumn = 20;
 
 uint32_t SizeMask(uint16_t size) { return size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1; }
 
-// The characters the largest number of the spec takes in its radix.
+// The characters the largest value of the field takes in its radix.
 int DigitsFor(const IoEntrySpec& spec)
 {
     uint64_t largest = uint64_t{spec.mask} << spec.shift;
