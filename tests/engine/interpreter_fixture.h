@@ -12,12 +12,17 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/macro.h"
+#include "engine/memory_display.h"
 #include "engine/textscreen.h"
 #include "ui_double.h"
 
 class EngineSession : public ::testing::Test {
  protected:
-  void SetUp() override { ui_.Start(); }
+  // The dump's radix lives as long as the engine; each test starts hexadecimal.
+  void SetUp() override {
+    DumpState.radix = kRadixHex;
+    ui_.Start();
+  }
   void TearDown() override { ui_.Quit(); }
 
   // Types the line (and Enter) and returns the console text it produced.

@@ -50,8 +50,6 @@ protected:
         EngineSession::SetUp();
         std::copy(std::begin(MemoryMap), std::end(MemoryMap), savedMap_);
         savedMapWords_ = MemoryMapWords;
-        // The dump's radix lives as long as the engine; each test starts hexadecimal.
-        DumpState.radix = kRadixHex;
         Poke(0x80000000, Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'});
         Poke(0x80000010, Bytes{0xFF, 0xFE, 0x80, 0x00, 0x12, 0x34, 0x56, 0x78, 0x82, 0xA0, 0x20, 0x7F, 0xA0,
                                0xDF, 0xE0, 0x00});
