@@ -4,13 +4,23 @@
 #include "engine/code_events.h"
 
 #include "engine/codepane.h"
+#include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "target/trace_cache.h"
 
 uint16_t CodeDisplayOptionBits = 0x40;
+
+void CommandLineDown()
+{
+    if (ScrollBackLineDown() || !TraceView.more)
+        return;
+    TraceShowNextLine();
+    ConPuts("\n*");   // the pager's prompt
+}
 
 namespace {
 
@@ -46,7 +56,7 @@ void CommandWindowScroll(uint16_t code)
 {
     switch (code) {
     case kCodePageDown: ScrollBackPageDown(); break;
-    case kCodeLineDown: ScrollBackLineDown(); break;
+    case kCodeLineDown: CommandLineDown(); break;
     case kCodePageUp: ScrollBackPageUp(); break;
     case kCodeLineUp: ScrollBackLineUp(); break;
     case kCodeTop: ScrollBackToStart(); break;

@@ -33,6 +33,9 @@ int GetCursorLineAddress(uint32_t* address, int exact, int report);
 // Runs the target to the code cursor's line.
 void RunToCursor();
 
+// The command window's one line down: at the end of the scroll-back a
+// trace listing with lines left goes on by one line and the prompt follows.
+void CommandLineDown();
 void RefreshAfterAction();   // redraws the code pane and the command area
 // Find (bit 0 find next, bit 1 upward) in the command area, or in code-cursor
 // mode in the code pane: the interface searches the lines of

@@ -113,7 +113,7 @@ int LineUp() {
 }
 int LineDown() {
   if (!CodeMode()) {
-    ScrollBackLineDown();
+    CommandLineDown();
     return 0;
   }
   CodePaneLineDown();

@@ -9,6 +9,7 @@
 #include "target/emulator_calls.h"
 #include "target/run_control.h"
 #include "target/system_call.h"
+#include "target/trace_cache.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void FinishRun()
     if (RunState != kRunStopSeen)
         return;
     RunState = kRunIdle;
+    TraceView.more = 0;   // a new stop ends the trace listing
     ReportFreeRunStop();
 }
 

@@ -69,6 +69,9 @@ int TraceReportRange();
 int TraceShowFrame(uint16_t flags);
 // A page of the pager from the display frame.
 void TraceShowPage(uint16_t flags);
+// One more line of the listing after its last page; the "more" flag is
+// cleared when the trace has no line left.
+void TraceShowNextLine();
 // "sss,sss,uuu,uuu.uus" of a 40-bit count of 100 ns, into out (24 bytes).
 constexpr int kTraceTimeTextSize = 24;
 void TraceTimeText(uint64_t stamp, char* out);

@@ -261,6 +261,28 @@ void TraceShowPage(uint16_t flags)
     TraceView.more = FramesLeft() ? 1 : 0;
 }
 
+void TraceShowNextLine()
+{
+    static FrameLines lines;
+    const int32_t frame = TraceView.displayFrame;
+    if (!TraceView.more || !FramesLeft()) {
+        TraceView.more = 0;
+        return;
+    }
+    RenderFrame(TraceView.layout, &lines);
+    if (lines.result != 0 || TraceView.displayFrame == kTraceNoFrame || TraceView.lineOffset >= lines.count) {
+        TraceView.more = 0;
+        return;
+    }
+    ConsolePrintf("\n%s", lines.Line(TraceView.lineOffset));
+    if (++TraceView.lineOffset < lines.count)
+        TraceView.displayFrame = frame;   // the frame has lines left
+    else
+        TraceView.lineOffset = 0;
+    TraceView.pagerFrame = TraceView.displayFrame;
+    TraceView.more = FramesLeft() ? 1 : 0;
+}
+
 void CmdTraceDump()
 {
     if (!IsTraceStopped()) {

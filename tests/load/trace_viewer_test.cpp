@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/code_events.h"
 #include "load/exec_fixture.h"
 #include "target/memory_layer.h"
 #include "target/trace_cache.h"
@@ -199,6 +200,42 @@ TEST_F(TraceViewerTest, EmptyTraceAndUnknownKeysAreRefused)
     Run("Q");
     EXPECT_EQ(Pc(), Symbol("leaf")) << "the prompt takes commands again";
     EXPECT_EQ(Run("R").find(Message(34)), std::string::npos);
+}
+
+// At the end of the scroll-back one line down goes on with the listing a
+// line at a time, where the next page would have started; a stop ends it.
+TEST_F(TraceViewerTest, LineDownContinuesTheListingUntilAStop)
+{
+    constexpr uint16_t kCommandWindowKind = 11;
+    GoRecordingTo(Symbol("leaf"));
+    Run("TD");
+    std::vector<int32_t> numbers = Numbers(Run("B"));
+    ASSERT_FALSE(numbers.empty());
+    std::string more;
+    for (int i = 0; i < 60 && Numbers(more).size() < 3; ++i) {
+        const uint8_t* mark = ScrollBackRing.end;
+        EngineInputMailbox.sender = kCommandWindowKind;
+        ui_.SendKeyCode(kCodeLineDown);
+        const std::string line = TextSince(mark);
+        ASSERT_EQ(Lines(line).size(), 2u) << "one trace line, then the prompt";
+        more += line;
+    }
+    const std::vector<int32_t> added = Numbers(more);
+    ASSERT_EQ(added.size(), 3u);
+    numbers.insert(numbers.end(), added.begin(), added.end());
+    // The next page, after its header.
+    const std::string next = Run("");
+    const std::vector<int32_t> page = Numbers(next.substr(next.rfind("Cycle Address")));
+    ASSERT_FALSE(page.empty());
+    numbers.insert(numbers.end(), page.begin(), page.end());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], TraceView.firstFrame + static_cast<int32_t>(i));
+    Run("Q");
+    // A run that ended while the listing had lines left.
+    TraceView.more = 1;
+    RunState = kRunStopSeen;
+    FinishRun();
+    EXPECT_EQ(TraceView.more, 0u);
 }
 
 TEST_F(TraceViewerTest, FullTraceMemoryPagesAcrossCacheFillsBothWays)
