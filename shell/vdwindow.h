@@ -38,6 +38,8 @@ constexpr uint16_t kFinishSelection = 0x7FFF;  // the column of MouseSelect that
 
 // Line attributes that GetLine returns.
 constexpr int kLineNormal = 7, kLineEnd = 0xFFFF;
+// The size of the buffer a line is searched in.
+constexpr int kFindLineSize = 1024;
 
 class TVDWindow : public YMDIChild {
  public:
@@ -85,9 +87,17 @@ class TVDWindow : public YMDIChild {
   void CmPageCopy();
 
   bool Find(CommandEvent& event) override;
-  // The text of a line (at most 1024 bytes) and its attribute; kLineEnd
+  // The text of a line (at most kFindLineSize bytes) and its attribute; kLineEnd
   // past the end of the lines.
   virtual int GetLine(int mode, uint32_t line, char* out);
+  // The find walks the window's lines, or the items behind them where some
+  // are not shown (the I/O window's entries inside closed groups): true
+  // when the start and count were turned into items, the start already
+  // moved past the one shown on the start line; an item's text; the line
+  // a hit item is shown on once it is brought into the view.
+  virtual bool FindByItems(bool downward, uint32_t& start, uint32_t& count) { return false; }
+  virtual int FindItemText(uint32_t item, char* out);
+  virtual uint32_t ShowFoundItem(uint32_t item) { return item; }
   virtual void Redraw() { InvalidateAll(); }
   virtual int ScrollLineUp();
   virtual int ScrollLineDown();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kFindLineSize = 1024;
 constexpr uint32_t kPollEveryLines = 16;
 constexpr uint32_t kWaitCursorTicks = 10;
 constexpr int kTraceLookAhead = 100;
@@ -64,26 +63,27 @@ int TVDWindow::FindString(bool findNext, uint32_t startLine, uint32_t lineCount)
     text = CurrentHistoryText(FindHistory);
   }
   if (text.empty()) return 0;
+  bool downward = FindFlags & 1;
+  bool byItems = FindByItems(downward, startLine, lineCount);
   char line[kFindLineSize];
   uint32_t number = startLine;
   int from = 0;
-  if (startLine + 1 == PreviousHitLine) {
+  if (!byItems && startLine + 1 == PreviousHitLine) {
     // Find next moves on from the previous hit.
     if (GetLine(kModeFind, number, line) != kLineEnd && HitColumn < std::strlen(line))
       from = HitColumn + CharSize(line + HitColumn);
   }
-  bool downward = FindFlags & 1;
   SearchCursor cursor;
   for (uint32_t searched = 0;; ++searched) {
     if (lineCount == 0 || (Kind != KindHistory && number >= lineCount)) break;
-    if (GetLine(kModeFind, number, line) == kLineEnd) break;
+    if (FindItemText(number, line) == kLineEnd) break;
     line[kFindLineSize - 1] = 0;
     int at = MatchIn(line, from, text);
     if (at >= 0) {
       if (Kind == KindHistory)
         for (int i = 1; i <= kTraceLookAhead; ++i)
           if (GetLine(kModeLookAhead, number + i, line) == kLineEnd) break;
-      HitLine = number + 1;
+      HitLine = ShowFoundItem(number) + 1;
       HitColumn = static_cast<uint16_t>(at);
       HitLength = static_cast<uint16_t>(text.size());
       return 1;
@@ -100,3 +100,5 @@ int TVDWindow::FindString(bool findNext, uint32_t startLine, uint32_t lineCount)
   SetMessage(kNotFoundMessage, MessageTableRange);
   return 0;
 }
+
+int TVDWindow::FindItemText(uint32_t item, char* out) { return GetLine(kModeFind, item, out); }

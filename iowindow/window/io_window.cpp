@@ -110,7 +110,7 @@ int TIOWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
     IoPaneMode = IoPaneShows::Nothing;
     return kLineNormal;
   }
-  uint16_t number = IoDefEntryAtLine(static_cast<uint16_t>(line + 1));
+  uint16_t number = IoTreeNodeAtLine(line);
   if (!number) return kLineNormal;
   FormatIoTreeLine(number, buffer, size, 0);
   if (row != CursorRow) return kLineNormal;
@@ -120,6 +120,37 @@ int TIOWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
       (IoPaneMode == IoPaneShows::Group) != ((IoDefEntryById(number)->kind & kIoKindGroup) != 0))
     Select(number);
   return kLineCursor;
+}
+
+uint16_t IoTreeNodeAtLine(uint32_t line) {
+  return line < kIoMaxEntry ? IoDefEntryAtLine(static_cast<uint16_t>(line + 1)) : 0;
+}
+
+// The find walks entry numbers, so that the entries inside closed groups
+// are searched too; it starts one entry on from the cursor line's.
+bool TIOWindow::FindByItems(bool downward, uint32_t& start, uint32_t& count) {
+  uint32_t entry = TotalLines ? IoTreeNodeAtLine(start) : 0;
+  count = TotalLines ? IoHighestEntry() + 1u : 0u;
+  if (downward)
+    start = entry + 1;
+  else if (entry <= 1)
+    count = 0;
+  else
+    start = entry - 1;
+  return true;
+}
+
+int TIOWindow::FindItemText(uint32_t entry, char* out) {
+  FormatIoTreeLine(static_cast<uint16_t>(entry), out, kFindLineSize, 0);
+  return kLineNormal;
+}
+
+// A hit opens the groups around it; the line it is shown on.
+uint32_t TIOWindow::ShowFoundItem(uint32_t entry) {
+  uint16_t line = 0;
+  TotalLines = IoDefRevealNode(static_cast<uint16_t>(entry), &line);
+  Update(1);
+  return line ? line - 1u : 0u;
 }
 
 void TIOWindow::Redraw() {

@@ -31,6 +31,9 @@ class TIOWindow : public TSubWindow {
 
   bool Find(CommandEvent& event) override;
   int GetLine(uint16_t row, uint32_t line, char* buffer, int size) override;
+  bool FindByItems(bool downward, uint32_t& start, uint32_t& count) override;
+  int FindItemText(uint32_t entry, char* out) override;
+  uint32_t ShowFoundItem(uint32_t entry) override;
   void Redraw() override;
   void Update(int changed) override;
   void RefreshAfterStop() override;
@@ -63,6 +66,9 @@ class TIOWindow : public TSubWindow {
   void Select(uint16_t entry);
   void ReloadTree();
 };
+
+// The number of the entry shown on tree line `line` (from 0), 0 when none.
+uint16_t IoTreeNodeAtLine(uint32_t line);
 
 // Makes the frame build this window for kind 10.
 void InstallIoWindow();

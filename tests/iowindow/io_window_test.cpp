@@ -22,6 +22,7 @@
 #include "iowindow/window/io_window.h"
 #include "iowindow/window/io_window_state.h"
 #include "shell/cmdwindow.h"
+#include "shell/combo_history.h"
 #include "shell/command_ids.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
@@ -310,6 +311,39 @@ TEST_F(IoWindow, WalksUpToTheGroupAndDownToAMember) {
   Select("board");
   Key(VK_ESCAPE);
   EXPECT_EQ(IoPaneActive, 0);
+}
+
+// The find walks the entries, so that it finds those inside closed groups,
+// opens their groups and puts the cursor on the hit.
+TEST_F(IoWindow, FindOpensTheGroupsAroundAHitAndSelectsIt) {
+  if (!FindHistory) FindHistory = new TComboBoxData;
+  const TComboBoxData history = *FindHistory;
+  ASSERT_EQ(W->TotalLines, 2u);
+  W->TopLine = 0;
+  W->CursorRow = 0;
+  W->FindFlags = 1;
+  FindHistory->Selection = "DATA2";
+  W->CmFindNext();
+  EXPECT_EQ(TreeLine(0), " - board");
+  EXPECT_EQ(TreeLine(W->TopLine + W->CursorRow), "       DATA2");
+  EXPECT_EQ(W->TotalLines, 9u);
+  PaintCursorRow();
+  EXPECT_EQ(IoSelectedEntryNo, EntryNamed("DATA2"));
+  EXPECT_EQ(IoPaneMode, IoPaneShows::Entry);
+  // Find next moves on to the next entry that holds the text, upward too.
+  FindHistory->Selection = "DATA";
+  W->CmFindNext();
+  EXPECT_EQ(TreeLine(W->TopLine + W->CursorRow), "       DATA3");
+  W->FindFlags = 0;
+  W->CmFindNext();
+  EXPECT_EQ(TreeLine(W->TopLine + W->CursorRow), "       DATA2");
+  // Nothing lies above the first entry.
+  W->TopLine = 0;
+  W->CursorRow = 0;
+  FindHistory->Selection = "board";
+  W->CmFindNext();
+  EXPECT_EQ(W->TopLine + W->CursorRow, 0u);
+  *FindHistory = history;
 }
 
 TEST_F(IoWindow, NamesTitlesAndHelpCommands) {
