@@ -80,15 +80,15 @@ TEST_F(HwBreakSettings, CommandLinesSetTheChannels)
         EXPECT_EQ(ChannelLine(c.channel), c.line) << c.arguments;
     }
     const HwBreakRecord r = Record();
-    EXPECT_EQ(r.channel[0].kind, ZXE_IBP_ON);
-    EXPECT_EQ(r.channel[0].address, 0x80001000u);
-    EXPECT_EQ(r.channel[1].kind, 0);
-    EXPECT_EQ(r.channel[2].kind, ZXE_ABP_WRITE);
-    EXPECT_EQ(r.channel[2].size, 4);
-    EXPECT_EQ(r.channel[2].asid, 0xFFFF);
-    EXPECT_EQ(r.channel[3].kind, ZXE_ABP_READ);
-    EXPECT_EQ(r.channel[3].data, 0x123456789ABCDEF0u);
-    EXPECT_EQ(r.channel[3].invert, 3);
+    EXPECT_EQ(+r.channel[0].kind, ZXE_IBP_ON);
+    EXPECT_EQ(+r.channel[0].address, 0x80001000u);
+    EXPECT_EQ(+r.channel[1].kind, 0);
+    EXPECT_EQ(+r.channel[2].kind, ZXE_ABP_WRITE);
+    EXPECT_EQ(+r.channel[2].size, 4);
+    EXPECT_EQ(+r.channel[2].asid, 0xFFFF);
+    EXPECT_EQ(+r.channel[3].kind, ZXE_ABP_READ);
+    EXPECT_EQ(+r.channel[3].data, 0x123456789ABCDEF0u);
+    EXPECT_EQ(+r.channel[3].invert, 3);
 }
 
 TEST_F(HwBreakSettings, TheAndModesAreKeptApart)
@@ -140,12 +140,12 @@ TEST_F(HwBreakSettings, BreakWindowLinesQueriesAndDeletes)
     EXPECT_EQ(CmdHwBreak(nullptr, 1, kModeCache, kHwBreakToggle), 0);   // toggling is never offered
     EXPECT_EQ(CmdHwBreak(nullptr, kAllRows, kModeCache, kHwBreakDisable), 1);
     EXPECT_EQ(CmdHwBreak(nullptr, 1, kModeChange, kHwBreakDisable), 0);
-    EXPECT_EQ(Record().channel[1].kind, 0);
-    EXPECT_EQ(Record().channel[3].kind, ZXE_ABP_READ);
+    EXPECT_EQ(+Record().channel[1].kind, 0);
+    EXPECT_EQ(+Record().channel[3].kind, ZXE_ABP_READ);
     EXPECT_EQ(CmdHwBreak(nullptr, 3, kModeChange, kHwBreakToggle), 0);   // the go hook: nothing
-    EXPECT_EQ(Record().channel[3].kind, ZXE_ABP_READ);
+    EXPECT_EQ(+Record().channel[3].kind, ZXE_ABP_READ);
     EXPECT_EQ(CmdHwBreak(nullptr, kAllRows, kModeChange, kHwBreakDisable), 0);
-    EXPECT_EQ(Record().channel[3].kind, 0);
+    EXPECT_EQ(+Record().channel[3].kind, 0);
     EXPECT_EQ(CmdHwBreak(nullptr, kAllRows, kModeCache, kHwBreakDisable), 0);
     EXPECT_EQ(ChannelLine(3), "ABP2 Disable");
 }
@@ -159,12 +159,12 @@ TEST_F(HwBreakSettings, BreakWindowOperationsOnTheChannelLines)
     Bh("IBP2 80001000");
     Bh("ABP1 RD /B 80002000");
     InTask([&] { BreakWindowOperation(0x0000 | ibp2Line); });   // toggle: nothing
-    EXPECT_EQ(Record().channel[1].kind, ZXE_IBP_ON);
+    EXPECT_EQ(+Record().channel[1].kind, ZXE_IBP_ON);
     InTask([&] { BreakWindowOperation(0x4000 | ibp2Line); });
-    EXPECT_EQ(Record().channel[1].kind, 0);
-    EXPECT_EQ(Record().channel[2].kind, ZXE_ABP_READ);
+    EXPECT_EQ(+Record().channel[1].kind, 0);
+    EXPECT_EQ(+Record().channel[2].kind, ZXE_ABP_READ);
     InTask([] { BreakWindowOperation(0x8000); });
-    EXPECT_EQ(Record().channel[2].kind, 0);
+    EXPECT_EQ(+Record().channel[2].kind, 0);
     EXPECT_EQ(ChannelLine(2), "ABP1 Disable");
 }
 
@@ -196,8 +196,8 @@ TEST_F(HwBreakDialog, OpensOnTheChannelAndWritesOnOk)
     EXPECT_EQ(CmdHwBreak(nullptr, 2, kModeDialog, 0), 1);
     EXPECT_EQ(dialog.resource, 130);
     const HwBreakRecord r = Record();
-    EXPECT_EQ(r.channel[2].kind, ZXE_ABP_ACCESS);
-    EXPECT_EQ(r.channel[2].address, 0x80002100u);
+    EXPECT_EQ(+r.channel[2].kind, ZXE_ABP_ACCESS);
+    EXPECT_EQ(+r.channel[2].address, 0x80002100u);
 }
 
 // Each channel keeps what was typed for it while the list moves between
@@ -228,11 +228,11 @@ TEST_F(HwBreakDialog, TheChannelListMovesBetweenChannels)
     };
     CmdHwBreak(nullptr, 0, kModeDialog, 0);
     const HwBreakRecord r = Record();
-    EXPECT_EQ(r.channel[0].kind, ZXE_IBP_ON);
-    EXPECT_EQ(r.channel[0].address, 0x80001002u);
-    EXPECT_EQ(r.channel[3].address, 0x80002000u);
-    EXPECT_EQ(r.channel[3].invert, 3);
-    EXPECT_EQ(r.channel[3].asid, 0x3C);
+    EXPECT_EQ(+r.channel[0].kind, ZXE_IBP_ON);
+    EXPECT_EQ(+r.channel[0].address, 0x80001002u);
+    EXPECT_EQ(+r.channel[3].address, 0x80002000u);
+    EXPECT_EQ(+r.channel[3].invert, 3);
+    EXPECT_EQ(+r.channel[3].asid, 0x3C);
 }
 
 TEST_F(HwBreakDialog, CancelChangesNothing)
