@@ -116,6 +116,24 @@ TEST_F(CodeWindowEngineTest, LineNumberClickSetsTheBreakpointOfTheRowUnderThePoi
   }
 }
 
+// Whether the line-number field of a text-screen row is painted as the
+// code cursor's.
+bool RowHasCursorMark(int screenRow) {
+  return TextScreen.cells[screenRow * kScreenRowStride + 1] == kMarkCursor;
+}
+
+// A breakpoint toggled on another row leaves the cursor's mark on the
+// cursor's row alone.
+TEST_F(CodeWindowEngineTest, BreakpointClickLeavesOneCursorMark) {
+  ASSERT_TRUE(ScrollTopRowTo("NextRecord = PtrParIn->PtrComp"));
+  ClickCell(8, 0);
+  ASSERT_EQ(CodePane.cursorRow, 1);
+  ClickCell(1, 2);
+  ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+  for (int row = 1; row < CodeSplitRow - 1; ++row)
+    EXPECT_EQ(RowHasCursorMark(row), row == 1) << ScreenRowText(row);
+}
+
 TEST_F(CodeWindowEngineTest, TextClickPutsTheCursorOnTheRowUnderThePointer) {
   ClickCell(8, 2);
   EXPECT_EQ(CodeCursorModeFlag, 1u);
