@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +15,14 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "engine/handover.h"
+#include "engine/keyinput.h"
+#include "engine/lineeditor.h"
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/dialog_base.h"
+#include "shell/engine_tick.h"
 #include "shell/frame.h"
 #include "shell/mainwindow.h"
 #include "shell/mdiapp.h"
@@ -146,8 +151,61 @@ void RunTick() {
   PumpEvents();
 }
 
+namespace {
+
+VD_Frame* StartedFrame = nullptr;
+
+// Every test starts from the frame as its start left it, whatever the test
+// before it did: the engine at the command line's key wait with the line
+// empty, the text windows shown and the command window active with the
+// keyboard, the first code window current, boxes answered with OK and no
+// dialog answered by a hook.
+void ResetFrameState() {
+  DialogTestHook = nullptr;
+  NextBoxAnswer = IDOK;
+  AnswerBoxes();
+  ClearTypedInputQueue();
+  SettleEngine();
+  // A maximised window would make every window made after it maximised.
+  for (QMdiSubWindow* frame : MainFrameWindow->GetClientWindow()->subWindowList())
+    if (frame->isMaximized()) frame->showNormal();
+  for (int kind : {KindCode1, KindCode, KindCommand}) {
+    auto* window = static_cast<TMainWindow*>(DebugWindowTable[kind]);
+    if (window == nullptr) continue;
+    if (window->IsIconic() || window->IsZoomed()) window->Restore();
+    window->BringToTop();
+    PumpEvents();
+  }
+  if (auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode])) code->MakeCurrent();
+  if (!MainFrameWindow->isActiveWindow()) MainFrameWindow->activateWindow();
+  CommandWindow->BringToTop();
+  CommandWindow->setFocus();
+  PumpEvents();
+  // An empty command line: what an earlier test typed is rubbed out.
+  for (int i = 0; i < kWorkingLineSize && LineEditor.cursor > 0; ++i)
+    SendKey(CommandWindow, Qt::Key_Backspace, QString(QChar(8)), Qt::NoModifier);
+  for (int i = 0; i < kWorkingLineSize && LineEditor.end > 0; ++i)
+    SendKey(CommandWindow, Qt::Key_Delete, QString(), Qt::NoModifier);
+  SettleEngine();
+  // The status bar back at the window's key legend, no message standing.
+  for (int tick = 0; tick < 60 && (ShownMessageWord != 0 || KeyBarIndex != LastStatusWord); ++tick) RunTick();
+}
+
+class FrameResetListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (StartedFrame != nullptr) ResetFrameState();
+  }
+};
+
+[[maybe_unused]] const bool kFrameResetListener = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FrameResetListener);
+  return true;
+}();
+
+}  // namespace
+
 VD_Frame& TestFrame(bool defaultProjectFile) {
-  static VD_Frame* frame = [defaultProjectFile] {
+  static VD_Frame* frame = StartedFrame = [defaultProjectFile] {
     VD_Frame* made = StartFrame(defaultProjectFile);
     // Up when the windows exist and the first ticks gave the command window
     // the keyboard, since the engine waits for a command line.
