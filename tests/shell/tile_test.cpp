@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
 #include <cstring>
@@ -259,6 +260,25 @@ TEST_F(ArrangementTest, CascadeKeepsTheWindowsUsable) {
     previous = place.topLeft();
   }
   EXPECT_GT(open, 2);
+}
+
+// A window placed past the client's right and bottom edges comes into view
+// when the window bar activates it.
+TEST_F(ArrangementTest, ActivationScrollsTheClientToTheWindow) {
+  QMdiArea* area = MainFrameWindow->GetClientWindow();
+  QRect client(QPoint(0, 0), area->viewport()->size());
+  TVDWindow* watch = DebugWindowTable[KindWatch];
+  if (watch->IsIconic()) watch->Restore();
+  watch->MoveWindow(QRect(client.bottomRight() + QPoint(200, 150), QSize(300, 200)));
+  ActivateWindowKind(KindCommand);
+  PumpEvents();
+  MainFrameWindow->ProcessCommand(CmActivateWatch);
+  PumpEvents();
+  EXPECT_TRUE(client.contains(watch->WindowRect())) << watch->WindowRect().x();
+  // Scrolled back before the places are given back.
+  area->horizontalScrollBar()->setValue(0);
+  area->verticalScrollBar()->setValue(0);
+  PumpEvents();
 }
 
 void SetRect(WindowLayoutRecord& record, int left, int top, int right, int bottom) {
