@@ -29,8 +29,11 @@ protected:
     {
         CodeCursor(false);
         if (searchesSources_) {
+            // Files found through the path are not found without it.
             unsetenv("VDSRC");
-            ForgetMissingSourceFiles();
+            CloseSourceFiles();
+            for (RecentSourceFile& slot : RecentSourceFiles)
+                slot = {};
         }
         LoadSession::TearDown();
     }
