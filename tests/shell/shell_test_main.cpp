@@ -7,21 +7,28 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
+#include "engine/handover.h"
+#include "engine/keyinput.h"
+#include "engine/lineeditor.h"
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/dialog_base.h"
+#include "shell/engine_tick.h"
 #include "shell/frame.h"
 #include "shell/mainwindow.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell/project_file.h"
+#include "temp_folder.h"
 #include "shell/window_layout.h"
 
 namespace {
@@ -37,24 +44,31 @@ std::filesystem::path SourceRoot() {
 // what the engine writes there goes with it.
 class WorkingDirectoryEnvironment : public ::testing::Environment {
  public:
+  static constexpr const char* kFolderVariable = "VELDRIN_TEST_FOLDER";
   void SetUp() override {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/veldrin-shell-XXXXXX";
-    Directory = mkdtemp(pattern);
-    fs::path config = SourceRoot() / "resources/demo/RVDVR4120T.CFG";
-    fs::copy_file(config, fs::path(Directory) / "RVDVR4120T.CFG");
-    fs::current_path(Directory);
+    // The child of a death test that runs the program afresh works in its
+    // parent's folder, named in the environment: the parent removes it,
+    // the child ends without a tear-down.
+    const char* parents = std::getenv(kFolderVariable);
+    if (parents && !GTEST_FLAG_GET(internal_run_death_test).empty()) {
+      fs::current_path(parents);
+      return;
+    }
+    Directory = std::make_unique<TestWorkFolder>("veldrin-shell");
+    setenv(kFolderVariable, Directory->Name().c_str(), 1);
+    fs::copy_file(SourceRoot() / "resources/demo/RVDVR4120T.CFG", Directory->Path() / "RVDVR4120T.CFG");
     WriteDefaultProjectFile();
     // A runtime directory of its own, as the single-instance lock wants.
-    fs::path runtime = fs::path(Directory) / "runtime";
+    fs::path runtime = Directory->Path() / "runtime";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(Directory); }
+  void TearDown() override { Directory.reset(); }
 
  private:
-  std::string Directory;
+  std::unique_ptr<TestWorkFolder> Directory;
 };
 
 [[maybe_unused]] ::testing::Environment* const kWorkingDirectory =
@@ -137,8 +151,61 @@ void RunTick() {
   PumpEvents();
 }
 
+namespace {
+
+VD_Frame* StartedFrame = nullptr;
+
+// Every test starts from the frame as its start left it, whatever the test
+// before it did: the engine at the command line's key wait with the line
+// empty, the text windows shown and the command window active with the
+// keyboard, the first code window current, boxes answered with OK and no
+// dialog answered by a hook.
+void ResetFrameState() {
+  DialogTestHook = nullptr;
+  NextBoxAnswer = IDOK;
+  AnswerBoxes();
+  ClearTypedInputQueue();
+  SettleEngine();
+  // A maximised window would make every window made after it maximised.
+  for (QMdiSubWindow* frame : MainFrameWindow->GetClientWindow()->subWindowList())
+    if (frame->isMaximized()) frame->showNormal();
+  for (int kind : {KindCode1, KindCode, KindCommand}) {
+    auto* window = static_cast<TMainWindow*>(DebugWindowTable[kind]);
+    if (window == nullptr) continue;
+    if (window->IsIconic() || window->IsZoomed()) window->Restore();
+    window->BringToTop();
+    PumpEvents();
+  }
+  if (auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode])) code->MakeCurrent();
+  if (!MainFrameWindow->isActiveWindow()) MainFrameWindow->activateWindow();
+  CommandWindow->BringToTop();
+  CommandWindow->setFocus();
+  PumpEvents();
+  // An empty command line: what an earlier test typed is rubbed out.
+  for (int i = 0; i < kWorkingLineSize && LineEditor.cursor > 0; ++i)
+    SendKey(CommandWindow, Qt::Key_Backspace, QString(QChar(8)), Qt::NoModifier);
+  for (int i = 0; i < kWorkingLineSize && LineEditor.end > 0; ++i)
+    SendKey(CommandWindow, Qt::Key_Delete, QString(), Qt::NoModifier);
+  SettleEngine();
+  // The status bar back at the window's key legend, no message standing.
+  for (int tick = 0; tick < 60 && (ShownMessageWord != 0 || KeyBarIndex != LastStatusWord); ++tick) RunTick();
+}
+
+class FrameResetListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (StartedFrame != nullptr) ResetFrameState();
+  }
+};
+
+[[maybe_unused]] const bool kFrameResetListener = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FrameResetListener);
+  return true;
+}();
+
+}  // namespace
+
 VD_Frame& TestFrame(bool defaultProjectFile) {
-  static VD_Frame* frame = [defaultProjectFile] {
+  static VD_Frame* frame = StartedFrame = [defaultProjectFile] {
     VD_Frame* made = StartFrame(defaultProjectFile);
     // Up when the windows exist and the first ticks gave the command window
     // the keyboard, since the engine waits for a command line.
