@@ -13,6 +13,7 @@
 #endif
 #endif
 #ifdef ENGINE_TASK_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -47,6 +48,16 @@ void BeginStackSwitch(void** fakeStackSave, const StackBounds& to)
 #else
     (void)fakeStackSave;
     (void)to;
+#endif
+}
+
+// A task started again on the stack leaves the frames of the one before
+// it behind, never returned from; their poisoned guard zones must not be
+// taken for the new task's frames.
+void ForgetEngineStackFrames()
+{
+#ifdef ENGINE_TASK_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(EngineStackBottom(), EngineStackSize);
 #endif
 }
 
@@ -267,6 +278,7 @@ char* EngineStackBottom()
 void PrimeEngineTask(void (*entry)())
 {
     TaskEntryFunction = entry;
+    ForgetEngineStackFrames();
 #if defined(__x86_64__)
     EngineTaskContext.stackPointer = PrimedStackPointer(EngineStackBottom() + EngineStackSize, TaskEntry);
 #else

@@ -14,16 +14,16 @@
 #include <string>
 
 #include "engine/handover.h"
+#include "engine/options.h"
 #include "platform/system/string_resource.h"
 #include "program/load_command.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
-#include "engine/options.h"
 #include "shell/command_ids.h"
 #include "shell/frame.h"
-#include "shell/mdiapp.h"
 #include "shell/load_program_file.h"
 #include "shell/load_progress_dialog.h"
+#include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
 #include "target/memory_layer.h"

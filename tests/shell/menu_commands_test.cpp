@@ -446,6 +446,7 @@ TEST(MenuCommandsDeathTest, DisplayFontDialogOpensOnTheWindowsFont) {
 // The Japanese face with its double-width characters is fixed-pitch (the
 // font database does not say so); its proportional sister is not.
 TEST(MenuCommandsTest, FixedPitchFacesTakeTheJapaneseGothic) {
+  TestApplication();
   QStringList faces = FixedPitchFaces();
   EXPECT_TRUE(faces.contains("IPAGothic", Qt::CaseInsensitive)) << faces.join(", ").toStdString();
   EXPECT_FALSE(faces.contains("IPAPGothic", Qt::CaseInsensitive));
