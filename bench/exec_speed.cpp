@@ -79,9 +79,18 @@ std::string WithCount(const char* command, uint32_t count)
     return text;
 }
 
+// The double keeps every request the engine makes for the tests to look
+// at; over thousands of steps that record would grow into a cost the
+// interface does not have, so the benchmark drops it before each resume.
+void ForgetRequests(UiDouble& ui)
+{
+    ui.beforeResume = [&ui] { ui.ClearRequests(); };
+}
+
 Rates OursOnTheSample(const std::string& dry)
 {
     UiDouble ui;
+    ForgetRequests(ui);
     ui.Start("-XG");
     ui.TypeLine("L " + dry);
     ui.TypeLine("T");   // the first line step runs to main
@@ -228,6 +237,7 @@ struct PassCountResult {
 PassCountResult OurPassCountHits(const std::string& dry)
 {
     UiDouble ui;
+    ForgetRequests(ui);
     ui.Start("-XG");
     ui.TypeLine("L " + dry);
     ui.TypeLine("T");   // to main, as gdb starts

@@ -36,6 +36,9 @@ void ToggleRow(uint16_t row)
     const uint16_t before = SoftwareBreakpointTable.count;
     CodePane.cursorRow = row;
     RunForcedStackSwitch([](void*) { ToggleBreakpointAtCursor(); }, nullptr);
+    // The toggle marked the clicked row as the cursor's; the mark goes back
+    // to the cursor's own row.
+    InCodeRegion([] { UnmarkCodeCursorRow(); });
     CodePane.cursorRow = saved;
     InCodeRegion([] { RemarkCodeCursorRow(); });
     RequestBreakWindowUpdate(SoftwareBreakpointTable.count > before ? 1 : 0);

@@ -8,6 +8,7 @@
 #include "engine/interpreter.h"
 #include "engine/macro.h"
 #include "engine/memory_display.h"
+#include "engine/task.h"
 #include "target/memory_layer.h"
 
 uint32_t EnterBytesWritten = 0;
@@ -53,7 +54,9 @@ uint32_t WriteDataList(uint32_t address)
         address += size;
         EnterBytesWritten += size;
     }
-    if (MacroNestingDepth == 0)
+    // Called by the interface itself (the memory window's data entry), the
+    // caller refreshes its windows: a request would find nobody to serve it.
+    if (MacroNestingDepth == 0 && EngineInTaskFlag)
         UiRequestCode = RequestRefresh;
     return address;
 }

@@ -5,12 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#if !defined(__x86_64__)
 #include <ucontext.h>
+#endif
 
-// What the coroutine saves of one side: the whole user context (resume
-// address, stack pointer, preserved registers, signal mask).
+// What the coroutine saves of one side. On x86-64 the switch pushes the
+// preserved registers and the floating-point control words on the side's
+// own stack and keeps only its stack pointer; both sides share the thread's
+// signal mask, so no switch costs a system call. Other hosts keep the whole
+// user context.
 struct TaskContext {
+#if defined(__x86_64__)
+    uintptr_t stackPointer;
+#else
     ucontext_t context;
+#endif
 };
 
 // The engine stack: 128 KB, with one inaccessible guard page below it so an
@@ -32,6 +41,7 @@ struct EngineAbort {};
 bool AllocateEngineStack();   // maps stack + guard page; false when the memory is refused
 void FreeEngineStack();       // the task must be parked or never started
 bool IsEngineStackAllocated();
+char* EngineStackBottom();    // the lowest byte of the stack, just above the guard page
 // The next resume starts `entry` (the frame: DebuggerTaskMain) on a fresh
 // stack; the entry never returns.
 [[noreturn]] void DebuggerTaskMain();

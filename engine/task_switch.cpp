@@ -13,6 +13,7 @@
 #endif
 #endif
 #ifdef ENGINE_TASK_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -50,6 +51,16 @@ void BeginStackSwitch(void** fakeStackSave, const StackBounds& to)
 #endif
 }
 
+// A task started again on the stack leaves the frames of the one before
+// it behind, never returned from; their poisoned guard zones must not be
+// taken for the new task's frames.
+void ForgetEngineStackFrames()
+{
+#ifdef ENGINE_TASK_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(EngineStackBottom(), EngineStackSize);
+#endif
+}
+
 // `from` receives the bounds of the stack that was left (may be null).
 void EndStackSwitch(void* fakeStackSave, StackBounds* from)
 {
@@ -67,7 +78,7 @@ void* EngineFakeStack = nullptr;
 
 StackBounds EngineStack()
 {
-    return {StackMapping + GuardSize, EngineStackSize};
+    return {EngineStackBottom(), EngineStackSize};
 }
 
 void (*TaskEntryFunction)() = DebuggerTaskMain;
@@ -78,17 +89,90 @@ void TaskEntry()
     TaskEntryFunction();
 }
 
+#if defined(__x86_64__)
+// Saves the preserved registers, MXCSR and the x87 control word on the
+// current stack, stores the stack pointer in *save and continues on the
+// stack `to` from its own saved state. The signal mask is the thread's and
+// stays as it is: the switch is a few dozen instructions, where
+// swapcontext costs two signal-mask system calls.
+extern "C" void VeldrinSwitchStack(uintptr_t* save, uintptr_t to);
+asm(R"(
+    .text
+    .p2align 4
+    .globl VeldrinSwitchStack
+    .type VeldrinSwitchStack, @function
+VeldrinSwitchStack:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .size VeldrinSwitchStack, .-VeldrinSwitchStack
+)");
+
+// The saved state of a task that has not run yet: its first switch in
+// returns into entry with the stack aligned as after a call, the control
+// words of the caller and zero registers; the return address above entry's
+// frame is 0, which ends unwinding there.
+uintptr_t PrimedStackPointer(char* stackTop, void (*entry)())
+{
+    uint64_t* top = reinterpret_cast<uint64_t*>(reinterpret_cast<uintptr_t>(stackTop) & ~uintptr_t{15});
+    constexpr int kPreservedRegisters = 6;
+    uint64_t* sp = top - 3 - kPreservedRegisters;
+    top[-1] = 0;
+    top[-2] = reinterpret_cast<uint64_t>(entry);
+    for (int i = 1; i <= kPreservedRegisters; ++i)
+        sp[i] = 0;
+    uint32_t mxcsr;
+    uint16_t controlWord;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    asm volatile("fnstcw %0" : "=m"(controlWord));
+    sp[0] = mxcsr | (uint64_t{controlWord} << 32);
+    return reinterpret_cast<uintptr_t>(sp);
+}
+
+void SwitchSides(TaskContext& from, const TaskContext& to)
+{
+    VeldrinSwitchStack(&from.stackPointer, to.stackPointer);
+}
+
 // Saved stack pointer of a suspended side.
 uintptr_t SavedStackPointer(const TaskContext& side)
 {
-#if defined(__x86_64__)
-    return static_cast<uintptr_t>(side.context.uc_mcontext.gregs[REG_RSP]);
-#elif defined(__aarch64__)
+    return side.stackPointer;
+}
+#else
+void SwitchSides(TaskContext& from, const TaskContext& to)
+{
+    swapcontext(&from.context, &to.context);
+}
+
+// Saved stack pointer of a suspended side.
+uintptr_t SavedStackPointer(const TaskContext& side)
+{
+#if defined(__aarch64__)
     return static_cast<uintptr_t>(side.context.uc_mcontext.sp);
 #else
 #error "saved stack pointer: unsupported host"
 #endif
 }
+#endif
 
 // Room below the suspended interface's stack pointer for one outside call.
 constexpr std::size_t OutsideCallStackSize = 128 * 1024;
@@ -110,9 +194,9 @@ void RunPendingOutsideCall()
 
 #if defined(__x86_64__)
 // Calls entry() with the stack pointer at top and returns on the caller's
-// stack: an outside call costs a few instructions, where a context switch
-// costs a signal-mask system call each way. The frame pointer keeps the
-// caller's stack for the return and for unwinders.
+// stack: an outside call costs a few instructions and leaves the task's
+// saved state alone. The frame pointer keeps the caller's stack for the
+// return and for unwinders.
 extern "C" void VeldrinCallOnStack(void (*entry)(), uintptr_t top);
 asm(R"(
     .text
@@ -186,14 +270,24 @@ bool IsEngineStackAllocated()
     return StackMapping != nullptr;
 }
 
+char* EngineStackBottom()
+{
+    return StackMapping ? StackMapping + GuardSize : nullptr;
+}
+
 void PrimeEngineTask(void (*entry)())
 {
     TaskEntryFunction = entry;
+    ForgetEngineStackFrames();
+#if defined(__x86_64__)
+    EngineTaskContext.stackPointer = PrimedStackPointer(EngineStackBottom() + EngineStackSize, TaskEntry);
+#else
     getcontext(&EngineTaskContext.context);
-    EngineTaskContext.context.uc_stack.ss_sp = StackMapping + GuardSize;
+    EngineTaskContext.context.uc_stack.ss_sp = EngineStackBottom();
     EngineTaskContext.context.uc_stack.ss_size = EngineStackSize;
     EngineTaskContext.context.uc_link = nullptr;   // the entry never returns
     makecontext(&EngineTaskContext.context, TaskEntry, 0);
+#endif
 }
 
 void ResumeDebuggerTask()
@@ -203,7 +297,7 @@ void ResumeDebuggerTask()
     EngineInTaskFlag = 1;
     void* guiFakeStack = nullptr;
     BeginStackSwitch(&guiFakeStack, EngineStack());
-    swapcontext(&GuiContext.context, &EngineTaskContext.context);
+    SwitchSides(GuiContext, EngineTaskContext);
     EndStackSwitch(guiFakeStack, nullptr);
 }
 
@@ -213,7 +307,7 @@ void YieldToGui()
         return;
     EngineInTaskFlag = 0;
     BeginStackSwitch(&EngineFakeStack, GuiStack);
-    swapcontext(&EngineTaskContext.context, &GuiContext.context);
+    SwitchSides(EngineTaskContext, GuiContext);
     EndStackSwitch(EngineFakeStack, &GuiStack);
 }
 

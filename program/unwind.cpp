@@ -117,6 +117,18 @@ bool IsMainName(const char* name)
     return StrEqualNoCase(name, "MAIN") == 0;
 }
 
+// The start-up routine the program enters at (_start, __start, ___start)
+// has no caller: past it r31 holds whatever an earlier run left there, as
+// after a load.
+bool IsStartName(const char* name)
+{
+    if (*name != '_')
+        return false;
+    while (*name == '_')
+        ++name;
+    return StrEqualNoCase(name, "START") == 0;
+}
+
 // The arguments: the parameters by name when the function's type and a
 // scope at its start are known, else words from the caller's stack.
 void PrintArguments(uint32_t pc)
@@ -205,7 +217,7 @@ uint16_t UnwindOneFrame(uint16_t mode)
     UnwindState.sp = callerSp;
     // A caller at the same pc and sp makes no progress; a recursion's frames
     // share their pc but not their sp.
-    if (IsMainName(name) || (callerPc == pc && callerSp == frameSp))
+    if (IsMainName(name) || IsStartName(name) || (callerPc == pc && callerSp == frameSp))
         UnwindState.stop = 1;
     if (!UnwindState.stop && !InCodeRange(callerPc))
         callerPc = SearchStack(callerPc);

@@ -2,6 +2,7 @@
 // captions, and the keyboard following the engine's input mode.
 #include "shell/codewindow.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -70,6 +71,11 @@ void TCODEWindow::TakeSnapshot() {
   OwnTextCells.assign(cells, ' ');
   OwnAttributeCells.assign(cells, kAttrNormal);
   CopyScreenRows(*this, OwnTextCells.data(), OwnAttributeCells.data(), 0, Rows, Columns);
+  // It goes on showing the pane's file or function, under that title; the
+  // title waiting for the current window stays where it is.
+  if (CodePaneTitle[0] == 0 || std::strcmp(Title, CodePaneTitle) == 0) return;
+  std::snprintf(Title, sizeof Title, "%s", CodePaneTitle);
+  ShowCaption();
 }
 
 void TCODEWindow::MakeCurrent() {
@@ -125,6 +131,10 @@ void TCODEWindow::SetCaption() {
     std::strncpy(Title, CodePaneTitlePtr, sizeof Title - 1);
     CodePaneTitlePtr = nullptr;
   }
+  ShowCaption();
+}
+
+void TCODEWindow::ShowCaption() {
   std::string caption = Title;
   if (FixMode >= 1 && FixMode <= 3) caption += CaptionSuffix;
   if (Kind == KindCode1) caption += "-1";

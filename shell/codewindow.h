@@ -79,6 +79,8 @@ class TCODEWindow : public TMainWindow {
 
  private:
   void TakeSnapshot();
+  // The caption from the title, the fix suffix and the window's number.
+  void ShowCaption();
   void SendClick(const QPoint& point);
   bool ShiftClickRuns(uint16_t modKeys) const;
   void FixToScope(uint16_t mode, int scopeMode);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/handover.h"
+#include "platform/system/message_box.h"
 #include "shell/combo_history.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
@@ -51,6 +52,8 @@ void BindHistory(QComboBox* combo, const TComboBoxData* history) {
   if (!history) return;
   for (const std::string& text : history->Strings) combo->addItem(SjisToQString(text.c_str()));
   combo->setEditText(SjisToQString(history->Selection.c_str()));
+  // Selected, so that typing replaces the last text.
+  if (QLineEdit* edit = combo->lineEdit()) edit->selectAll();
 }
 
 std::string AddToComboHistory(QComboBox* combo, TComboBoxData* history) {
@@ -79,16 +82,17 @@ int TDataDialog::Execute() {
   SetupWindow();
   adjustSize();
   CenterWindowOverFrame(this);
-  int result;
-  if (DialogTestHook) {
-    show();
-    DialogTestHook(*this);
-    result = this->result();
-    hide();
-  } else {
-    result = exec();
-  }
-  return result == Accepted ? IDOK : IDCANCEL;
+  return RunDialog(*this) == Accepted ? IDOK : IDCANCEL;
+}
+
+int RunDialog(QDialog& dialog) {
+  FocusKeeper focus;
+  if (!DialogTestHook) return dialog.exec();
+  dialog.show();
+  DialogTestHook(dialog);
+  int result = dialog.result();
+  dialog.hide();
+  return result;
 }
 
 bool TDataDialog::RunAction(const std::string& text, int action) {

@@ -20,6 +20,9 @@ extern std::function<void(QDialog&)> DialogTestHook;
 // Leaves the next entry of a list request in its buffer: resumes the
 // engine once (a test hands the entries over itself).
 extern void (*FetchListEntry)();
+// Runs the dialog modally, or shows it to the test hook when there is one;
+// the dialog's result.
+int RunDialog(QDialog& dialog);
 // Presses "ok", "cancel" or "help" of a dialog as a click would.
 void PressDialogButton(QDialog& dialog, const char* button);
 
@@ -33,7 +36,8 @@ void CenterWindowOverFrame(QWidget* window);
 // kept whole).
 std::string ComboText(const QComboBox* combo);
 std::string EditText(const QLineEdit* edit, size_t limit);
-// The history's entries into the combo, its current text shown.
+// The history's entries into the combo, its current text shown and
+// selected.
 void BindHistory(QComboBox* combo, const TComboBoxData* history);
 // The combo's text becomes the history's newest entry (when there is a
 // history); the combo shows the history again. Returns the text.

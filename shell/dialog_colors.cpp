@@ -57,8 +57,11 @@ class SetupColorDialog : public TFormDialog<Ui::WindowColorsDialog> {
       ui.list103->addItem(kTextNames[kind]);
     }
     ui.list103->addItem("Code Line No.");
-    ui.list103->setCurrentRow(2 * Kind + 2);
-    ui.list103->setCurrentRow(2 * Kind);
+    // Another row first, so that the window's own row is announced even
+    // when it is the list's first; each change moves Kind.
+    const int row = 2 * Kind;
+    ui.list103->setCurrentRow(row + 2);
+    ui.list103->setCurrentRow(row);
   }
   void CmOk() override {
     if (Kind == KindCode) {

@@ -29,6 +29,9 @@ class VD_Frame : public YMDIFrame {
   void ShowHelpContext(int index);
   // The Help button of a common dialog; answers 0.
   int CommonDialogHelp(QWidget* dialog);
+  // While a code window is active its items name the display they switch
+  // to.
+  void EvInitMenuPopup(QMenu* popup) override;
   void SaveLayoutOnExit();
 
  protected:

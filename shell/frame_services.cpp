@@ -8,10 +8,13 @@
 #include "platform/system/beep.h"
 #include "platform/system/string_resource.h"
 #include "program/watch_list.h"
+#include "shell/codewindow.h"
+#include "shell/command_ids.h"
 #include "shell/data_windows.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
 #include "shell/inspect_window.h"
+#include "shell/menus.h"
 #include "shell/sjis_text.h"
 
 const uint32_t HelpContextTable[kHelpContexts] = {1401, 1282, 1277, 1224, 1260, 1236, 1236, 1236,
@@ -23,6 +26,10 @@ constexpr int kMaxInspectWindows = 21;
 constexpr unsigned kStringInspectTitle = 1007;  // ｲﾝｽﾍﾟｸﾄ
 constexpr uint32_t kHelpIndex = 1401;
 constexpr uint32_t kFontDialogHelp = 1042, kCommonDialogHelp = 1034;
+// The texts of the code window's display switch and line items, by the
+// display they lead to.
+constexpr unsigned kStringToDisassembly = 1001, kStringToSource = 1002;
+constexpr unsigned kStringLineNumber = 1003, kStringAddress = 1004;
 constexpr const char* kFontTitleJapanese = "\xCC\xAB\xDD\xC4\x82\xCC\x8E\x77\x92\xE8";  // ﾌｫﾝﾄの指定
 
 const uint16_t kRefreshedKinds[] = {KindWatch, KindMemory, KindRegister, KindStack, KindLocal,
@@ -35,6 +42,13 @@ void VD_Frame::RefreshDataWindows() {
   for (uint16_t kind : kRefreshedKinds)
     if (auto* window = dynamic_cast<TSubWindow*>(DebugWindowTable[kind]))
       if (!window->IsIconic()) window->RefreshAfterStop();
+}
+
+void VD_Frame::EvInitMenuPopup(QMenu* popup) {
+  if (ActiveWindowKind != KindCode && ActiveWindowKind != KindCode1) return;
+  const bool source = CodePaneShowsSource();
+  SetMenuItemText(popup, CmSourceDisasmSwitch, source ? kStringToDisassembly : kStringToSource);
+  SetMenuItemText(popup, CmLineNumber, source ? kStringLineNumber : kStringAddress);
 }
 
 void VD_Frame::OpenInspectWindow() {

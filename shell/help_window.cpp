@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "shell/dialog_base.h"
 #include "shell/frame.h"
 #include "shell/mdiapp.h"
 #include "shell/sjis_text.h"
@@ -20,6 +23,15 @@ QString HelpDirectory() {
   return QFileInfo(file).absolutePath() + "/help";
 }
 
+// The page's width, at most the screen less a margin, so that the whole
+// window and its scroll bar stay on the screen.
+QSize HelpWindowSize() {
+  const QSize wanted(720, 560), margin(40, 80);
+  QScreen* screen = MainFrameWindow && MainFrameWindow->screen() ? MainFrameWindow->screen()
+                                                                 : QGuiApplication::primaryScreen();
+  return screen ? wanted.boundedTo(screen->availableGeometry().size() - margin) : wanted;
+}
+
 }  // namespace
 
 QString HelpPagePath(uint32_t context) {
@@ -32,7 +44,7 @@ void ShowHelpTopic(uint32_t context) {
     Viewer = new QTextBrowser(MainFrameWindow);
     Viewer->setWindowFlag(Qt::Window);
     Viewer->setOpenLinks(true);
-    Viewer->resize(720, 560);
+    Viewer->resize(HelpWindowSize());
     QObject::connect(Viewer, &QTextBrowser::sourceChanged, Viewer, [] {
       Viewer->setWindowTitle("VELDRIN Help - " + Viewer->documentTitle());
     });
@@ -40,6 +52,7 @@ void ShowHelpTopic(uint32_t context) {
   Viewer->setSearchPaths({HelpDirectory()});
   Viewer->setSource(QUrl::fromLocalFile(HelpPagePath(context)));
   Viewer->show();
+  CenterWindowOverFrame(Viewer);
   Viewer->raise();
   Viewer->activateWindow();
 }

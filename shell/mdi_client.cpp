@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QStyle>
 
 #include "engine/keyinput.h"
 #include "shell/command_ids.h"
@@ -111,7 +113,13 @@ void TMDICltNEW::CascadeDebugWindows() {
     TVDWindow* window = DebugWindowTable[kind];
     if (kind != KindInspect && window && !window->IsIconic()) WindowLayoutTable[kind].resizeFlag = 0;
   }
-  cascadeSubWindows();
+  // The area's own cascade shrinks every window to its smallest size.
+  std::vector<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : subWindowList(QMdiArea::StackingOrder))
+    if (!window->isHidden() && !window->isMinimized()) windows.push_back(window);
+  int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  std::vector<QRect> places = CascadeRectangles(static_cast<int>(windows.size()), viewport()->size(), step);
+  for (size_t i = 0; i < windows.size(); ++i) windows[i]->setGeometry(places[i]);
   SetClientRecord(LayoutClientSize());
 }
 

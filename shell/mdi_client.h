@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMdiArea>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,12 @@ struct TileRect {
 // width x height.
 std::vector<TileRect> TileRectangles(const std::vector<uint16_t>& kinds, int mainCount,
                                      int width, int height);
+
+// The places of `count` cascaded windows in a client area of that size,
+// back to front: each `step` right of and below the one behind it, all of
+// the size the steps leave. A cascade that would leave less than half the
+// area starts again at the top left.
+std::vector<QRect> CascadeRectangles(int count, QSize area, int step);
 
 // The client area's width and height minus 2, as the records hold it.
 QSize LayoutClientSize();

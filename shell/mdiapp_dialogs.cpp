@@ -2,13 +2,13 @@
 // Load, the display-font dialog, and the entries of the dialogs still to
 // come, which end as their Cancel would.
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <algorithm>
 #include <cstring>
 
 #include "shell/command_ids.h"
 #include "shell/dialog_base.h"
+#include "shell/font_dialog.h"
 #include "shell/frame.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
@@ -20,35 +20,20 @@ namespace {
 
 constexpr uint8_t kFrontZOrder = 12;  // the window just behind the active one
 
-// Both dialogs open centred over the main frame.
+// The open-file dialog opens centred over the main frame.
 int RunFileLoadDialog(QWidget* parent, OpenFileData& data) {
   QFileDialog dialog(parent, QString(), SjisToQString(data.InitialDir.c_str()), OpenFileFilter(data.Filter.c_str()));
+  // Qt's own dialog, which can be centred; it matches the patterns in any
+  // case, as program files are named either way.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.adjustSize();
   CenterWindowOverFrame(&dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+  if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   QString name = dialog.selectedFiles().front();
   QByteArray sjis = QStringToSjis(name);
   if (static_cast<size_t>(sjis.size()) >= sizeof data.FileName) return IDCANCEL;  // never a cut name
   std::memcpy(data.FileName, sjis.constData(), sjis.size() + 1);
-  return IDOK;
-}
-
-int RunFontDialog(QWidget* parent, LogFont& font) {
-  QFontDialog dialog(YFont(font), parent);
-  dialog.setOptions(QFontDialog::MonospacedFonts);
-  dialog.adjustSize();
-  CenterWindowOverFrame(&dialog);
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
-  QFont chosen = dialog.selectedFont();
-  QByteArray face = QStringToSjis(chosen.family());
-  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-  std::memcpy(font.lfFaceName, face.constData(),
-              std::min<size_t>(face.size(), sizeof font.lfFaceName - 1));
-  font.lfHeight = -QFontInfo(chosen).pixelSize();
-  font.lfWidth = 0;
-  font.lfWeight = chosen.weight();
-  font.lfItalic = chosen.italic();
   return IDOK;
 }
 

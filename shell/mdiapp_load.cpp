@@ -1,6 +1,7 @@
 // File > Load and File > Reload: the open-file dialog over the frame, the
 // load through the engine, and the plug-in's notice of a loaded program.
 #include <QDir>
+#include <string>
 
 #include "engine/options.h"
 #include "platform/system/string_resource.h"
@@ -15,10 +16,21 @@
 
 namespace {
 
-constexpr unsigned kStringFilterOut = 900, kStringFilterElf = 901;
+constexpr unsigned kStringFilterOut = 900, kStringFilterElf = 901, kStringFilterAll = 902;
 constexpr uint16_t kToolchainCwKind = 6;
 constexpr uint16_t kLoadRunning = 2;
 constexpr int kFilterSize = 256;
+
+// The tool chain's filter first, then all files.
+std::string LoadFilter() {
+  char filter[kFilterSize], all[kFilterSize];
+  LoadStringResource(ToolchainKind == kToolchainCwKind ? kStringFilterElf : kStringFilterOut, filter,
+                     sizeof filter);
+  LoadStringResource(kStringFilterAll, all, sizeof all);
+  std::string text = filter;
+  while (!text.empty() && text.back() == '|') text.pop_back();
+  return text + "|" + all;
+}
 
 }  // namespace
 
@@ -27,10 +39,7 @@ void TMDIApp::CmLoadProgram() {
   CloseTransientInspect();
   LoadDialogData.FileName[0] = 0;
   LoadDialogData.Flags |= OFN_LONGNAMES;
-  char filter[kFilterSize];
-  LoadStringResource(ToolchainKind == kToolchainCwKind ? kStringFilterElf : kStringFilterOut, filter,
-                     sizeof filter);
-  LoadDialogData.Filter = filter;
+  LoadDialogData.Filter = LoadFilter();
   LoadDialogData.InitialDir = BaseDirectory;
   QString current = QDir::currentPath();
   int answer = TFileLoadVDDialog(Frame, LoadDialogData);

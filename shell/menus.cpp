@@ -290,7 +290,11 @@ QMenu* BuildMenu(const char* title, const MenuItem* items, QWidget* parent, QPoi
   auto* menu = new QMenu(QString::fromUtf8(title), parent);
   FillMenu(menu, items, frame);
   new StatusTipToFrame(menu);
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] { AskEnablers(menu, CommandFrame(frame)); });
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] {
+    YMDIFrame* target = CommandFrame(frame);
+    AskEnablers(menu, target);
+    if (target) target->EvInitMenuPopup(menu);
+  });
   QObject::connect(menu, &QMenu::aboutToHide, menu, [] {
     if (MainStatusBar) MainStatusBar->SetHintText(nullptr);
   });
@@ -341,6 +345,13 @@ QMenu* WindowPopupMenu(uint16_t kind) {
 QMenu* RunPopupMenu() {
   static QPointer<QMenu> popup;
   return KeptPopup(popup, kRunMenu);
+}
+
+void SetMenuItemText(QMenu* menu, uint16_t id, unsigned stringId) {
+  char text[256];
+  if (LoadStringResource(stringId, text, sizeof text) == 0) return;
+  for (QAction* action : menu->actions())
+    if (action->data().toUInt() == id) action->setText(SjisToQString(text));
 }
 
 bool CommandHintText(uint16_t id, char* text, int size, const char** caption) {

@@ -27,6 +27,9 @@ void InstallMainMenu(YMDIFrame& frame);
 QMenu* WindowPopupMenu(uint16_t kind);
 // The run menu, which a code window shows with Ctrl and the right button.
 QMenu* RunPopupMenu();
+// The item of the command id (when the menu has one) takes the string's
+// text.
+void SetMenuItemText(QMenu* menu, uint16_t id, unsigned stringId);
 // A command's hint is its string: the status-bar text, a line feed, a short
 // caption. Leaves the status-bar text in text and points caption (when
 // asked for) at the caption, null when the string has no line feed; false

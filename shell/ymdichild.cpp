@@ -312,7 +312,11 @@ void YMDIChild::OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
       Invalidate();
     });
   }
-  if (wasActive != isActive) EvMDIActivate(isActive);
+  if (wasActive == isActive) return;
+  EvMDIActivate(isActive);
+  // The active window takes the keyboard however it came forward: the
+  // window bar restores an icon without a click in the window.
+  if (isActive && !Destroyed && !IsIconic() && !hasFocus()) setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void YMDIChild::ResizeSurface(const QSize& size) {

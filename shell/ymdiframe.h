@@ -10,6 +10,7 @@
 #include "shell/response_table.h"
 
 class QMdiArea;
+class QMenu;
 
 class YMDIFrame : public QMainWindow {
   Q_OBJECT
@@ -34,6 +35,9 @@ class YMDIFrame : public QMainWindow {
   // One command event through the active child, the frame and the
   // application, in that order; false when none has the id.
   bool Dispatch(CommandEvent& event);
+  // A menu of the frame's (the menu bar's or a window's pop-up) is about
+  // to open, its items' states already asked for.
+  virtual void EvInitMenuPopup(QMenu* popup) {}
 
  protected:
   virtual void SetupWindow() {}

@@ -46,11 +46,13 @@ extern "C" int ZxeRemoveBreakPoint(EmulatorHandle handle, const ZxeMemAddress* a
 
 extern "C" int ZxeInfo(EmulatorHandle handle, ZxeStatusRecord* status) {
   if (!status) return ZXE_ERR_PARAM;
-  return WithEmulator(handle, [status](Emulator& e, Emulator::Lock&) {
-    *status = {};
-    if (e.Running()) status->flags |= ZXE_STATUS_RUNNING;
-    return ZXE_OK;
-  });
+  // Without the lock: the engine polls this in a loop while the target
+  // runs, and each locked call would stop the run thread after its batch.
+  std::shared_ptr<Emulator> e = FindEmulator(handle);
+  if (!e) return ZXE_ERR_HANDLE;
+  *status = {};
+  if (e->Running()) status->flags |= ZXE_STATUS_RUNNING;
+  return ZXE_OK;
 }
 
 extern "C" int ZxeGetBreakStatus(EmulatorHandle handle, uint32_t* status) {

@@ -47,7 +47,7 @@ class Emulator : private vr4120::DebugHooks {
   int Run();
   int Step();
   void Break(Lock& lock);  // returns when the target has stopped
-  bool Running() const { return running_; }
+  bool Running() const { return running_.load(std::memory_order_acquire); }
   uint32_t BreakStatus() const;
   void ResetCpu(Lock& lock);
   void Initialise(Lock& lock);
@@ -81,7 +81,9 @@ class Emulator : private vr4120::DebugHooks {
   std::condition_variable cv_;
   std::atomic<int> waiters_{0};
   uint64_t served_ = 0;  // API calls finished; the run thread waits for one at most
-  bool running_ = false;
+  // Written under the lock; read without it by the status poll, so that a
+  // poll while the target runs never makes the run thread give way.
+  std::atomic<bool> running_{false};
   bool runRequested_ = false;
   bool quit_ = false;
   bool traceStop_ = false;  // the trace filled and TFULL BREAK asked for a stop

@@ -9,9 +9,11 @@ namespace {
 // within a fraction of a millisecond, long enough to cost nothing.
 constexpr uint64_t kBatch = 1u << 16;
 // Instructions run in the caller's thread before the run thread takes over:
-// a run that stops this soon (a breakpoint's next pass, a short go) costs
-// no hand-over between threads.
-constexpr uint64_t kCallerBatch = 1u << 12;
+// a run that stops this soon (a breakpoint's next pass, a short go, a step
+// over a call) costs no hand-over between threads, which on a busy host
+// can take longer than the run. A few milliseconds at most, so the
+// interface stays responsive.
+constexpr uint64_t kCallerBatch = 1u << 20;
 
 uint32_t CauseOf(vr4120::StopReason reason) {
   switch (reason) {

@@ -15,6 +15,7 @@
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
 #include "ui_double.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,24 +33,16 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 class HistoryStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veldrin-history-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
     ClearHistoryRing();
     for (auto& slot : UserKeyMacroSlots) slot[0] = 0;
     EngineMessageWord = 0;
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
   // A state file as SaveHistoryState writes it for the ring's current bytes.
   std::string SavedFile() {
     SaveHistoryState();
     return ReadAll(kHistoryStateFileName);
   }
-  fs::path dir_, previous_;
+  TestWorkFolder work_{"veldrin-history"};
 };
 
 TEST_F(HistoryStateTest, LayoutIsHeadTailFlagRingThenTexts) {

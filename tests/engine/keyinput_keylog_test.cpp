@@ -14,6 +14,7 @@
 #include "engine/keyinput.h"
 #include "engine/options.h"
 #include "platform/system/clock.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +27,6 @@ uint32_t TickingClock() { return fakeNow += 55; }
 class KeystrokeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veldrin-keylog-XXXXXX";
-    dir_ = mkdtemp(pattern);
     fakeNow = 7 * 55;
     SetTickSource(TickingClock);
     KeyBindingMode = 1;
@@ -44,12 +43,11 @@ class KeystrokeFileTest : public ::testing::Test {
     KeystrokeRecordOn = KeystrokePlaybackOn = 0;
     WindowsCreatedFlag = 0;
     SetTickSource(nullptr);
-    fs::remove_all(dir_);
   }
   static void FileCloseScript() { KeystrokeScript.handle = 0; }
 
   void StartPlayback(const std::string& script) {
-    std::string path = (dir_ / "keys.txt").string();
+    std::string path = (dir_.Path() / "keys.txt").string();
     std::ofstream(path, std::ios::binary) << script;
     std::strcpy(KeystrokeFileName, path.c_str());
     KeystrokePlaybackOn = 1;
@@ -67,7 +65,7 @@ class KeystrokeFileTest : public ::testing::Test {
     }
     return keys;
   }
-  fs::path dir_;
+  TestTempFolder dir_{"veldrin-keylog"};
 };
 
 TEST_F(KeystrokeFileTest, ScriptLinesAreTypedWithEnterAndCodeLinesAreKeys) {
@@ -102,7 +100,7 @@ TEST_F(KeystrokeFileTest, OverlongScriptLineIsCut) {
 }
 
 TEST_F(KeystrokeFileTest, MissingScriptSwitchesPlaybackOff) {
-  std::strcpy(KeystrokeFileName, (dir_ / "none.txt").c_str());
+  std::strcpy(KeystrokeFileName, (dir_.Path() / "none.txt").c_str());
   KeystrokePlaybackOn = 1;
   OpenKeystrokeFiles();
   EXPECT_EQ(KeystrokePlaybackOn, 0);
@@ -110,7 +108,7 @@ TEST_F(KeystrokeFileTest, MissingScriptSwitchesPlaybackOff) {
 }
 
 TEST_F(KeystrokeFileTest, RecordingWritesFlagsCodeAndCharacterOfEachKey) {
-  std::string path = (dir_ / "rec.log").string();
+  std::string path = (dir_.Path() / "rec.log").string();
   std::strcpy(KeystrokeFileName, path.c_str());
   KeystrokeRecordOn = 1;
   OpenKeystrokeFiles();

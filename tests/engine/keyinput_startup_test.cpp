@@ -12,6 +12,7 @@
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
 #include "ui_double.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,10 +21,6 @@ namespace {
 class StartupKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veldrin-startkeys-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
     ClearHistoryRing();
     TypedInputState.initMacroChecked = 0;
   }
@@ -31,11 +28,9 @@ class StartupKeysTest : public ::testing::Test {
     ui_.Quit();
     WindowsCreatedFlag = 0;
     TypedInputState.initMacroChecked = 0;
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
   UiDouble ui_;
-  fs::path dir_, previous_;
+  TestWorkFolder work_{"veldrin-startkeys"};
 };
 
 TEST_F(StartupKeysTest, InitMacroRunsOnceTheWindowsExist) {

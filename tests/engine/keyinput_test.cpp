@@ -14,6 +14,7 @@
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "target/run_control.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -251,10 +252,7 @@ TEST_F(KeyReaderTest, NavigationKeysGiveKeyNumbers) {
 }
 
 TEST_F(KeyReaderTest, StartupMacroIsTypedOnceWhenTheFileIsThere) {
-  char pattern[] = "/tmp/veldrin-keys-XXXXXX";
-  fs::path dir = mkdtemp(pattern);
-  fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  const TestWorkFolder work("veldrin-keys");
   std::ofstream("init.mcr") << "VER\r\n";
   TypedInputState.initMacroChecked = 0;
   WindowsCreatedFlag = 0;
@@ -264,8 +262,6 @@ TEST_F(KeyReaderTest, StartupMacroIsTypedOnceWhenTheFileIsThere) {
   fs::remove("init.mcr");
   std::ofstream("init.mcr") << "VER\r\n";
   EXPECT_EQ(ReadKey(), 0);
-  fs::current_path(previous);
-  fs::remove_all(dir);
   WindowsCreatedFlag = 0;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/system/beep.h"
 #include "program/symbols.h"
 #include "ui_double.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,17 +30,11 @@ const std::string kA = "\x82\xa0";  // a double-byte character
 class LineEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veldrin-editor-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
     ClearHistoryRing();
     ui_.Start();
   }
   void TearDown() override {
     ui_.Quit();
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
 
   // Keys in a small notation: plain characters, and {L} {R} {Ins} {Del} {BS}
@@ -86,7 +81,7 @@ class LineEditorTest : public ::testing::Test {
   std::string EditRow() const { return UiDouble::ScreenRow(TextScreen.cursorRow); }
 
   UiDouble ui_;
-  fs::path dir_, previous_;
+  TestWorkFolder work_{"veldrin-editor"};
 };
 
 struct EditCase {

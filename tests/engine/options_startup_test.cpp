@@ -10,6 +10,7 @@
 
 #include "engine/options.h"
 #include "ui_double.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ const std::string kIllegalOption =
 // Runs in a directory of its own, where the engine keeps its state files.
 class OptionStartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/veldrin-optstart-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_, previous_;
+  TestWorkFolder work_{"veldrin-optstart"};
 };
 
 TEST_F(OptionStartupTest, MalformedOptionShowsTheBoxAndTheStartGoesOn) {

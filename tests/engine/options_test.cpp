@@ -14,6 +14,7 @@
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/options.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -151,8 +152,8 @@ TEST(OptionStartTest, ParsingConvertsTheStoreSizeAndKeepsTheSourceList) {
 
 TEST(OptionStartTest, SourceListFromAFile) {
   ResetSettings();
-  char pattern[] = "/tmp/veldrin-options-XXXXXX";
-  fs::path dir = mkdtemp(pattern);
+  const TestTempFolder folder("veldrin-options");
+  const fs::path& dir = folder.Path();
   std::ofstream(dir / "dirs.txt") << "one;two three";
   std::string text = "-SD$\"" + (dir / "dirs.txt").string() + "\" -J";
   int errorAt = -1;
@@ -161,7 +162,6 @@ TEST(OptionStartTest, SourceListFromAFile) {
   std::ofstream(dir / "empty.txt").flush();
   text = "-SD$" + (dir / "empty.txt").string();
   EXPECT_EQ(ParseOptionText(text.c_str(), &errorAt), 1);
-  fs::remove_all(dir);
   ResetSettings();
 }
 

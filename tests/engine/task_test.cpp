@@ -2,6 +2,7 @@
 // the task, outside calls on the interface's stack, and the real start-up.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <functional>
 
@@ -25,6 +26,20 @@ std::function<void()> TaskBody;
         EngineWaitState = WaitStateParked;
         YieldToGui();
     }
+}
+
+// The arithmetic of the switch test, done without any switch.
+uint64_t Mixed(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t e, uint64_t f, int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        a = a * 3 + b;
+        b = b * 5 + c;
+        c = c * 7 + d;
+        d = d * 11 + e;
+        e = e * 13 + f;
+        f = f * 17 + a;
+    }
+    return a ^ b ^ c ^ d ^ e ^ f;
 }
 
 class TaskSwitchTest : public ::testing::Test {
@@ -59,6 +74,61 @@ TEST_F(TaskSwitchTest, ResumeAndYieldAlternateTheTwoSides)
     EXPECT_EQ(EngineInTaskFlag, 0u);
     ResumeDebuggerTask();
     EXPECT_EQ(trace, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(EngineWaitState, WaitStateParked);
+}
+
+// One third in the rounding mode that runs: it differs between upward and
+// toward zero, which tells whether MXCSR came back with the side.
+double OneThird()
+{
+    volatile double one = 1.0, three = 3.0;
+    return one / three;
+}
+
+// Values live in registers across the switches and the rounding mode are
+// each side's own: a switch that lost a preserved register or a control
+// word would mix them up.
+TEST_F(TaskSwitchTest, EachSideKeepsItsValuesAndRoundingMode)
+{
+    const int guiMode = std::fegetround();
+    uint64_t engineSum = 0;
+    bool engineModeKept = true;
+    StartBody([&] {
+        std::fesetround(FE_UPWARD);
+        const double third = OneThird();
+        uint64_t a = 1, b = 2, c = 3, d = 5, e = 7, f = 11;
+        for (int round = 0; round < 4; ++round) {
+            YieldToGui();
+            a = a * 3 + b;
+            b = b * 5 + c;
+            c = c * 7 + d;
+            d = d * 11 + e;
+            e = e * 13 + f;
+            f = f * 17 + a;
+            engineModeKept = engineModeKept && std::fegetround() == FE_UPWARD && OneThird() == third;
+        }
+        engineSum = a ^ b ^ c ^ d ^ e ^ f;
+        std::fesetround(guiMode);
+    });
+    std::fesetround(FE_TOWARDZERO);
+    const double third = OneThird();
+    uint64_t a = 2, b = 3, c = 5, d = 7, e = 11, f = 13;
+    bool guiModeKept = true;
+    for (int round = 0; round < 5; ++round) {
+        ResumeDebuggerTask();
+        a = a * 3 + b;
+        b = b * 5 + c;
+        c = c * 7 + d;
+        d = d * 11 + e;
+        e = e * 13 + f;
+        f = f * 17 + a;
+        guiModeKept = guiModeKept && std::fegetround() == FE_TOWARDZERO && OneThird() == third;
+    }
+    std::fesetround(guiMode);
+    EXPECT_TRUE(guiModeKept);
+    EXPECT_TRUE(engineModeKept);
+    EXPECT_EQ(engineSum, Mixed(1, 2, 3, 5, 7, 11, 4));
+    EXPECT_EQ(a ^ b ^ c ^ d ^ e ^ f, Mixed(2, 3, 5, 7, 11, 13, 5));
     EXPECT_EQ(EngineWaitState, WaitStateParked);
 }
 
@@ -223,8 +293,7 @@ TEST(EngineStackTest, GuardPageBelowTheStackFaults)
     EXPECT_DEATH(
         {
             TaskBody = [] {
-                volatile char* below = static_cast<volatile char*>(
-                    EngineTaskContext.context.uc_stack.ss_sp) - 1;
+                volatile char* below = EngineStackBottom() - 1;
                 *below = 1;
             };
             PrimeEngineTask(RunTaskBody);

@@ -8,7 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -17,23 +20,16 @@ public:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "veldrin-engine-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
+        directory_ = std::make_unique<TestWorkFolder>("veldrin-engine");
         const char* source = std::getenv("VELDRIN_SOURCE_DIR");
         fs::path config = fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG";
-        fs::copy_file(config, fs::path(directory_) / "RVDVR4120T.CFG");
-        ASSERT_EQ(chdir(directory_.c_str()), 0);
+        fs::copy_file(config, directory_->Path() / "RVDVR4120T.CFG");
     }
 
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    void TearDown() override { directory_.reset(); }
 
 private:
-    std::string directory_;
+    std::unique_ptr<TestWorkFolder> directory_;
 };
 
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new EngineWorkDirectory);

@@ -10,16 +10,12 @@
 #include "iowindow/store/io_preprocessor.h"
 #include "program/debug_store.h"
 #include "target/config_file.h"
+#include "temp_folder.h"
 
 const std::string& DefinitionDirectory()
 {
-    static const std::string directory = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veldrin-iodef-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(DefinitionDirectory()); });
-        return pattern + "/";
-    }();
+    static const TestTempFolder folder("veldrin-iodef");
+    static const std::string directory = folder.Name() + "/";
     return directory;
 }
 

@@ -308,6 +308,26 @@ TEST_F(ExecCommandsTest, EscStopsALongGo)
     EXPECT_EQ(ui_.StatusTexts().back(), cause) << "the forced break's text";
 }
 
+// A key waiting when the poll's time slice comes round stops an instruction
+// stream after the step it comes in, however many steps were asked for.
+TEST_F(ExecCommandsTest, EscStopsALongInstructionStream)
+{
+    ToDisassembly();
+    int resumes = 0;
+    ui_.beforeResume = [&resumes] {
+        if (++resumes == 40) {
+            EngineInputMailbox.character = 0x1B;
+            UiDouble::AdvanceTime(1000);   // the poll's slice is over
+        }
+    };
+    Run("T 20000");
+    ui_.beforeResume = nullptr;
+    EXPECT_TRUE(ui_.IsWaitingForKey());
+    EXPECT_GT(resumes, 40);
+    EXPECT_LT(resumes, 200) << "the stream ran on after the key";
+    EXPECT_EQ(EngineInputMailbox.character, 0) << "the poll took the key";
+}
+
 TEST_F(ExecCommandsTest, BadArgumentsAreRefused)
 {
     const uint32_t pc = Pc();

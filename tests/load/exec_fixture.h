@@ -3,6 +3,7 @@
 // pane's rows, and keys of the line editor.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,8 +29,11 @@ protected:
     {
         CodeCursor(false);
         if (searchesSources_) {
+            // Files found through the path are not found without it.
             unsetenv("VDSRC");
-            ForgetMissingSourceFiles();
+            CloseSourceFiles();
+            for (RecentSourceFile& slot : RecentSourceFiles)
+                slot = {};
         }
         LoadSession::TearDown();
     }
@@ -55,6 +59,22 @@ protected:
     {
         std::string out = Run("L " + file);
         ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    }
+
+    // Types the line and resumes the engine until the run it starts has
+    // ended: a run's length is the board's, not a number of resumes. A
+    // run that is still going after a minute fails the test.
+    std::string RunToStop(const std::string& line)
+    {
+        std::string out = Run(line);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while ((RunState & kRunRunning) != 0 && std::chrono::steady_clock::now() < deadline) {
+            const uint8_t* mark = ScrollBackRing.end;
+            ui_.RunUntilKeyWait();
+            out += TextSince(mark);
+        }
+        EXPECT_EQ(RunState & kRunRunning, 0u) << line << " still runs";
+        return out;
     }
 
     // The program stopped by "G at", the code pane showing source.

@@ -26,6 +26,7 @@ protected:
         ProgramFileName[0] = 0;   // as after a start without a program
         CodePositionStack.count = 0;   // no code positions saved by an earlier test
         ui_.Start("-XG");
+        Run("BC *");   // the table outlives a session: none from an earlier test
     }
 
     static std::string TestProgram(const std::string& variant)

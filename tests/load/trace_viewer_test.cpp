@@ -242,8 +242,7 @@ TEST_F(TraceViewerTest, FullTraceMemoryPagesAcrossCacheFillsBothWays)
 {
     Run("&TFULL BREAK");
     TraceOptionWord |= kTraceStopWhenFull;
-    Run("G");
-    EXPECT_EQ(RunState & kRunRunning, 0u) << "the full trace memory stops the target";
+    RunToStop("G");
     EXPECT_NE(Run("TD").find(" Trace Data  = -262143 to 0"), std::string::npos);
     std::vector<int32_t> numbers = Numbers(Run("B"));
     ASSERT_FALSE(numbers.empty());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QComboBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,9 @@
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell/mainwindow.h"
+#include "shell/menus.h"
+#include "shell/sjis_text.h"
+#include "platform/system/string_resource.h"
 #include "shell_test_main.h"
 
 namespace {
@@ -116,6 +120,24 @@ TEST_F(CodeWindowEngineTest, LineNumberClickSetsTheBreakpointOfTheRowUnderThePoi
   }
 }
 
+// Whether the line-number field of a text-screen row is painted as the
+// code cursor's.
+bool RowHasCursorMark(int screenRow) {
+  return TextScreen.cells[screenRow * kScreenRowStride + 1] == kMarkCursor;
+}
+
+// A breakpoint toggled on another row leaves the cursor's mark on the
+// cursor's row alone.
+TEST_F(CodeWindowEngineTest, BreakpointClickLeavesOneCursorMark) {
+  ASSERT_TRUE(ScrollTopRowTo("NextRecord = PtrParIn->PtrComp"));
+  ClickCell(8, 0);
+  ASSERT_EQ(CodePane.cursorRow, 1);
+  ClickCell(1, 2);
+  ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+  for (int row = 1; row < CodeSplitRow - 1; ++row)
+    EXPECT_EQ(RowHasCursorMark(row), row == 1) << ScreenRowText(row);
+}
+
 TEST_F(CodeWindowEngineTest, TextClickPutsTheCursorOnTheRowUnderThePointer) {
   ClickCell(8, 2);
   EXPECT_EQ(CodeCursorModeFlag, 1u);
@@ -178,6 +200,39 @@ TEST_F(CodeWindowEngineTest, WatchCommandLeavesThePlainKeyLegend) {
   TestFrame().ProcessCommand(CmAddWatch);
   Settle();
   EXPECT_EQ(KeyBarIndex & 0x3FFF, 11);
+}
+
+// The pop-up's display switch and line items name the display they lead
+// to, as the engine's display changes.
+TEST_F(CodeWindowEngineTest, PopupItemsNameTheOtherDisplay) {
+  ASSERT_TRUE(ActiveWindowKind == KindCode || ActiveWindowKind == KindCode1) << ActiveWindowKind;
+  QMenu* menu = WindowPopupMenu(KindCode);
+  auto shownTexts = [menu] {
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (uint16_t id : {CmSourceDisasmSwitch, CmLineNumber})
+      for (QAction* action : menu->actions())
+        if (action->data().toUInt() == id) texts << action->text();
+    return texts;
+  };
+  auto strings = [](unsigned first, unsigned second) {
+    QStringList texts;
+    for (unsigned id : {first, second}) {
+      char text[64] = "";
+      LoadStringResource(id, text, sizeof text);
+      texts << SjisToQString(text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(shownTexts(), strings(1001, 1003));
+  TestFrame().ProcessCommand(CmSourceDisasmSwitch);
+  Settle();
+  ASSERT_EQ(CodePane.paneMode, kPaneDisasm);
+  EXPECT_EQ(shownTexts(), strings(1002, 1004));
+  TestFrame().ProcessCommand(CmSourceDisasmSwitch);
+  Settle();
+  EXPECT_EQ(CodePane.paneMode, kPaneSource);
+  EXPECT_EQ(shownTexts(), strings(1001, 1003));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // fields' checks and limits hold.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/breakpoints.h"
 #include "engine/codepane.h"
@@ -20,12 +22,14 @@
 #include "program/name_pool.h"
 #include "program/symbols.h"
 #include "shell/cmdwindow.h"
+#include "shell/colorref.h"
 #include "shell/combo_history.h"
 #include "shell/command_ids.h"
 #include "shell/data_dialogs.h"
 #include "shell/dialog_base.h"
 #include "shell/dialog_data.h"
 #include "shell/frame.h"
+#include "shell/layout_keys.h"
 #include "shell/load_program_file.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
@@ -126,6 +130,29 @@ TEST(DialogsTest, WindowColoursEditTheCodeWindowsHighlight) {
     EXPECT_EQ(+WindowLayoutTable[KindCode].colours[0], +before[KindCode].colours[0]);
   }
   std::memcpy(WindowLayoutTable, saved, sizeof saved);
+  ActiveWindowKind = savedKind;
+}
+
+// The dialog opens on the active window's background entry, its bars on
+// that window's colour; both code windows share the first one's entries.
+TEST(DialogsTest, WindowColoursOpenOnTheActiveWindowsEntry) {
+  VD_Frame& frame = TestFrame();
+  uint16_t savedKind = ActiveWindowKind;
+  const uint16_t kinds[] = {KindWatch, KindMemory, KindRegister, KindCommand, KindCode1};
+  for (uint16_t kind : kinds) {
+    ActiveWindowKind = kind;
+    uint16_t shown = kind == KindCode1 ? uint16_t(KindCode) : kind;
+    Answer answer([shown](QDialog& dialog) {
+      QListWidget* list = Field<QListWidget>(dialog, "list103");
+      ASSERT_NE(list->currentItem(), nullptr);
+      EXPECT_EQ(list->currentItem()->text(), QString(LayoutKeyTexts[shown])) << shown;
+      COLORREF background = WindowLayoutTable[shown].colours[0];
+      EXPECT_EQ(Field<QScrollBar>(dialog, "bar100")->value(), int(background & 0xFF)) << shown;
+      EXPECT_EQ(Field<QScrollBar>(dialog, "bar102")->value(), int(background >> 16 & 0xFF)) << shown;
+      PressDialogButton(dialog, "cancel");
+    });
+    frame.ProcessCommand(CmWindowColours);
+  }
   ActiveWindowKind = savedKind;
 }
 
@@ -306,6 +333,62 @@ TEST(DialogsTest, ExpressionGoesToTheResultAndTheHistory) {
     if (ok) EXPECT_EQ(ExpressionHistory->Strings.front(), "Int_Glob");
     else EXPECT_EQ(ExpressionHistory->Strings.size(), entries);
   }
+}
+
+// The last text comes selected, so that typing replaces it: a watch on
+// IntGlob, then one on *PtrGlb, watches *PtrGlb.
+TEST(DialogsTest, ExpressionTypedAfterTheLastOneReplacesIt) {
+  TestFrame();
+  char result[1024];
+  for (const char* typed : {"IntGlob", "*PtrGlb"}) {
+    Answer answer([typed](QDialog& dialog) {
+      PumpEvents();
+      QLineEdit* edit = Field<QComboBox>(dialog, "combo101")->lineEdit();
+      EXPECT_EQ(edit->selectedText(), edit->text());
+      TypeText(edit, typed);
+      PressDialogButton(dialog, "ok");
+    });
+    ASSERT_EQ(InsWatchString(nullptr, 0, result), IDOK);
+    EXPECT_STREQ(result, typed);
+  }
+}
+
+// Every history dialog opens with the focus in its first combo, on the
+// current text, selected.
+TEST(DialogsTest, HistoryCombosOpenWithTheirTextSelected) {
+  TestFrame();
+  TComboBoxData addresses{{"80001000"}, "80001000"}, data{{"12"}, "12"};
+  const TComboBoxData kept[] = {*FindHistory, *BreakpointHistory};
+  *FindHistory = {{"Proc1"}, "Proc1"};
+  *BreakpointHistory = {{"main"}, "main"};
+  auto noEntry = [](uint32_t, std::string&, std::string&) { return 1; };
+  auto noRegion = [](uint32_t, uint32_t) { return 0; };
+  struct Case {
+    const char* what;
+    const char* combo;  // the one with the focus
+    std::function<void()> open;
+  } cases[] = {
+      {"memory entry", "combo102", [&] { MemEnterDialog(nullptr, addresses, data, noEntry); }},
+      {"memory address", "combo100", [&] { MemAdrDialog(nullptr, addresses, 16, noRegion); }},
+      {"find", "combo100", [] {
+         std::string text;
+         FindDialog(*DebugWindowTable[KindCommand], text);
+       }},
+      {"breakpoint", "combo100", [] { BreakPointDialog(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    Answer answer([&c](QDialog& dialog) {
+      PumpEvents();
+      QComboBox* combo = Field<QComboBox>(dialog, c.combo);
+      EXPECT_EQ(QApplication::focusWidget(), combo) << c.what;
+      EXPECT_FALSE(combo->currentText().isEmpty()) << c.what;
+      EXPECT_EQ(combo->lineEdit()->selectedText(), combo->currentText()) << c.what;
+      PressDialogButton(dialog, "cancel");
+    });
+    c.open();
+  }
+  *FindHistory = kept[0];
+  *BreakpointHistory = kept[1];
 }
 
 // Empty input does nothing; text the engine refuses keeps the dialog open.

@@ -1,18 +1,29 @@
-// A load that the interface starts: its progress dialog with Esc on the
-// bar, and the box that shows a failed load (and only a failed one).
+// A load that the interface starts: the file dialog's filters, the
+// progress dialog with Esc on the bar, and the box that shows a failed load
+// (and only a failed one).
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "engine/handover.h"
+#include "engine/options.h"
 #include "platform/system/string_resource.h"
 #include "program/load_command.h"
+#include "program/source_files.h"
 #include "program/symbols.h"
+#include "shell/command_ids.h"
+#include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell/load_progress_dialog.h"
+#include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
 #include "target/memory_layer.h"
@@ -87,6 +98,66 @@ TEST(LoadDialogTest, EscOnTheBarCancelsTheTransfer)
   EXPECT_EQ(LoadProgressDialog, nullptr);
   EXPECT_EQ(LoadProgressState, 0);
   EXPECT_EQ(TransferCancelFlag, 0);
+}
+
+// The dialogs as the application shows them, before a test puts its own
+// answers in their place.
+const FileLoadDialogHook kFileLoadDialog = TFileLoadVDDialog;
+
+// The names the file dialog lists under its current filter, once its model
+// has read the folder.
+QStringList ListedNames(QFileDialog& dialog, const QString& folder) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!model) return {};
+  QStringList names;
+  for (int i = 0; i < 200; ++i) {
+    PumpEvents();
+    QModelIndex root = model->index(folder);
+    if (model->canFetchMore(root)) model->fetchMore(root);
+    names.clear();
+    for (int row = 0; row < model->rowCount(root); ++row) names << model->fileName(model->index(row, 0, root));
+    if (names.size() >= 2) break;
+  }
+  names.sort();
+  return names;
+}
+
+// File > Load offers the tool chain's filter first and all files after it;
+// the patterns match in any case, and a program without an extension shows
+// under all files.
+TEST(LoadDialogTest, OffersTheProgramsThenAllFiles) {
+  TestFrame();
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "veldrin-load-filters";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"A.OUT", "b.out", "c.txt", "dry"}) std::fclose(std::fopen((folder / name).c_str(), "w"));
+  char savedBase[sizeof BaseDirectory];
+  std::memcpy(savedBase, BaseDirectory, sizeof savedBase);
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", folder.c_str());
+  uint16_t savedToolchain = ToolchainKind;
+  TFileLoadVDDialog = kFileLoadDialog;
+  struct Case {
+    uint16_t toolchain;
+    const char* programs;
+    QStringList programFiles;
+  } cases[] = {{4, "実行ﾌｧｲﾙ (*.OUT)", {"A.OUT", "b.out"}}, {6, "実行ﾌｧｲﾙ (*.ELF *.OUT)", {"A.OUT", "b.out"}}};
+  const QString all = QString::fromUtf8("全てのﾌｧｲﾙ (*)");
+  const QString where = QString::fromStdString(folder.string());
+  for (const Case& c : cases) {
+    ToolchainKind = c.toolchain;
+    DialogAnswer answer([&](QDialog& shown) {
+      auto& dialog = static_cast<QFileDialog&>(shown);
+      EXPECT_EQ(dialog.nameFilters(), QStringList({QString::fromUtf8(c.programs), all}));
+      EXPECT_EQ(dialog.selectedNameFilter(), QString::fromUtf8(c.programs));
+      EXPECT_EQ(ListedNames(dialog, where), c.programFiles) << c.toolchain;
+      dialog.selectNameFilter(all);
+      EXPECT_EQ(ListedNames(dialog, where), QStringList({"A.OUT", "b.out", "c.txt", "dry"})) << c.toolchain;
+      dialog.reject();
+    });
+    TestFrame().ProcessCommand(CmLoadProgram);
+  }
+  ToolchainKind = savedToolchain;
+  std::memcpy(BaseDirectory, savedBase, sizeof savedBase);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

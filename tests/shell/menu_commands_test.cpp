@@ -4,9 +4,16 @@
 // font, the environment setup and the hints.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QListWidget>
 #include <QMenu>
+#include <QSpinBox>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -23,7 +30,9 @@
 #include "shell/codewindow.h"
 #include "shell/command_ids.h"
 #include "shell/data_windows.h"
+#include "shell/dialog_base.h"
 #include "shell/engine_tick.h"
+#include "shell/font_dialog.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
 #include "shell/inspect_window.h"
@@ -398,6 +407,49 @@ TEST(MenuCommandsTest, DisplayFontStartsFromTheCharacterHeight) {
   Choose(CmDisplayFont);
   EXPECT_LT(OfferedFont.lfHeight, 0);
   EXPECT_EQ(window->Metrics.tmHeight, height);
+}
+
+// The dialog opens on the face, style and size the window shows, among the
+// installed fixed-pitch faces. In a child process: the shown dialog moves
+// the window system's activation about.
+void FontDialogOpensOnTheWindowsFont() {
+  ActivateWindowKind(KindCommand);
+  PumpEvents();
+  ASSERT_EQ(ActiveWindowKind, KindCommand);
+  TVDWindow* window = DebugWindowTable[KindCommand];
+  const QFontInfo shown(*window->Font);
+  const int height = window->Metrics.tmHeight;
+  TFontDlg = RunFontDialog;  // an earlier test may have put its own in its place
+  DialogAnswer answer([&shown](QDialog& dialog) {
+    auto* faces = dialog.findChild<QListWidget*>("faceList");
+    auto* styles = dialog.findChild<QListWidget*>("styleList");
+    auto* size = dialog.findChild<QSpinBox*>("sizeBox");
+    ASSERT_TRUE(faces && styles && size);
+    ASSERT_TRUE(faces->currentItem() && styles->currentItem());
+    EXPECT_EQ(faces->currentItem()->text(), shown.family());
+    EXPECT_EQ(styles->currentItem()->text(), QFontDatabase::styleString(shown));
+    EXPECT_EQ(size->value(), shown.pixelSize());
+    QStringList listed;
+    for (int row = 0; row < faces->count(); ++row) listed << faces->item(row)->text();
+    EXPECT_EQ(listed, FixedPitchFaces());
+    PressDialogButton(dialog, "ok");
+  });
+  Choose(CmDisplayFont);
+  EXPECT_EQ(window->Metrics.tmHeight, height) << "OK as it opened keeps the font";
+  EXPECT_EQ(QFontInfo(*window->Font).family(), shown.family());
+}
+
+TEST(MenuCommandsDeathTest, DisplayFontDialogOpensOnTheWindowsFont) {
+  ExpectPassesInAChild([] { TestFrame(); }, FontDialogOpensOnTheWindowsFont);
+}
+
+// The Japanese face with its double-width characters is fixed-pitch (the
+// font database does not say so); its proportional sister is not.
+TEST(MenuCommandsTest, FixedPitchFacesTakeTheJapaneseGothic) {
+  TestApplication();
+  QStringList faces = FixedPitchFaces();
+  EXPECT_TRUE(faces.contains("IPAGothic", Qt::CaseInsensitive)) << faces.join(", ").toStdString();
+  EXPECT_FALSE(faces.contains("IPAPGothic", Qt::CaseInsensitive));
 }
 
 // A Cancel in the exit question that follows leaves no setup wish behind.

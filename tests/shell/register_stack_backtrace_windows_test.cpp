@@ -269,6 +269,17 @@ TEST_F(StoppedInProc1, BacktraceLinesAndTheJumpToAFrame) {
 
 // A line shorter than the source column ends where it ends: nothing of the
 // buffer past its end is shown.
+// A load again puts the PC at the start-up routine: the back trace ends
+// there, whatever r31 still holds from the run.
+TEST_F(StoppedInProc1, BacktraceAfterALoadAgainIsTheStartRoutineAlone) {
+  ASSERT_GT(Backtrace().TotalLines, 1u);
+  ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
+  for (int i = 0; i < 4; ++i) RunTick();
+  ASSERT_EQ(RegisterCache.low[kPcLine], SymbolAddress("_start"));
+  EXPECT_EQ(Backtrace().TotalLines, 1u);
+  EXPECT_NE(Line(Backtrace(), 0).find("_start()"), std::string::npos) << Line(Backtrace(), 0);
+}
+
 TEST(BacktraceDisplayText, ColumnsByTheFlags) {
   char full[kLineWorkSize] = {};
   std::snprintf(full, sizeof full, "%-20s|%s", "DRY.C(120)", "80001000 Proc1(1, 2)");

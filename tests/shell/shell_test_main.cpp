@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell/project_file.h"
+#include "temp_folder.h"
 #include "shell/window_layout.h"
 
 namespace {
@@ -42,24 +44,31 @@ std::filesystem::path SourceRoot() {
 // what the engine writes there goes with it.
 class WorkingDirectoryEnvironment : public ::testing::Environment {
  public:
+  static constexpr const char* kFolderVariable = "VELDRIN_TEST_FOLDER";
   void SetUp() override {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/veldrin-shell-XXXXXX";
-    Directory = mkdtemp(pattern);
-    fs::path config = SourceRoot() / "resources/demo/RVDVR4120T.CFG";
-    fs::copy_file(config, fs::path(Directory) / "RVDVR4120T.CFG");
-    fs::current_path(Directory);
+    // The child of a death test that runs the program afresh works in its
+    // parent's folder, named in the environment: the parent removes it,
+    // the child ends without a tear-down.
+    const char* parents = std::getenv(kFolderVariable);
+    if (parents && !GTEST_FLAG_GET(internal_run_death_test).empty()) {
+      fs::current_path(parents);
+      return;
+    }
+    Directory = std::make_unique<TestWorkFolder>("veldrin-shell");
+    setenv(kFolderVariable, Directory->Name().c_str(), 1);
+    fs::copy_file(SourceRoot() / "resources/demo/RVDVR4120T.CFG", Directory->Path() / "RVDVR4120T.CFG");
     WriteDefaultProjectFile();
     // A runtime directory of its own, as the single-instance lock wants.
-    fs::path runtime = fs::path(Directory) / "runtime";
+    fs::path runtime = Directory->Path() / "runtime";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(Directory); }
+  void TearDown() override { Directory.reset(); }
 
  private:
-  std::string Directory;
+  std::unique_ptr<TestWorkFolder> Directory;
 };
 
 [[maybe_unused]] ::testing::Environment* const kWorkingDirectory =

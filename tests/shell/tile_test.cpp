@@ -81,6 +81,36 @@ INSTANTIATE_TEST_SUITE_P(
         TileCase{"Nothing", {}, 0, 1000, 800, {}}),
     [](const ::testing::TestParamInfo<TileCase>& info) { return std::string(info.param.name); });
 
+struct CascadeCase {
+  const char* name;
+  int count;
+  QSize area;
+  int step;
+  std::vector<QRect> expected;
+};
+
+void PrintTo(const CascadeCase& c, std::ostream* os) { *os << c.name; }
+
+class CascadeArithmeticTest : public ::testing::TestWithParam<CascadeCase> {};
+
+TEST_P(CascadeArithmeticTest, PlacesEachWindow) {
+  const CascadeCase& c = GetParam();
+  EXPECT_EQ(CascadeRectangles(c.count, c.area, c.step), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CascadeArithmeticTest,
+    ::testing::Values(
+        CascadeCase{"EachAStepFurther", 3, {1000, 600}, 20,
+                    {{0, 0, 960, 560}, {20, 20, 960, 560}, {40, 40, 960, 560}}},
+        // Three steps would leave less than half of the 80 pixels.
+        CascadeCase{"StartsOverBeforeHalfTheArea", 5, {100, 80}, 20,
+                    {{0, 0, 60, 40}, {20, 20, 60, 40}, {40, 40, 60, 40}, {0, 0, 60, 40},
+                     {20, 20, 60, 40}}},
+        CascadeCase{"OneWindowFillsTheArea", 1, {500, 400}, 20, {{0, 0, 500, 400}}},
+        CascadeCase{"Nothing", 0, {500, 400}, 20, {}}),
+    [](const ::testing::TestParamInfo<CascadeCase>& info) { return std::string(info.param.name); });
+
 // Saves the layout and the windows' states and gives them back, so that the
 // other tests find the frame as it was.
 class ArrangementTest : public ::testing::Test {
@@ -205,6 +235,30 @@ TEST_F(ArrangementTest, CascadeClearsTheResizeFlagsOfOpenWindows) {
   const WindowLayoutRecord client = WindowLayoutTable[kClientLayoutKind];  // packed: by value
   EXPECT_EQ(client.right, size.width());
   EXPECT_EQ(client.bottom, size.height());
+}
+
+// Every open window keeps a usable size inside the client, its title
+// below and right of the one behind it.
+TEST_F(ArrangementTest, CascadeKeepsTheWindowsUsable) {
+  MainFrameWindow->ProcessCommand(CmCascade);
+  PumpEvents();
+  QMdiArea* area = MainFrameWindow->GetClientWindow();
+  QRect client(QPoint(0, 0), area->viewport()->size());
+  QPoint previous(-1, -1);
+  int open = 0;
+  for (QMdiSubWindow* window : area->subWindowList(QMdiArea::StackingOrder)) {
+    if (window->isHidden() || window->isMinimized()) continue;
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    ++open;
+    QRect place = window->geometry();
+    EXPECT_TRUE(client.contains(place));
+    // List windows round their height to whole lines.
+    EXPECT_GE(place.width(), client.width() / 3);
+    EXPECT_GE(place.height(), client.height() / 3);
+    EXPECT_NE(place.topLeft(), previous);
+    previous = place.topLeft();
+  }
+  EXPECT_GT(open, 2);
 }
 
 void SetRect(WindowLayoutRecord& record, int left, int top, int right, int bottom) {

@@ -8,11 +8,14 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "engine/handover.h"
 #include "platform/system/beep.h"
@@ -21,6 +24,7 @@
 #include "shell/codewindow.h"
 #include "shell/combo_history.h"
 #include "shell/data_windows.h"
+#include "shell/dialog_base.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
 #include "shell/inspect_window.h"
@@ -228,6 +232,28 @@ TEST_F(HelpTest, CommonDialogHelpTellsTheFontDialogFromTheOthers) {
 
 // The pages beside the program: one for every help context the debugger
 // names, and a contents page.
+// The help window opens over the frame, on the screen, and a long page
+// scrolls in it.
+TEST(HelpPagesTest, TheWindowStaysOnTheScreenAndALongPageScrolls) {
+  const char* build = std::getenv("VELDRIN_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "run by ctest, which names the build directory";
+  TestFrame();
+  char* saved = HelpFilePath;
+  std::string path = std::string(build) + "/bin/RVDVR4120T.HLP";
+  HelpFilePath = path.data();
+  ShowHelpTopic(1401);
+  PumpEvents();
+  QTextBrowser* viewer = HelpViewer();
+  ASSERT_NE(viewer, nullptr);
+  const QRect screen = viewer->screen()->geometry();
+  EXPECT_TRUE(screen.contains(viewer->frameGeometry())) << viewer->frameGeometry().y();
+  EXPECT_EQ(viewer->frameGeometry().topLeft(),
+            CenteredPosition(viewer->frameGeometry().size(), MainFrameWindow->frameGeometry(), screen.size()));
+  EXPECT_GT(viewer->verticalScrollBar()->maximum(), 0);
+  viewer->close();
+  HelpFilePath = saved;
+}
+
 TEST(HelpPagesTest, EveryNamedContextHasItsPage) {
   const char* build = std::getenv("VELDRIN_BUILD_DIR");
   if (build == nullptr) GTEST_SKIP() << "run by ctest, which names the build directory";

@@ -72,7 +72,6 @@ TEST(WindowLayoutRestartDeathTest, LayoutBreakpointsAndOptionsSurviveARestart) {
   GTEST_FLAG_SET(death_test_style, "fast");
   WriteDefaultProjectFile();
   EXPECT_EXIT(std::_Exit(SetUpAndEnd()), ::testing::ExitedWithCode(0), "");
-  system("cat -A RVDVR4120T.YPJ > /tmp/x/saved.txt");
   EXPECT_EXIT(std::_Exit(StartAgainAndCheck()), ::testing::ExitedWithCode(0), "");
   WriteDefaultProjectFile();
 }

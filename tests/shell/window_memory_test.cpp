@@ -14,15 +14,20 @@
 #include "engine/interpreter.h"
 #include "engine/options.h"
 #include "engine/textscreen.h"
+#include "platform/system/string_resource.h"
 #include "shell/cmdwindow.h"
 #include "shell/data_windows.h"
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell/memory_window.h"
+#include "shell/sjis_text.h"
+#include "shell/status_bar.h"
 #include "shell_test_main.h"
 #include "target/memory_layer.h"
 
 namespace {
+
+constexpr unsigned kStringRequestRefused = 729;
 
 TMemoryWindow& Memory() { return *dynamic_cast<TMemoryWindow*>(DebugWindowTable[KindMemory]); }
 
@@ -123,8 +128,9 @@ void FieldsScrollSideways() {
 }
 CHILD_TEST(FieldCursorScrollsTheFieldsSideways, FieldsScrollSideways)
 
-// Data entered at a field is written to the target and the line shows it;
-// a text the engine refuses writes nothing.
+// Data entered at a field is written to the target and the line shows it,
+// with no refusal in the status bar; a text the engine refuses writes
+// nothing.
 void EnteredDataReachesTheTarget() {
   TMemoryWindow& window = Memory();
   uint32_t address = AddressOf("IntGlob");
@@ -136,6 +142,10 @@ void EnteredDataReachesTheTarget() {
   std::string data = "1234ABCD";
   EXPECT_EQ(window.EnterData(address, addressText, data), 0);
   EXPECT_EQ(WindowLine(window.TopLine).substr(11, 8), "1234ABCD");
+  for (int i = 0; i < 3; ++i) RunTick();
+  char refusal[64];
+  ASSERT_NE(LoadStringResource(kStringRequestRefused, refusal, sizeof refusal), 0);
+  EXPECT_NE(MainStatusBar->MessageText(), SjisToQString(refusal));
   // A text the engine refuses writes nothing.
   std::string bad = "xyz";
   EXPECT_EQ(window.EnterData(address, addressText, bad), 1);

@@ -14,26 +14,13 @@
 #include <string>
 
 #include "target/emulator_calls.h"
+#include "temp_folder.h"
 
 // A fresh working directory for the test's lifetime, holding the
-// configuration file it was given.
-class PrivateDirectory {
+// configuration file it was given; it goes with everything the test wrote.
+class PrivateDirectory : public TestWorkFolder {
 public:
-    explicit PrivateDirectory(const std::string& config)
-    {
-        char pattern[] = "/tmp/veldrin-board-XXXXXX";
-        if (mkdtemp(pattern) == nullptr || getcwd(home_, sizeof home_) == nullptr ||
-            chdir(pattern) != 0)
-            std::abort();
-        dir_ = pattern;
-        WriteConfig(config);
-    }
-    ~PrivateDirectory()
-    {
-        std::remove("RVDVR4120T.CFG");
-        if (chdir(home_) == 0)
-            rmdir(dir_.c_str());
-    }
+    explicit PrivateDirectory(const std::string& config) : TestWorkFolder("veldrin-board") { WriteConfig(config); }
     static void WriteConfig(const std::string& text)
     {
         if (FILE* f = std::fopen("RVDVR4120T.CFG", "wb")) {
@@ -41,10 +28,6 @@ public:
             std::fclose(f);
         }
     }
-
-private:
-    std::string dir_;
-    char home_[1024];
 };
 
 class SimulatedBoard {

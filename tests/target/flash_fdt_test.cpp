@@ -11,6 +11,7 @@
 
 #include "platform/zxe4w32/flash_memory.h"
 #include "target/flash_areas.h"
+#include "temp_folder.h"
 
 // Found by the vector comparisons below, beside FlashSectorPair itself.
 static bool operator==(const FlashSectorPair& a, const FlashSectorPair& b)
@@ -24,24 +25,16 @@ namespace fs = std::filesystem;
 
 class FdtTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "veldrin-fdt-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(directory_); }
-
     void Write(const std::string& name, const std::string& text)
     {
-        std::ofstream(fs::path(directory_) / name, std::ios::binary) << text;
+        std::ofstream(directory_.Path() / name, std::ios::binary) << text;
     }
     bool Describe(const char* device, FlashDeviceDescription* out)
     {
-        return ReadFlashDeviceFiles(directory_.c_str(), device, out);
+        return ReadFlashDeviceFiles(directory_.Name().c_str(), device, out);
     }
 
-    std::string directory_;
+    TestTempFolder directory_{"veldrin-fdt"};
 };
 
 constexpr const char* kFormat = "FORMAT = FROM Data File Format 1.00\r\n";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/handover.h"
+#include "target/emu_board.h"
 #include "target/emu_breakpoints.h"
 
 using ::testing::HasSubstr;
@@ -268,21 +269,13 @@ TEST_F(RunControl, ResetReloadsTheRegisters)
 
 TEST_F(RunControl, InitResetsTheEngineSide)
 {
-    char directory[] = "/tmp/veldrin-init-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    char home[4096];
-    ASSERT_NE(getcwd(home, sizeof home), nullptr);
-    ASSERT_EQ(chdir(directory), 0);
-    FILE* file = std::fopen("RVDVR4120T.CFG", "wb");
-    std::fputs("INIT_PC 80000100\r\n", file);
-    std::fclose(file);
-    DefaultRadix = 10;
-    PendingErrorCode = 808;
-    RunState = kRunStopSeen;
-    Command(CmdInit, "");
-    std::remove("RVDVR4120T.CFG");
-    EXPECT_EQ(chdir(home), 0);
-    rmdir(directory);
+    {
+        const PrivateDirectory directory("INIT_PC 80000100\r\n");
+        DefaultRadix = 10;
+        PendingErrorCode = 808;
+        RunState = kRunStopSeen;
+        Command(CmdInit, "");
+    }
     EXPECT_EQ(RunState, kRunIdle);
     ASSERT_EQ(EngineErrorWord, 0);
     EXPECT_EQ(DefaultRadix, 16);

@@ -2,6 +2,10 @@
 // memory access while the target runs.
 #include "zxe4w32/api_fixture.h"
 
+#include <atomic>
+
+#include "platform/zxe4w32/emulator.h"
+
 namespace api_test {
 namespace {
 
@@ -100,6 +104,41 @@ TEST_F(EmulatorTest, TightPollingDoesNotStarveTheTarget) {
   } while ((status.flags & ZXE_STATUS_RUNNING) && ++polls < 10000000);
   EXPECT_FALSE(status.flags & ZXE_STATUS_RUNNING);
   EXPECT_EQ(ReadWord(kData), 1000000u);
+}
+
+// A run that ends within its first milliseconds (a step over a call) is
+// over when ZxeRun returns: no hand-over to the run thread, whose wake-up
+// on a busy host takes longer than the run.
+TEST_F(EmulatorTest, AShortRunHasStoppedWhenZxeRunReturns) {
+  LoadProgram(CountingLoop());
+  ASSERT_EQ(ZxeSetReg(h, 2 * t2, 100000), ZXE_OK);  // some 300,000 instructions
+  ASSERT_EQ(ZxeRun(h), ZXE_OK);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(StopCause(BreakStatus()), 176);
+  EXPECT_EQ(ReadWord(kData), 100000u);
+}
+
+// The status poll takes no lock: while another caller holds the emulator
+// (as every API call does, and as the run thread does between batches) it
+// still answers, so a poll loop never makes the run thread give way.
+TEST_F(EmulatorTest, StatusPollAnswersWhileAnotherCallerHoldsTheEmulator) {
+  LoadProgram({Beq(zero, zero, -1), Nop()});  // spins forever
+  ASSERT_EQ(ZxeRun(h), ZXE_OK);
+  std::atomic<bool> held{false}, answered{false}, answeredWhileHeld{false};
+  std::thread holder([&] {
+    zxe4w32::Emulator::Lock lock(*zxe4w32::FindEmulator(h));
+    held = true;
+    for (int i = 0; i < 2000 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    answeredWhileHeld = answered.load();
+  });
+  while (!held) std::this_thread::yield();
+  const bool running = Running();
+  answered = true;
+  holder.join();
+  EXPECT_TRUE(answeredWhileHeld);
+  EXPECT_TRUE(running);
+  ASSERT_EQ(ZxeBreak(h), ZXE_OK);
+  EXPECT_FALSE(Running());
 }
 
 TEST_F(EmulatorTest, StepTakesABranchWithItsDelaySlot) {
