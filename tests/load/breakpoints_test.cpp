@@ -176,6 +176,16 @@ TEST_F(BreakpointsTest, ProjectFileTextReloadsWithBlAndOutlivesAnEmptyTable)
     EXPECT_EQ(Table(), Hex(Symbol("bump")) + " E3;" + Hex(Symbol("main")) + " D1");
 }
 
+// Clearing the old program's breakpoints redraws the pane before the new
+// program's directory is known: a source looked for then must be found
+// once the load has taken its directory.
+TEST_F(BreakpointsTest, SourcesOfTheNextProgramShowAfterALoadThatClearedBreakpoints)
+{
+    Run("BP main");
+    StopInSource(Dry(), "Proc0");
+    EXPECT_NE(CursorOnText(90, "PtrComp = PtrGlbNext"), 0);
+}
+
 TEST_F(BreakpointsTest, PassCountStopsAtItsLastHitAndThenAtEveryHit)
 {
     Run("BP bump,1000");
