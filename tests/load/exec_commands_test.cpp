@@ -133,6 +133,7 @@ struct InstructionStepCase {
 };
 constexpr uint32_t kJal = mips::Jal(0x80000030);   // jal leaf
 constexpr uint32_t kJalr = mips::Jalr(31, 0);      // jalr through any register
+constexpr uint32_t kWord = 0xFFFFFFFF, kAnyRs = ~(31u << 21);   // masks: the whole word, all but rs
 
 class InstructionStepTest : public ExecCommandsTest,
                             public ::testing::WithParamInterface<InstructionStepCase> {};
@@ -152,12 +153,12 @@ TEST_P(InstructionStepTest, GoesIntoOrOverTheCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, InstructionStepTest,
-                         ::testing::Values(InstructionStepCase{"T", 0xFFFFFFFF, kJal, "leaf"},
-                                           InstructionStepCase{"P", 0xFFFFFFFF, kJal, nullptr},
-                                           InstructionStepCase{"T", 0xFC1FFFFF, kJalr, "leaf"},
-                                           InstructionStepCase{"P", 0xFC1FFFFF, kJalr, nullptr},
-                                           InstructionStepCase{"T", 0xFFFFFFFF, kJal, "leaf", true},
-                                           InstructionStepCase{"P", 0xFFFFFFFF, kJal, nullptr, true}));
+                         ::testing::Values(InstructionStepCase{"T", kWord, kJal, "leaf"},
+                                           InstructionStepCase{"P", kWord, kJal, nullptr},
+                                           InstructionStepCase{"T", kAnyRs, kJalr, "leaf"},
+                                           InstructionStepCase{"P", kAnyRs, kJalr, nullptr},
+                                           InstructionStepCase{"T", kWord, kJal, "leaf", true},
+                                           InstructionStepCase{"P", kWord, kJal, nullptr, true}));
 
 // P over the recursive call, by instruction and by source line (the call
 // starts its line). fact's closing line is no statement at -O1: the line
