@@ -32,9 +32,8 @@ constexpr uint32_t BranchTarget(uint32_t w, uint32_t address)
 }
 
 // ---- Major opcodes and SPECIAL function codes ----
-constexpr uint32_t kOpSpecial = 0x00, kOpRegimm = 0x01, kOpJ = 0x02, kOpJal = 0x03, kOpBgtz = 0x07,
-                   kOpAddiu = 0x09, kOpBeql = 0x14, kOpBgtzl = 0x17, kOpDaddiu = 0x19, kOpSw = 0x2B,
-                   kOpSd = 0x3F;
+constexpr uint32_t kOpSpecial = 0x00, kOpRegimm = 0x01, kOpBgtz = 0x07, kOpAddiu = 0x09, kOpBeql = 0x14,
+                   kOpBgtzl = 0x17, kOpDaddiu = 0x19, kOpSw = 0x2B, kOpSd = 0x3F;
 constexpr uint32_t kFunctJr = 0x08, kFunctJalr = 0x09, kFunctBreak = 0x0D;
 
 // ---- Forms: a word is of a form when its bits under mask equal match ----
@@ -49,7 +48,7 @@ constexpr Form kJr{0x00000008, 0xFC1FFFFF};
 constexpr Form kJalr{0x00000009, 0xFC1F07FF};        // as written: rt and sa zero
 constexpr Form kJalrExecuted{0x00000009, 0xFC00003F};   // every word the processor runs as JALR
 constexpr Form kBltzal{0x04100000, 0xFC1F0000};
-constexpr Form kBgezal{0x04110000, 0xFC1F0000};       // BAL with rs 0
+constexpr Form kBgezal{0x04110000, 0xFC1F0000};       // with rs 0 it is BAL
 constexpr Form kBltzall{0x04120000, 0xFC1F0000};
 constexpr Form kBgezall{0x04130000, 0xFC1F0000};
 constexpr Form kRegimmLinking{0x04100000, 0xFC1C0000};   // the four above

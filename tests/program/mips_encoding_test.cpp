@@ -11,7 +11,7 @@
 
 namespace {
 
-// Every word row covers also matches row earlier.
+// Whether every word of row also matches earlier.
 bool Covers(const MipsOpcodeRow& earlier, const MipsOpcodeRow& row)
 {
     return (earlier.mask & ~row.mask) == 0 && ((earlier.match ^ row.match) & earlier.mask) == 0;
