@@ -5,12 +5,12 @@
 #include "program/prologue.h"
 
 #include "target/memory_layer.h"
+#include "target/registers.h"
 
 namespace {
 
 constexpr unsigned kPrologueWords = 32;
 constexpr unsigned kEpilogueWords = 8;
-constexpr unsigned kSp = 29, kRa = 31;
 constexpr uint32_t kJrRa = 0x03E00008;
 
 uint32_t Opcode(uint32_t w) { return w >> 26; }
