@@ -20,7 +20,6 @@ namespace {
 constexpr unsigned kMapErrorMessage = 108;        // "バス／アドレス／マップエラー"
 constexpr unsigned kEmuErrorTextMessage = 0xFFF;  // the emulator's error text
 constexpr uint16_t kMapErrorOfEmulator = 0xFFFF;
-constexpr uint16_t kExecStep = 0xFB, kExecStopWanted = 0xFC, kExecExitAsked = 0xFF;
 constexpr uint16_t kSkipCommand = 0xFFFF;
 // While the restarted target stops again within this time the engine
 // waits for it without giving the interface a turn.
@@ -80,17 +79,18 @@ Verdict MatchStop()
 // target's speed. False when it did not start or the user stopped it.
 bool RestartAndWait()
 {
-    const uint16_t async = AsyncGoMode, state = ExecStateCode;
+    const uint16_t async = AsyncGoMode;
+    const ExecState state = ExecStateCode;
     AsyncGoMode = 2;   // start only
-    TraceStepGo(0);
+    TraceStepGo(false);
     AsyncGoMode = async;
     if (!(RunState & kRunRunning) || EngineErrorWord)
         return false;
     RunMode = 1;
     const uint32_t start = GetTickCountMs();
     while (!PollRunState()) {
-        if (ExecStateCode != kExecStopWanted && (CheckEscapeKey() || ExecStateCode == kExecExitAsked)) {
-            ExecStateCode = kExecStopWanted;
+        if (ExecStateCode != ExecState::kStopWanted && (CheckEscapeKey() || ExecStateCode == ExecState::kExitAsked)) {
+            ExecStateCode = ExecState::kStopWanted;
             StopAndPoll();
         }
         if (GetTickCountMs() - start >= kBusyWaitMs)
@@ -98,7 +98,7 @@ bool RestartAndWait()
     }
     RunState = kRunIdle;
     AfterRun(0);
-    if (ExecStateCode == kExecStopWanted)
+    if (ExecStateCode == ExecState::kStopWanted)
         return false;
     ExecStateCode = state;
     return true;
@@ -109,9 +109,9 @@ bool RestartAndWait()
 int CheckBreakpointHit()
 {
     ReportMapError();
-    const bool step = ExecStateCode == kExecStep;
+    const bool step = ExecStateCode == ExecState::kStepStarting;
     Verdict verdict = MatchStop();
-    if (step || ExecStateCode == kExecStopWanted || ExecStateCode == kExecExitAsked)
+    if (step || ExecStateCode == ExecState::kStopWanted || ExecStateCode == ExecState::kExitAsked)
         return verdict == Verdict::kRunOn ? 1 : 0;
     while (verdict == Verdict::kRunOn) {
         if (!RestartAndWait() || ReportMapError())

@@ -9,6 +9,7 @@
 #include "engine/options.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
+#include "program/comb_sort.h"
 #include "program/modules.h"
 #include "program/name_pool.h"
 #include "program/symbols.h"
@@ -30,24 +31,13 @@ int CompareModules(uint16_t a, uint16_t b)
 
 }  // namespace
 
-// Comb sort; the gap is computed in 32 bits (n * 10000 passes 16 bits).
+// The names compare as a total order, so the result does not depend on the
+// sort's gap sequence.
 void CombSortModules(uint16_t* positions, uint32_t count, int (*compare)(uint16_t, uint16_t))
 {
-    uint32_t gap = count;
-    bool swapped = true;
-    while (swapped || gap > 1) {
-        gap = gap * 10000u / 13000u;
-        if (gap == 9 || gap == 10)
-            gap = 11;
-        if (gap == 0)
-            gap = 1;
-        swapped = false;
-        for (uint32_t i = 0; i + gap < count; ++i)
-            if (compare(positions[i], positions[i + gap]) > 0) {
-                std::swap(positions[i], positions[i + gap]);
-                swapped = true;
-            }
-    }
+    CombSortBy(
+        count, [&](uint32_t i, uint32_t j) { return compare(positions[i], positions[j]) > 0; },
+        [positions](uint32_t i, uint32_t j) { std::swap(positions[i], positions[j]); });
 }
 
 void ModuleListDialog()

@@ -18,15 +18,15 @@ constexpr int kStepInto = 0, kStepOver = 1, kStepLineInto = 2, kStepLineOver = 3
 constexpr int kReportAfterStep = 1, kReportQuiet = 0x80;
 
 void GoCore(int mode);
-void StepCommand(uint32_t count, int stepMode, int quiet);
-// One instruction, or over a call; 1 when the step reports a stop.
-int StepInstruction(int over);
-// To the first address of a source line; 1 when a stop ended the step.
-int StepSourceLine(int over);
+void StepCommand(uint32_t count, int stepMode, bool quiet);
+// One instruction, or over a call; true when the step reports a stop.
+bool StepInstruction(bool over);
+// To the first address of a source line; true when a stop ended the step.
+bool StepSourceLine(bool over);
 void StepUntilStop();
 void ReportStop(int flags);
 void ShowBreakReason(int flags);
-void TraceStepGo(int single);
+void TraceStepGo(bool single);
 void NewlineIndentByDepth();
 
 // Runs the target until it stops, with a temporary break at address that

@@ -128,7 +128,7 @@ bool FindReturnAddress(uint32_t* address)
 void GoFree(int mode)
 {
     RunState |= kRunPlainGo;
-    ExecStateCode = 0xFE;
+    ExecStateCode = ExecState::kGoRunning;
     FreeRunReportFlags = static_cast<uint16_t>(mode);
     AsyncGoMode = 2;
     StepUntilStop();
@@ -171,7 +171,7 @@ void GoCore(int mode)
         // The target's system calls are served while this GO waits for the
         // stop; as a plain GO it restarts the trace.
         RunState |= kRunPlainGo;
-        ExecStateCode = 0xFE;
+        ExecStateCode = ExecState::kGoRunning;
     }
     if (!go.hasBreak)
         StepUntilStop();
@@ -180,7 +180,7 @@ void GoCore(int mode)
     uint32_t line;
     if (go.untilReturn && CodeDisplayMode == kDisplaySource && RegisterCache.low[kRowPc] == go.breaks[0] &&
         !FindLineByAddress(go.breaks[0], &line))
-        StepSourceLine(1);   // on to the next line of the caller
+        StepSourceLine(true);   // on to the next line of the caller
     ReportStop(mode);
     ShowBreakReason(mode & kGoKey);
     InCodeRegion([] { RemarkCodeCursorRow(); });

@@ -13,13 +13,11 @@ uint16_t StepStopFlag = 0;
 
 namespace {
 
-constexpr int kRegisterSp = 29;
 constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
-constexpr uint16_t kExecStopWanted = 0xFC, kExecExitAsked = 0xFF;
 
 bool StopAskedFor()
 {
-    return ExecStateCode == kExecStopWanted || ExecStateCode == kExecExitAsked;
+    return ExecStateCode == ExecState::kStopWanted || ExecStateCode == ExecState::kExitAsked;
 }
 
 // Runs `run` with a temporary break at each address, one inside the other.
@@ -38,7 +36,7 @@ bool WithTemporaryBreaks(const uint32_t* addresses, uint32_t count, Run&& run)
 
 }  // namespace
 
-void TraceStepGo(int single)
+void TraceStepGo(bool single)
 {
     // The flags of the last run; a map error left by a command before it
     // is not this run's.
@@ -54,7 +52,7 @@ void StepUntilStop()
     StepStopFlag = 0;
     for (;;) {
         AsyncGoMode = async;
-        TraceStepGo(0);
+        TraceStepGo(false);
         if (async == 2) {
             AsyncGoMode = 0;   // the key waits see the stop
             return;
@@ -92,8 +90,8 @@ bool RunToReturnPoint(uint32_t back)
 
 uint32_t CurrentStackPointer()
 {
-    CmdRegister(nullptr, kCacheReload, kModeCache, kRegisterSp);
-    return RegisterCache.low[kRegisterSp];
+    CmdRegister(nullptr, kCacheReload, kModeCache, kSp);
+    return RegisterCache.low[kSp];
 }
 
 bool StepReportsStop()

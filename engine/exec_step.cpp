@@ -63,13 +63,13 @@ private:
 
 // The first source-line step after a load goes to main; 1 when that was
 // the whole step (main starts a line) or another stop ended it.
-int RunToMain(int* stopped)
+bool RunToMain(bool* stopped)
 {
     const uint32_t main = GetSymbolRecord(MainSymbolIndex - 1)->address;
     if (!GoWithBreakAt(main)) {
         SetMessage(kNoStepBreakMessage, MessageTableRange);
-        *stopped = 1;
-        return 1;
+        *stopped = true;
+        return true;
     }
     MainSymbolIndex = kMainSymbolUsed;
     uint32_t line;
@@ -101,34 +101,34 @@ void StepCommandAt(int stepMode)
         return;
     }
     if (ParseStepCount(&count))
-        StepCommand(count, stepMode, 0);
+        StepCommand(count, stepMode, false);
 }
 
 }  // namespace
 
-int StepInstruction(int over)
+bool StepInstruction(bool over)
 {
     const uint32_t pc = Pc();
     if (over && mips::IsLinkingCall(ReadTargetWord(pc))) {
         if (!RunToReturnPoint(pc + mips::kReturnOffset)) {
             SetMessage(kNoStepBreakMessage, MessageTableRange);
-            return 1;
+            return true;
         }
     } else {
-        TraceStepGo(1);
+        TraceStepGo(true);
         CheckBreakpointHit();   // a breakpoint at the new PC counts its pass
     }
-    return StepReportsStop() ? 1 : 0;
+    return StepReportsStop();
 }
 
-int StepSourceLine(int over)
+bool StepSourceLine(bool over)
 {
-    int stopped = 0;
+    bool stopped = false;
     if (MainSymbolIndex != 0 && MainSymbolIndex != kMainSymbolUsed && RunToMain(&stopped))
         return stopped;
     LineStep step(Pc());
     if (!step.StartsInLine())
-        over = 0;
+        over = false;
     SourceStepState = kSourceStepFirst;
     for (;;) {
         stopped = StepInstruction(over);
@@ -143,7 +143,7 @@ int StepSourceLine(int over)
     return stopped;
 }
 
-void StepCommand(uint32_t count, int stepMode, int quiet)
+void StepCommand(uint32_t count, int stepMode, bool quiet)
 {
     if (RunState & kRunRunning) {
         ShowError(kTargetRunningMessage);
@@ -155,12 +155,12 @@ void StepCommand(uint32_t count, int stepMode, int quiet)
     InCodeRegion([] { UnmarkCodeCursorRow(); });
     StepStopFlag = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        int stopped;
+        bool stopped;
         if (stepMode < kStepLineInto) {
-            stopped = StepInstruction(stepMode & 1);
+            stopped = StepInstruction((stepMode & 1) != 0);
             ReportStop(flags);
         } else {
-            stopped = StepSourceLine(stepMode & 1);
+            stopped = StepSourceLine((stepMode & 1) != 0);
             uint32_t line;
             const char* file = FindLineByAddress(Pc(), &line);
             if (!file) {

@@ -126,9 +126,9 @@ void RunBuiltinCommand(std::uint8_t code, unsigned keywordLength) {
 
 void DispatchCommandCode(std::uint8_t code) {
   if (CommandBuffer[0] != '\0' && code >= kFirstBuiltinCode) {
-    ExecStateCode = 1;
+    ExecStateCode = ExecState::kCommand;
     CommandHandlerTable[code - kFirstBuiltinCode]();
-    ExecStateCode = 0;
+    ExecStateCode = ExecState::kIdle;
   } else {
     CmdNotAvailable();
   }

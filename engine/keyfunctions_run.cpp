@@ -19,8 +19,8 @@ void KeyRunCommand(int mode) {
     case 0: GoCore(kGoKey); break;
     case 1: GoCore(kGoKeyUntilReturn); break;
     case 2: RunToCursor(); break;
-    case 3: StepCommand(1, CodeDisplayMode, 1); break;
-    case 4: StepCommand(1, CodeDisplayMode + 1, 1); break;
+    case 3: StepCommand(1, CodeDisplayMode, true); break;
+    case 4: StepCommand(1, CodeDisplayMode + 1, true); break;
     default: break;
   }
   ErrorBoxMode = 0;

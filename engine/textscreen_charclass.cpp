@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/textscreen.h"
+#include "platform/system/shift_jis.h"
 
 namespace {
 
@@ -10,8 +11,9 @@ constexpr std::array<uint8_t, 256> BuildClassTable()
     std::array<uint8_t, 256> table{};
     for (int c : {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xFE, 0xFF})
         table[c] |= kClassControl;
-    for (int c = 0x81; c <= 0x9F; ++c) table[c] |= kClassLead;
-    for (int c = 0xE0; c <= 0xFC; ++c) table[c] |= kClassLead;
+    for (int c = 0; c < 256; ++c)
+        if (IsShiftJisLeadByte(static_cast<uint8_t>(c)))
+            table[c] |= kClassLead;
     for (int c = 0x40; c <= 0x7E; ++c) table[c] |= kClassTrail;
     for (int c = 0x80; c <= 0xFC; ++c) table[c] |= kClassTrail;
     for (int c = 0xA1; c <= 0xDF; ++c) table[c] |= kClassKana;

@@ -1,5 +1,7 @@
-// The comb sort of the symbol index and of line tables: the gap shrinks by
-// 10/13 per pass, 9 and 11 both become 11.
+// The comb sort of the symbol index, of line tables and of the module list:
+// the gap shrinks by 10/13 per pass, 9 and 11 both become 11 (10 stays 10).
+// The gap sequence decides the order of equal keys, so the symbol index and
+// the line tables keep this one rule.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +16,10 @@ inline uint32_t NextCombGap(uint32_t gap)
     return gap;
 }
 
-// Sorts positions 0 to count - 1 by key(i), ascending, unsigned; swap(i, j)
-// exchanges two positions.
-template <class Key, class Swap>
-void CombSort(uint32_t count, Key key, Swap swap)
+// Sorts positions 0 to count - 1: after(i, j) is true when position i must
+// come after the later position j; swap(i, j) exchanges two positions.
+template <class After, class Swap>
+void CombSortBy(uint32_t count, After after, Swap swap)
 {
     uint32_t gap = count;
     bool swapped = true;
@@ -25,10 +27,17 @@ void CombSort(uint32_t count, Key key, Swap swap)
         gap = NextCombGap(gap);
         swapped = false;
         for (uint32_t i = 0; i + gap < count; ++i) {
-            if (key(i + gap) < key(i)) {
+            if (after(i, i + gap)) {
                 swap(i, i + gap);
                 swapped = true;
             }
         }
     }
+}
+
+// Sorts positions 0 to count - 1 by key(i), ascending, unsigned.
+template <class Key, class Swap>
+void CombSort(uint32_t count, Key key, Swap swap)
+{
+    CombSortBy(count, [&key](uint32_t i, uint32_t j) { return key(j) < key(i); }, swap);
 }

@@ -6,6 +6,7 @@
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
+#include "platform/system/shift_jis.h"
 #include "program/evaluator.h"
 
 NameHandle DefineTable[kDefineEntries];
@@ -22,7 +23,6 @@ char Expansion[kExpansionSize];
 // The texts while the store is emptied around them.
 char HeldTexts[kDefineEntries][kLineBufferSize];
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Letters, digits, '_' and double-byte characters make names.
 std::size_t IdentifierLength(const char* p)
@@ -30,7 +30,7 @@ std::size_t IdentifierLength(const char* p)
     std::size_t n = 0;
     for (;;) {
         const auto c = static_cast<unsigned char>(p[n]);
-        if (IsLeadByte(c) && p[n + 1] != '\0')
+        if (IsShiftJisLeadByte(c) && p[n + 1] != '\0')
             n += 2;
         else if (IsCIdentChar(c))
             ++n;

@@ -34,7 +34,7 @@ constexpr uint8_t kUserFundamentalType = 0x80;
 
 const uint8_t* Malformed()
 {
-    Dwarf2Status = 2;
+    Dwarf2Status = kLoadBadFormat;
     return nullptr;
 }
 
@@ -239,12 +239,12 @@ uint32_t ReferencedType(uint32_t offset)
 {
     uint32_t* slot = LoaderTypeSlot(offset);
     if (!slot) {
-        Dwarf2Status = 2;   // beyond the section's map
+        Dwarf2Status = kLoadBadFormat;   // beyond the section's map
         return 0;
     }
     uint32_t type = SlotTypeId(slot);
     if (type == 0)
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
     return type;
 }
 

@@ -8,6 +8,7 @@
 #include "program/dwarf1_reader.h"
 #include "program/dwarf2_internal.h"
 #include "program/scopes.h"
+#include "program/types.h"
 
 enum class Dwarf1Tag : uint16_t {
     kNone = 0x00,   // a level that records nothing
@@ -64,7 +65,6 @@ constexpr int kDwarf1MaxNesting = 128;
 constexpr uint32_t kNoStmtList = 0xFFFFFFFF;
 constexpr uint32_t kNoLargestLine = 0xFFFF;      // no module has been opened yet
 constexpr uint32_t kDwarf1ScratchSize = 16;
-constexpr uint32_t kBasicIntType = 0x82;
 
 // The entry being read. Its record has the layout of a scope record so
 // that a variable can be added as one.
@@ -128,7 +128,7 @@ struct Dwarf1WalkState {
 extern Dwarf1WalkState Dwarf1Walk;
 
 // The reader status (shared with the DWARF 2 reader): 0 when it is 0.
-inline bool Dwarf1Failed(int16_t status)
+inline bool Dwarf1Failed(LoadErrorCode status)
 {
     if (status)
         Dwarf2Status = status;

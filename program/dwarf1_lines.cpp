@@ -25,7 +25,7 @@ struct LineTable {
 bool Malformed()
 {
     if (!TransferCancelFlag)
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
     return false;
 }
 
@@ -94,7 +94,7 @@ void ReadEntries(const LineTable& t)
             if (line > Dwarf1Walk.largestLine)
                 Dwarf1Walk.largestLine = line;
             if (AddLineEntry(line & 0xFFFF, t.base + FileWordAt(entry + 6))) {
-                Dwarf2Status = 3;
+                Dwarf2Status = kLoadStoreFull;
                 return;
             }
         }
@@ -113,7 +113,7 @@ void Dwarf1LineReader(const char* moduleName, uint32_t stmtList)
     if (moduleName) {
         FinishOpenDwarf1Module();
         if (AddModule(moduleName, nullptr)) {
-            Dwarf2Status = 3;
+            Dwarf2Status = kLoadStoreFull;
             return;
         }
         w.largestLine = 0;

@@ -19,7 +19,7 @@ constexpr NameHandle kBlockScopeName = 1;
 constexpr uint32_t kNameSize = 258;
 const char kPlaceholderName[] = "%%S";
 
-bool Full(int result) { return Dwarf1Failed(result ? 3 : 0); }
+bool Full(int result) { return Dwarf1Failed(result ? kLoadStoreFull : kLoaded); }
 
 bool IsSubroutine(Dwarf1Tag tag)
 {
@@ -173,7 +173,7 @@ void ActOnCompileUnit()
 void ActOnSubroutine()
 {
     Dwarf1Entry& e = Dwarf1Current;
-    e.record.type = kBasicIntType;
+    e.record.type = kBasicInt;
     ReadDwarf1Attributes();
     if (Dwarf2Status)
         return;

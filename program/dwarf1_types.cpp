@@ -24,7 +24,7 @@ constexpr uint32_t kMaxItem = 1 + 4 + 2 * (1 + 1 + 255) + 1 + 5 + 2;
 
 bool Refuse()
 {
-    Dwarf2Status = 2;
+    Dwarf2Status = kLoadBadFormat;
     return false;
 }
 
@@ -70,7 +70,7 @@ uint32_t ArrayLevel(const uint8_t* d, uint32_t length, bool ownType)
         type = StoreNewTypeDescriptor(d, length);
     }
     if (type == 0)
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
     return type;
 }
 
@@ -265,12 +265,12 @@ void ReadEnumeration()
     uint8_t* b = d->bytes;
     uint32_t n = 0;
     b[n++] = kEnumType;
-    n += PutTypeWord(b + n, e.byteSize == 1 ? 0x80 : e.byteSize == 2 ? 0x81 : kBasicIntType);
+    n += PutTypeWord(b + n, e.byteSize == 1 ? 0x80 : e.byteSize == 2 ? 0x81 : kBasicInt);
     b[n++] = kNameItem;
     n += EncodeCountedName(b + n, WithoutUnderscore(e.name));
     d->length = n;
     if (AddEnumerators(*d) && StoreSlotDescriptor(slot, d->bytes, d->length) == 0)
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
     PopPendingDescriptor();
 }
 
@@ -322,7 +322,7 @@ uint32_t WrapPointerLevels(uint32_t levels, uint32_t type)
 {
     for (uint32_t i = 0; i < levels; ++i)
         if ((type = NewPointerType(kOrdinaryPointer, type)) == 0)
-            return kBasicIntType;
+            return kBasicInt;
     return type;
 }
 
@@ -360,7 +360,7 @@ void Dwarf1SubscriptData(const uint8_t* p, uint32_t length)
     }
     if (!p) {
         if (!Dwarf2Status)
-            Dwarf2Status = 2;
+            Dwarf2Status = kLoadBadFormat;
         Dwarf1Current.record.type = 0;
         return;
     }
@@ -416,6 +416,6 @@ void CloseTypeLevel(const Dwarf1Level& level)
     std::memcpy(d->bytes + d->countOffset, &d->members, 2);
     uint32_t* slot = LoaderTypeSlot(d->die);
     if (!slot || StoreSlotDescriptor(slot, d->bytes, d->length) == 0)
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
     PopPendingDescriptor();
 }

@@ -47,12 +47,12 @@ uint32_t EntryLength(uint32_t at)
 {
     const ElfSectionSpan& debug = ElfSectionDirectory.debug;
     if (debug.size - at < kLengthSize) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
         return 0;
     }
     uint32_t length = FileWordAt(DbgBufAt(debug.offset + at));
     if (length < kLengthSize || length >= kDwarf1MaxEntryLength || length > debug.size - at) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
         return 0;
     }
     return length;
@@ -113,9 +113,9 @@ void StoreScratch()
         return;
     uint32_t* slot = LoaderTypeSlot(Dwarf1Current.offset);
     if (!slot)
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
     else if (StoreSlotDescriptor(slot, w.scratch, w.scratchLength) == 0)
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
 }
 
 // One entry of at least the null entry's size: false when the walk ends
@@ -159,7 +159,7 @@ Dwarf1Level* PushLevel(Dwarf1Tag tag)
 {
     Dwarf1WalkState& w = Dwarf1Walk;
     if (w.depth == kDwarf1MaxNesting) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
         return nullptr;
     }
     Dwarf1Level& level = w.levels[w.depth++];
@@ -183,7 +183,7 @@ int16_t Dwarf1Reader()
     const ElfSectionSpan& debug = ElfSectionDirectory.debug;
     if (debug.size == 0)
         return 0;
-    Dwarf2Status = 0;
+    Dwarf2Status = kLoaded;
     if (!OpenLoaderTypeMap(debug.size / kSectionBytesPerSlot))
         return 3;
     DbgBufSeek(debug.offset);
@@ -206,7 +206,7 @@ int16_t Dwarf1Reader()
     }
     // Levels whose siblings lie past the section end with it.
     CloseEndedLevels(kNoValue);
-    if (Dwarf2Status == 0)
+    if (Dwarf2Status == kLoaded)
         FinishOpenDwarf1Module();
     return Dwarf2Status;
 }

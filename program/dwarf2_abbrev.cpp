@@ -17,7 +17,7 @@ constexpr uint32_t kMaxAbbreviationCode = 1u << 20;
 uint32_t* AbbreviationIndex;     // position + 1 of each code's tag, 0 none
 uint32_t AbbreviationIndexSize;
 
-int Fail(int16_t status)
+int Fail(LoadErrorCode status)
 {
     Dwarf2Status = status;
     return 1;
@@ -59,7 +59,7 @@ const uint8_t* SkipDeclaration(const uint8_t* p, const uint8_t* end)
 int LoadAbbreviations(uint32_t offset)
 {
     if (offset >= DwarfAbbreviations.size)
-        return Fail(2);
+        return Fail(kLoadBadFormat);
     if (AbbreviationIndex)
         std::memset(AbbreviationIndex, 0, AbbreviationIndexSize * sizeof(uint32_t));
     const uint8_t* begin = DwarfAbbreviations.bytes;
@@ -68,16 +68,16 @@ int LoadAbbreviations(uint32_t offset)
     for (const uint8_t* p = begin + offset; p < end;) {
         uint32_t code;
         if (!(p = ReadUleb128(p, end, &code)))
-            return Fail(2);
+            return Fail(kLoadBadFormat);
         if (code == 0 || (ToolchainKind != kToolchainGreenHills && code <= previous))
             break;
         if (code >= kMaxAbbreviationCode)
-            return Fail(2);
+            return Fail(kLoadBadFormat);
         if (!GrowIndex(code))
-            return Fail(3);
+            return Fail(kLoadStoreFull);
         AbbreviationIndex[code] = static_cast<uint32_t>(p - begin) + 1;
         if (!(p = SkipDeclaration(p, end)))
-            return Fail(2);
+            return Fail(kLoadBadFormat);
         previous = code;
     }
     return 0;

@@ -31,7 +31,7 @@ const char kPlaceholderName[] = "%%S";
 
 const uint8_t* Fail()
 {
-    Dwarf2Status = 2;
+    Dwarf2Status = kLoadBadFormat;
     return nullptr;
 }
 
@@ -41,12 +41,12 @@ bool TakeReference(uint32_t attribute, uint32_t target, DwarfAttributeRecord* r)
 {
     uint32_t* slot = LoaderTypeSlot(target);
     if (!slot) {
-        Dwarf2Status = 2;   // outside the unit's map
+        Dwarf2Status = kLoadBadFormat;   // outside the unit's map
         return false;
     }
     uint32_t type = SlotTypeId(slot);
     if (type == 0) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return false;
     }
     r->type = type;
@@ -161,7 +161,7 @@ bool TakeNumber(uint32_t attribute, uint32_t form, uint32_t v, DwarfAttributeRec
     if (form == kFormStrp) {
         const char* text = StringAt(v);
         if (!text) {
-            Dwarf2Status = 2;
+            Dwarf2Status = kLoadBadFormat;
             return false;
         }
         TakeName(attribute, text);

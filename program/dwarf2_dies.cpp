@@ -29,7 +29,7 @@ struct UnitHeader {
     uint8_t addressSize;
 };
 
-bool Fail(int16_t status)
+bool Fail(LoadErrorCode status)
 {
     Dwarf2Status = status;
     return false;
@@ -37,7 +37,7 @@ bool Fail(int16_t status)
 
 const uint8_t* Malformed()
 {
-    Dwarf2Status = 2;
+    Dwarf2Status = kLoadBadFormat;
     return nullptr;
 }
 
@@ -48,10 +48,10 @@ bool CopySection(const ElfSectionSpan& span, DwarfSectionCopy& copy)
         return true;
     copy.bytes = static_cast<uint8_t*>(AllocMem(span.size + 1));
     if (!copy.bytes)
-        return Fail(3);
+        return Fail(kLoadStoreFull);
     LoaderSeek(kContentHandle, span.offset, 0);
     if (!LoaderReadAll(kContentHandle, copy.bytes, span.size))
-        return Fail(TransferCancelFlag ? 0 : 2);
+        return Fail(TransferCancelFlag ? kLoaded : kLoadBadFormat);
     copy.bytes[span.size] = 0;
     copy.size = span.size;
     return true;
@@ -68,12 +68,12 @@ bool ReadUnitHeader(uint32_t at, UnitHeader* h)
 {
     const ElfSectionSpan& info = ElfSectionDirectory.debug;
     if (info.size - at < kUnitHeaderSize)
-        return Fail(2);
+        return Fail(kLoadBadFormat);
     const uint8_t* p = DbgBufAt(info.offset + at);
     *h = {FileWordAt(p), FileHalfAt(p + 4), FileWordAt(p + 6), p[10]};
     if (h->length > info.size - at - 4 || h->length < kUnitHeaderSize - 4 || h->version < kFirstVersion ||
         h->version > kLastVersion || h->addressSize != kAddressSize)
-        return Fail(2);
+        return Fail(kLoadBadFormat);
     return true;
 }
 
@@ -154,7 +154,7 @@ void ActAndNest(const ParsedDie& parsed, uint32_t at)
         if (!skipping)
             CloseDie(die);
     } else if (DieReader.depth == kMaxDieNesting) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
     } else {
         DieReader.open[DieReader.depth++] = die;
     }
@@ -174,9 +174,9 @@ uint32_t ReadOneDie(uint32_t at, uint32_t unitEnd)
         ParsedDie parsed{};
         const uint8_t* next = ParseDie(p, end, &parsed);
         if (!next) {
-            if (Dwarf2Status != 2 || !windowBound || attempt)
+            if (Dwarf2Status != kLoadBadFormat || !windowBound || attempt)
                 return 0;
-            Dwarf2Status = 0;
+            Dwarf2Status = kLoaded;
             DbgBufSeek(fileBase + at);
             continue;
         }
@@ -198,7 +198,7 @@ void ReadUnit(uint32_t base, const UnitHeader& h)
         return;
     // The unit's loader type map: one slot per byte of the unit.
     if (!OpenLoaderTypeMap(h.length)) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return;
     }
     uint32_t end = base + 4 + h.length;
@@ -224,7 +224,7 @@ int16_t Dwarf2Reader()
     const ElfSectionSpan& info = ElfSectionDirectory.debug;
     if (info.size == 0)
         return 0;
-    Dwarf2Status = 0;
+    Dwarf2Status = kLoaded;
     DbgBufSeek(info.offset);   // the window holds nothing of an earlier file
     UnitHeader h;
     bool copied = CopySections();

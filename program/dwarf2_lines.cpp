@@ -63,7 +63,7 @@ int CurrentFile;   // file register of the open module, -1 none
 
 bool Malformed()
 {
-    Dwarf2Status = 2;
+    Dwarf2Status = kLoadBadFormat;
     return false;
 }
 
@@ -171,7 +171,7 @@ bool AddRow(const LineProgram& lp, const LineRegisters& r)
     if (r.line == 0)
         return true;
     if (AddLineEntry(r.line, r.address, r.isStmt)) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return false;
     }
     return true;
@@ -285,7 +285,7 @@ bool ReadProgram(uint32_t at, uint32_t* length)
         FreeMem(ProgramBuffer);
         ProgramBufferSize = 0;
         if (!(ProgramBuffer = static_cast<uint8_t*>(AllocMem(*length + 4)))) {
-            Dwarf2Status = 3;
+            Dwarf2Status = kLoadStoreFull;
             return false;
         }
         ProgramBufferSize = *length + 4;
@@ -315,7 +315,7 @@ bool OpenSourceModule(const char* path, uint32_t stmtList)
         full = AddModule(path, FindCompilationDirectory(stmtList));
     }
     if (full) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return false;
     }
     SetPaneMode(2);
@@ -324,7 +324,7 @@ bool OpenSourceModule(const char* path, uint32_t stmtList)
 
 void Dwarf2LineReader()
 {
-    Dwarf2Status = 0;
+    Dwarf2Status = kLoaded;
     const uint32_t size = ElfSectionDirectory.line.size;
     for (uint32_t at = 0, length = 0; at < size && !TransferCancelFlag; at += 4 + length) {
         bool ok = ReadProgram(at, &length) && ReadHeader(Program) && RunProgram(Program);

@@ -14,7 +14,7 @@ constexpr uint32_t kBaseSelection = 0xFFFFFFFF;
 
 int Malformed()
 {
-    Dwarf2Status = 2;
+    Dwarf2Status = kLoadBadFormat;
     return 1;
 }
 
@@ -39,7 +39,7 @@ int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
 {
     *list = count ? StoreLocationList(ranges, count) : 0;
     if (count && *list == 0) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return 1;
     }
     return 0;

@@ -8,16 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "program/load_command.h"
+#include "program/modules.h"
 #include "program/name_pool.h"
 
-// Reader status (a LoadError): 0 good, 2 malformed or unsupported, 3 the
-// store or memory is exhausted.
-extern int16_t Dwarf2Status;
+// Reader status: kLoadBadFormat for malformed or unsupported debug
+// information, kLoadStoreFull when the store or memory is exhausted.
+extern LoadErrorCode Dwarf2Status;
 // Section offset of the current unit's header; DIE offsets minus it index
 // the unit's loader type map.
 extern uint32_t Dwarf2UnitBase;
 
-constexpr uint32_t kNoAddress = 0xFFFFFFFF;
 constexpr uint32_t kNoValue = 0xFFFFFFFF;
 constexpr uint32_t kNoType = 0xFFFFFFFF;
 constexpr int kMaxDieNesting = 128;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kBasicInt = 0x82;
 constexpr uint8_t kParameterCountItem = 'd';
 constexpr uint32_t kExternalMark = 0x3F;
 constexpr uint32_t kFunctionNameOffset = 10;   // 'u' 0x80 0x83 <u32> 'd' <n> 0xA0 <handle>
@@ -26,7 +25,7 @@ bool IsFunctionTag(uint32_t tag)
 bool Full(int result)
 {
     if (result)
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
     return result != 0;
 }
 
@@ -74,7 +73,7 @@ void AddBlockScope(bool functionBody)
         return 0;
     });
     if (result == 3)
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
 }
 
 void ActOnCompileUnit()

@@ -5,7 +5,7 @@
 #include "engine/strfuncs.h"
 #include "program/dwarf2_internal.h"
 
-int16_t Dwarf2Status;
+LoadErrorCode Dwarf2Status;
 uint32_t Dwarf2UnitBase;
 DwarfAttributeRecord DwarfAttributes;
 DwarfDieValues DwarfDie;
@@ -46,7 +46,7 @@ const uint8_t* ReadLeb(const uint8_t* p, const uint8_t* end, T* value, bool isSi
 void ResetDwarfLoadState()
 {
     ReleaseDwarfLoadState();
-    Dwarf2Status = 0;
+    Dwarf2Status = kLoaded;
     Dwarf2UnitBase = 0;
     OpenDescriptorCount = 0;
 }
@@ -84,14 +84,14 @@ uint32_t CopyNameText(char* destination, const char* name, std::size_t size)
 OpenDescriptor* PushPendingDescriptor(uint32_t die)
 {
     if (OpenDescriptorCount == kMaxOpenDescriptors) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
         return nullptr;
     }
     OpenDescriptor& d = OpenDescriptors[OpenDescriptorCount];
     if (!d.bytes)
         d.bytes = static_cast<uint8_t*>(AllocMem(kDescriptorScratchSize));
     if (!d.bytes) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return nullptr;
     }
     ++OpenDescriptorCount;

@@ -12,7 +12,7 @@ void StoreTypedef(const OpenDie& die, uint32_t target)
     if (DwarfDie.name && DwarfDie.name[0]) {
         const NameHandle name = MakeNameHandle(DwarfDie.name);
         if (name == 0) {
-            Dwarf2Status = 3;   // the store is full
+            Dwarf2Status = kLoadStoreFull;   // the store is full
             return;
         }
         d[n++] = kTypedefNameWord;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kBasicInt = 0x82;
 constexpr uint8_t kIncompleteRecord[] = {kTypeWord, 0x86, 0, 0, 0};   // a uint
 
 uint32_t OrInt(uint32_t type) { return type == kNoType ? kBasicInt : type; }
@@ -33,7 +32,7 @@ uint32_t BasicTypeOf(uint32_t encoding, uint32_t size)
     case 6: return 0x80;
     case 7: return size == 2 ? 0x85 : size == 4 ? 0x86 : size == 8 ? 0x87 : 4;
     case 8: return 0x84;
-    default: Dwarf2Status = 2; return kNoType;
+    default: Dwarf2Status = kLoadBadFormat; return kNoType;
     }
 }
 
@@ -58,7 +57,7 @@ OpenDescriptor* DescriptorOf(const OpenDie* die)
 void Append(OpenDescriptor& d, const uint8_t* bytes, uint32_t length)
 {
     if (d.length + length > kDescriptorScratchSize) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
         return;
     }
     std::memcpy(d.bytes + d.length, bytes, length);
@@ -182,7 +181,7 @@ void AddDimension()
     if (!array || array->tag != kTagArray)
         return;
     if (DieReader.dimensionCount == kMaxArrayDimensions) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
         return;
     }
     DieReader.dimensions[DieReader.dimensionCount++] = DwarfDie.sizeBound + 1;
@@ -206,7 +205,7 @@ void CloseArray(const OpenDie& die)
         }
         element = kFirstDescriptorType + TypeCount();
         if (NewLoaderTypeId() || StoreTypeDescriptor(element - kFirstDescriptorType, d + n, d, 0))
-            Dwarf2Status = 3;
+            Dwarf2Status = kLoadStoreFull;
     }
     DieReader.dimensionCount = 0;
 }
@@ -235,12 +234,12 @@ int StoreDieDescriptor(uint32_t die, const uint8_t* bytes, uint32_t length)
 {
     uint32_t* slot = LoaderTypeSlot(die);
     if (!slot) {
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
         return 1;
     }
     uint32_t type = SlotTypeId(slot);
     if (type == 0 || StoreTypeDescriptor(type - kFirstDescriptorType, bytes + length, bytes, 0)) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return 1;
     }
     return 0;

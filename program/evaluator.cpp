@@ -116,8 +116,8 @@ std::uint32_t EvalCommandExpression(const char** text) {
 }
 
 std::uint16_t EvalCExpression(ValueRecord* result, std::uint32_t scopePc, const char* text,
-                              std::uint16_t allowAssign) {
+                              bool allowAssign) {
   *result = ValueRecord{};
-  return OverCText(scopePc, text, allowAssign == 1 ? kEvalModeCAssign : kEvalModeC,
+  return OverCText(scopePc, text, allowAssign ? kEvalModeCAssign : kEvalModeC,
                    [result] { return EvalExpr(result, 0); });
 }

@@ -89,9 +89,9 @@ inline std::uint32_t EvalCommandExpression(char** text) {
 }
 
 // Evaluates a C expression (its #define names expanded) in the scope of
-// scopePc, with assignment when allowAssign is 1; returns the error word.
+// scopePc, with assignment when allowAssign; returns the error word.
 std::uint16_t EvalCExpression(ValueRecord* result, std::uint32_t scopePc, const char* text,
-                              std::uint16_t allowAssign);
+                              bool allowAssign);
 
 // Assigns the value of the C expression text (its #define names expanded)
 // to the lvalue target, as "target = text" would, in the scope of scopePc;

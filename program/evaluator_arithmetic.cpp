@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kBasicInt = 0x82;
 constexpr std::uint32_t kBasicUint = 0x86;
 constexpr std::uint32_t kBasicLongLong = 0x83;
 constexpr std::uint32_t kBasicUnsignedLongLong = 0x87;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/interpreter.h"
+#include "platform/system/shift_jis.h"
 #include "program/evaluator_internal.h"
 #include "program/frame_context.h"
 #include "program/scopes.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr std::size_t kNameSize = 256;
 constexpr std::uint16_t kGlobalLookup = 1;   // the compiler's underscored form
-
-bool IsShiftJisLead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // A balanced <...> group at p (nested '<' counted; a blank or control byte
 // ends it unbalanced): the position after its '>', or null.
@@ -111,7 +108,7 @@ const char* ScanNameEnd(const char* p) {
       p += 2;
     } else if (c == '<' && !InCMode() && SkipAngleGroup(p) != nullptr) {
       p = SkipAngleGroup(p);
-    } else if (IsShiftJisLead(c) && p[1] != '\0') {
+    } else if (IsShiftJisLeadByte(c) && p[1] != '\0') {
       p += 2;
     } else if (IsNameDelimiter(static_cast<char>(c))) {
       return p;

@@ -217,7 +217,7 @@ int CheckExpressionSyntax(const char* text)
         const uint16_t saved = EngineErrorWord;
         EngineErrorWord = 0;
         ValueRecord v;
-        error = EvalCExpression(&v, InspectScopePc, text, 1);
+        error = EvalCExpression(&v, InspectScopePc, text, true);
         EngineErrorWord = saved;
     });
     if (error == 0)

@@ -20,7 +20,6 @@ uint32_t NextSameLineEntry;
 
 namespace {
 
-constexpr uint32_t kNoAddress = 0xFFFFFFFF;
 constexpr unsigned kStoreFullMessage = 45;
 
 LineEntry* EntryOf(const SourceModule* m, uint32_t n)

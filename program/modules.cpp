@@ -5,6 +5,7 @@
 
 #include "engine/options.h"
 #include "engine/strfuncs.h"
+#include "platform/system/shift_jis.h"
 #include "program/debug_store.h"
 #include "program/line_builder.h"
 #include "program/source_files.h"
@@ -17,14 +18,13 @@ uint16_t ModuleFoundByExtension;
 
 namespace {
 
-bool IsLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Upper-cases single-byte letters; both bytes of a double-byte character
 // stay as they are.
 void UpperCaseName(char* name)
 {
     for (auto* p = reinterpret_cast<uint8_t*>(name); *p; ++p) {
-        if (IsLead(*p) && p[1])
+        if (IsShiftJisLeadByte(*p) && p[1])
             ++p;
         else if (*p >= 'a' && *p <= 'z')
             *p -= 0x20;
@@ -85,7 +85,7 @@ int CompareModuleName(const char* query, const char* stored)
     auto* s = reinterpret_cast<const uint8_t*>(stored);
     while (*q) {
         uint8_t c = *q;
-        if (IsLead(c) && q[1]) {
+        if (IsShiftJisLeadByte(c) && q[1]) {
             if (s[0] != q[0] || s[1] != q[1])
                 return 0;
             q += 2;

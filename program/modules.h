@@ -102,6 +102,8 @@ struct LinePlace {
     bool statement;        // the entry begins a statement
 };
 constexpr uint32_t kNoAddressAbove = 0xFFFFFFFF;
+// An address not given (a missing low or high PC, no line entry yet).
+constexpr uint32_t kNoAddress = 0xFFFFFFFF;
 // False when no module covers the address.
 bool FindLinePlace(uint32_t address, LinePlace* place);
 // The addresses where the line of the file that FindAddressOfLine finds

@@ -140,7 +140,7 @@ uint16_t EvaluateQuietly(ValueRecord* v, uint32_t pc, const char* text)
     const uint16_t saved = EngineErrorWord;
     EngineErrorWord = 0;
     ResetValidityRange();
-    const uint16_t error = EvalCExpression(v, pc, text, 0);
+    const uint16_t error = EvalCExpression(v, pc, text, false);
     EngineErrorWord = saved;
     return error;
 }
@@ -158,7 +158,7 @@ void CmdPrintSymbols()
     }
     ValueRecord v;
     ResetValidityRange();
-    const uint16_t error = EvalCExpression(&v, scope, text, assign ? 1 : 0);
+    const uint16_t error = EvalCExpression(&v, scope, text, assign);
     EngineErrorWord = 0;
     // A function's name shows the function.
     if (error == 0 || error == kErrFunctionName) {

@@ -6,12 +6,12 @@
 
 #include "program/mips_encoding.h"
 #include "target/memory_layer.h"
+#include "target/registers.h"
 
 namespace {
 
 constexpr unsigned kPrologueWords = 32;
 constexpr unsigned kEpilogueWords = 8;
-constexpr unsigned kSp = 29, kRa = 31;
 using mips::Imm16;
 using mips::kJrRa;
 using mips::Opcode;

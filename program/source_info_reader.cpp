@@ -25,7 +25,7 @@ struct LinePart {
 
 bool Malformed()
 {
-    Dwarf2Status = 2;
+    Dwarf2Status = kLoadBadFormat;
     return false;
 }
 
@@ -34,7 +34,7 @@ bool Malformed()
 const uint8_t* Refused()
 {
     if (!Dwarf2Status)
-        Dwarf2Status = 2;
+        Dwarf2Status = kLoadBadFormat;
     return nullptr;
 }
 
@@ -66,7 +66,7 @@ bool ReadFileEntries(const LinePart& part, uint32_t from, uint32_t to)
             if (line == 0)
                 return true;
             if (AddLineEntry(line, part.base + FileWordAt(batch + i * kEntrySize + 6))) {
-                Dwarf2Status = 3;
+                Dwarf2Status = kLoadStoreFull;
                 return false;
             }
         }
@@ -111,12 +111,12 @@ const uint8_t* ReadBlock(const uint8_t* p, const uint8_t* end)
 
 void SourceInfoReader()
 {
-    Dwarf2Status = 0;
+    Dwarf2Status = kLoaded;
     const ElfSectionSpan& info = ElfSectionDirectory.sourceInfo;
     const ElfSectionSpan& names = ElfSectionDirectory.sourceFileNames;
     auto* bytes = static_cast<uint8_t*>(AllocMem(info.size));
     if (!bytes) {
-        Dwarf2Status = 3;
+        Dwarf2Status = kLoadStoreFull;
         return;
     }
     LoaderSeek(kContentHandle, info.offset, 0);

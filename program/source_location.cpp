@@ -6,6 +6,7 @@
 
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
+#include "platform/system/shift_jis.h"
 #include "program/evaluator.h"
 #include "program/modules.h"
 #include "program/source_files.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kFunctionSearchLines = 40;
 constexpr uint16_t kCopyLine = 3;
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 bool IsDelimiter(char c)
 {
@@ -132,7 +132,7 @@ int ParseSourceLocation(const char** text, uint16_t* line)
         else if (*q == ':')
             break;
         else
-            q += IsLeadByte(static_cast<unsigned char>(*q)) && q[1] ? 2 : 1;
+            q += IsShiftJisLeadByte(static_cast<unsigned char>(*q)) && q[1] ? 2 : 1;
     }
     const std::size_t length = static_cast<std::size_t>(q - p);
     if (*q == ':') {

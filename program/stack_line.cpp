@@ -13,7 +13,6 @@ uint16_t StackWindowFlags;
 
 namespace {
 constexpr uint16_t kStackSymbol = 1, kStackAddress = 2;
-constexpr unsigned kSp = 29;
 }
 
 void FormatStackLine(char out[], int16_t n)

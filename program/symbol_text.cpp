@@ -7,6 +7,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "platform/system/shift_jis.h"
 #include "program/modules.h"
 #include "program/symbols.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr uint8_t kHighlight = 3;
 
 // Shift-JIS lead bytes: their trail is never a separator.
-bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The text with an offset of `sign` and `magnitude` (no offset when 0).
 char* FormatSymbolText(const char* name, char sign, uint32_t magnitude, uint16_t withLocation, uint32_t address)
@@ -55,7 +55,7 @@ const char* BaseName(const char* path)
     const char* base = path;
     for (const char* p = path; *p; ++p) {
         auto c = static_cast<uint8_t>(*p);
-        if (IsLeadByte(c) && p[1]) {
+        if (IsShiftJisLeadByte(c) && p[1]) {
             ++p;
             continue;
         }

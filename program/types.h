@@ -15,6 +15,7 @@ constexpr uint32_t kFirstDescriptorType = 512;
 constexpr uint32_t kReservedDynamicTypes = 32;   // ids 512 to 543 of an empty table
 constexpr uint32_t kUntypedValue = 0xFFFFFFFF;
 constexpr uint32_t kPointerBits = 0x60;
+constexpr uint32_t kBasicInt = 0x82;           // the basic type int
 constexpr uint16_t kTypeTableFullError = 0xFFFF;
 
 // Descriptor bytes.

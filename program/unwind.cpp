@@ -26,7 +26,6 @@ FrameFactsRecord FrameFacts;
 
 namespace {
 
-constexpr unsigned kSp = 29, kRa = 31;
 constexpr unsigned kStackSearchWords = 32;
 constexpr unsigned kMaxArgumentWords = 10;
 constexpr std::size_t kNameSize = 256;

@@ -10,13 +10,13 @@
 #include "program/frame_context.h"
 #include "program/scopes.h"
 #include "program/value_format.h"
+#include "program/types.h"
 #include "program/value_internal.h"
 #include "target/memory_layer.h"
 
 namespace {
 
 constexpr uint16_t kMaxStringLength = 200;
-constexpr uint32_t kBasicIntType = 0x82;
 
 struct ScalarClass {
     uint32_t valueClass;
@@ -257,7 +257,7 @@ void PrintValueDeclaration(const ValueRecord* v)
         return;
     }
     ValueRecord shown = *v;
-    shown.type = kBasicIntType;   // a plain number shows as an int
+    shown.type = kBasicInt;   // a plain number shows as an int
     PrintTypeDeclaration(&shown);
 }
 

@@ -28,7 +28,6 @@ constexpr unsigned kMessageDuplicate = 50;
 constexpr unsigned kMessageWatchFull = 107;
 constexpr unsigned kMessageRunning = 125;
 constexpr uint16_t kStatusWatchRefused = 4;   // string 725
-constexpr uint32_t kBasicInt = 0x82;
 constexpr unsigned kAlreadyShown = 0xFFFF;   // the dump's range parser showed its message
 
 const char* SkipBlanks(const char* p)
@@ -69,7 +68,7 @@ unsigned CEntry(const char* text, WatchEntry* e)
     ResetValidityRange();
     const uint16_t saved = EngineErrorWord;
     EngineErrorWord = 0;
-    const uint16_t error = EvalCExpression(&v, GetTargetPc(), text, 0);
+    const uint16_t error = EvalCExpression(&v, GetTargetPc(), text, false);
     EngineErrorWord = saved;
     if (error != 0 || ValidityRange.variables == 0)
         return kMessageBadData;
@@ -229,7 +228,7 @@ int DrawWatchEntry(char line[], uint16_t n)
         const uint16_t saved = EngineErrorWord;
         EngineErrorWord = 0;
         const uint32_t stored = e.format == kUntypedValue ? kBasicInt : e.format;
-        if (EvalCExpression(&v, GetTargetPc(), e.text, 0) != 0 ||
+        if (EvalCExpression(&v, GetTargetPc(), e.text, false) != 0 ||
             !TypesEqual(v.type == kUntypedValue ? kBasicInt : v.type, stored, 0)) {
             valid = 0;
             v = ValueRecord{};

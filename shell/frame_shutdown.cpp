@@ -29,7 +29,6 @@ constexpr unsigned kStringDirtyFlash = 1502;   // FLASH Memoryの管理バッフ
 constexpr unsigned kStringExitConfirm = 1023;  // ＶＥＬＤＲＩＮを終了します
 constexpr unsigned kStringSetupFailed = 2391;  // ZODAROVO.EXEが実行できませんでした
 constexpr int kQuitResumes = 10;
-constexpr uint16_t kExecExitAsked = 0xFF;
 constexpr const char* kSetupProgram = "zodarovo";
 constexpr const char* kProjectFileName = "RVDVR4120T.YPJ";
 constexpr const char* kSetupModel = "/VR4120T";
@@ -58,10 +57,10 @@ void DestroyDebugWindows() {
 
 // The exit question; unwritten flash sectors have a question of their own.
 bool VD_Frame::AskToEnd() {
-  ExecStateCode = kExecExitAsked;
+  ExecStateCode = ExecState::kExitAsked;
   unsigned question = AnyDirtyFlashSector() ? kStringDirtyFlash : kStringExitConfirm;
   if (AskQuestion(this, question) != IDOK) {
-    ExecStateCode = 0;
+    ExecStateCode = ExecState::kIdle;
     return false;
   }
   return true;
@@ -81,7 +80,7 @@ bool VD_Frame::CanClose() {
     bool asked = FatalExitFlags == 0 || AnyDirtyFlashSector();
     if (asked && !AskToEnd()) return false;
     if (!ChildrenAgree()) {
-      ExecStateCode = 0;
+      ExecStateCode = ExecState::kIdle;
       return false;
     }
     SaveLayoutOnExit();

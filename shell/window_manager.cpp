@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kStopWaitMilliseconds = 10000;
 constexpr uint8_t kEndOfKinds = 0xFF;
-constexpr uint16_t kExecGoRunning = 0xFE, kExecStopWanted = 0xFC;
 
 struct RunCommandRow {
   uint16_t keyCode;
@@ -77,7 +76,7 @@ void PostRunCommand(uint16_t code) {
   if (code & 0x8000) {
     EngineInputMailbox.EngineKeyCode = code;
   } else if (code == kForceBreak) {
-    if (ExecStateCode == kExecGoRunning) ExecStateCode = kExecStopWanted;
+    if (ExecStateCode == ExecState::kGoRunning) ExecStateCode = ExecState::kStopWanted;
     EngineInputMailbox.EngineKeyCode = 0;
     EngineInputMailbox.character = 0x1B;
   } else if (code >= 1 && code <= 7) {
@@ -101,7 +100,7 @@ void WaitWhileTargetRuns() {
     EngineInputMailbox.EngineKeyCode = 0;
     EngineInputMailbox.KeyModifierBits = 0;
     CurrentCodeWindow->ExecuteEngine();
-    if (ExecStateCode == kExecGoRunning) ExecStateCode = kExecStopWanted;
+    if (ExecStateCode == ExecState::kGoRunning) ExecStateCode = ExecState::kStopWanted;
     if (GetTickCountMs() - start > kStopWaitMilliseconds) break;
   }
   StatusPollHold = 0;

@@ -4,13 +4,12 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/system/shift_jis.h"
 #include "shell/sjis_text.h"
 #include "shell/yfont.h"
 #include "shell/ymdichild.h"
 
 namespace {
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 bool IsAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 
@@ -58,7 +57,7 @@ void YDC::DrawEachGlyph(int x, int y, const char* text, int first, int end, int 
   int i = first;
   while (i < end) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    bool lead = IsLeadByte(c);
+    bool lead = IsShiftJisLeadByte(c);
     int bytes = lead && i + 1 < end ? 2 : 1;
     // Blanks, control bytes and a lead byte cut from its trail show as
     // background only.
@@ -82,7 +81,7 @@ void YDC::ExtTextOut(int x, int y, const char* text, int length, int advance, in
         DrawEachGlyph(x, y, text, i, end, advance);
     } else {
       while (end < length && !IsAscii(static_cast<unsigned char>(text[end])))
-        end += IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < length ? 2 : 1;
+        end += IsShiftJisLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < length ? 2 : 1;
       DrawEachGlyph(x, y, text, i, end, advance);
     }
     i = end;

@@ -159,7 +159,7 @@ void CmdFlash()
     ++ParseCursor;
     if (RefuseCommandWhileRunning())
         return;
-    ExecStateCode = kExecFlashCommand;
+    ExecStateCode = ExecState::kFlashCommand;
     SkipBlanksAtCursor();
     if (*ParseCursor == '\0') {
         ConPuts(kHelpText);

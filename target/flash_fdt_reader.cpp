@@ -8,6 +8,7 @@
 
 #include "engine/strfuncs.h"
 #include "platform/system/files.h"
+#include "platform/system/shift_jis.h"
 #include "target/flash_areas.h"
 
 namespace {
@@ -49,11 +50,6 @@ int FdtLines::Get()
     return buffer_[position_++];
 }
 
-bool IsLeadByte(int c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 bool FdtLines::Next(char* line)
 {
     uint32_t n = 0;
@@ -70,7 +66,7 @@ bool FdtLines::Next(char* line)
         }
         if (c == '\n')
             continue;
-        int trail = IsLeadByte(c) ? Get() : -1;
+        int trail = IsShiftJisLeadByte(static_cast<uint8_t>(c)) ? Get() : -1;
         bool taken = c == '\t' || (c >= 0x20 && c <= 0x7E) || (trail >= 0x40 && trail <= 0xFC);
         uint32_t length = trail >= 0 ? 2 : 1;
         if (!taken || n + length > kMaxLine)

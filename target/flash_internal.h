@@ -55,8 +55,6 @@ void ShowFlashMessage(FlashMessage message, uint32_t from = 0, uint32_t to = 0,
 // A failed operation's message where it belongs; outside the engine task
 // the interface is left the same text as the pending error.
 void ReportFlashFailure(FlashStatus status);
-// ExecStateCode while ZF runs.
-constexpr uint16_t kExecFlashCommand = 5;
 // True while ZF runs inside the engine task: its messages go to the console.
 bool FlashMessagesOnConsole();
 

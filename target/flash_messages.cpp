@@ -48,7 +48,7 @@ bool LoadOrReadRunning()
 
 bool FlashMessagesOnConsole()
 {
-    return EngineInTaskFlag && ExecStateCode == kExecFlashCommand;
+    return EngineInTaskFlag && ExecStateCode == ExecState::kFlashCommand;
 }
 
 void ShowFlashMessage(FlashMessage message, uint32_t from, uint32_t to, const char* done)

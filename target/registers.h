@@ -28,6 +28,10 @@ struct RegisterDescriptor {
     const RegisterBitField* fields;   // null when none
 };
 
+// General registers the stack walkers read: the stack pointer and the
+// return address.
+constexpr unsigned kSp = 29, kRa = 31;
+
 constexpr int kRegisterRows = 61;
 constexpr int kRowPc = 32, kRowHi = 33, kRowLo = 34, kFirstCp0Row = 35;
 constexpr int kRowStatus = 46, kRowStatusFields = 47, kRowCause = 48;

@@ -13,7 +13,7 @@
 
 uint32_t RunState = 0;
 uint16_t RunMode = 0;
-uint16_t ExecStateCode = 0;
+ExecState ExecStateCode = ExecState::kIdle;
 uint16_t AsyncGoMode = 0;
 uint16_t TargetStartedFlag = 0;
 uint16_t SourceStepState = 0;
@@ -137,7 +137,7 @@ int StartTarget(int step)
 
 int StartRunFlushed(int step)
 {
-    ExecStateCode = step ? 0xFB : 0xFE;
+    ExecStateCode = step ? ExecState::kStepStarting : ExecState::kGoRunning;
     // The target runs from what the flash holds: a failed flush (its
     // message shown) starts nothing.
     if (FlushFlashBuffer(kFlushKeep) != FlashStatus::kDone) {

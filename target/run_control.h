@@ -14,9 +14,17 @@ constexpr uint32_t kRunIdle = 0, kRunRunning = 1, kRunStopSeen = 2, kRunPaused =
 extern uint16_t RunMode;
 constexpr uint16_t kRunModeNone = 0, kRunModeGo = 1, kRunModeStep = 2, kRunModeAfterSystemCall = 3,
                    kRunModeStopWanted = 4;
-// 0 idle, 1 a built-in command runs, 5 ZF, 0xFE go, 0xFB step, 0xFC stop
-// wanted, 0xFF exit asked.
-extern uint16_t ExecStateCode;
+// The engine's execution state and break request.
+enum class ExecState : uint16_t {
+    kIdle = 0,            // nothing runs
+    kCommand = 1,         // a built-in command handler runs
+    kFlashCommand = 5,    // the ZF command runs
+    kStepStarting = 0xFB, // a step starts
+    kStopWanted = 0xFC,   // a stop is wanted (Esc, the interface's force break)
+    kGoRunning = 0xFE,    // a GO starts and runs
+    kExitAsked = 0xFF,    // the user closes the debugger
+};
+extern ExecState ExecStateCode;
 // 2 when the next start is a free run that returns at once, else 0.
 extern uint16_t AsyncGoMode;
 // Set when a start was sent, cleared when its stop has been seen.

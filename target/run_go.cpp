@@ -19,9 +19,9 @@ int RunUntilStopped()
     int breakSent = 0;
     bool statusPollActive = false;
     while (!PollRunState()) {
-        if (CheckEscapeKey() || ExecStateCode == 0xFF) {
+        if (CheckEscapeKey() || ExecStateCode == ExecState::kExitAsked) {
             RunMode = kRunModeStopWanted;
-            ExecStateCode = 0xFC;
+            ExecStateCode = ExecState::kStopWanted;
             if (!statusPollActive)
                 ResetStatusPollTimer();
             statusPollActive = true;
@@ -60,7 +60,7 @@ int GoEngine(int mode)
     if (StartRunFlushed(kind) != 0) {
         // Nothing was started: the target stays where it was.
         RunState = kRunIdle;
-        ExecStateCode = 0;
+        ExecStateCode = ExecState::kIdle;
         return kind;
     }
     if (kind == 0 && AsyncGoMode == 2)

@@ -115,7 +115,7 @@ int WaitForStop(int force)
 {
     if (!PollDue(force) || !PollStopRound())
         return 0;
-    ExecStateCode = 0;
+    ExecStateCode = ExecState::kIdle;
     return 1;
 }
 
@@ -164,7 +164,7 @@ int CheckEscapeKey()
     ForceBreakFlag = 0;
     for (int key; (key = PollKey()) != 0;)
         if (key == kKeyEsc) {
-            ExecStateCode = 0xFC;
+            ExecStateCode = ExecState::kStopWanted;
             break;
         }
     return 1;

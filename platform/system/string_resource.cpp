@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/shift_jis.h"
 #include "resources/string_table.h"
 
 namespace {
-
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // The bytes of text that fit in room, without cutting a double-byte
 // character in two.
@@ -20,7 +16,7 @@ int ClippedLength(const char* text, unsigned length, unsigned room)
         return static_cast<int>(length);
     unsigned i = 0;
     while (i < room) {
-        unsigned step = IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        unsigned step = IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         if (i + step > room)
             break;
         i += step;

@@ -16,7 +16,7 @@ protected:
     static uint32_t Evaluate(const char* expression)
     {
         ValueRecord v;
-        EXPECT_EQ(EvalCExpression(&v, GetTargetPc(), expression, 0), 0) << expression << std::hex << " at "
+        EXPECT_EQ(EvalCExpression(&v, GetTargetPc(), expression, false), 0) << expression << std::hex << " at "
                                                                           << GetTargetPc();
         EngineErrorWord = 0;
         return v.value;

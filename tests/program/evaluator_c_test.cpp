@@ -22,7 +22,7 @@ struct CCase {
     uint32_t value;      // expected when error is 0
     uint32_t type;       // kAnyType: not checked
     uint16_t error;
-    uint16_t assign = 0;
+    bool assign = false;
 };
 
 void PrintTo(const CCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
@@ -126,7 +126,7 @@ TEST_F(StoreFixture, RegistersAreReadInBothLanguages)
         EXPECT_EQ(EvalCommandExpression(&cursor), c.value) << c.text;
         EXPECT_EQ(EngineErrorWord, 0) << c.text;
         ValueRecord v;
-        EXPECT_EQ(EvalCExpression(&v, 0, c.text, 0), 0) << c.text;
+        EXPECT_EQ(EvalCExpression(&v, 0, c.text, false), 0) << c.text;
         EXPECT_EQ(v.value, c.value) << c.text;
         EXPECT_EQ(v.type & 0x0F, 6u) << c.text;   // uint, as the register or as arithmetic made it
     }

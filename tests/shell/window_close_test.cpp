@@ -39,7 +39,7 @@ int CloseTheFrame() {
   VD_Frame& frame = TestFrame();
   NextBoxAnswer = IDCANCEL;
   frame.close();
-  if (!frame.isVisible() || ExecStateCode != 0 || LastBox.title != "Exit VELDRIN") return 1;
+  if (!frame.isVisible() || ExecStateCode != ExecState::kIdle || LastBox.title != "Exit VELDRIN") return 1;
   if (EmuHandle == 0) return 2;
   NextBoxAnswer = IDOK;
   frame.close();
@@ -65,7 +65,7 @@ int WindowRefusesTheClose() {
   NextBoxAnswer = IDOK;
   frame.close();
   DebugWindowTable[KindMemo] = memo;
-  if (!frame.isVisible() || EmuHandle == 0 || ExecStateCode != 0) return 1;
+  if (!frame.isVisible() || EmuHandle == 0 || ExecStateCode != ExecState::kIdle) return 1;
   return 0;
 }
 

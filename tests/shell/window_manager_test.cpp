@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCommandCase{0x8202, 0x8202, 0, 0}));  // an internal code as it is
 
 TEST_F(PostRunCommandTest, ForceBreakOfARunningGoAsksForTheStop) {
-  ExecStateCode = 0xFE;
+  ExecStateCode = ExecState::kGoRunning;
   PostRunCommand(4);
-  EXPECT_EQ(ExecStateCode, 0xFC);
-  ExecStateCode = 0;
+  EXPECT_EQ(ExecStateCode, ExecState::kStopWanted);
+  ExecStateCode = ExecState::kIdle;
 }
 
 class WindowManagerTest : public ::testing::Test {

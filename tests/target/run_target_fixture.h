@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(ZxeBinding::Init(), ZXE_OK);
         RunState = 0;
         RunMode = 0;
-        ExecStateCode = 0;
+        ExecStateCode = ExecState::kIdle;
         AsyncGoMode = 0;
         TargetStartedFlag = 0;
         SourceStepState = 0;

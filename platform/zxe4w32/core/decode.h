@@ -10,7 +10,8 @@ inline unsigned Rt(uint32_t w) { return (w >> 16) & 31; }
 inline unsigned Rd(uint32_t w) { return (w >> 11) & 31; }
 inline unsigned Sa(uint32_t w) { return (w >> 6) & 31; }
 inline uint64_t Imm(uint32_t w) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(w))); }
-inline uint64_t Sext32(uint64_t v) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))); }
+// The low word of v, sign-extended to 64 bits.
+inline uint64_t SignExtend32(uint64_t v) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))); }
 inline int32_t Low32s(uint64_t v) { return static_cast<int32_t>(v); }
 inline uint32_t Low32u(uint64_t v) { return static_cast<uint32_t>(v); }
 

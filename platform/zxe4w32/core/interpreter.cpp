@@ -134,17 +134,17 @@ void Machine::ExecSpecialDoubleword(uint32_t w) {
   uint64_t* r = s_.gpr;
   const unsigned rs = Rs(w), rt = Rt(w), rd = Rd(w), sa = Sa(w);
   switch (w & 63) {
-    case 0x00: r[rd] = Sext32(Low32u(r[rt]) << sa); return;  // SLL
+    case 0x00: r[rd] = SignExtend32(Low32u(r[rt]) << sa); return;  // SLL
     case 0x01: RaiseException(kExcCpU, 1); return;  // MOVF/MOVT: floating-point condition
     case 0x02:  // SRL, ROR
-      r[rd] = Sext32((rs & 1) ? Rotr32(Low32u(r[rt]), sa) : Low32u(r[rt]) >> sa);
+      r[rd] = SignExtend32((rs & 1) ? Rotr32(Low32u(r[rt]), sa) : Low32u(r[rt]) >> sa);
       return;
-    case 0x03: r[rd] = Sext32(static_cast<uint32_t>(Low32s(r[rt]) >> sa)); return;  // SRA
-    case 0x04: r[rd] = Sext32(Low32u(r[rt]) << (r[rs] & 31)); return;             // SLLV
+    case 0x03: r[rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[rt]) >> sa)); return;  // SRA
+    case 0x04: r[rd] = SignExtend32(Low32u(r[rt]) << (r[rs] & 31)); return;             // SLLV
     case 0x06:  // SRLV, RORV
-      r[rd] = Sext32((sa & 1) ? Rotr32(Low32u(r[rt]), r[rs] & 31) : Low32u(r[rt]) >> (r[rs] & 31));
+      r[rd] = SignExtend32((sa & 1) ? Rotr32(Low32u(r[rt]), r[rs] & 31) : Low32u(r[rt]) >> (r[rs] & 31));
       return;
-    case 0x07: r[rd] = Sext32(static_cast<uint32_t>(Low32s(r[rt]) >> (r[rs] & 31))); return;  // SRAV
+    case 0x07: r[rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[rt]) >> (r[rs] & 31))); return;  // SRAV
     case 0x08: Jump(r[rs]); return;  // JR
     case 0x09: {                     // JALR
       uint64_t target = r[rs];
@@ -177,30 +177,30 @@ void Machine::ExecSpecialDoubleword(uint32_t w) {
     case 0x1A: {  // DIV
       int32_t a = Low32s(r[rs]), b = Low32s(r[rt]);
       bool ok = DivisionDefined(a, b);
-      s_.lo = Sext32(static_cast<uint32_t>(ok ? a / b : a));
-      s_.hi = Sext32(static_cast<uint32_t>(ok ? a % b : 0));
+      s_.lo = SignExtend32(static_cast<uint32_t>(ok ? a / b : a));
+      s_.hi = SignExtend32(static_cast<uint32_t>(ok ? a % b : 0));
       return;
     }
     case 0x1B: {  // DIVU
       uint32_t a = Low32u(r[rs]), b = Low32u(r[rt]);
-      s_.lo = Sext32(b ? a / b : a);
-      s_.hi = Sext32(b ? a % b : 0);
+      s_.lo = SignExtend32(b ? a / b : a);
+      s_.hi = SignExtend32(b ? a % b : 0);
       return;
     }
     case 0x20: {  // ADD
       int32_t sum;
       if (__builtin_add_overflow(Low32s(r[rs]), Low32s(r[rt]), &sum)) return RaiseException(kExcOv);
-      r[rd] = Sext32(static_cast<uint32_t>(sum));
+      r[rd] = SignExtend32(static_cast<uint32_t>(sum));
       return;
     }
-    case 0x21: r[rd] = Sext32(Low32u(r[rs]) + Low32u(r[rt])); return;  // ADDU
+    case 0x21: r[rd] = SignExtend32(Low32u(r[rs]) + Low32u(r[rt])); return;  // ADDU
     case 0x22: {                                                       // SUB
       int32_t diff;
       if (__builtin_sub_overflow(Low32s(r[rs]), Low32s(r[rt]), &diff)) return RaiseException(kExcOv);
-      r[rd] = Sext32(static_cast<uint32_t>(diff));
+      r[rd] = SignExtend32(static_cast<uint32_t>(diff));
       return;
     }
-    case 0x23: r[rd] = Sext32(Low32u(r[rs]) - Low32u(r[rt])); return;  // SUBU
+    case 0x23: r[rd] = SignExtend32(Low32u(r[rs]) - Low32u(r[rt])); return;  // SUBU
     case 0x24: r[rd] = r[rs] & r[rt]; return;
     case 0x25: r[rd] = r[rs] | r[rt]; return;
     case 0x26: r[rd] = r[rs] ^ r[rt]; return;
@@ -296,16 +296,16 @@ template <bool kNote>
       int32_t sum;
       if (__builtin_add_overflow(Low32s(r[rs]), static_cast<int32_t>(static_cast<int16_t>(w)), &sum))
         return RaiseException(kExcOv);
-      r[rt] = Sext32(static_cast<uint32_t>(sum));
+      r[rt] = SignExtend32(static_cast<uint32_t>(sum));
       return;
     }
-    case 0x09: r[rt] = Sext32(Low32u(r[rs]) + Low32u(Imm(w))); return;  // ADDIU
+    case 0x09: r[rt] = SignExtend32(Low32u(r[rs]) + Low32u(Imm(w))); return;  // ADDIU
     case 0x0A: r[rt] = static_cast<int64_t>(r[rs]) < static_cast<int64_t>(Imm(w)); return;
     case 0x0B: r[rt] = r[rs] < Imm(w); return;
     case 0x0C: r[rt] = r[rs] & (w & 0xFFFF); return;
     case 0x0D: r[rt] = r[rs] | (w & 0xFFFF); return;
     case 0x0E: r[rt] = r[rs] ^ (w & 0xFFFF); return;
-    case 0x0F: r[rt] = Sext32(w << 16); return;  // LUI
+    case 0x0F: r[rt] = SignExtend32(w << 16); return;  // LUI
     case 0x10: ExecCop0(w); return;
     case 0x11:  // COP1
     case 0x13:  // COP1X
@@ -329,18 +329,18 @@ template <bool kNote>
     case 0x1C: ExecSpecial2(w); return;
     case 0x20: { uint8_t v; if (Load<kNote>(ea, v)) r[rt] = static_cast<uint64_t>(static_cast<int8_t>(v)); return; }
     case 0x21: { uint16_t v; if (Load<kNote>(ea, v)) r[rt] = static_cast<uint64_t>(static_cast<int16_t>(v)); return; }
-    case 0x22: { uint64_t v = r[rt]; if (LoadPartial(ea, 4, true, v)) r[rt] = Sext32(v); return; }   // LWL
-    case 0x23: { uint32_t v; if (Load<kNote>(ea, v)) r[rt] = Sext32(v); return; }                          // LW
+    case 0x22: { uint64_t v = r[rt]; if (LoadPartial(ea, 4, true, v)) r[rt] = SignExtend32(v); return; }   // LWL
+    case 0x23: { uint32_t v; if (Load<kNote>(ea, v)) r[rt] = SignExtend32(v); return; }                          // LW
     case 0x24: { uint8_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }
     case 0x25: { uint16_t v; if (Load<kNote>(ea, v)) r[rt] = v; return; }
-    case 0x26: { uint64_t v = r[rt]; if (LoadPartial(ea, 4, false, v)) r[rt] = Sext32(v); return; }  // LWR
+    case 0x26: { uint64_t v = r[rt]; if (LoadPartial(ea, 4, false, v)) r[rt] = SignExtend32(v); return; }  // LWR
     case 0x28: Store<kNote, uint8_t>(ea, static_cast<uint8_t>(r[rt])); return;
     case 0x29: Store<kNote, uint16_t>(ea, static_cast<uint16_t>(r[rt])); return;
     case 0x2A: StorePartial(ea, 4, true, r[rt]); return;   // SWL
     case 0x2B: Store<kNote, uint32_t>(ea, Low32u(r[rt])); return;  // SW
     case 0x2E: StorePartial(ea, 4, false, r[rt]); return;  // SWR
     case 0x2F: ExecCacheOp(w); return;
-    case 0x30: { uint64_t v; if (LoadLinked(ea, 4, v)) r[rt] = Sext32(v); return; }  // LL
+    case 0x30: { uint64_t v; if (LoadLinked(ea, 4, v)) r[rt] = SignExtend32(v); return; }  // LL
     case 0x33: return;  // PREF
     case 0x38: StoreConditional<kNote, uint32_t>(ea, rt); return;  // SC
     default: ExecDoubleword<kNote>(w); return;

@@ -23,12 +23,11 @@
 
 #include "platform/zxe4w32/core/cp0.h"
 #include "platform/zxe4w32/core/cpu_state.h"
+#include "platform/zxe4w32/core/decode.h"
 #include "platform/zxe4w32/core/decoded_code.h"
 #include "platform/zxe4w32/core/tlb.h"
 
 namespace vr4120 {
-
-inline uint64_t SignExtend32(uint32_t v) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))); }
 
 // Who asks the bus for an access.
 enum class BusAccess : uint8_t { kFetch, kLoad, kStore, kDebug };

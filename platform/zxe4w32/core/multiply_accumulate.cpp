@@ -45,8 +45,8 @@ void Machine::ExecMacc(uint32_t w) {
   uint64_t a = s_.gpr[Rs(w)], b = s_.gpr[Rt(w)];
   if (saturate) {
     uint64_t sum = SaturatedSum(s_.lo, a, b, isUnsigned);
-    s_.lo = Sext32(sum);
-    s_.hi = isUnsigned ? 0 : Sext32(static_cast<uint64_t>(static_cast<int64_t>(sum) >> 32));
+    s_.lo = SignExtend32(sum);
+    s_.hi = isUnsigned ? 0 : SignExtend32(static_cast<uint64_t>(static_cast<int64_t>(sum) >> 32));
   } else {
     SetHiLoFrom64(((s_.hi << 32) | Low32u(s_.lo)) + Product32(a, b, isUnsigned));
   }
@@ -61,7 +61,7 @@ void Machine::ExecDmacc(uint32_t w) {
   bool saturate = w & 0x400, toHi = w & 0x200, isUnsigned = w & 0x40;
   uint64_t a = s_.gpr[Rs(w)], b = s_.gpr[Rt(w)];
   if (saturate)
-    s_.lo = Sext32(SaturatedSum(s_.lo, a, b, isUnsigned));
+    s_.lo = SignExtend32(SaturatedSum(s_.lo, a, b, isUnsigned));
   else
     s_.lo += a * b;  // the low 64 bits of the product, signed or not
   s_.gpr[Rd(w)] = toHi ? s_.hi : s_.lo;

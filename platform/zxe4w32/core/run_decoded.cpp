@@ -123,12 +123,12 @@ do_Interpret: goto interpret;
 do_Nop: VR4120_DONE();
 
   // ---- SPECIAL
-do_Sll: r[op->rd] = Sext32(Low32u(r[op->rt]) << op->imm); VR4120_DONE();
-do_Srl: r[op->rd] = Sext32(Low32u(r[op->rt]) >> op->imm); VR4120_DONE();
-do_Sra: r[op->rd] = Sext32(static_cast<uint32_t>(Low32s(r[op->rt]) >> op->imm)); VR4120_DONE();
-do_Sllv: r[op->rd] = Sext32(Low32u(r[op->rt]) << (r[op->rs] & 31)); VR4120_DONE();
-do_Srlv: r[op->rd] = Sext32(Low32u(r[op->rt]) >> (r[op->rs] & 31)); VR4120_DONE();
-do_Srav: r[op->rd] = Sext32(static_cast<uint32_t>(Low32s(r[op->rt]) >> (r[op->rs] & 31))); VR4120_DONE();
+do_Sll: r[op->rd] = SignExtend32(Low32u(r[op->rt]) << op->imm); VR4120_DONE();
+do_Srl: r[op->rd] = SignExtend32(Low32u(r[op->rt]) >> op->imm); VR4120_DONE();
+do_Sra: r[op->rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[op->rt]) >> op->imm)); VR4120_DONE();
+do_Sllv: r[op->rd] = SignExtend32(Low32u(r[op->rt]) << (r[op->rs] & 31)); VR4120_DONE();
+do_Srlv: r[op->rd] = SignExtend32(Low32u(r[op->rt]) >> (r[op->rs] & 31)); VR4120_DONE();
+do_Srav: r[op->rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[op->rt]) >> (r[op->rs] & 31))); VR4120_DONE();
 do_Jr:
   delayNext = true;
   nextPc = r[op->rs];
@@ -151,17 +151,17 @@ do_Multu: SetHiLoFrom64(Product32(r[op->rs], r[op->rt], true)); VR4120_DONE();
 do_Add: {
   int32_t sum;
   if (__builtin_add_overflow(Low32s(r[op->rs]), Low32s(r[op->rt]), &sum)) goto interpret;
-  r[op->rd] = Sext32(static_cast<uint32_t>(sum));
+  r[op->rd] = SignExtend32(static_cast<uint32_t>(sum));
   VR4120_DONE();
 }
-do_Addu: r[op->rd] = Sext32(Low32u(r[op->rs]) + Low32u(r[op->rt])); VR4120_DONE();
+do_Addu: r[op->rd] = SignExtend32(Low32u(r[op->rs]) + Low32u(r[op->rt])); VR4120_DONE();
 do_Sub: {
   int32_t diff;
   if (__builtin_sub_overflow(Low32s(r[op->rs]), Low32s(r[op->rt]), &diff)) goto interpret;
-  r[op->rd] = Sext32(static_cast<uint32_t>(diff));
+  r[op->rd] = SignExtend32(static_cast<uint32_t>(diff));
   VR4120_DONE();
 }
-do_Subu: r[op->rd] = Sext32(Low32u(r[op->rs]) - Low32u(r[op->rt])); VR4120_DONE();
+do_Subu: r[op->rd] = SignExtend32(Low32u(r[op->rs]) - Low32u(r[op->rt])); VR4120_DONE();
 do_And: r[op->rd] = r[op->rs] & r[op->rt]; VR4120_DONE();
 do_Or: r[op->rd] = r[op->rs] | r[op->rt]; VR4120_DONE();
 do_Xor: r[op->rd] = r[op->rs] ^ r[op->rt]; VR4120_DONE();
@@ -213,10 +213,10 @@ do_Bgtzl: VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) > 0);
 do_Addi: {
   int32_t sum;
   if (__builtin_add_overflow(Low32s(r[op->rs]), op->imm, &sum)) goto interpret;
-  r[op->rt] = Sext32(static_cast<uint32_t>(sum));
+  r[op->rt] = SignExtend32(static_cast<uint32_t>(sum));
   VR4120_DONE();
 }
-do_Addiu: r[op->rt] = Sext32(Low32u(r[op->rs]) + static_cast<uint32_t>(op->imm)); VR4120_DONE();
+do_Addiu: r[op->rt] = SignExtend32(Low32u(r[op->rs]) + static_cast<uint32_t>(op->imm)); VR4120_DONE();
 do_Slti: r[op->rt] = static_cast<int64_t>(r[op->rs]) < static_cast<int64_t>(op->imm); VR4120_DONE();
 do_Sltiu: r[op->rt] = r[op->rs] < static_cast<uint64_t>(static_cast<int64_t>(op->imm)); VR4120_DONE();
 do_Andi: r[op->rt] = r[op->rs] & static_cast<uint64_t>(op->imm); VR4120_DONE();
@@ -226,7 +226,7 @@ do_Lui: r[op->rt] = static_cast<uint64_t>(static_cast<int64_t>(op->imm)); VR4120
 do_Daddiu: VR4120_WIDE(); r[op->rt] = r[op->rs] + static_cast<uint64_t>(static_cast<int64_t>(op->imm)); VR4120_DONE();
 do_Lb: VR4120_LOAD(uint8_t, static_cast<uint64_t>(static_cast<int8_t>(v)));
 do_Lh: VR4120_LOAD(uint16_t, static_cast<uint64_t>(static_cast<int16_t>(v)));
-do_Lw: VR4120_LOAD(uint32_t, Sext32(v));
+do_Lw: VR4120_LOAD(uint32_t, SignExtend32(v));
 do_Lbu: VR4120_LOAD(uint8_t, v);
 do_Lhu: VR4120_LOAD(uint16_t, v);
 do_Lwu: VR4120_WIDE(); VR4120_LOAD(uint32_t, v);

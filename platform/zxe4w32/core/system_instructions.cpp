@@ -23,9 +23,9 @@ void Machine::ExecCop0(uint32_t w) {
   if (!kernel_ && !(s_.cp0[kCp0Status] & kStatusCU0)) return RaiseException(kExcCpU, 0);
   uint64_t* r = s_.gpr;
   switch (Rs(w)) {
-    case 0x00: r[Rt(w)] = Sext32(Mfc0(Rd(w))); return;  // MFC0
+    case 0x00: r[Rt(w)] = SignExtend32(Mfc0(Rd(w))); return;  // MFC0
     case 0x01: r[Rt(w)] = Mfc0(Rd(w)); return;         // DMFC0
-    case 0x04: Mtc0(Rd(w), Sext32(r[Rt(w)])); UpdateAttention(); return;  // MTC0
+    case 0x04: Mtc0(Rd(w), SignExtend32(r[Rt(w)])); UpdateAttention(); return;  // MTC0
     case 0x05: Mtc0(Rd(w), r[Rt(w)]); UpdateAttention(); return;         // DMTC0
     default: break;
   }
