@@ -9,6 +9,7 @@
 #include "engine/macro.h"
 #include "engine/task.h"
 #include "platform/system/clock.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr unsigned kMapErrorMessage = 108;        // "バス／アドレス／マップエラー"
 constexpr unsigned kEmuErrorTextMessage = 0xFFF;  // the emulator's error text
 constexpr uint16_t kMapErrorOfEmulator = 0xFFFF;
 constexpr uint16_t kExecStep = 0xFB, kExecStopWanted = 0xFC, kExecExitAsked = 0xFF;
@@ -33,7 +33,7 @@ bool ReportMapError()
         return false;
     const uint16_t error = MemoryMapError;
     MemoryMapError = 0;
-    SetMessage(error == kMapErrorOfEmulator ? kEmuErrorTextMessage : kMapErrorMessage, MessagePlain);
+    SetMessage(error == kMapErrorOfEmulator ? kEmuErrorTextMessage : kMessageMapError, MessagePlain);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/exec.h"
 #include "engine/exec_internal.h"
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -14,7 +15,6 @@ uint16_t StepStopFlag = 0;
 namespace {
 
 constexpr int kRegisterSp = 29;
-constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
 constexpr uint16_t kExecStopWanted = 0xFC, kExecExitAsked = 0xFF;
 
 bool StopAskedFor()
@@ -61,7 +61,7 @@ void StepUntilStop()
         }
         if (MemoryMapError) {
             MemoryMapError = 0;
-            SetMessage(kMapErrorMessage, MessagePlain);
+            SetMessage(kMessageMapError, MessagePlain);
             return;
         }
         if (StopAskedFor() || EngineErrorWord || !CheckBreakpointHit() || StepStopFlag || CheckUserBreak())

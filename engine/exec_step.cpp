@@ -9,14 +9,13 @@
 #include "program/modules.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
 namespace {
 
-constexpr unsigned kBadDataMessage = 1;
-constexpr unsigned kNoStepBreakMessage = 13;      // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません"
 constexpr uint16_t kSourceStepFirst = 1, kSourceStepFurther = 2, kSourceStepEnded = 16;
 
 // Every jump and branch that links: stepped over as a call.
@@ -84,7 +83,7 @@ int RunToMain(int* stopped)
 {
     const uint32_t main = GetSymbolRecord(MainSymbolIndex - 1)->address;
     if (!GoWithBreakAt(main)) {
-        SetMessage(kNoStepBreakMessage, MessageTableRange);
+        SetMessage(kStatusNoStepBreak, MessageTableRange);
         *stopped = 1;
         return 1;
     }
@@ -104,7 +103,7 @@ bool ParseStepCount(uint32_t* count)
     *count = ParseValueArg();
     SkipBlanksAtCursor();
     if (EngineErrorWord || *ParseCursor) {
-        ShowError(kBadDataMessage);
+        ShowError(kMessageBadData);
         return false;
     }
     return true;
@@ -114,7 +113,7 @@ void StepCommandAt(int stepMode)
 {
     uint32_t count;
     if (RunState & kRunRunning) {
-        ShowError(kTargetRunningMessage);
+        ShowError(kMessageTargetRunning);
         return;
     }
     if (ParseStepCount(&count))
@@ -128,7 +127,7 @@ int StepInstruction(int over)
     const uint32_t pc = Pc();
     if (over && IsLinkingCall(ReadTargetWord(pc))) {
         if (!RunToReturnPoint(pc + 8)) {
-            SetMessage(kNoStepBreakMessage, MessageTableRange);
+            SetMessage(kStatusNoStepBreak, MessageTableRange);
             return 1;
         }
     } else {
@@ -163,7 +162,7 @@ int StepSourceLine(int over)
 void StepCommand(uint32_t count, int stepMode, int quiet)
 {
     if (RunState & kRunRunning) {
-        ShowError(kTargetRunningMessage);
+        ShowError(kMessageTargetRunning);
         return;
     }
     if (stepMode >= kStepLineInto && ModuleCount() == 0)

@@ -7,6 +7,7 @@
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "program/evaluator.h"
+#include "resources/message_ids.h"
 
 NameHandle DefineTable[kDefineEntries];
 char LocationBuffer[kLocationBufferSize];
@@ -14,9 +15,6 @@ char LocationBuffer[kLocationBufferSize];
 namespace {
 
 constexpr std::size_t kExpansionSize = 1024;
-constexpr unsigned kMessageBadData = 1;
-constexpr unsigned kMessageStoreFull = 45;
-constexpr unsigned kMessageDefinesFull = 76;
 
 char Expansion[kExpansionSize];
 // The texts while the store is emptied around them.

@@ -8,6 +8,7 @@
 #include "engine/interpreter.h"
 #include "program/comb_sort.h"
 #include "program/debug_store.h"
+#include "resources/message_ids.h"
 
 LineBuilderState LineBuilder;
 char LineFileName[kModuleNameSize];
@@ -21,7 +22,6 @@ uint32_t NextSameLineEntry;
 namespace {
 
 constexpr uint32_t kNoAddress = 0xFFFFFFFF;
-constexpr unsigned kStoreFullMessage = 45;
 
 LineEntry* EntryOf(const SourceModule* m, uint32_t n)
 {
@@ -208,7 +208,7 @@ void CompletePendingModules()
         bool unsorted = m->unsorted;
         m->unsorted = 0;
         if (m->lineIndex == 0 && !ReserveLineIndex(m))
-            CommandAbort(kStoreFullMessage);
+            CommandAbort(kMessageStoreFull);
         if (unsorted)
             SortModuleLines(m);
     }
