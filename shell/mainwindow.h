@@ -94,8 +94,15 @@ void EngineFindRequest(TVDWindow& window);
 void PaintDirtyPanes(TMainWindow& window);
 void PaintDirtyPane(TMainWindow& window, int pane);
 void ScrollEngineRegion(TMainWindow& window, const UiRequestArgsRecord& args);
-// Paints the rows that scrolls left for later, in both panes' windows.
+// Paints what was left for later: the rows of scrolls, and while a command
+// runs, every row written and the data windows' refresh since the last
+// tick, in both panes' windows; at most once per tick until the engine
+// waits for a key.
 void PaintDeferredRows();
+// The engine's refresh of the data windows, now or with the next paint.
+void RefreshDataWindowsWhenDue();
+// How many times the engine's writes were painted into a text window.
+uint32_t TextScreenPaintCount();
 // Row and column ranges are half-open.
 void PaintWindowRows(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn,
                      int endRow);

@@ -16,8 +16,8 @@ void TMainWindow::ExecuteEngine() {
       ResumeDebuggerTask();
       HandleEngineRequest(*this);
       if (FatalExitFlags != 0) return;
+      PaintDeferredRows();
     } while (!(EngineWaitState & 1));
-    PaintDeferredRows();
     if (EngineWaitState & 4) return;
     PlaceEngineCaret(*this);
   }

@@ -3,9 +3,11 @@
 
 #include "engine/handover.h"
 #include "engine/textscreen.h"
+#include "platform/system/clock.h"
 #include "shell/mainwindow.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/frame.h"
 #include "shell/ydc.h"
 
 namespace {
@@ -144,6 +146,26 @@ TMainWindow* PaneWindow(int pane) {
   return window && !window->IsIconic() ? window : nullptr;
 }
 
+uint32_t LastPaintTick;  // of the last paint while a command ran
+uint32_t PaintCount;
+bool DataRefreshPending;  // the engine asked for it since the last paint
+
+// While a command runs, the rows it writes and scrolls are painted at most
+// once per tick; once the engine waits for a key or has parked, and before
+// a request that shows or asks anything, at once.
+bool PaintDue() {
+  bool quietRequest = UiRequestCode == 0 || UiRequestCode == RequestScroll ||
+                      UiRequestCode == RequestScrollPosition || UiRequestCode == RequestRefresh;
+  bool waits = EngineWaitState == WaitStateKey || EngineWaitState == WaitStateParked;
+  return waits || !quietRequest ||
+         GetTickCountMs() - LastPaintTick >= uint32_t{kEngineTickMilliseconds};
+}
+
+void NotePaint() {
+  LastPaintTick = GetTickCountMs();
+  ++PaintCount;
+}
+
 void DeferRows(TMainWindow& window, int begin, int end) {
   if (window.DeferredRowEnd == 0) {
     window.DeferredRowBegin = begin;
@@ -160,7 +182,7 @@ void PaintDirtyPane(TMainWindow& window, int pane) {
   const DirtyRect& dirty = ScreenDirtyRect[pane];
   bool namesThisWindow = (UiRequestArgs.a1 != 0) == window.IsCodeWindow();
   if (UiRequestCode == 5 && namesThisWindow) ScrollEngineRegion(window, UiRequestArgs);
-  if (window.DeferredRowEnd != 0) {
+  if (window.DeferredRowEnd != 0 || !PaintDue()) {
     // Rows written after a scroll are painted with the scrolled region.
     if (dirty.rowEnd != 0) DeferRows(window, dirty.rowBegin, dirty.rowEnd);
   } else if (dirty.rowEnd != 0) {
@@ -170,11 +192,23 @@ void PaintDirtyPane(TMainWindow& window, int pane) {
       PaintScreenRect(window, dc, dirty.columnBegin, dirty.rowBegin, dirty.columnEnd, dirty.rowEnd);
     }
     ShowEngineCaret(window, true);
+    NotePaint();
   }
   ScreenDirtyRect[pane].rowEnd = 0;
 }
 
+void RefreshDataWindowsWhenDue() {
+  DataRefreshPending = true;
+  PaintDeferredRows();
+}
+
 void PaintDeferredRows() {
+  if (!PaintDue()) return;
+  if (DataRefreshPending && MainFrameWindow) {
+    DataRefreshPending = false;
+    MainFrameWindow->RefreshDataWindows();
+    NotePaint();
+  }
   for (int pane = 0; pane < 2; ++pane) {
     TMainWindow* window = PaneWindow(pane);
     if (window == nullptr || window->DeferredRowEnd == 0) continue;
@@ -186,8 +220,11 @@ void PaintDeferredRows() {
     }
     window->DeferredRowEnd = 0;
     ShowEngineCaret(*window, true);
+    NotePaint();
   }
 }
+
+uint32_t TextScreenPaintCount() { return PaintCount; }
 
 void PaintDirtyPanes(TMainWindow&) {
   for (int pane = 0; pane < 2; ++pane) {

@@ -111,7 +111,7 @@ void ServeRequest(TMainWindow& window) {
     case RequestFind:
       if (TMainWindow* target = ActiveTextWindow()) EngineFindRequest(*target);
       break;
-    case RequestRefresh: if (MainFrameWindow) MainFrameWindow->RefreshDataWindows(); break;
+    case RequestRefresh: RefreshDataWindowsWhenDue(); break;
     case RequestBreakWindow: UpdateListWindow(KindBreak); break;
     case RequestTwinWindow: ShowInTwinCodeWindow(window); break;
     case RequestShowInTwin: if (CurrentCodeWindow) CurrentCodeWindow->AnswerShowInTwin(); break;

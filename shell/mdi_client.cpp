@@ -8,6 +8,7 @@
 #include "engine/keyinput.h"
 #include "shell/command_ids.h"
 #include "shell/frame.h"
+#include "shell/subwindow.h"
 #include "shell/vdwindow.h"
 #include "shell/virtual_keys.h"
 #include "shell/window_layout.h"
@@ -96,7 +97,10 @@ void TMDICltNEW::TileDebugWindows() {
   }
   QSize size = LayoutClientSize();
   SetClientRecord(size);
-  for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), size.height())) {
+  auto* registers = dynamic_cast<TSubWindow*>(DebugWindowTable[KindRegister]);
+  int registerWidth = registers ? registers->WidestLineWidth() : 0;
+  for (const TileRect& place :
+       TileRectangles(kinds, mainCount, size.width(), size.height(), registerWidth)) {
     WindowLayoutRecord& record = WindowLayoutTable[place.kind];
     record.left = place.left;
     record.top = place.top;

@@ -49,9 +49,10 @@ struct TileRect {
 
 // The places of the windows of `kinds` (in tile order, the first
 // `mainCount` of them from the main group) in a client area of
-// width x height.
+// width x height; the register window is never narrower than
+// `registerWidth` when its column is that wide.
 std::vector<TileRect> TileRectangles(const std::vector<uint16_t>& kinds, int mainCount,
-                                     int width, int height);
+                                     int width, int height, int registerWidth = 0);
 
 // The places of `count` cascaded windows in a client area of that size,
 // back to front: each `step` right of and below the one behind it, all of

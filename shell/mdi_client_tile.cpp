@@ -56,9 +56,10 @@ std::vector<Column> PlanColumns(int n, int mainCount, int width) {
 }
 
 // The rows of one column; the register window and the one after it share a
-// slot of two rows, left and right half.
+// slot of two rows, left and right half, when the left half holds the
+// register lines; otherwise the register window has the slot to itself.
 void PlaceColumn(const std::vector<uint16_t>& kinds, const Column& column, int mainCount,
-                 int height, std::vector<TileRect>& out) {
+                 int height, int registerWidth, std::vector<TileRect>& out) {
   int k = column.count;
   if (k == 0) return;
   uint16_t firstHeight = static_cast<uint16_t>(height / k), rowHeight = firstHeight;
@@ -69,9 +70,9 @@ void PlaceColumn(const std::vector<uint16_t>& kinds, const Column& column, int m
   uint16_t top = 0;
   for (int i = 0; i < k; ++i) {
     uint16_t kind = kinds[column.first + i];
-    if (kind == KindRegister && i + 1 < k) {
+    uint16_t middle = static_cast<uint16_t>(column.left + (column.right - column.left) / 2);
+    if (kind == KindRegister && i + 1 < k && middle - column.left >= registerWidth) {
       int bottom = (k == 2 || i + 2 == k) ? height : top + 2 * rowHeight;
-      uint16_t middle = static_cast<uint16_t>(column.left + (column.right - column.left) / 2);
       out.push_back({kind, column.left, top, middle, bottom});
       out.push_back({kinds[column.first + i + 1], middle, top, column.right, bottom});
       top = static_cast<uint16_t>(bottom);
@@ -87,11 +88,11 @@ void PlaceColumn(const std::vector<uint16_t>& kinds, const Column& column, int m
 }  // namespace
 
 std::vector<TileRect> TileRectangles(const std::vector<uint16_t>& kinds, int mainCount,
-                                     int width, int height) {
+                                     int width, int height, int registerWidth) {
   std::vector<TileRect> places;
   int n = static_cast<int>(kinds.size());
   if (n == 0) return places;
   for (const Column& column : PlanColumns(n, mainCount, width))
-    PlaceColumn(kinds, column, mainCount, height, places);
+    PlaceColumn(kinds, column, mainCount, height, registerWidth, places);
   return places;
 }

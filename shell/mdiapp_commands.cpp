@@ -28,6 +28,13 @@
 
 namespace {
 
+// The window bar's buttons: the window comes forward, and into view when
+// it was placed past the client's edges.
+void ActivateFromWindowBar(uint16_t kind) {
+  ActivateWindowKind(kind);
+  if (TVDWindow* window = DebugWindowTable[kind]) window->ScrollIntoView();
+}
+
 constexpr unsigned kStringSetupQuestion = 2390;  // 環境設定のためVELDRINを終了します...
 constexpr uint32_t kHelpContentsContext = 1;
 
@@ -55,7 +62,7 @@ void TMDIApp::CmSaveLayout() {
 
 template <uint16_t Kind>
 void TMDIApp::CmActivate() {
-  ActivateWindowKind(Kind);
+  ActivateFromWindowBar(Kind);
 }
 
 template <int BarId>
@@ -200,7 +207,7 @@ void TMDIApp::CmWindowBarPosition() { ToggleBarPlace(Frame, WindowBar, WindowBar
 
 void TMDIApp::CmActivateCode() {
   if (CurrentCodeWindow) CurrentCodeWindow->SelectionState &= ~kSelectJustActivated;
-  ActivateWindowKind(KindCode);
+  ActivateFromWindowBar(KindCode);
 }
 
 void TMDIApp::CmExit() {

@@ -228,3 +228,16 @@ void TSubWindow::ToggleOption(uint16_t& flags, uint16_t bit) {
   flags ^= bit;
   InvalidateAll();
 }
+
+int TSubWindow::WidestLineWidth() {
+  char text[1024];
+  size_t widest = 0;
+  for (uint32_t line = 0; line < TotalLines; ++line) {
+    text[0] = 0;
+    GetLine(kNoCursorRow, line, text, sizeof text);
+    size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == ' ') --length;
+    widest = std::max(widest, length);
+  }
+  return static_cast<int>(widest) * CellWidth() + WindowRect().width() - width();
+}

@@ -56,6 +56,9 @@ class TSubWindow : public TVDWindow {
   // answers 1 when it produced the line itself (a pending error's text, or
   // an empty line past the end), else 0.
   virtual int GetLine(uint16_t row, uint32_t line, char* buffer, int size);
+  // The window's width (frame and scroll bar included) that shows its
+  // longest line whole.
+  int WidestLineWidth();
   // The base's line source for the find and the pending error: kLineEnd
   // past the last line, else the line as the list window formats it.
   int GetLine(int mode, uint32_t line, char* out) override;

@@ -169,6 +169,28 @@ void YMDIChild::BringToTop() {
   Client->setActiveSubWindow(Frame);
 }
 
+namespace {
+
+// How far the view must scroll along one axis to show [first, last] of a
+// window, its start first when the view is too small for both.
+int ScrollDistance(int first, int last, int viewFirst, int viewLast) {
+  int distance = 0;
+  if (last > viewLast) distance = last - viewLast;
+  if (first - distance < viewFirst) distance = first - viewFirst;
+  return distance;
+}
+
+}  // namespace
+
+void YMDIChild::ScrollIntoView() {
+  if (Frame == nullptr || Frame->isMinimized() || Frame->isMaximized()) return;
+  QRect view = Client->viewport()->rect(), place = Frame->geometry();
+  QScrollBar* across = Client->horizontalScrollBar();
+  QScrollBar* down = Client->verticalScrollBar();
+  across->setValue(across->value() + ScrollDistance(place.left(), place.right(), view.left(), view.right()));
+  down->setValue(down->value() + ScrollDistance(place.top(), place.bottom(), view.top(), view.bottom()));
+}
+
 void YMDIChild::Minimize() {
   if (Frame) Frame->showMinimized();
 }

@@ -87,6 +87,8 @@ class YMDIChild : public QWidget {
   bool IsZoomed() const;
   bool IsActive() const;
   void BringToTop();
+  // Scrolls the client until the window shows in it, as far as it fits.
+  void ScrollIntoView();
   void Minimize();
   void Maximize();
   void Restore();

@@ -11,6 +11,7 @@
 #include "iowindow/store/io_def_store.h"
 #include "target/config_file.h"
 #include "target/memory_layer.h"
+#include "packed_field.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ TEST_F(IoBoard, LoadsTheShippedFileForTheBoardsChip)
     EXPECT_EQ(HardwareId, 54);
     EXPECT_STREQ(IoDefFileName(), "RVDVR4122.IO");
     EXPECT_EQ(lines_, 2) << RecordedError().code << " at line " << RecordedError().line;
-    EXPECT_EQ(Register("ID").address, TargetConfig.basePio);
-    EXPECT_EQ(Register("DATA3").kind & (kIoKindNoAutoRead | kIoKindNoValue), kIoKindNoAutoRead | kIoKindNoValue);
-    EXPECT_EQ(Register("DATA0").fieldCount, 5);
-    EXPECT_EQ(Register("DATA2").size, 1);
+    EXPECT_EQ(Packed(Register("ID").address), TargetConfig.basePio);
+    EXPECT_EQ(Packed(Register("DATA3").kind) & (kIoKindNoAutoRead | kIoKindNoValue), kIoKindNoAutoRead | kIoKindNoValue);
+    EXPECT_EQ(Packed(Register("DATA0").fieldCount), 5);
+    EXPECT_EQ(Packed(Register("DATA2").size), 1);
     // The help of the chip code was chosen by the chip symbol.
     Register("ID");
     IoHelpSeek(IoDefBitFieldById(1)->helpOffset);

@@ -9,6 +9,7 @@
 #include "io_test_files.h"
 #include "iowindow/store/io_def_format.h"
 #include "target/config_file.h"
+#include "packed_field.h"
 
 namespace {
 
@@ -97,33 +98,33 @@ TEST(IoLanguage, BuildsTheEntryTree)
     const IoDefEntry& a = *IoDefEntryById(3);
     const IoDefEntry& inner = *IoDefEntryById(4);
     const IoDefEntry& b = *IoDefEntryById(5);
-    EXPECT_EQ(top.kind, kIoKindGroup);
+    EXPECT_EQ(Packed(top.kind), kIoKindGroup);
     EXPECT_EQ(StoredText(top.name), "top");
     EXPECT_EQ(StoredText(top.title), "Top");
-    EXPECT_EQ(form.next, 2);
-    EXPECT_EQ(top.back, 1);
-    EXPECT_EQ(top.firstChild, 3);
-    EXPECT_EQ(top.next, 0);
-    EXPECT_EQ(a.back, 2);
-    EXPECT_EQ(a.next, 4);
-    EXPECT_EQ(inner.back, 3);
-    EXPECT_EQ(inner.firstChild, 5);
-    EXPECT_EQ(b.back, 4);
+    EXPECT_EQ(Packed(form.next), 2);
+    EXPECT_EQ(Packed(top.back), 1);
+    EXPECT_EQ(Packed(top.firstChild), 3);
+    EXPECT_EQ(Packed(top.next), 0);
+    EXPECT_EQ(Packed(a.back), 2);
+    EXPECT_EQ(Packed(a.next), 4);
+    EXPECT_EQ(Packed(inner.back), 3);
+    EXPECT_EQ(Packed(inner.firstChild), 5);
+    EXPECT_EQ(Packed(b.back), 4);
     // Kind bits are set, not added: two second addresses are one bit.
-    EXPECT_EQ(a.kind, kIoKindSecondAddress | kIoKindNoAutoRead | kIoKindNoValue);
-    EXPECT_EQ(a.address, 0x200u);
-    EXPECT_EQ(a.secondAddress, 0x204u);
-    EXPECT_EQ(a.readMask, 0xFFu);
-    EXPECT_EQ(a.writeMask, 0x0Fu);
-    EXPECT_EQ(a.defaultValue, 5u);
-    EXPECT_EQ(a.size, 2);
-    EXPECT_EQ(a.depth, 1);
-    EXPECT_EQ(a.helpLines, 2);
-    EXPECT_EQ(a.helpWidth, 5);
-    EXPECT_EQ(b.address, 0xA010u);
-    EXPECT_EQ(b.secondAddress, 0x20u);
-    EXPECT_EQ(b.depth, 2);
-    EXPECT_EQ(form.kind, kIoKindForm);
+    EXPECT_EQ(Packed(a.kind), kIoKindSecondAddress | kIoKindNoAutoRead | kIoKindNoValue);
+    EXPECT_EQ(Packed(a.address), 0x200u);
+    EXPECT_EQ(Packed(a.secondAddress), 0x204u);
+    EXPECT_EQ(Packed(a.readMask), 0xFFu);
+    EXPECT_EQ(Packed(a.writeMask), 0x0Fu);
+    EXPECT_EQ(Packed(a.defaultValue), 5u);
+    EXPECT_EQ(Packed(a.size), 2);
+    EXPECT_EQ(Packed(a.depth), 1);
+    EXPECT_EQ(Packed(a.helpLines), 2);
+    EXPECT_EQ(Packed(a.helpWidth), 5);
+    EXPECT_EQ(Packed(b.address), 0xA010u);
+    EXPECT_EQ(Packed(b.secondAddress), 0x20u);
+    EXPECT_EQ(Packed(b.depth), 2);
+    EXPECT_EQ(Packed(form.kind), kIoKindForm);
 
     IoHelpSeek(a.helpOffset);
     char line[200];
@@ -138,8 +139,8 @@ TEST(IoLanguage, ReadsAFormsItems)
     ASSERT_EQ(LoadDefinition(kTree), 2);
     ASSERT_EQ(IoDefParseEntryBodyAt(1, 1), 0);
     const IoDefEntry& form = *IoDefEntryById(1);
-    ASSERT_EQ(form.fieldCount, 4);
-    EXPECT_EQ(form.firstStr, 0);
+    ASSERT_EQ(Packed(form.fieldCount), 4);
+    EXPECT_EQ(Packed(form.firstStr), 0);
     struct Expected {
         IoFieldKind kind;
         uint16_t column, row, width;
@@ -147,12 +148,12 @@ TEST(IoLanguage, ReadsAFormsItems)
                     {IoFieldKind::StrD, 1, 1, 3}, {IoFieldKind::Text, 4, 1, 1}};
     for (int i = 0; i < 4; ++i) {
         const IoBitField& f = *IoDefBitFieldById(i);
-        EXPECT_EQ(f.kind, expected[i].kind) << i;
-        EXPECT_EQ(f.column, expected[i].column) << i;
-        EXPECT_EQ(f.row, expected[i].row) << i;
-        EXPECT_EQ(f.textWidth, expected[i].width) << i;
+        EXPECT_EQ(Packed(f.kind), expected[i].kind) << i;
+        EXPECT_EQ(Packed(f.column), expected[i].column) << i;
+        EXPECT_EQ(Packed(f.row), expected[i].row) << i;
+        EXPECT_EQ(Packed(f.textWidth), expected[i].width) << i;
     }
-    EXPECT_EQ(IoDefBitFieldById(2)->widthOrAddress, 2);
+    EXPECT_EQ(Packed(IoDefBitFieldById(2)->widthOrAddress), 2);
 }
 
 const char* const kFields =
@@ -170,36 +171,36 @@ TEST(IoLanguage, ReadsARegistersFields)
     ASSERT_EQ(LoadDefinition(kFields), 1);
     ASSERT_EQ(IoDefParseEntryBodyAt(1, 1), 0);
     const IoDefEntry& r = *IoDefEntryById(1);
-    ASSERT_EQ(r.fieldCount, 5);
-    EXPECT_EQ(r.nameWidthExtra, std::string("A very long field name").size() + 5 - 20);
+    ASSERT_EQ(Packed(r.fieldCount), 5);
+    EXPECT_EQ(Packed(r.nameWidthExtra), std::string("A very long field name").size() + 5 - 20);
 
     const IoBitField& mode = *IoDefBitFieldById(0);
-    EXPECT_EQ(mode.kind, IoFieldKind::FlagShown);
-    EXPECT_EQ(mode.mask, 0xF1u);
-    EXPECT_EQ(mode.row, 4);
-    EXPECT_EQ(mode.firstValue, 0);
-    EXPECT_EQ(mode.endValue, 3);
-    EXPECT_EQ(mode.helpRow, 5);
-    EXPECT_EQ(mode.helpLines, 1);
+    EXPECT_EQ(Packed(mode.kind), IoFieldKind::FlagShown);
+    EXPECT_EQ(Packed(mode.mask), 0xF1u);
+    EXPECT_EQ(Packed(mode.row), 4);
+    EXPECT_EQ(Packed(mode.firstValue), 0);
+    EXPECT_EQ(Packed(mode.endValue), 3);
+    EXPECT_EQ(Packed(mode.helpRow), 5);
+    EXPECT_EQ(Packed(mode.helpLines), 1);
     const uint16_t offsets[] = {0, 5, 9};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(IoDefValueById(i)->columnOffset, offsets[i]);
-        EXPECT_EQ(IoDefValueById(i)->value, static_cast<uint32_t>(i));
-        EXPECT_EQ(IoDefValueById(i)->next, i < 2 ? i + 1 : 0);
+        EXPECT_EQ(Packed(IoDefValueById(i)->columnOffset), offsets[i]);
+        EXPECT_EQ(Packed(IoDefValueById(i)->value), static_cast<uint32_t>(i));
+        EXPECT_EQ(Packed(IoDefValueById(i)->next), i < 2 ? i + 1 : 0);
     }
     EXPECT_EQ(StoredText(IoDefValueById(2)->name), "auto");
 
     const IoBitField& titled = *IoDefBitFieldById(1);
-    EXPECT_EQ(titled.kind, IoFieldKind::Flag);
-    EXPECT_EQ(titled.mask, 0xF1u);
-    EXPECT_EQ(titled.titleRow, 5);
-    EXPECT_EQ(titled.row, 7);
+    EXPECT_EQ(Packed(titled.kind), IoFieldKind::Flag);
+    EXPECT_EQ(Packed(titled.mask), 0xF1u);
+    EXPECT_EQ(Packed(titled.titleRow), 5);
+    EXPECT_EQ(Packed(titled.row), 7);
     EXPECT_EQ(StoredText(titled.titleLines), "\x05" "first\x06" "second");
-    EXPECT_EQ(IoDefValueById(3)->row, 7);
+    EXPECT_EQ(Packed(IoDefValueById(3)->row), 7);
 
     EXPECT_EQ(StoredText(IoDefBitFieldById(2)->displayFormat), "0x%08lX");
     EXPECT_EQ(StoredText(IoDefBitFieldById(2)->entryFormat), "D:4-7");
-    EXPECT_EQ(IoDefBitFieldById(2)->row, 8);
+    EXPECT_EQ(Packed(IoDefBitFieldById(2)->row), 8);
     EXPECT_EQ(StoredText(IoDefBitFieldById(3)->displayFormat), "%ld");
     EXPECT_EQ(StoredText(IoDefBitFieldById(4)->displayFormat), "%4lX");
 }

@@ -10,6 +10,7 @@
 #include "iowindow/store/io_preprocessor.h"
 #include "iowindow/store/io_temp_files.h"
 #include "program/debug_store.h"
+#include "packed_field.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ TEST(IoStoreTree, RevealsAnEntryInsideClosedGroups)
     EXPECT_EQ(line, 6);
     EXPECT_EQ(IoDefEntryAtLine(6), 6);
     EXPECT_EQ(IoDefEntryAtLine(9), 0);
-    EXPECT_EQ(IoDefEntryById(1)->collapsed, 0);
-    EXPECT_EQ(IoDefEntryById(3)->collapsed, 0);
-    EXPECT_EQ(IoDefEntryById(5)->collapsed, 0);
+    EXPECT_EQ(Packed(IoDefEntryById(1)->collapsed), 0);
+    EXPECT_EQ(Packed(IoDefEntryById(3)->collapsed), 0);
+    EXPECT_EQ(Packed(IoDefEntryById(5)->collapsed), 0);
     // A number that is no entry opens nothing.
     EXPECT_EQ(IoDefRevealNode(40, &line), 8);
     EXPECT_EQ(line, 0);
@@ -67,8 +68,8 @@ TEST(IoStoreTree, ClearsReusedPagesOnReload)
 {
     ASSERT_EQ(LoadDefinition(kNested), 2);
     ASSERT_EQ(LoadDefinition("only : \"O\" = { }, { };\n"), 1);
-    EXPECT_EQ(IoDefEntryById(2)->name, 0u);
-    EXPECT_EQ(IoDefEntryById(1)->next, 0);
+    EXPECT_EQ(Packed(IoDefEntryById(2)->name), 0u);
+    EXPECT_EQ(Packed(IoDefEntryById(1)->next), 0);
 }
 
 TEST(IoStoreStrings, StartANewPageWhenATextDoesNotFit)

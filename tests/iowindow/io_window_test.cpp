@@ -32,6 +32,7 @@
 #include "shell/window_layout.h"
 #include "shell_test_main.h"
 #include "target/cpu_settings.h"
+#include "packed_field.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ TEST_F(IoWindow, EntersAFieldValueThroughItsEntryFormat) {
   NextEntry.text = "48";
   Key(VK_RIGHT);
   EXPECT_TRUE(NextEntry.accepted);
-  EXPECT_EQ(IoSelectedEntry.defaultValue, 3u << 16);
+  EXPECT_EQ(Packed(IoSelectedEntry.defaultValue), 3u << 16);
   EXPECT_THAT(FieldRow("Step"), HasSubstr(": 3"));
   // The box takes the field's widest value, not only the one shown ("240").
   EXPECT_EQ(NextEntry.seenMaxLength, 4);
@@ -258,9 +259,9 @@ TEST_F(IoWindow, ChoosesANamedValueFromTheFlagsPopup) {
   NextPopupItem = 3;  // the third named value, 2 "連続"
   Key(VK_RIGHT);
   ASSERT_EQ(SeenPopup.size(), 3u);
-  EXPECT_EQ(IoSelectedEntry.defaultValue, 2u << 1);
+  EXPECT_EQ(Packed(IoSelectedEntry.defaultValue), 2u << 1);
   EXPECT_EQ(Pane().ModifiedFlag, 1);
-  EXPECT_EQ(IoEntrySpecOf("H:0-31").mask, 0xFFFFFFFFu) << "a field of all 32 bits";
+  EXPECT_EQ(Packed(IoEntrySpecOf("H:0-31").mask), 0xFFFFFFFFu) << "a field of all 32 bits";
 }
 
 TEST_F(IoWindow, CancelledAddressEntryKeepsTheEdit) {
@@ -275,7 +276,7 @@ TEST_F(IoWindow, CancelledAddressEntryKeepsTheEdit) {
   NextPopupItem = 4;  // the pane's pop-up: change the address
   Press(5, 5, Qt::RightButton);
   EXPECT_EQ(Pane().ModifiedFlag, 1);
-  EXPECT_EQ(IoSelectedEntry.defaultValue, 0x12345678u);
+  EXPECT_EQ(Packed(IoSelectedEntry.defaultValue), 0x12345678u);
   EXPECT_EQ(NextEntry.seenMaxLength, 9);
 }
 
@@ -389,7 +390,7 @@ TEST_F(IoWindow, ReloadOpensTheSavedEntryAndStartsTheSelectionAfresh) {
   EXPECT_FALSE(W->HelpPopup->isVisible());
   PaintCursorRow();
   EXPECT_EQ(IoSelectedEntryNo, EntryNamed("DATA2"));
-  EXPECT_EQ(IoSelectedEntry.defaultValue, 0x5Au) << "selected afresh and read";
+  EXPECT_EQ(Packed(IoSelectedEntry.defaultValue), 0x5Au) << "selected afresh and read";
   EXPECT_EQ(Pane().ModifiedFlag, 0);
   PortWriteWord(0xAB000018, 0);
 }

@@ -88,9 +88,9 @@ TEST(OptionDialogsTest, HardwareBreaksFromTheBreakWindowAndTheMenu) {
   });
   frame.ProcessCommand(CmHardwareBreak);
   const HwBreakRecord r = Record();
-  EXPECT_EQ(r.channel[2].kind, ZXE_ABP_WRITE);
-  EXPECT_EQ(r.channel[2].address, 0x80002000u);
-  EXPECT_EQ(r.channel[2].size, 4);
+  EXPECT_EQ(+r.channel[2].kind, ZXE_ABP_WRITE);
+  EXPECT_EQ(+r.channel[2].address, 0x80002000u);
+  EXPECT_EQ(+r.channel[2].size, 4);
   EXPECT_EQ(BreakLine(Abp1Line()).substr(0, 28), "ABP1  WR  80002000/00000000 ");
   CmdHwBreak(nullptr, kAllRows, kModeChange, kHwBreakDisable);
   Breaks().Update(1);

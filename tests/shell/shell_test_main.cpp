@@ -21,6 +21,7 @@
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/combo_history.h"
 #include "shell/dialog_base.h"
 #include "shell/engine_tick.h"
 #include "shell/frame.h"
@@ -158,13 +159,14 @@ VD_Frame* StartedFrame = nullptr;
 // Every test starts from the frame as its start left it, whatever the test
 // before it did: the engine at the command line's key wait with the line
 // empty, the text windows shown and the command window active with the
-// keyboard, the first code window current, boxes answered with OK and no
-// dialog answered by a hook.
+// keyboard, the first code window current, no search text, boxes answered
+// with OK and no dialog answered by a hook.
 void ResetFrameState() {
   DialogTestHook = nullptr;
   NextBoxAnswer = IDOK;
   AnswerBoxes();
   ClearTypedInputQueue();
+  if (FindHistory) *FindHistory = {};  // no search text yet
   SettleEngine();
   // A maximised window would make every window made after it maximised.
   for (QMdiSubWindow* frame : MainFrameWindow->GetClientWindow()->subWindowList())

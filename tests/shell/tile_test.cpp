@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "shell/frame.h"
 #include "shell/mdi_client.h"
 #include "shell/project_file.h"
+#include "shell/subwindow.h"
 #include "shell/vdwindow.h"
 #include "shell/window_layout.h"
 #include "shell_test_main.h"
@@ -31,6 +33,7 @@ struct TileCase {
   std::vector<uint16_t> kinds;
   int mainCount, width, height;
   std::vector<TileRect> expected;
+  int registerWidth = 0;
 };
 
 void PrintTo(const TileCase& c, std::ostream* os) { *os << c.name; }
@@ -39,7 +42,7 @@ class TileArithmeticTest : public ::testing::TestWithParam<TileCase> {};
 
 TEST_P(TileArithmeticTest, PlacesEachWindow) {
   const TileCase& c = GetParam();
-  EXPECT_EQ(TileRectangles(c.kinds, c.mainCount, c.width, c.height), c.expected);
+  EXPECT_EQ(TileRectangles(c.kinds, c.mainCount, c.width, c.height, c.registerWidth), c.expected);
 }
 
 const std::vector<uint16_t> kAllTileable(TileOrderTable, TileOrderTable + kTileKinds);
@@ -78,6 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0, 400, 500, 500}, {1, 0, 500, 500, 600},
                   {2, 500, 0, 625, 600}, {3, 625, 0, 750, 600},
                   {4, 750, 0, 1000, 200}, {5, 750, 200, 1000, 400}, {6, 750, 400, 1000, 600}}},
+        // The register lines need more than the half column: the register
+        // window takes a row of its own at the column's full width.
+        TileCase{"RegisterTooWideToShare", kAllTileable, 5, 1000, 800,
+                 {{12, 0, 0, 500, 266}, {13, 0, 266, 500, 399}, {11, 0, 399, 500, 532},
+                  {0, 0, 532, 500, 665}, {1, 0, 665, 500, 800},
+                  {2, 500, 0, 750, 200}, {3, 500, 200, 750, 400}, {4, 500, 400, 750, 600},
+                  {5, 500, 600, 750, 800},
+                  {6, 750, 0, 1000, 200}, {7, 750, 200, 1000, 400}, {8, 750, 400, 1000, 600},
+                  {10, 750, 600, 1000, 800}},
+                 200},
         TileCase{"Nothing", {}, 0, 1000, 800, {}}),
     [](const ::testing::TestParamInfo<TileCase>& info) { return std::string(info.param.name); });
 
@@ -149,6 +162,9 @@ class ArrangementTest : public ::testing::Test {
   static QRect Expected(const TileRect& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
   }
+  static int RegisterWidth() {
+    return static_cast<TSubWindow*>(DebugWindowTable[KindRegister])->WidestLineWidth();
+  }
   // The kinds Tile takes: open and not minimised, in tile order.
   static std::vector<uint16_t> OpenKinds(int& mainCount) {
     std::vector<uint16_t> kinds;
@@ -182,13 +198,25 @@ TEST_F(ArrangementTest, TileThroughTheCommandPlacesTheOpenWindowsAndLeavesIcons)
   const WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
   EXPECT_EQ(QRect(client.left, client.top, client.right, client.bottom),
             QRect(0, 0, size.width(), size.height()));
-  for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), size.height())) {
+  for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), size.height(), RegisterWidth())) {
     SCOPED_TRACE(place.kind);
     EXPECT_EQ(DebugWindowTable[place.kind]->WindowRect(), Expected(place));
     EXPECT_EQ(LayoutRect(WindowLayoutTable[place.kind]), Expected(place));
   }
   EXPECT_TRUE(memory->IsIconic());
   EXPECT_EQ(std::memcmp(&WindowLayoutTable[KindMemory], &iconRecord, sizeof iconRecord), 0);
+}
+
+// In the debugger's usual frame the tiled register window shows its
+// lines whole.
+TEST_F(ArrangementTest, TiledRegisterWindowShowsItsLines) {
+  MainFrameWindow->resize(1280, 800);
+  PumpEvents();
+  MainFrameWindow->ProcessCommand(CmTile);
+  PumpEvents();
+  auto* registers = static_cast<TSubWindow*>(DebugWindowTable[KindRegister]);
+  ASSERT_GT(registers->TotalLines, 0u);
+  EXPECT_GE(registers->WindowRect().width(), RegisterWidth());
 }
 
 // The tool bar's button goes through the frame's routing to the client.
@@ -219,7 +247,7 @@ TEST_F(ArrangementTest, TileRestoresAMaximisedActiveWindowFirst) {
   std::vector<uint16_t> kinds = OpenKinds(mainCount);
   QSize size = LayoutClientSize();
   EXPECT_EQ(code->WindowRect(),
-            Expected(TileRectangles(kinds, mainCount, size.width(), size.height()).front()));
+            Expected(TileRectangles(kinds, mainCount, size.width(), size.height(), RegisterWidth()).front()));
 }
 
 TEST_F(ArrangementTest, CascadeClearsTheResizeFlagsOfOpenWindows) {
@@ -259,6 +287,25 @@ TEST_F(ArrangementTest, CascadeKeepsTheWindowsUsable) {
     previous = place.topLeft();
   }
   EXPECT_GT(open, 2);
+}
+
+// A window placed past the client's right and bottom edges comes into view
+// when the window bar activates it.
+TEST_F(ArrangementTest, ActivationScrollsTheClientToTheWindow) {
+  QMdiArea* area = MainFrameWindow->GetClientWindow();
+  QRect client(QPoint(0, 0), area->viewport()->size());
+  TVDWindow* watch = DebugWindowTable[KindWatch];
+  if (watch->IsIconic()) watch->Restore();
+  watch->MoveWindow(QRect(client.bottomRight() + QPoint(200, 150), QSize(300, 200)));
+  ActivateWindowKind(KindCommand);
+  PumpEvents();
+  MainFrameWindow->ProcessCommand(CmActivateWatch);
+  PumpEvents();
+  EXPECT_TRUE(client.contains(watch->WindowRect())) << watch->WindowRect().x();
+  // Scrolled back before the places are given back.
+  area->horizontalScrollBar()->setValue(0);
+  area->verticalScrollBar()->setValue(0);
+  PumpEvents();
 }
 
 void SetRect(WindowLayoutRecord& record, int left, int top, int right, int bottom) {
