@@ -13,23 +13,19 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "program/listing.h"
+#include "resources/message_ids.h"
 #include "target/cpu_settings.h"
 #include "target/run_control.h"
 
 namespace {
 
-constexpr unsigned kBadAddressMessage = 0;      // "アドレス指定が誤りです"
-constexpr unsigned kBadDataMessage = 1;         // "データ指定が誤りです"
-constexpr unsigned kNoSuchEntryMessage = 13;    // "指定された設定がありません"
-constexpr unsigned kCommandErrorMessage = 34;   // "コマンド エラー"
-constexpr unsigned kTargetRunningMessage = 125; // "ターゲット実行中は使用できません"
 constexpr std::size_t kTextSize = 512;
 
 bool RefusedWhileRunning()
 {
     if (!(RunState & kRunRunning))
         return false;
-    ShowError(kTargetRunningMessage);
+    ShowError(kMessageTargetRunning);
     return true;
 }
 
@@ -43,7 +39,7 @@ bool ParsePassCount(uint16_t* pass)
         return true;
     const uint32_t value = ParseDecimalArg();
     if (EngineErrorWord || value > 0xFFFF) {
-        ShowError(kBadDataMessage);
+        ShowError(kMessageBadData);
         return false;
     }
     *pass = static_cast<uint16_t>(value);
@@ -66,7 +62,7 @@ bool ParseEntryNumbers(bool* selected)
         SkipBlanksAtCursor();
         const uint32_t n = ParseDecimalArg();
         if (EngineErrorWord || n < 1 || n > count) {
-            ShowError(kNoSuchEntryMessage);
+            ShowError(kMessageNoSuchEntry);
             return false;
         }
         selected[n - 1] = any = true;
@@ -76,7 +72,7 @@ bool ParseEntryNumbers(bool* selected)
         ++ParseCursor;
     }
     if (*ParseCursor != 0 || !any) {
-        ShowError(kNoSuchEntryMessage);
+        ShowError(kMessageNoSuchEntry);
         return false;
     }
     return true;
@@ -181,7 +177,7 @@ void CmdBreakpoint()
         return;
     const uint32_t address = ParseAddressArg();
     if (EngineErrorWord) {
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return;
     }
     SkipBlanksAtCursor();
@@ -222,7 +218,7 @@ void CmdBreakControl()
     case 'C':
         break;
     default:
-        ShowError(kCommandErrorMessage);
+        ShowError(kMessageCommandError);
         return;
     }
     bool selected[kMaxBreakpoints] = {};

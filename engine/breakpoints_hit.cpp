@@ -10,6 +10,7 @@
 #include "engine/task.h"
 #include "platform/system/clock.h"
 #include "program/mips_encoding.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned kMapErrorMessage = 108;        // "バス／アドレス／マップエラー"
 constexpr unsigned kEmuErrorTextMessage = 0xFFF;  // the emulator's error text
 constexpr uint16_t kMapErrorOfEmulator = 0xFFFF;
 constexpr uint16_t kSkipCommand = 0xFFFF;
@@ -33,7 +33,7 @@ bool ReportMapError()
         return false;
     const uint16_t error = MemoryMapError;
     MemoryMapError = 0;
-    SetMessage(error == kMapErrorOfEmulator ? kEmuErrorTextMessage : kMapErrorMessage, MessagePlain);
+    SetMessage(error == kMapErrorOfEmulator ? kEmuErrorTextMessage : kMessageMapError, MessagePlain);
     return true;
 }
 

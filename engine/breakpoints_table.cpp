@@ -9,14 +9,12 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "program/modules.h"
+#include "resources/message_ids.h"
 #include "target/emu_breakpoints.h"
 
 SoftwareBreakpointList SoftwareBreakpointTable;
 
 namespace {
-
-constexpr unsigned kTableFullMessage = 14;   // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません（最大15ポイント）"
-constexpr unsigned kPoolFullMessage = 45;    // "デバッグ情報領域がいっぱいです..."
 
 // The module number of the source line that starts at the address.
 uint16_t ModuleOfLine(uint32_t address, uint16_t* line)
@@ -86,13 +84,12 @@ bool AddBreakpoint(uint32_t address, uint16_t pass, const char* command)
             return;
         InsertBreakpointEntry(oldIndex, old);
         if (old.flags & kBreakEnabled) {
-            const uint16_t error = EngineErrorWord;
+            const SavedErrorWord error;
             SetEntryAtEmulator(old);
-            EngineErrorWord = error;
         }
     };
     if (SoftwareBreakpointTable.count >= kMaxBreakpoints) {
-        ShowError(kTableFullMessage);
+        ShowError(kMessageBreakTableFull);
         return false;
     }
     SoftwareBreakpoint entry{};
@@ -104,7 +101,7 @@ bool AddBreakpoint(uint32_t address, uint16_t pass, const char* command)
             ++command;
         entry.command = NamePoolStoreText(static_cast<uint32_t>(std::strlen(command) + 1), command);
         if (entry.command == 0)
-            ShowError(kPoolFullMessage);   // the breakpoint is kept without its command
+            ShowError(kMessageStoreFull);   // the breakpoint is kept without its command
     }
     SetEntryAtEmulator(entry);
     if (EngineErrorWord) {

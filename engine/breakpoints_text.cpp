@@ -13,11 +13,10 @@
 #include "engine/task.h"
 #include "program/modules.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 
 namespace {
 
-constexpr unsigned kCommandErrorMessage = 34;   // "コマンド エラー"
-constexpr unsigned kPoolFullMessage = 45;
 constexpr std::size_t kNameSize = 256;
 
 // The global symbol at or below the address: its name and address.
@@ -99,7 +98,7 @@ char* SaveBreakpointText(int quiet)
 {
     if (SoftwareBreakpointTable.count == 0) {
         if (!quiet)
-            ShowError(kCommandErrorMessage);
+            ShowError(kMessageCommandError);
         return nullptr;
     }
     if (!quiet)
@@ -118,7 +117,7 @@ char* SaveBreakpointText(int quiet)
         if (used + 1 >= sizeof text) {
             // Cut lines would set other breakpoints: the old text stays.
             if (!quiet)
-                ShowError(kPoolFullMessage);
+                ShowError(kMessageStoreFull);
             return nullptr;
         }
     }
@@ -128,7 +127,7 @@ char* SaveBreakpointText(int quiet)
 void ReloadSavedBreakpoints(const char* text)
 {
     if (!text || !*text) {
-        ShowError(kCommandErrorMessage);
+        ShowError(kMessageCommandError);
         return;
     }
     const uint8_t listing = ConsoleListing;

@@ -13,15 +13,12 @@
 #include "program/asm.h"
 #include "program/evaluator.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 uint32_t AssembleNextAddress = 0;
 
 namespace {
-
-constexpr unsigned kBadAddressMessage = 0;
-constexpr unsigned kVerifyErrorMessage = 8;
-constexpr unsigned kStoreFullMessage = 45;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -29,7 +26,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool UsableAddress(uint32_t address)
 {
     if (address & 3) {
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return false;
     }
     return CodeAddressMapped(address);
@@ -80,7 +77,7 @@ bool DefineLineSymbol(char* line, uint32_t address)
         return false;
     DeleteSymbol(line);
     if (AddSymbolSorted(line, value, 0) != 0)
-        CommandAbort(kStoreFullMessage);
+        CommandAbort(kMessageStoreFull);
     return true;
 }
 
@@ -107,7 +104,7 @@ void AssembleOneLine(char* line, uint32_t* address)
         const uint32_t next = ParseAddressArg();
         SkipBlanksAtCursor();
         if (EngineErrorWord || *ParseCursor) {
-            ShowError(kBadAddressMessage);
+            ShowError(kMessageBadAddress);
             return;
         }
         if (UsableAddress(next))
@@ -121,7 +118,7 @@ void AssembleOneLine(char* line, uint32_t* address)
         ParseCursor = line + 3;
         ParseDataList(values);
         if (EngineErrorWord) {
-            ShowError(1);
+            ShowError(kMessageBadData);
             return;
         }
         ParseCursor = line + 3;
@@ -142,7 +139,7 @@ void AssembleOneLine(char* line, uint32_t* address)
     }
     WriteWordVerify(*address, InstructionWord);
     if (EngineErrorWord)
-        CommandAbort(kVerifyErrorMessage);   // the lines after it were meant for A
+        CommandAbort(kMessageVerifyError);   // the lines after it were meant for A
     ShowWrittenLine(*address);
     *address += 4;
 }
@@ -157,7 +154,7 @@ void CmdAssemble()
         address = ParseAddressArg();
         SkipBlanksAtCursor();
         if (EngineErrorWord || *ParseCursor) {
-            ShowError(kBadAddressMessage);
+            ShowError(kMessageBadAddress);
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "target/flash_buffer.h"
 
 namespace {
@@ -33,7 +34,7 @@ void CmdPrompt() {
 void CmdRadix() {
   const std::uint32_t radix = ParseDecimalArg();
   if (EngineErrorWord != 0 || (radix != 16 && radix != 10)) {
-    ShowError(1);
+    ShowError(kMessageBadData);
     return;
   }
   DefaultRadix = static_cast<std::uint16_t>(radix);

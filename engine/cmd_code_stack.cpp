@@ -12,22 +12,18 @@
 #include "program/evaluator.h"
 #include "program/modules.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 
 CodePositionStackRecord CodePositionStack;
 
 namespace {
-
-constexpr unsigned kBadDataMessage = 1;       // "データ指定が誤りです"
-constexpr unsigned kFileOpenMessage = 12;     // "指定ファイルがオープンできません"
-constexpr unsigned kCommandErrorMessage = 34; // "コマンド エラー"
-constexpr unsigned kStoreFullMessage = 45;    // "デバッグ情報領域がいっぱいです..."
 
 // The stack commands work on the disassembly display only.
 bool PaneShowsDisasm()
 {
     if (CodePane.paneMode == kPaneDisasm)
         return true;
-    ShowError(kCommandErrorMessage);
+    ShowError(kMessageCommandError);
     return false;
 }
 
@@ -47,7 +43,7 @@ bool ShowTopPosition()
     if (!PaneShowsDisasm())
         return false;
     if (CodePositionStack.count == 0) {
-        ShowError(kCommandErrorMessage);
+        ShowError(kMessageCommandError);
         return false;
     }
     ShowDisasmInPane(CodePositionStack.address[CodePositionStack.count - 1]);
@@ -76,11 +72,11 @@ bool EnterSourceModule(const char* file)
     const int32_t handle = OpenSourceFile(file);
     CloseSourceFiles();
     if (handle < 0) {
-        ShowError(kFileOpenMessage);
+        ShowError(kMessageCannotOpen);
         return false;
     }
     if (AddModule(file, nullptr) != 0) {
-        ShowError(kStoreFullMessage);
+        ShowError(kMessageStoreFull);
         return false;
     }
     CompletePendingModules();
@@ -117,7 +113,7 @@ void CmdViewSource()
     const char* text = ParseCursor;
     uint16_t line = 0;
     if (ParseSourceLocation(&text, &line) != 0 || *SkipBlankChars(ParseCursor + (text - ParseCursor)) != '\0') {
-        ShowError(kBadDataMessage);
+        ShowError(kMessageBadData);
         return;
     }
     char file[kLocationBufferSize];
@@ -125,7 +121,7 @@ void CmdViewSource()
     if (!EnterSourceModule(file))
         return;
     if (line != 0 && !SourceLineExists(file, line)) {
-        ShowError(kBadDataMessage);
+        ShowError(kMessageBadData);
         return;
     }
     CodePaneShowFileLine(file, line);

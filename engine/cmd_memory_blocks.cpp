@@ -72,7 +72,7 @@ int ParseBlockWithPattern(uint32_t* start, uint32_t* end, uint64_t values[kDataL
     if (SizeLetter == 'Q')
         SizeLetter = 'B';
     if (SizeLetter == 'L' || SizeLetter == 'S') {
-        ShowError(0);
+        ShowError(kMessageBadAddress);
         return 0;
     }
     if (!ParseBlockRange(start, end))
@@ -81,7 +81,7 @@ int ParseBlockWithPattern(uint32_t* start, uint32_t* end, uint64_t values[kDataL
         ++ParseCursor;
     int count = ParseDataList(values);
     if (EngineErrorWord || count == 0) {
-        ShowError(0);
+        ShowError(kMessageBadAddress);
         return 0;
     }
     return count;

@@ -7,6 +7,7 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/memory_internal.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void CmdCalculate()
         SkipBlanksAtCursor();
     }
     if (EngineErrorWord || count == 0) {
-        ShowError(1);
+        ShowError(kMessageBadData);
         return;
     }
     ConPuts("\n          oct           dec       hex      asc      float");

@@ -5,6 +5,7 @@
 #include "engine/interpreter.h"
 #include "engine/memory_internal.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ int DumpMemoryCore(int mode)
 {
     DumpRange r;
     if (!ParseDumpRange(&r, mode)) {
-        ShowError(0);
+        ShowError(kMessageBadAddress);
         return 1;
     }
     if (mode != 0) {

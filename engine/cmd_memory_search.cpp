@@ -8,6 +8,7 @@
 #include "engine/interpreter.h"
 #include "engine/memory_internal.h"
 #include "program/listing.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -62,7 +63,7 @@ void CmdSearch()
         at += patternBytes;
     }
     if (found == 0)
-        ShowMessage(28);
+        ShowMessage(kMessageSearchNotFound);
 }
 
 void CmdCompare()
@@ -70,7 +71,7 @@ void CmdCompare()
     uint32_t start, end, destination;
     if (!ParseBlockWithDestination(&start, &end, &destination))
         return;
-    ShowMessage(29);
+    ShowMessage(kMessageCompareStart);
     ResetPager();
     uint32_t differences = 0;
     bool ended = false;

@@ -9,6 +9,7 @@
 #include "engine/strfuncs.h"
 #include "program/evaluator.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -17,8 +18,6 @@ namespace {
 // "\n シンボルを登録しました" in Shift-JIS.
 constexpr char kSymbolRegistered[] =
     "\n \x83V\x83\x93\x83{\x83\x8B\x82\xF0\x93o\x98^\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
-constexpr unsigned kMessageBadData = 1;
-constexpr unsigned kMessageStoreFull = 45;
 // User symbols carry no type.
 constexpr std::uint32_t kNoType = 0;
 

@@ -8,11 +8,10 @@
 #include "engine/unassemble.h"
 #include "program/modules.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 
 namespace {
-
-constexpr unsigned kBadAddressMessage = 0;
 
 uint32_t PcAddress() { return RegisterCache.low[kRowPc] & ~3u; }
 
@@ -79,7 +78,7 @@ void ListUnassembly()
     }
     SkipBlanksAtCursor();
     if (EngineErrorWord || *ParseCursor != '\0' || end < start) {
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return;
     }
     const ScreenRegion& region = ScreenRegions[TextScreen.region];
@@ -117,7 +116,7 @@ void UnassembleInPane()
     const uint32_t address = ParseCodeAddress(shown);
     SkipBlanksAtCursor();
     if (EngineErrorWord || *ParseCursor != '\0') {
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return;
     }
     if (CodeAddressMapped(address))

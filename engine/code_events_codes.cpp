@@ -10,10 +10,10 @@
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
 #include "program/watch_list.h"
+#include "resources/message_ids.h"
 
 namespace {
 constexpr int kInspectKeyFunction = 11, kSwitchAtPcKeyFunction = 40;
-constexpr unsigned kNoWatchMessage = 4;   // string 725 "ｳｫｯﾁ登録できません"
 constexpr uint16_t kInspectGivenText = 0x8000;
 }  // namespace
 
@@ -28,7 +28,7 @@ void InspectHandedText()
 void AddHandedWatch()
 {
     if (AddWatchEntry(kWatchFromText, TypedTextBuffer) != 0) {
-        SetMessage(kNoWatchMessage, MessageTableRange);
+        SetMessage(kStatusNoWatch, MessageTableRange);
         EngineErrorWord = 1;
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 #include "target/trace_cache.h"
 #include "target/trace_record_state.h"
@@ -21,7 +22,6 @@ constexpr int kTraceStoppedBit = 0x80;
 constexpr uint16_t kViewRaw = 0x1;              // view bit 0: raw bytes
 constexpr uint16_t kViewBackwards = 0x10;       // decoding while moving up
 constexpr uint16_t kViewUnavailable = 0x1000;   // the window has no history
-constexpr unsigned kNoDisassemblyWhileRunning = 10;   // string 731
 constexpr uint32_t kNoHistory = 1;
 constexpr uint32_t kIndexMargin = 64;
 constexpr int32_t kLineTableEntries = 0x40000;
@@ -97,7 +97,7 @@ uint32_t PrepareHistoryFrames(TraceHistoryRecord* record)
         return kNoHistory;
     CmdTs();
     if ((RunState & kRunRunning) && !(record->viewFlags & kViewRaw)) {
-        SetMessage(kNoDisassemblyWhileRunning, MessageTableRange);
+        SetMessage(kStatusNoDisassemblyWhileRunning, MessageTableRange);
         TraceState = 2;
         return kNoHistory;
     }

@@ -7,13 +7,12 @@
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 
 uint16_t CodeSizeOption = 0;
 uint16_t DataSizeOption = 0;
 
 namespace {
-
-constexpr unsigned kBadDataMessage = 1;   // "データ指定が誤りです"
 
 struct OptionSetting {
     const char* first;    // gives 0
@@ -60,7 +59,7 @@ void CmdOption()
     }
     ParseCursor = saved;
     if (bad || looked == 0) {
-        ShowError(kBadDataMessage);
+        ShowError(kMessageBadData);
         return;
     }
     CaseSensitiveNames = values[1] == 0 ? 1 : 0;

@@ -5,24 +5,20 @@
 #include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
-
-namespace {
-constexpr unsigned kNoBreakMessage = 3;      // string 724 "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
-constexpr unsigned kTableFullMessage = 14;   // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません（最大15ポイント）"
-}  // namespace
+#include "resources/message_ids.h"
 
 void ToggleBreakpointAtCursor()
 {
     uint32_t address;
     if (!GetCursorLineAddress(&address, 1, 1)) {
-        SetMessage(kNoBreakMessage, MessageTableRange);
+        SetMessage(kStatusNoBreak, MessageTableRange);
         return;
     }
     uintptr_t added = 0;
     if (!DeleteBreakpoint(address)) {
         if (SoftwareBreakpointTable.count >= kMaxBreakpoints) {
             EngineBeep();
-            ShowError(kTableFullMessage);
+            ShowError(kMessageBreakTableFull);
             return;
         }
         if (!AddBreakpoint(address, 1, nullptr)) {

@@ -5,11 +5,8 @@
 #include "engine/handover.h"
 #include "program/modules.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
-
-namespace {
-constexpr unsigned kNoBreakMessage = 3;   // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
-}
 
 int GetCursorLineAddress(uint32_t* address, int exact, int report)
 {
@@ -33,7 +30,7 @@ void RunToCursor()
 {
     uint32_t breaks[kMaxLineBreaks];
     if (!GetCursorLineAddress(&breaks[0], 1, 1)) {
-        SetMessage(kNoBreakMessage, MessageTableRange);
+        SetMessage(kStatusNoBreak, MessageTableRange);
         return;
     }
     // A source line breaks wherever it starts; a disassembly row at its own address.

@@ -9,14 +9,11 @@
 #include "engine/task.h"
 #include "program/modules.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 
 namespace {
-
-constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
-constexpr unsigned kBadDataMessage = 1;      // "データ指定が誤りです"
-constexpr unsigned kBadAddressMessage = 0;   // "アドレス指定が誤りです"
 
 // The first row's line that shows the line about a third down the pane.
 uint32_t FirstLineShowing(uint32_t line)
@@ -115,7 +112,7 @@ void ShowCodeAt(const char* file, uint32_t line)
     if (file)
         StrCopyLen(name, file);
     const char* shown = file ? name : nullptr;
-    const uint16_t error = EngineErrorWord;
+    const SavedErrorWord error;
     EngineErrorWord = 0;
     const uint16_t previous = TextScreen.region;
     SwitchRegion(previous, kRegionCode);
@@ -140,7 +137,6 @@ void ShowCodeAt(const char* file, uint32_t line)
     PushPositionHistory();
     SwitchRegion(kRegionCode, previous);
     RequestScreenRefresh();
-    EngineErrorWord = error;
 }
 
 void ShowCodeAtPc()
@@ -174,13 +170,13 @@ void JumpCodePane(const char* text)
         for (; IsDigit(*p); ++p)
             line = line * 10 + static_cast<uint32_t>(*p - '0');
         if (*SkipBlankChars(const_cast<char*>(p)) || line == 0) {
-            ShowError(kBadDataMessage);
+            ShowError(kMessageBadData);
             return;
         }
         char name[kDirectorySize];
         StrCopyLen(name, CodePaneFileName);
         if (!SourceLineExists(name, line)) {
-            ShowError(kBadDataMessage);
+            ShowError(kMessageBadData);
             return;
         }
         ShowSourceFileInPane(name, FirstLineShowing(line));
@@ -189,12 +185,12 @@ void JumpCodePane(const char* text)
     ParseCursor = const_cast<char*>(p);
     uint32_t address = ParseAddressArg();
     if (EngineErrorWord) {
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return;
     }
     if (!CheckMemoryMap(address)) {
         MemoryMapError = 0;
-        ShowError(kMapErrorMessage);
+        ShowError(kMessageMapError);
         return;
     }
     CodePaneAddress = address;

@@ -6,6 +6,7 @@
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 
 int32_t CopyFileHandle = 0;
 uint16_t CopyFileLeadPending = 0;
@@ -13,7 +14,6 @@ uint16_t CopyFileLeadPending = 0;
 namespace {
 
 constexpr uint8_t kEndOfText = 0x1A;
-constexpr unsigned kMessageDiskFull = 40;
 
 // The bytes not yet written: one system call per buffer, not per byte.
 constexpr uint32_t kCopyBufferSize = 8192;

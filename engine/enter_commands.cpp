@@ -9,14 +9,12 @@
 #include "engine/macro.h"
 #include "engine/memory_display.h"
 #include "engine/task.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 uint32_t EnterBytesWritten = 0;
 
 namespace {
-
-constexpr unsigned kBadDataMessage = 1;
-constexpr unsigned kVerifyErrorMessage = 8;
 
 // Writes one item; returns its size in bytes.
 uint32_t WriteItem(uint32_t address, uint64_t value)
@@ -42,13 +40,13 @@ uint32_t WriteDataList(uint32_t address)
     uint64_t values[kDataListMax];
     const int count = ParseDataList(values);
     if (EngineErrorWord) {
-        ShowError(kBadDataMessage);
+        ShowError(kMessageBadData);
         return address;
     }
     for (int i = 0; i < count; ++i) {
         const uint32_t size = WriteItem(address, values[i]);
         if (EngineErrorWord) {
-            ShowError(kVerifyErrorMessage);
+            ShowError(kMessageVerifyError);
             break;
         }
         address += size;

@@ -27,7 +27,6 @@ void StepUntilStop();
 void ReportStop(int flags);
 void ShowBreakReason(int flags);
 void TraceStepGo(bool single);
-void NewlineIndentByDepth();
 
 // Runs the target until it stops, with a temporary break at address that
 // is kept apart from the breakpoint table (and removed again also when the

@@ -16,6 +16,7 @@
 #include "program/load_command.h"
 #include "program/modules.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -23,9 +24,6 @@ uint16_t FreeRunReportFlags = 0;
 
 namespace {
 
-constexpr unsigned kBadAddressMessage = 0;
-constexpr unsigned kBadFormatMessage = 2;         // "コマンドのフォーマットが不正です"
-constexpr unsigned kNoBreakMessage = 3;           // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"
 constexpr uint16_t kAssemblerToolchain = 16;
 constexpr uint32_t kFreeRunPollMs = 30;
 // The poll of a free run also ends after this many rounds, whatever the clock.
@@ -101,12 +99,12 @@ bool ParseGoArguments(int mode, GoArguments* go)
         go->hasBreak = true;
     }
     if (EngineErrorWord) {
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return false;
     }
     SkipBlanksAtCursor();
     if (mode != kGoKey && *ParseCursor) {
-        ShowError(kBadFormatMessage);
+        ShowError(kMessageBadFormat);
         return false;
     }
     return true;
@@ -116,7 +114,7 @@ bool ParseGoArguments(int mode, GoArguments* go)
 bool FindReturnAddress(uint32_t* address)
 {
     if (ToolchainKind == kAssemblerToolchain || UnwindToCaller() == 0) {
-        SetMessage(kNoBreakMessage, MessageTableRange);
+        SetMessage(kStatusNoBreak, MessageTableRange);
         return false;
     }
     *address = GetUnwindPc();
@@ -145,7 +143,7 @@ void GoFree(int mode)
 void GoCore(int mode)
 {
     if (RunState & kRunRunning) {
-        ShowError(kTargetRunningMessage);
+        ShowError(kMessageTargetRunning);
         return;
     }
     if (mode != kGoKey)

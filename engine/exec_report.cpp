@@ -61,8 +61,3 @@ void ShowBreakReason(int flags)
     if (flags)
         HitBreakpointNumber = 0;
 }
-
-void NewlineIndentByDepth()
-{
-    ConPuts("\n  ");
-}

@@ -5,6 +5,7 @@
 #include "engine/exec.h"
 #include "engine/exec_internal.h"
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -12,8 +13,6 @@
 uint16_t StepStopFlag = 0;
 
 namespace {
-
-constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
 
 bool StopAskedFor()
 {
@@ -59,7 +58,7 @@ void StepUntilStop()
         }
         if (MemoryMapError) {
             MemoryMapError = 0;
-            SetMessage(kMapErrorMessage, MessagePlain);
+            SetMessage(kMessageMapError, MessagePlain);
             return;
         }
         if (StopAskedFor() || EngineErrorWord || !CheckBreakpointHit() || StepStopFlag || CheckUserBreak())

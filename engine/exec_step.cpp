@@ -10,14 +10,13 @@
 #include "program/modules.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
 namespace {
 
-constexpr unsigned kBadDataMessage = 1;
-constexpr unsigned kNoStepBreakMessage = 13;      // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません"
 constexpr uint16_t kSourceStepFirst = 1, kSourceStepFurther = 2, kSourceStepEnded = 16;
 
 uint32_t Pc()
@@ -67,7 +66,7 @@ bool RunToMain(bool* stopped)
 {
     const uint32_t main = GetSymbolRecord(MainSymbolIndex - 1)->address;
     if (!GoWithBreakAt(main)) {
-        SetMessage(kNoStepBreakMessage, MessageTableRange);
+        SetMessage(kStatusNoStepBreak, MessageTableRange);
         *stopped = true;
         return true;
     }
@@ -87,7 +86,7 @@ bool ParseStepCount(uint32_t* count)
     *count = ParseValueArg();
     SkipBlanksAtCursor();
     if (EngineErrorWord || *ParseCursor) {
-        ShowError(kBadDataMessage);
+        ShowError(kMessageBadData);
         return false;
     }
     return true;
@@ -97,7 +96,7 @@ void StepCommandAt(int stepMode)
 {
     uint32_t count;
     if (RunState & kRunRunning) {
-        ShowError(kTargetRunningMessage);
+        ShowError(kMessageTargetRunning);
         return;
     }
     if (ParseStepCount(&count))
@@ -111,7 +110,7 @@ bool StepInstruction(bool over)
     const uint32_t pc = Pc();
     if (over && mips::IsLinkingCall(ReadTargetWord(pc))) {
         if (!RunToReturnPoint(pc + mips::kReturnOffset)) {
-            SetMessage(kNoStepBreakMessage, MessageTableRange);
+            SetMessage(kStatusNoStepBreak, MessageTableRange);
             return true;
         }
     } else {
@@ -146,7 +145,7 @@ bool StepSourceLine(bool over)
 void StepCommand(uint32_t count, int stepMode, bool quiet)
 {
     if (RunState & kRunRunning) {
-        ShowError(kTargetRunningMessage);
+        ShowError(kMessageTargetRunning);
         return;
     }
     if (stepMode >= kStepLineInto && ModuleCount() == 0)

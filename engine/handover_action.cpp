@@ -15,6 +15,7 @@
 #include "engine/task.h"
 #include "program/load_command.h"
 #include "program/watch_list.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 #include "target/trace_cache.h"
 
@@ -34,7 +35,7 @@ void ParseAddressAndCount()
         UiRequestArgs.a2 = ParseNextArg();
     }
     if (EngineErrorWord && !PendingErrorCode)
-        ShowError(0);
+        ShowError(kMessageBadAddress);
 }
 
 // Action 2: "L <file>" through the load command's core, with a progress dialog.
@@ -55,7 +56,7 @@ void EnterMemoryData()
 {
     auto sizeIndex = reinterpret_cast<const uint16_t*>(UiRequestArgs.a3);
     if (!sizeIndex || *sizeIndex >= sizeof SizeLetters - 1) {
-        ShowError(1);
+        ShowError(kMessageBadData);
         return;
     }
     DefaultRadix = static_cast<uint16_t>(UiRequestArgs.a2 & 0xFFFF);
@@ -128,12 +129,12 @@ int RunEngineAction(const char* text, int action)
         if (PendingErrorCode)
             SetMessage(PendingErrorCode - 1u, MessagePlain);
         else if (!EngineMessageWord)
-            SetMessage(1, MessagePlain);
+            SetMessage(kMessageBadData, MessagePlain);
         PendingErrorCode = 0;
         return 1;
     }
     if (UiRequestCode)
-        SetMessage(8, MessageTableRange);   // string 729: the request cannot be served here
+        SetMessage(kStatusRequestRefused, MessageTableRange);
     UiRequestCode = savedRequest;
     return 0;
 }

@@ -11,10 +11,10 @@
 #include "platform/system/beep.h"
 #include "platform/system/message_box.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 
 namespace {
 
-constexpr unsigned InternalErrorMessage = 114;
 constexpr unsigned MessageWaitYields = 1000;
 constexpr uint16_t MessageInBuffer = 0x4000;
 constexpr uint16_t RequestErrorBox = 11;
@@ -97,7 +97,7 @@ void ShowErrorBox(unsigned id, const char* text)
     else if (text)
         std::memmove(MessageBuffer, text, std::min<std::size_t>(std::strlen(text) + 1, MessageBufferSize));
     else
-        LoadMessageText(InternalErrorMessage);
+        LoadMessageText(kMessageInternalError);
     MessageBuffer[MessageBufferSize - 1] = '\0';
     if (EngineInTaskFlag) {
         UiRequestCode = RequestErrorBox;

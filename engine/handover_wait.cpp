@@ -8,6 +8,7 @@
 #include "engine/textscreen.h"
 #include "platform/system/clock.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "target/config_file.h"
 #include "target/emulator_calls.h"
 #include "target/run_control.h"
@@ -123,7 +124,7 @@ int PollTargetStatus()
 int RequireTargetStopped()
 {
     if (RunState & 1) {
-        SetMessage(7, MessageTableRange);   // string 728: not available now
+        SetMessage(kStatusNotAvailable, MessageTableRange);
         return 0;
     }
     return 1;

@@ -13,13 +13,13 @@
 #include "engine/strfuncs.h"
 #include "platform/system/files.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 
 uint8_t MemoUnavailableFlag;
 
 namespace {
 
 constexpr const char* kTemporaryStateFileName = "RVDVR4120T.$$$";
-constexpr unsigned kSaveFailedMessage = 739;   // string 740
 constexpr int kHalfRing = kHistoryRingSize / 2;
 
 uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -116,6 +116,6 @@ void SaveHistoryState() {
                          ResolveFileName(kHistoryStateFileName).c_str()) == 0;
   if (!ok) {
     FileDelete(kTemporaryStateFileName);
-    SetMessage(kSaveFailedMessage, MessagePlain);
+    SetMessage(kMessageHistorySaveFailed, MessagePlain);
   }
 }

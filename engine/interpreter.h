@@ -27,6 +27,13 @@ extern std::uint16_t CurrentCommandWord;         // code - 0x80 of the last keyw
 extern std::uint16_t PromptChar;                 // '>' at start; PRMPT command
 extern std::uint16_t PendingBreakpointCommand;   // breakpoint whose command runs next, 0xFFFF skip
 
+// Keeps the error word of the line across work whose own errors do not
+// count for it: the word is put back when the scope ends.
+struct SavedErrorWord {
+    std::uint16_t word = EngineErrorWord;
+    ~SavedErrorWord() { EngineErrorWord = word; }
+};
+
 // ---------------------------------------------------------------------------
 // Command codes: 0x82-0x9F control words, 0xA0-0xFF built-in commands.
 

@@ -12,6 +12,7 @@
 #include "engine/textscreen.h"
 #include "program/evaluator.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/emu_breakpoints.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
@@ -139,7 +140,7 @@ void DispatchCommandCode(std::uint8_t code) {
 
 void CmdNotAvailable() {
   CurrentCommandWord = 0;
-  ShowError(34);
+  ShowError(kMessageCommandError);
 }
 
 namespace {
@@ -155,7 +156,7 @@ void EndConsoleRedirection() {
 void CommandAbort(unsigned n) {
   EndConsoleRedirection();
   ShowError(n);
-  if (n == 34) EngineErrorWord = 0;
+  if (n == kMessageCommandError) EngineErrorWord = 0;
   AbortAfterShownError();
 }
 

@@ -210,8 +210,6 @@ int ReadNavigationKey(uint8_t* out) {
   return result;
 }
 
-void MarkCommandAreaCovered(int kind) { CommandAreaCoverKind = kind; }
-
 void RestoreCommandArea() {
   // A status display shown while the target runs stays until the stop.
   if (CommandAreaCoverKind == 2 && (RunState & 1)) return;

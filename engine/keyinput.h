@@ -117,6 +117,3 @@ void CloseKeystrokeRecordFile();
 // Prints, once, what went wrong opening those files (after the banner).
 void PrintKeystrokeFileReport();
 
-// Marks that a pop-up or status display covers the command area, so that
-// the next key restores it; kind 2 while the target runs is left standing.
-void MarkCommandAreaCovered(int kind);

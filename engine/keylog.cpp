@@ -10,6 +10,7 @@
 #include "engine/options.h"
 #include "engine/strfuncs.h"
 #include "program/evaluator.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 
 KeystrokeRecordState KeystrokeRecordFile;
@@ -18,8 +19,6 @@ uint8_t PlaybackTickByte;
 
 namespace {
 
-constexpr unsigned kRecordFileFailedMessage = 740;
-constexpr unsigned kScriptFileFailedMessage = 741;
 constexpr uint32_t kTickMs = 55;              // the interface's engine tick
 constexpr int16_t kPollTicksPerEnter = 15;
 constexpr int kMessageBufferSizeForReport = 512;
@@ -202,14 +201,14 @@ void OpenKeystrokeFiles() {
   if (KeystrokeRecordOn) {
     int32_t handle = KeystrokeFileName[0] ? FileCreate(KeystrokeFileName) : -1;
     KeystrokeRecordOn = handle != -1;
-    if (handle == -1) ReportFileFailure(kRecordFileFailedMessage, KeystrokeFileName);
+    if (handle == -1) ReportFileFailure(kMessageKeyRecordFailed, KeystrokeFileName);
     KeystrokeRecordFile.handle = handle == -1 ? 0 : handle;
     StrCopyLen(KeystrokeRecordFile.fileName, KeystrokeFileName);
   }
   if (KeystrokePlaybackOn) {
     int32_t handle = FileOpen(KeystrokeFileName, kFileRead);
     KeystrokePlaybackOn = handle != -1;
-    if (handle == -1) ReportFileFailure(kScriptFileFailedMessage, KeystrokeFileName);
+    if (handle == -1) ReportFileFailure(kMessageKeyScriptFailed, KeystrokeFileName);
     S = {};
     S.handle = handle == -1 ? 0 : handle;
   }

@@ -11,6 +11,7 @@
 #include "engine/keyinput.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 
 LineEditorState LineEditor;
 
@@ -18,7 +19,6 @@ namespace {
 
 LineEditorState& E = LineEditor;
 
-constexpr unsigned kLineTooLongMessage = 20;
 constexpr int kBackspace = 8;
 constexpr int kCarriageReturn = 13;
 constexpr int kRedrawKey = 0xFF;
@@ -188,6 +188,6 @@ void EditCommandLine(char* line) {
   HideCursorCell();
   if (E.overlong) {
     line[0] = 0;
-    CommandAbort(kLineTooLongMessage);
+    CommandAbort(kMessageLineTooLong);
   }
 }

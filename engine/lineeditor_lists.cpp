@@ -10,6 +10,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 
 char ListDialogText[kListDialogTextSize];
 
@@ -17,7 +18,6 @@ namespace {
 
 LineEditorState& E = LineEditor;
 
-constexpr unsigned kNothingFoundMessage = 1;  // string 722 with MessageTableRange
 constexpr int kMaxListEntries = kHistoryRingSize;
 
 bool IsWordChar(int at) {
@@ -69,7 +69,7 @@ struct ListSearch {
   }
 };
 
-void ShowNothingFound() { SetMessage(kNothingFoundMessage, MessageTableRange); }
+void ShowNothingFound() { SetMessage(kStatusNothingFound, MessageTableRange); }
 
 bool MakePattern(char* callerLine, bool symbols, int* wordStart) {
   *wordStart = 0;

@@ -7,11 +7,9 @@
 #include "engine/interpreter.h"
 #include "engine/macro.h"
 #include "engine/task.h"
+#include "resources/message_ids.h"
 
 namespace {
-
-constexpr unsigned kMessageFormatError = 2;
-constexpr unsigned kMessageNotDefined = 66;
 
 // Ends one listed line; true when the user asked to stop the listing.
 bool ListingNewLine() {
@@ -83,7 +81,7 @@ void CmdKill(int listOne) {
     AbortToMain();   // the prompt loop reads the built-in definitions again
   }
   if (*argument == '\0') {
-    ShowMessage(kMessageFormatError);
+    ShowMessage(kMessageBadFormat);
     return;
   }
   char name[kLineBufferSize];
@@ -92,7 +90,7 @@ void CmdKill(int listOne) {
   if (entry < 0 || !IsUserMacro(static_cast<unsigned>(entry))) {
     ConPutChar('\n');
     ConPuts(name);
-    ShowMessage(kMessageNotDefined);
+    ShowMessage(kMessageMacroNotDefined);
     return;
   }
   const auto index = static_cast<unsigned>(entry);

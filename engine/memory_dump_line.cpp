@@ -11,6 +11,7 @@
 #include "engine/textscreen.h"
 #include "program/disasm.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 
@@ -138,7 +139,7 @@ uint32_t PrintDumpLine(uint32_t address, uint8_t radix, const char* format, uint
         ConPutChar('\n');
         if (!CheckMemoryMap(address)) {
             MemoryMapError = 0;
-            ShowError(108);
+            ShowError(kMessageMapError);
             return address;
         }
     }

@@ -1,6 +1,7 @@
 // The tables of the dump: item formats, sizes and items per line.
 #include "engine/memory_internal.h"
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 
 const char* const DumpItemFormats[9] = {
@@ -62,6 +63,6 @@ bool RefuseCommandWhileRunning()
 {
     if (!(RunState & kRunRunning))
         return false;
-    ShowError(125);
+    ShowError(kMessageTargetRunning);
     return true;
 }

@@ -44,7 +44,8 @@ uint16_t FormatMemoryWindowLine(char* buffer, uint32_t line, MemoryViewFormat* f
     }
     if (!buffer)
         return 0;
-    const uint16_t savedError = EngineErrorWord, savedSize = SizeLetter;
+    const SavedErrorWord savedError;
+    const uint16_t savedSize = SizeLetter;
     SizeLetter = static_cast<uint16_t>(kMemoryUnitLetters[f->unitIndex]);
     uint32_t address = f->start + line * f->itemsPerLine * f->unitSize;
     int mode = cursorColumn ? kDumpLineMarker + static_cast<int>(std::min<uint32_t>(cursorColumn, 0x7F))
@@ -52,7 +53,6 @@ uint16_t FormatMemoryWindowLine(char* buffer, uint32_t line, MemoryViewFormat* f
     BeginConsoleCapture(buffer);
     PrintDumpLine(address, f->radix, f->format, f->itemsPerLine, mode);
     uint16_t length = EndConsoleCapture();
-    EngineErrorWord = savedError;
     SizeLetter = savedSize;
     return length;
 }

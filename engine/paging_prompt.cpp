@@ -3,6 +3,7 @@
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/memory_display.h"
+#include "resources/message_ids.h"
 
 namespace {
 constexpr int kPromptColumns = 35;
@@ -11,7 +12,7 @@ constexpr int kCtrlC = 3;
 
 int PagingPrompt()
 {
-    ShowMessage(25);
+    ShowMessage(kMessagePagingPrompt);
     int key = ReadKey();
     for (int i = 0; i < kPromptColumns; ++i)
         ConPuts("\b \b");

@@ -33,11 +33,6 @@ void MemSet(void* pointer, uint32_t count, uint8_t value)
     FillMemory(pointer, 0, count, value);
 }
 
-void MemSetFar(void* pointer, uint32_t count, uint8_t value)
-{
-    FillMemory(pointer, 0, count, value);
-}
-
 void FillWords(void* pointer, uint32_t count, uint16_t value)
 {
     auto* bytes = static_cast<uint8_t*>(pointer);

@@ -79,7 +79,6 @@ void BlockCopy(const void* source, void* destination, uint32_t count);
 void CopyBytes(const void* source, void* destination, uint16_t count);
 void FillMemory(void* pointer, uint16_t segment, uint32_t count, uint8_t value);
 void MemSet(void* pointer, uint32_t count, uint8_t value);
-void MemSetFar(void* pointer, uint32_t count, uint8_t value);
 void FillWords(void* pointer, uint32_t count, uint16_t value);
 // Sets one byte of each of count two-byte cells: plane 0 the character
 // bytes, plane 1 the attribute bytes.

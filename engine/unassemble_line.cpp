@@ -6,18 +6,19 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 
-
 void FormatDisasmLine(uint32_t address, char* out)
 {
-    const uint16_t mapError = MemoryMapError, error = EngineErrorWord;
+    // A word that cannot be read shows as ???, with no error of the line.
+    const SavedErrorWord error;
+    const uint16_t mapError = MemoryMapError;
     const bool mapped = CheckMemoryMap(address) != 0;
     const uint32_t word = mapped ? ReadTargetWord(address) : 0xFFFFFFFF;
     const bool readable = mapped && !TargetUnreadable;
     MemoryMapError = mapError;
-    EngineErrorWord = error;
     int n = FormatToBuffer(out, kUnassembleLineSize, "%08lX %08lX    ", address, word);
     if (!readable) {
         FormatToBuffer(out + n, kUnassembleLineSize - n, "???");
@@ -25,14 +26,7 @@ void FormatDisasmLine(uint32_t address, char* out)
     }
     InstructionWord = word;
     DisassembleInstruction(address, out + n);
-    EngineErrorWord = error;
 }
-
-namespace {
-
-constexpr unsigned kMapErrorMessage = 108;   // "バス／アドレス／マップエラー"
-
-}  // namespace
 
 const GlobalSymbol* SymbolExactlyAt(uint32_t address)
 {
@@ -62,6 +56,6 @@ bool CodeAddressMapped(uint32_t address)
         return true;
     MemoryMapError = 0;
     ConPutChar('\n');
-    ShowError(kMapErrorMessage);
+    ShowError(kMessageMapError);
     return false;
 }

@@ -60,7 +60,6 @@ uint16_t BuildBacktraceList();
 void GetBacktraceLine(char out[], int16_t n);
 void CmdPrintBacktrace();                     // K
 void FormatStackLine(char out[], int16_t n);
-void PadRowToRightEdge();
 
 // Stack window options: bit 0 the symbol of each word, bit 1 its address.
 extern uint16_t StackWindowFlags;

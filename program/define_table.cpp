@@ -8,6 +8,7 @@
 #include "engine/strfuncs.h"
 #include "platform/system/shift_jis.h"
 #include "program/evaluator.h"
+#include "resources/message_ids.h"
 
 NameHandle DefineTable[kDefineEntries];
 char LocationBuffer[kLocationBufferSize];
@@ -15,9 +16,6 @@ char LocationBuffer[kLocationBufferSize];
 namespace {
 
 constexpr std::size_t kExpansionSize = 1024;
-constexpr unsigned kMessageBadData = 1;
-constexpr unsigned kMessageStoreFull = 45;
-constexpr unsigned kMessageDefinesFull = 76;
 
 char Expansion[kExpansionSize];
 // The texts while the store is emptied around them.

@@ -96,5 +96,3 @@ char HexDigit(uint32_t nibble);            // 0..15 to '0'-'9', 'A'-'F'
 char HexCharOfNibble(uint32_t value);      // the digit of the low four bits
 // Upper-case digits without leading zeros (at least one); returns the new end.
 char* HexText(uint32_t value, char* end);
-// Four upper-case digits and a NUL into out; returns out.
-char* FormatHex16(uint16_t value, char* out);

@@ -89,8 +89,6 @@ int LoadAbbreviations(uint32_t offset);
 // The position of the tag of abbreviation `code`, null when there is none.
 const uint8_t* FindAbbreviation(uint32_t code);
 
-// Copies a name (at most size - 1 bytes) and returns its length.
-uint32_t CopyNameText(char* destination, const char* name, std::size_t size);
 
 // The open structure and enumeration descriptors.
 struct OpenDescriptor {

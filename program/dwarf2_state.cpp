@@ -76,11 +76,6 @@ const uint8_t* ReadSleb128(const uint8_t* p, const uint8_t* end, int32_t* value)
     return ReadLeb(p, end, value, true);
 }
 
-uint32_t CopyNameText(char* destination, const char* name, std::size_t size)
-{
-    return StrCopyLen(destination, name ? name : "", size);
-}
-
 OpenDescriptor* PushPendingDescriptor(uint32_t die)
 {
     if (OpenDescriptorCount == kMaxOpenDescriptors) {

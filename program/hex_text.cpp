@@ -21,11 +21,3 @@ char* HexText(uint32_t value, char* end)
     *end = '\0';
     return end;
 }
-
-char* FormatHex16(uint16_t value, char* out)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = HexCharOfNibble(value >> (12 - 4 * i));
-    out[4] = '\0';
-    return out;
-}

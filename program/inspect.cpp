@@ -14,6 +14,7 @@
 #include "program/scopes.h"
 #include "program/types.h"
 #include "program/watch_internal.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 
 InspectTargetRecord InspectTarget;
@@ -21,8 +22,6 @@ InspectTargetRecord InspectTarget;
 namespace {
 
 constexpr uint16_t kInspectKey = 0x8100;
-constexpr uint16_t kStatusNoInspect = 2;   // string 723
-constexpr uint16_t kStatusBadData = 1;
 constexpr uint32_t kFunctionSearchLines = 20;
 constexpr std::size_t kPopupLineSize = 1024;
 
@@ -206,7 +205,7 @@ int AssignInspectItem(const InspectTargetRecord* target, int32_t item, const cha
     });
     if (error == 0)
         return 1;
-    SetMessage(kStatusBadData, MessagePlain);
+    SetMessage(kMessageBadData, MessagePlain);
     return 0;
 }
 
@@ -222,7 +221,7 @@ int CheckExpressionSyntax(const char* text)
     });
     if (error == 0)
         return 1;
-    SetMessage(kStatusBadData, MessagePlain);
+    SetMessage(kMessageBadData, MessagePlain);
     return 0;
 }
 
@@ -252,7 +251,7 @@ int ParseIndexRange(const char* text, int32_t out[2])
         ok = out[1] >= out[0];
     }
     if (!ok)
-        SetMessage(kStatusBadData, MessagePlain);
+        SetMessage(kMessageBadData, MessagePlain);
     return ok ? 1 : 0;
 }
 

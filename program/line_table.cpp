@@ -8,6 +8,7 @@
 #include "engine/interpreter.h"
 #include "program/comb_sort.h"
 #include "program/debug_store.h"
+#include "resources/message_ids.h"
 
 LineBuilderState LineBuilder;
 char LineFileName[kModuleNameSize];
@@ -19,8 +20,6 @@ uint32_t FoundLineEntryIndex;
 uint32_t NextSameLineEntry;
 
 namespace {
-
-constexpr unsigned kStoreFullMessage = 45;
 
 LineEntry* EntryOf(const SourceModule* m, uint32_t n)
 {
@@ -207,7 +206,7 @@ void CompletePendingModules()
         bool unsorted = m->unsorted;
         m->unsorted = 0;
         if (m->lineIndex == 0 && !ReserveLineIndex(m))
-            CommandAbort(kStoreFullMessage);
+            CommandAbort(kMessageStoreFull);
         if (unsorted)
             SortModuleLines(m);
     }

@@ -14,6 +14,7 @@
 #include "program/load_command.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -53,7 +54,7 @@ bool ConfirmPreviousFile()
         return true;
     if (!ProgramFileName[0]) {
         ConPutChar('\n');
-        ShowError(kNoFileMessage);
+        ShowError(kMessageNoFile);
         return false;
     }
     ConPutChar(' ');
@@ -170,14 +171,14 @@ void CmdLoad()
 void LoadCommand()
 {
     if (RunState & kRunRunning) {
-        ShowError(kTargetRunningMessage);
+        ShowError(kMessageTargetRunning);
         return;
     }
     ReloadRequestFlag = TakeReloadWord() ? 1 : 0;
     SkipBlanksAtCursor();
     bool quoted = *ParseCursor == '"';
     if (!TakeQuotedName() || (quoted && *ParseCursor == '\0')) {
-        ShowError(kNoFileMessage);
+        ShowError(kMessageNoFile);
         return;
     }
     bool typed = *ParseCursor != '\0';
@@ -185,7 +186,7 @@ void LoadCommand()
         return;
     char name[kLoadNameSize];
     if (!BuildLoadName(typed ? ParseCursor : ProgramFileName, name)) {
-        ShowError(kNoFileMessage);   // a name that does not fit names no file
+        ShowError(kMessageNoFile);   // a name that does not fit names no file
         return;
     }
     if (typed)

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "resources/message_ids.h"
+
 // LoadError: the result of LoadObjectFile and of the readers, shown with
-// ShowError(value + kLoadErrorMessageBase); -2 has its own message.
+// ShowError(value + kMessageLoadErrorBase); -2 has its own message.
 enum LoadErrorCode : int16_t {
     kLoaded = 0,
     kLoadNoDebugInfo = 1,   // no debug information the reader needs
@@ -17,10 +19,6 @@ enum LoadErrorCode : int16_t {
     kLoadNoMemory = -2,     // the debug-section buffer could not be set up
     kLoadCannotOpen = -7,
 };
-constexpr unsigned kLoadErrorMessageBase = 42;
-constexpr unsigned kNoMemoryMessage = 47;      // "メモリが確保できません"
-constexpr unsigned kNoFileMessage = 35;        // "指定ファイルがありません"
-constexpr unsigned kTargetRunningMessage = 125;
 constexpr std::size_t kLoadNameSize = 260;
 
 // 0 idle (a typed L shows console percentages), 1 a dialog is wanted, 2 a

@@ -15,6 +15,7 @@
 #include "program/source_files.h"
 #include "program/symbols.h"
 #include "program/watch_list.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/plugin_bridge.h"
 #include "target/cpu_settings.h"
@@ -41,7 +42,7 @@ void ReportLoadError(int16_t code)
 {
     if (TransferCancelFlag)
         return;
-    ShowError(code == kLoadNoMemory ? kNoMemoryMessage : code + kLoadErrorMessageBase);
+    ShowError(code == kLoadNoMemory ? kMessageNoMemory : code + kMessageLoadErrorBase);
     EngineErrorWord = 0;   // the steps after a failure still run
 }
 

@@ -12,6 +12,7 @@
 #include "platform/system/progress_dialog.h"
 #include "program/symbols.h"
 #include "program/load_command.h"
+#include "resources/message_ids.h"
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/system_call.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kEscape = 27;
 constexpr uint32_t kCloseWaitMs = 500;
-constexpr unsigned kSystemCallMessage = 14;   // string 735 "Sysc ON：..."
 
 bool ProgressRunning() { return LoadProgressState == 2 || LoadProgressState == 3; }
 
@@ -55,7 +55,7 @@ void RegisterSystemCallEntry()
     if (!GetSymbolAddress("tolva_syscall", &entry) || entry == SystemCallEntry)
         return;
     if (ChangeSystemCallEntry(entry))
-        SetMessage(kSystemCallMessage, MessageLoadedText);
+        SetMessage(kStatusSystemCallOn, MessageLoadedText);
 }
 
 }  // namespace

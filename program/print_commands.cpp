@@ -14,16 +14,13 @@
 #include "program/types.h"
 #include "program/variable_lines.h"
 #include "program/watch_internal.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 
 uint32_t InspectScopePc;
 
 namespace {
 
-constexpr unsigned kMessageBadData = 1;
-constexpr unsigned kMessageStoreFull = 45;
-constexpr unsigned kMessageSideEffect = 73;
-constexpr unsigned kMessageNoVariable = 74;
 constexpr std::size_t kNameSize = 256;
 
 // The argument's last top-level ",address": the address (the current PC

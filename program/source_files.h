@@ -62,7 +62,6 @@ const char* GetEnvVar(const char* name);
 void SrcPathBegin(const char* variableName);
 // The next directory with its separator; null at the end (out empty).
 char* SrcPathNext(char* out, std::size_t size);
-const char* StrFindChar(const char* text, int c);
 
 // Puts BaseDirectory in front of a relative name (within size); 1 when done.
 int PrefixBaseDir(char* name, std::size_t size);

@@ -85,16 +85,6 @@ int32_t SearchPath(const char* asked, const char* name, bool searchable, RecentS
 
 }  // namespace
 
-const char* StrFindChar(const char* text, int c)
-{
-    for (;; ++text) {
-        if (*text == static_cast<char>(c))
-            return text;
-        if (*text == 0)
-            return nullptr;
-    }
-}
-
 const char* GetEnvVar(const char* name)
 {
     if (std::strcmp(name, "VDSRC") == 0 && SourceDirBlock)

@@ -41,9 +41,3 @@ void FormatStackLine(char out[], int16_t n)
     });
     EndConsoleCapture();
 }
-
-void PadRowToRightEdge()
-{
-    for (uint16_t column = TextScreen.cursorColumn; column < TextScreen.rightEdge; ++column)
-        ConPutChar(' ');
-}

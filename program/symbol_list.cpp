@@ -11,10 +11,10 @@
 #include "program/scopes.h"
 #include "program/symbols.h"
 #include "program/types.h"
+#include "resources/message_ids.h"
 
 namespace {
 
-constexpr unsigned kNoDebugInfoMessage = 43;
 constexpr std::size_t kWordSize = 256;
 constexpr uint32_t kDumpedDescriptorBytes = 32;
 
@@ -120,7 +120,7 @@ void ListGlobalSymbols(bool withType, const char* pattern)
 void CmdSymbolList()
 {
     if (SymbolCount() == 0)
-        ShowMessage(kNoDebugInfoMessage);
+        ShowMessage(kMessageNoDebugInfo);
     ResetPager();
     char word[kWordSize];
     NextWord(word);

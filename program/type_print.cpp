@@ -134,10 +134,3 @@ void PrintTypeDeclaration(const ValueRecord* v)
     }
     ConPuts(decl.function ? ")()" : ")");
 }
-
-uint32_t PrintTypeName(uint32_t type)
-{
-    Declarator decl;
-    PrintPrefix(type, decl);
-    return TypeSizeBytes(type);
-}

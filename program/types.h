@@ -71,7 +71,6 @@ const char* ParseTypeName(ValueRecord* out, const char* text, uint16_t mode);
 int Dereference(ValueRecord* v, int32_t index);
 int MemberAccess(ValueRecord* v, const char* name);
 void PrintTypeDeclaration(const ValueRecord* v);
-uint32_t PrintTypeName(uint32_t type);
 uint32_t StaticMemberAddress(const uint8_t* className, uint32_t classLength,
                              const uint8_t* memberName, uint32_t memberLength);
 

@@ -15,6 +15,7 @@
 #include "program/types.h"
 #include "program/watch_list.h"
 #include "program/watch_internal.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -23,11 +24,6 @@ int16_t WatchCount;
 
 namespace {
 
-constexpr unsigned kMessageBadData = 1;
-constexpr unsigned kMessageDuplicate = 50;
-constexpr unsigned kMessageWatchFull = 107;
-constexpr unsigned kMessageRunning = 125;
-constexpr uint16_t kStatusWatchRefused = 4;   // string 725
 constexpr unsigned kAlreadyShown = 0xFFFF;   // the dump's range parser showed its message
 
 const char* SkipBlanks(const char* p)
@@ -80,7 +76,7 @@ unsigned CEntry(const char* text, WatchEntry* e)
 unsigned NewEntry(uint16_t source, const char* text, WatchEntry* e)
 {
     if (RunState & kRunRunning)
-        return kMessageRunning;
+        return kMessageTargetRunning;
     if (WatchCount >= static_cast<int16_t>(kWatchEntries))
         return kMessageWatchFull;
     const char* p = SkipBlanks(text);
@@ -95,7 +91,7 @@ unsigned NewEntry(uint16_t source, const char* text, WatchEntry* e)
         return refused;
     for (int16_t i = 0; i < WatchCount; ++i)
         if (SameEntry(WatchList[i], *e))
-            return kMessageDuplicate;
+            return kMessageWatchDuplicate;
     return 0;
 }
 
@@ -148,7 +144,7 @@ void AddWatchAtCursor()
 {
     char text[kLineBufferSize];
     if (!GetExpressionAtCursor(text, 0) || AddWatchEntry(kWatchFromCursor, text) != 0)
-        SetMessage(kStatusWatchRefused, MessageTableRange);
+        SetMessage(kStatusNoWatch, MessageTableRange);
 }
 
 namespace {
@@ -178,7 +174,7 @@ void CmdWatchAdd()
 void CmdWatchDelete()
 {
     if (RunState & kRunRunning)
-        CommandAbort(kMessageRunning);
+        CommandAbort(kMessageTargetRunning);
     if (WatchCount == 0)
         return;
     bool chosen[kWatchEntries] = {};

@@ -7,6 +7,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "program/watch_internal.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 
 LineList WatchLines;
@@ -14,7 +15,6 @@ LineList LocalLines;
 
 namespace {
 
-constexpr unsigned kMessageRunning = 125;
 constexpr uint8_t kEntryLevel = 1;
 
 bool RecordsCleared;
@@ -110,7 +110,7 @@ uint16_t LineFlags(LineList& list, uint16_t mark, int16_t n)
 uint16_t FillWatchList()
 {
     if (RunState & kRunRunning) {
-        StrCopyLen(WatchLines.lines[0], LoadMessageText(kMessageRunning) + 1, kListLineSize);
+        StrCopyLen(WatchLines.lines[0], LoadMessageText(kMessageTargetRunning) + 1, kListLineSize);
         WatchLines.count = 1;
         return 1;
     }

@@ -8,6 +8,7 @@
 #include "engine/code_events.h"
 #include "engine/handover.h"
 #include "platform/system/beep.h"
+#include "resources/message_ids.h"
 #include "shell/command_ids.h"
 #include "shell/data_dialogs.h"
 #include "shell/mainwindow.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Operation words of the break window's engine code.
 constexpr uint16_t kToggle = 0x0000, kRefreshToEnd = 0x2001, kDelete = 0x4000, kDeleteAll = 0x8000;
-constexpr unsigned kCommandErrorMessage = 34;   // "コマンド エラー"
 constexpr uint32_t kRowCountMask = 0x7FFF;
 
 const ResponseEntry<TBreakWindow> kBreakWindowResponses[] = {
@@ -159,7 +159,7 @@ void TBreakWindow::CmLoad() {
   const uint32_t before = SoftwareCount();
   const bool failed = RunEngineAction("", ActionReloadBreakpoints) != 0;
   if (!failed && SoftwareCount() - before < SavedTextEntries(SavedBreakpointText))
-    SetMessage(kCommandErrorMessage, MessagePlain);
+    SetMessage(kMessageCommandError, MessagePlain);
   Reloaded();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/options.h"
 #include "engine/strfuncs.h"
 #include "platform/system/beep.h"
+#include "resources/message_ids.h"
 #include "shell/combo_history.h"
 #include "shell/command_ids.h"
 #include "shell/data_window_actions.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr unsigned kStatusNoInspect = 2;   // string 723
 constexpr uint16_t kRangeRows = 10;
 constexpr std::size_t kHalfOptionText = kEngineOptionTextSize / 2;
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "shell/command_ids.h"
 #include "shell/data_dialogs.h"
 #include "shell/data_window_actions.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr unsigned kMapErrorMessage = 0x6C;   // "bus / address / map error"
-constexpr unsigned kBadDataMessage = 1;       // "the data given is wrong"
 constexpr uint32_t kMaxAsciiItems = 128, kMaxIntegerItems = 32, kMaxFloatItems = 1;
 
 using Entry = ResponseEntry<TMemoryWindow>;
@@ -103,18 +102,18 @@ void TMemoryWindow::ChangeFormat(uint32_t unit, uint8_t radix) {
   TopLine = SavedTopLine = static_cast<uint32_t>((address - Format.start) / LineBytes());
   MapRange* range = FindMapRange(address);
   TotalLines = range ? LinesInRange(*range) : 0;
-  if (!range) SetMessage(kMapErrorMessage, MessagePlain);
+  if (!range) SetMessage(kMessageMapError, MessagePlain);
   ResetFieldCursor();
 }
 
 uint16_t TMemoryWindow::SetRegion(uint32_t address, uint32_t items) {
   MapRange* range = FindMapRange(address);
   if (!range) {
-    SetMessage(kMapErrorMessage, MessagePlain);
+    SetMessage(kMessageMapError, MessagePlain);
     return 0;
   }
   if (items > MaxItemsPerLine(Format.unitIndex)) {
-    SetMessage(kBadDataMessage, MessagePlain);
+    SetMessage(kMessageBadData, MessagePlain);
     return 0;
   }
   if (items) Format.itemsPerLine = items;

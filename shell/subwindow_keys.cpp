@@ -5,6 +5,7 @@
 
 #include "engine/code_events.h"
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "shell/codewindow.h"
 #include "shell/combo_history.h"
 #include "shell/subwindow.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint16_t kRunStep = 1, kRunTrace = 2, kRunGo = 3, kRunStop = 4;
 constexpr uint16_t kFindFlagsFromEngine = 0x8001;
-constexpr unsigned kNotAvailableNow = 7;  // string 728 as a status message
 
 struct KeyRow {
   uint16_t key;
@@ -236,7 +236,7 @@ void TSubWindow::EvLButtonDblClk(uint16_t modKeys, const QPoint& point) { Activa
 // the previous hit for find next.
 void TSubWindow::FindFromCursor(bool findNext, bool checkState, bool presetFlags) {
   if (Kind == KindHistory) {
-    if (checkState && !IsTraceStopped()) return SetMessage(kNotAvailableNow, MessageTableRange);
+    if (checkState && !IsTraceStopped()) return SetMessage(kStatusNotAvailable, MessageTableRange);
     if (presetFlags) FindFlags = kFindFlagsFromEngine;
   } else if (checkState && !RequireTargetStopped()) {
     return;

@@ -136,10 +136,8 @@ class TVDWindow : public YMDIChild {
 
  private:
   void BuildFont();
-  bool SelectWithinAnchorRow(int target, uint16_t state);
   void FinishSelection();
   void ExtendRows(int target, uint16_t state);
-  void SelectionFailed();
 };
 
 // The shared line buffers of the windows' line drawing and selection: one
@@ -173,8 +171,6 @@ void ActivateWindowKind(uint16_t kind);
 // The next (or previous) window that is neither an inspect window nor iconic.
 void CycleDebuggerWindow(int backward);
 void ToggleMaximizeActive();
-// Repaints or updates the windows of the kinds listed (ending with 0xFF).
-void RefreshWindowKinds(const uint8_t* kinds);
 // Closes the newest inspect window unless one is being kept.
 void CloseTransientInspect();
 // Posts a run command (RunCommandCode, or an internal key code with bit 15)

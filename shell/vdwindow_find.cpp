@@ -7,6 +7,7 @@
 
 #include "engine/handover.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "shell/combo_history.h"
 #include "shell/data_dialogs.h"
 #include "shell/message_boxes.h"
@@ -18,7 +19,6 @@ constexpr uint32_t kPollEveryLines = 16;
 constexpr uint32_t kWaitCursorTicks = 10;
 constexpr int kTraceLookAhead = 100;
 constexpr int kModeFind = 0xFFFF, kModeLookAhead = 0xFFFE;
-constexpr unsigned kNotFoundMessage = 1;  // string 722 as a status message
 
 int CharSize(const char* at) { return IsSjisLead(static_cast<uint8_t>(*at)) && at[1] ? 2 : 1; }
 
@@ -97,7 +97,7 @@ int TVDWindow::FindString(bool findNext, uint32_t startLine, uint32_t lineCount)
       --number;
     }
   }
-  SetMessage(kNotFoundMessage, MessageTableRange);
+  SetMessage(kStatusNothingFound, MessageTableRange);
   return 0;
 }
 

@@ -57,15 +57,6 @@ void ToggleMaximizeActive() {
   else active->Maximize();
 }
 
-void RefreshWindowKinds(const uint8_t* kinds) {
-  for (; *kinds != kEndOfKinds; ++kinds) {
-    TVDWindow* window = *kinds < kDebugWindowCount ? DebugWindowTable[*kinds] : nullptr;
-    if (window == nullptr) continue;
-    if (*kinds >= KindCommand) window->InvalidateAll();
-    else if (auto* list = dynamic_cast<TSubWindow*>(window)) list->Update(1);
-  }
-}
-
 void CloseTransientInspect() {
   if (WatchReturnKind != 0 || InspectOpenGuard || InspectWindowChain == nullptr) return;
   InspectWindowChain->Destroy();

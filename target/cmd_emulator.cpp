@@ -99,11 +99,6 @@ void CmdPath()
     ConsolePrintf("\n %s\n", BaseDirectory);
 }
 
-void CmdRtc()
-{
-    CmdNotAvailable();
-}
-
 void CmdTrc()
 {
     if (TraceOptionWord & kTraceFunctionOn)

@@ -6,13 +6,12 @@
 #include "engine/memory_display.h"
 #include "engine/memory_internal.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "target/flash_internal.h"
 #include "target/run_control.h"
 
 namespace {
 
-constexpr unsigned kBadAddressMessage = 0;
-constexpr unsigned kBadFormatMessage = 2;
 constexpr const char* kHelpText =
     "\nZF command  (Flash ROM command)  *** Flash Rev. 1.30 ***"
     "\nZF Erase,adr\t... Erase Chip"
@@ -64,7 +63,7 @@ void EraseArea()
     uint32_t address = 0;
     if (!ParseOptionalAddress(&address) || EngineErrorWord) {
         EngineErrorWord = 0;
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return;
     }
     const int area = FindFlashArea(address);
@@ -173,6 +172,6 @@ void CmdFlash()
     case 'F': FlushFlashBuffer(kFlushKeep); break;
     case 'S': ShowStatus(); break;
     case 'C': ClearBuffer(); break;
-    default: ShowError(kBadFormatMessage); break;
+    default: ShowError(kMessageBadFormat); break;
     }
 }

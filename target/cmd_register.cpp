@@ -6,12 +6,12 @@
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/register_internal.h"
 
 namespace {
 
-constexpr unsigned kMessageBadData = 1;
 constexpr int kCp0SectionLines = 27;
 
 char UpperCase(char c)

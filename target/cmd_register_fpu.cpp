@@ -12,6 +12,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "platform/system/dialog_controls.h"
+#include "resources/message_ids.h"
 #include "target/register_internal.h"
 
 namespace {
@@ -281,5 +282,5 @@ void CmdFpuCommand()
     }
     CmdFpu(nullptr, 0, kModeCommand, 0);
     if (EngineErrorWord != 0)
-        ShowError(1);
+        ShowError(kMessageBadData);
 }

@@ -4,12 +4,11 @@
 #include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/run_control.h"
 
 namespace {
-
-constexpr unsigned kTargetRunningMessage = 5;   // "ﾀｰｹﾞｯﾄCPUは実行中です"
 
 void BreakpointCall(int (*call)(const ZxeMemAddress*), uint32_t address)
 {
@@ -95,16 +94,11 @@ int RefuseWhileRunning()
 {
     if (!(RunState & kRunRunning))
         return 0;
-    SetMessage(kTargetRunningMessage, MessageTableRange);
+    SetMessage(kStatusTargetRunning, MessageTableRange);
     return 1;
 }
 
 void PrintUnitType()
 {
     ConsolePrintf("%s\n", EmuUnitTypeText);
-}
-
-int IsBelowOneMegabyte(uint32_t address)
-{
-    return address < 0x100000 ? 1 : 0;
 }

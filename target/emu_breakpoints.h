@@ -41,7 +41,6 @@ uint32_t ParseMask32(uint32_t* mask);
 void FormatMaskedValue(char* buffer, std::size_t size, uint32_t value, uint32_t mask, int digits);
 
 void PrintUnitType();
-int IsBelowOneMegabyte(uint32_t address);
 
 // Commands at the parse cursor.
 void CmdMap();
@@ -52,6 +51,5 @@ void CmdNromd();
 void CmdNsbp();
 void CmdNsbpd();
 void CmdPath();
-void CmdRtc();
 void CmdTrc();   // TRC and EV: accepted while the trace function is on
 void CmdEv();

@@ -7,6 +7,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "target/flash_buffer.h"
 #include "target/image_file.h"
 #include "target/image_internal.h"
@@ -14,14 +15,6 @@
 
 namespace {
 
-constexpr unsigned kBadFormatMessage = 2;       // コマンドのフォーマットが不正です (RD)
-constexpr unsigned kChecksumMessage = 3;        // チェックサム エラー
-constexpr unsigned kWriteFormatMessage = 16;    // コマンドのフォーマットが不正です (WR)
-constexpr unsigned kNoFileMessage = 35;         // 指定ファイルがありません
-constexpr unsigned kFileFormatMessage = 38;     // ファイル フォーマットが不正です
-constexpr unsigned kCannotCreateMessage = 39;   // ファイルがクリエートできません
-constexpr unsigned kDiskFullMessage = 40;       // ディスクがいっぱいです
-constexpr unsigned kMapErrorMessage = 108;      // バス／アドレス／マップエラー
 constexpr uint32_t kKindTestBytes = 512;
 constexpr int kKindTestLines = 4;
 constexpr const char* kCancelText = "\rCancel                         ";
@@ -72,14 +65,14 @@ bool ParseCommaValue(uint32_t* value)
 void ShowMapError()
 {
     ConPutChar('\n');
-    ShowError(kMapErrorMessage);
+    ShowError(kMessageMapError);
 }
 
 void ReportRead(ImageResult result, const ImageRange& range)
 {
     switch (result) {
-    case ImageResult::kEndOfFile: ShowError(kFileFormatMessage); return;
-    case ImageResult::kBadRecord: ShowError(kChecksumMessage); return;
+    case ImageResult::kEndOfFile: ShowError(kMessageBadFileFormat); return;
+    case ImageResult::kBadRecord: ShowError(kMessageChecksum); return;
     case ImageResult::kUnmapped: ShowMapError(); return;
     case ImageResult::kTargetFailed: return;   // its text has been shown
     case ImageResult::kCancelled: ConPuts(kCancelText); break;
@@ -93,7 +86,7 @@ void ReportRead(ImageResult result, const ImageRange& range)
 void ReportWrite(ImageResult result, uint32_t start, uint32_t end)
 {
     switch (result) {
-    case ImageResult::kDiskFull: ShowError(kDiskFullMessage); break;
+    case ImageResult::kDiskFull: ShowError(kMessageDiskFull); break;
     case ImageResult::kTargetFailed: ShowMapError(); break;
     case ImageResult::kCancelled: ConPuts(kCancelText); break;
     default: ConsolePrintf("\rComplete: %08lx-%08lx", start, end); break;
@@ -167,7 +160,7 @@ void CmdReadImage()
         PrefixBaseDir(name, sizeof name);
     const int32_t handle = named ? FileOpen(name, kFileRead) : -1;
     if (handle < 0) {
-        ShowError(kNoFileMessage);
+        ShowError(kMessageNoFile);
         return;
     }
     records = records || LooksLikeSRecords(handle);
@@ -175,7 +168,7 @@ void CmdReadImage()
     if (!ParseReadArguments(records, &value)) {
         FileClose(handle);
         EngineErrorWord = 0;
-        ShowError(kBadFormatMessage);
+        ShowError(kMessageBadFormat);
         return;
     }
     ConPuts("\nRead ");
@@ -202,7 +195,7 @@ void CmdWriteImage()
         good = ParseCommaValue(&offset);
     if (!good || !AtLineEnd() || end < start) {
         EngineErrorWord = 0;
-        ShowError(kWriteFormatMessage);
+        ShowError(kMessageBadWriteFormat);
         return;
     }
     if (!CheckMemoryMap(start) || !CheckMemoryMap(end)) {
@@ -216,7 +209,7 @@ void CmdWriteImage()
     YieldToGui();
     const int32_t handle = FileCreate(name);
     if (handle < 0) {
-        ShowError(kCannotCreateMessage);
+        ShowError(kMessageCannotCreate);
         return;
     }
     const ImageResult result = records ? WriteSRecordImage(handle, start, end, offset) : WriteRawImage(handle, start, end);

@@ -4,6 +4,7 @@
 
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/flash_buffer.h"
 #include "target/plugin_bridge.h"
@@ -30,7 +31,6 @@ uint16_t TargetRunIndicator = 0;
 
 namespace {
 
-constexpr unsigned kPowerLostMessage = 11;      // "電源断がありました"
 constexpr uint16_t kTargetHungError = 800;
 constexpr int kFirstCauseBit = 10;
 constexpr int kCauseSdbbp = 172, kCauseEmulatorBreak = 174, kCauseStep = 175;
@@ -163,7 +163,7 @@ int CheckTargetStopped()
         // The emulator lost the target: nothing is left running to wait for.
         TargetStartedFlag = 0;
         MarkTargetStopped();
-        SetMessage(kPowerLostMessage, MessageTableRange);
+        SetMessage(kStatusPowerLost, MessageTableRange);
         PendingErrorCode = kTargetHungError;
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "engine/keyinput.h"
 #include "engine/macro.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/run_control.h"
 #include "target/system_call.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr unsigned kRunningNotice = 89;        // "   ターゲット実行中   "
-constexpr unsigned kCpuStopMessage = 0;        // "警告 ***  CPU STOP  ***"
 constexpr uint16_t kResetAfterNoBreak = 809;   // "... CPUをリセットします"
 constexpr int kUnansweredPollsBeforeReset = 10;
 constexpr int kRoundsBeforeNotice = 10;
@@ -137,7 +137,7 @@ void PauseRunningTarget()
     while (!PollStopRound())
         ;
     RunState = kRunPaused;
-    SetMessage(kCpuStopMessage, MessageTableRange);
+    SetMessage(kStatusCpuStop, MessageTableRange);
     RunningNoticeState = 1;
 }
 

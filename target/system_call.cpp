@@ -7,6 +7,7 @@
 #include "engine/breakpoints.h"
 #include "engine/console.h"
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "target/emu_breakpoints.h"
 #include "target/registers.h"
 #include "target/run_control.h"
@@ -16,8 +17,6 @@ uint32_t SystemCallEntry = 0;
 
 namespace {
 
-constexpr unsigned kBadAddressMessage = 0;        // "アドレス指定が誤りです"
-constexpr unsigned kTargetRunningMessage = 125;   // "ターゲット実行中は使用できません"
 constexpr int kRowR1 = 1, kRowR2 = 2;
 constexpr int kKeptKeys = 16;
 
@@ -137,7 +136,7 @@ void KeepKeyForTarget(int key)
 void CmdSystemCall()
 {
     if (RunState & kRunRunning) {
-        ShowError(kTargetRunningMessage);
+        ShowError(kMessageTargetRunning);
         return;
     }
     SkipBlanksAtCursor();
@@ -152,7 +151,7 @@ void CmdSystemCall()
     // The entry's first word runs as a no-operation after each call.
     const uint32_t entry = ParseAddressArg();
     if (EngineErrorWord || ReadTargetWord(entry) != 0) {
-        ShowError(kBadAddressMessage);
+        ShowError(kMessageBadAddress);
         return;
     }
     ChangeSystemCallEntry(entry);

@@ -24,7 +24,6 @@ uint32_t TraceWindowValue = 0;
 
 namespace {
 
-constexpr unsigned kNoTraceDataMessage = 65;
 constexpr std::size_t kFrameTextSize = 4096;
 
 // A frame's lines as the line buffer collected them.
@@ -295,7 +294,7 @@ void CmdTraceDump()
     TraceView.layout = kTraceBusCycles;
     TraceView.modeWord = kTraceDumpMode;
     if (!TraceReportRange()) {
-        ShowError(kNoTraceDataMessage);
+        ShowError(kMessageNoTraceData);
     } else {
         TraceView.pagerFrame = TraceView.displayFrame = TraceView.pageStart = TraceView.firstFrame;
         TraceView.more = 1;

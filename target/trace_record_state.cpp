@@ -3,6 +3,7 @@
 #include "target/trace_record_state.h"
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/trace_cache.h"
 
@@ -13,12 +14,10 @@ uint16_t TraceOptionWord = kTraceFunctionOn;
 
 namespace {
 
-constexpr unsigned kTraceFullMessage = 12;   // string 733
-
 void PostTraceFullMessage()
 {
     SuppressNextBeep = 1;
-    SetMessage(kTraceFullMessage, MessageLoadedText);
+    SetMessage(kStatusTraceFull, MessageLoadedText);
 }
 
 }  // namespace

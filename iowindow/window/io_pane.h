@@ -143,7 +143,6 @@ class TIOInfo : public QWidget {
 
   QPoint CellOf(const QPoint& point) const;
   QPoint Global(int col, int row) const;
-  int BitColumnCount() const;
   uint32_t Value() const;
 
   TIOWindow* Window;

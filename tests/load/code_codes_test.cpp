@@ -130,8 +130,8 @@ TEST_F(CodeCodesTest, InspectTextOpensAWindowAtThePcsScope)
     } cases[] = {
         {"PtrGlb->IntComp", " (int )PtrGlb->IntComp = 40 (0x28)", 0},
         {"IntLoc1", " (int )IntLoc1 = ", 0},
-        {"Run", "", StatusMessageWord(kNoInspectMessage)},
-        {"NoSuchName", "", StatusMessageWord(kNoInspectMessage)},
+        {"Run", "", StatusMessageWord(kStatusNoInspect)},
+        {"NoSuchName", "", StatusMessageWord(kStatusNoInspect)},
     };
     for (const Case& c : cases) {
         ui_.ClearRequests();

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint16_t kKeyF1 = 0x62, kKeyF6 = 0x67, kKeyF9 = 0x6A, kKeyF10 = 0x6B;
 constexpr uint16_t kClipboardRequest = 19;
-constexpr uint16_t kNoBreakpointMessage = 3;   // string 724
 
 class CodeKeysTest : public ExecSession {
 protected:
@@ -61,7 +60,7 @@ TEST_F(CodeKeysTest, InspectKeyShowsTheExpressionUnderTheCursor)
     struct Case {
         bool running;
         uint16_t message;
-    } refused[] = {{false, StatusMessageWord(kNoInspectMessage)}, {true, 0}};
+    } refused[] = {{false, StatusMessageWord(kStatusNoInspect)}, {true, 0}};
     for (const Case& c : refused) {
         ui_.ClearRequests();
         EngineMessageWord = 0;
@@ -155,7 +154,7 @@ TEST_F(CodeKeysTest, BreakpointKeyTogglesTheCursorLineOrRefuses)
     EngineMessageWord = 0;
     ui_.SendKeyCode(kKeyF9);
     EXPECT_EQ(SoftwareBreakpointTable.count, 0);
-    EXPECT_EQ(EngineMessageWord, StatusMessageWord(kNoBreakpointMessage));
+    EXPECT_EQ(EngineMessageWord, StatusMessageWord(kStatusNoBreak));
 }
 
 // A program of several source files.

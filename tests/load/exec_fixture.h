@@ -14,6 +14,7 @@
 #include "program/modules.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -21,7 +22,6 @@ class ExecSession : public LoadSession {
 protected:
     static constexpr uint16_t kKeyF3 = 0x64;   // source and disassembly, at the PC
     static constexpr uint16_t kKeyHome = 0x3E;  // the code cursor mode
-    static constexpr uint16_t kNoInspectMessage = 2;   // string 723: nothing to inspect
     static constexpr int kRegisterSp = 29, kRegisterV0 = 2, kRegisterA0 = 4, kRegisterRa = 31;
 
     // The code cursor mode is the engine's: it outlives a test.

@@ -11,6 +11,7 @@
 #include "program/load_command.h"
 #include "program/modules.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/plugin_bridge.h"
 #include "target/registers.h"
@@ -191,7 +192,7 @@ TEST_F(LoadCommandTest, DescriptorLargerThanItsScratchIsABadFormat)
 {
     for (const char* program : {"wide-struct", "wide-enum"}) {
         std::string out = Run("L " + TestProgram(program));
-        EXPECT_NE(out.find(Message(kLoadErrorMessageBase + kLoadBadFormat)), std::string::npos)
+        EXPECT_NE(out.find(Message(kMessageLoadErrorBase + kLoadBadFormat)), std::string::npos)
             << program << out;
     }
 }
