@@ -133,6 +133,7 @@ void VD_Frame::CreateDebugWindows() {
   code->TimerRunning = 1;
   WindowsCreatedFlag = 1;
   RescaleLayout();
+  BringWindowsIntoClient();
   CreateHistories();
   // The history waits, hidden, for the View menu; without a probe that
   // records it is not offered at all.

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <algorithm>
+#include <cstdint>
 
 #include "engine/keyinput.h"
 #include "shell/command_ids.h"
@@ -125,6 +127,23 @@ void TMDICltNEW::CascadeDebugWindows() {
   std::vector<QRect> places = CascadeRectangles(static_cast<int>(windows.size()), viewport()->size(), step);
   for (size_t i = 0; i < windows.size(); ++i) windows[i]->setGeometry(places[i]);
   SetClientRecord(LayoutClientSize());
+}
+
+void BringWindowsIntoClient() {
+  QSize size = LayoutClientSize();
+  if (size.isEmpty()) return;
+  QRect client(QPoint(0, 0), size);
+  for (TVDWindow* window : DebugWindowTable) {
+    if (window == nullptr || window->IsIconic() || window->IsZoomed()) continue;
+    QRect place = window->WindowRect();
+    // A window the user can still grab by more than half stays where it is.
+    QRect shown = place.intersected(client);
+    if (2 * int64_t(shown.width()) * shown.height() >= int64_t(place.width()) * place.height()) continue;
+    place.setSize(place.size().boundedTo(size));
+    place.moveTo(std::clamp(place.left(), 0, size.width() - place.width()),
+                 std::clamp(place.top(), 0, size.height() - place.height()));
+    window->MoveWindow(place);
+  }
 }
 
 // Measured without the scroll bars, which come and go with the windows'

@@ -60,6 +60,11 @@ std::vector<TileRect> TileRectangles(const std::vector<uint16_t>& kinds, int mai
 // area starts again at the top left.
 std::vector<QRect> CascadeRectangles(int count, QSize area, int step);
 
+// Windows that a layout placed wholly or mostly outside the client area
+// come back into it, at the nearest place, cut to its size where they are
+// larger. Windows mostly inside are left where they are.
+void BringWindowsIntoClient();
+
 // The client area's width and height minus 2, as the records hold it.
 QSize LayoutClientSize();
 // The client record: 0, 0 and that size.

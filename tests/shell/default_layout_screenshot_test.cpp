@@ -9,9 +9,12 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/codepane.h"
@@ -111,6 +114,7 @@ bool StopInProc1() {
 
 int RenderTheDefaultLayout() {
   VD_Frame& frame = TestFrame();
+  if (frame.screen()->size() != QSize(1280, 800)) return Fail("frame", "is not on a 1280 x 800 screen");
   if (!StopInProc1()) return Fail("sample's", "did not stop in Proc1 with a watch");
   frame.resize(1280, 800);
   QImage image = SettledPicture(frame, "default_layout.png");
@@ -144,9 +148,22 @@ int RenderTheDefaultLayout() {
   return 0;
 }
 
+// The child runs the test binary afresh on an offscreen screen of 1280 x
+// 800, so that the frame starts at the default file's size, as on the
+// screen the layout was made for, and not cut to the platform's small
+// default screen.
 TEST(DefaultLayoutScreenshotDeathTest, ShowsTheCodeCommandAndDataWindowsWithText) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::filesystem::path screen = std::filesystem::absolute("screen-1280x800.json");
+  std::ofstream(screen) << R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 800}]})";
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string saved = platform ? platform : "";
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(RenderTheDefaultLayout()), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+  if (platform) setenv("QT_QPA_PLATFORM", saved.c_str(), 1);
+  else unsetenv("QT_QPA_PLATFORM");
 }
 
 }  // namespace

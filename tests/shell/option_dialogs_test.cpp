@@ -86,6 +86,8 @@ TEST(OptionDialogsTest, HardwareBreaksFromTheBreakWindowAndTheMenu) {
     PressDialogButton(dialog, "ok");
     EXPECT_FALSE(dialog.isVisible());
   });
+  // The highlight on IBP1's line, wherever an earlier test left it.
+  Breaks().PaintedCursorRow = static_cast<uint16_t>(Abp1Line() - 2 - Breaks().TopLine + 1);
   frame.ProcessCommand(CmHardwareBreak);
   const HwBreakRecord r = Record();
   EXPECT_EQ(+r.channel[2].kind, ZXE_ABP_WRITE);

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/handover.h"
 #include "engine/interpreter.h"
@@ -13,6 +16,7 @@
 #include "shell/cmdwindow.h"
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
+#include "shell/mdi_client.h"
 #include "shell/message_boxes.h"
 #include "shell/project_file.h"
 #include "shell/window_layout.h"
@@ -61,6 +65,49 @@ int RestoreAUserLayout() {
   if (window.WindowRect() != kMoved) return 1;
   if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved) return 2;
   return 0;
+}
+
+// The project file's record of one window, "Watch Window=[l,t,r,b]".
+bool PlaceInProjectFile(std::string& text, const char* name, const QRect& place) {
+  const std::string key = std::string(name) + " Window=[";
+  size_t start = text.find(key);
+  if (start == std::string::npos) return false;
+  start += key.size();
+  text.replace(start, text.find(']', start) - start,
+               std::to_string(place.left()) + "," + std::to_string(place.top()) + "," +
+                   std::to_string(place.left() + place.width()) + "," +
+                   std::to_string(place.top() + place.height()));
+  return true;
+}
+
+// A project file written on a larger screen, or before the frame shrank:
+// a window wholly past the client comes in at the nearest corner with its
+// size, one larger than the client is cut to it, and one the user can
+// still grab by most of it stays exactly where the file put it.
+int StartWithWindowsOffTheClient() {
+  const QRect kFarOff(3000, 2000, 300, 200), kHuge(2500, 2500, 4000, 3000), kMostlyIn(-40, -30, 200, 150);
+  WriteDefaultProjectFile();
+  std::ifstream in("RVDVR4120T.YPJ", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  if (!PlaceInProjectFile(text, "Watch", kFarOff) || !PlaceInProjectFile(text, "Stack", kHuge) ||
+      !PlaceInProjectFile(text, "Local", kMostlyIn))
+    return 1;
+  std::ofstream("RVDVR4120T.YPJ", std::ios::binary) << text;
+  TestFrame(false);
+  QSize size = LayoutClientSize();
+  QRect client(QPoint(0, 0), size);
+  QRect watch = DebugWindowTable[KindWatch]->WindowRect();
+  if (watch != QRect(QPoint(size.width() - 300, size.height() - 200), kFarOff.size())) return 2;
+  if (DebugWindowTable[KindStack]->WindowRect() != client) return 3;
+  if (DebugWindowTable[KindLocal]->WindowRect() != kMostlyIn) return 4;
+  return 0;
+}
+
+TEST(WindowLayoutRestartDeathTest, WindowsPlacedOffTheClientStartInsideIt) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(std::_Exit(StartWithWindowsOffTheClient()), ::testing::ExitedWithCode(0), "");
+  WriteDefaultProjectFile();
 }
 
 TEST(WindowLayoutRestartDeathTest, AUserLayoutPutsTheWindowsBack) {
