@@ -9,6 +9,7 @@
 #include "engine/macro.h"
 #include "engine/task.h"
 #include "platform/system/clock.h"
+#include "program/mips_encoding.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
@@ -50,7 +51,7 @@ Verdict MatchStop()
     HitBreakpointNumber = 0;
     uint32_t pc = RegisterCache.low[kRowPc];
     if (StoppedInDelaySlot())
-        pc += 4;
+        pc += mips::kDelaySlotOffset;
     const uint32_t mask = BreakAddressMask;
     bool matched = false, stands = false;
     for (int i = SoftwareBreakpointTable.count - 1; i >= 0; --i) {

@@ -6,6 +6,7 @@
 #include "engine/exec_internal.h"
 #include "engine/handover.h"
 #include "program/load_command.h"
+#include "program/mips_encoding.h"
 #include "program/modules.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
@@ -18,24 +19,6 @@ namespace {
 constexpr unsigned kBadDataMessage = 1;
 constexpr unsigned kNoStepBreakMessage = 13;      // "ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません"
 constexpr uint16_t kSourceStepFirst = 1, kSourceStepFurther = 2, kSourceStepEnded = 16;
-
-// Every jump and branch that links: stepped over as a call.
-struct InstructionForm {
-    uint32_t mask, match;
-};
-constexpr InstructionForm kLinkingForms[] = {
-    {0xFC000000, 0x0C000000},   // JAL
-    {0xFC00003F, 0x00000009},   // JALR
-    {0xFC1C0000, 0x04100000},   // BLTZAL, BGEZAL (BAL), BLTZALL, BGEZALL
-};
-
-bool IsLinkingCall(uint32_t word)
-{
-    for (const InstructionForm& form : kLinkingForms)
-        if ((word & form.mask) == form.match)
-            return true;
-    return false;
-}
 
 uint32_t Pc()
 {
@@ -126,8 +109,8 @@ void StepCommandAt(int stepMode)
 int StepInstruction(int over)
 {
     const uint32_t pc = Pc();
-    if (over && IsLinkingCall(ReadTargetWord(pc))) {
-        if (!RunToReturnPoint(pc + 8)) {
+    if (over && mips::IsLinkingCall(ReadTargetWord(pc))) {
+        if (!RunToReturnPoint(pc + mips::kReturnOffset)) {
             SetMessage(kNoStepBreakMessage, MessageTableRange);
             return 1;
         }

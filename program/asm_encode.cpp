@@ -5,6 +5,7 @@
 
 #include "engine/interpreter.h"
 #include "program/asm.h"
+#include "program/mips_encoding.h"
 
 uint32_t AssembleAddress = 0;
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr uint8_t kFormatCode = 2;           // BREAK and SYSCALL with a code
 constexpr uint8_t kFormatCoprocessor = 23;   // COP0-COP3: the low 25 bits
-constexpr uint32_t kBreakFunction = 0x0D;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -36,7 +36,7 @@ uint32_t FieldLimit(uint8_t format, const MipsOperandField& field)
 
 bool EncodeField(uint8_t format, const MipsOperandField& field, bool isUnsigned, uint32_t value)
 {
-    const uint32_t next = AssembleAddress + 4;
+    const uint32_t next = AssembleAddress + mips::kDelaySlotOffset;
     switch (field.kind) {
     case kFieldImm16: {
         // A signed field also takes its 16-bit pattern (FFFF for -1), as
@@ -56,9 +56,9 @@ bool EncodeField(uint8_t format, const MipsOperandField& field, bool isUnsigned,
     }
     case kFieldJump:
         // The region of a jump is that of its delay slot.
-        if ((value & 3) || ((value ^ next) & 0xF0000000))
+        if ((value & 3) || ((value ^ next) & mips::kJumpRegion))
             return false;
-        InstructionWord |= (value & 0x0FFFFFFF) >> 2;
+        InstructionWord |= (value >> 2) & mips::kJumpIndexMask;
         return true;
     default:
         if (format == kFormatCoprocessor) {
@@ -75,7 +75,7 @@ bool EncodeField(uint8_t format, const MipsOperandField& field, bool isUnsigned,
 // assembler puts them.
 bool EncodeTrapCode(const MipsOpcodeRow& row, uint32_t code)
 {
-    const bool isBreak = (row.match & 0x3F) == kBreakFunction;
+    const bool isBreak = mips::Funct(row.match) == mips::kFunctBreak;
     if (code > (isBreak ? 0x3FFu : 0xFFFFFu))
         return false;
     InstructionWord |= code << (isBreak ? 16 : 6);

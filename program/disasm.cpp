@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/interpreter.h"
+#include "program/mips_encoding.h"
 #include "program/scopes.h"
 #include "target/registers.h"
 
@@ -20,12 +21,10 @@ constexpr const char* kClassLetters[] = {"r", "f", "$", "dr"};
 uint32_t FieldValue(const MipsOperandField& field, bool isUnsigned)
 {
     uint32_t bits = (InstructionWord >> field.shift) & ((1u << field.width) - 1);
-    auto offset = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(bits)));
     switch (field.kind) {
-    case kFieldImm16: return isUnsigned ? bits : offset;
-    case kFieldBranch: return (offset << 2) + DisasmAddress + 4;
-    // The region of a jump is that of its delay slot, as the processor has it.
-    case kFieldJump: return ((DisasmAddress + 4) & 0xF0000000) | (bits << 2);
+    case kFieldImm16: return isUnsigned ? bits : static_cast<uint32_t>(mips::Imm16(bits));
+    case kFieldBranch: return mips::BranchTarget(bits, DisasmAddress);
+    case kFieldJump: return mips::JumpTarget(bits, DisasmAddress);
     default: return bits;
     }
 }

@@ -2,22 +2,24 @@
 // matches a word wins, so pseudo-instructions (MOVE, DMOVE, NOP) and
 // restricted forms stand before the general ones. Rows that repeat a match
 // and mask with another operand pattern give the line assembler its
-// alternative operand forms.
+// alternative operand forms. The forms other code looks for take their
+// match and mask from the shared encodings.
 #include "program/disasm.h"
+#include "program/mips_encoding.h"
 
 const MipsOpcodeRow MipsOpcodeTable[kMipsOpcodeRows + 1] = {
     // mnemonic, match, mask, format, pattern, classes, flags
     {"BGEZ", 0x04010000, 0xFC1F0000, 12, 5, 0x00, 0},
-    {"BGEZAL", 0x04110000, 0xFC1F0000, 12, 5, 0x00, 0},
-    {"BGEZALL", 0x04130000, 0xFC1F0000, 12, 5, 0x00, 0},
+    {"BGEZAL", mips::kBgezal.match, mips::kBgezal.mask, 12, 5, 0x00, 0},
+    {"BGEZALL", mips::kBgezall.match, mips::kBgezall.mask, 12, 5, 0x00, 0},
     {"BGEZL", 0x04030000, 0xFC1F0000, 12, 5, 0x00, 0},
     {"BGTZ", 0x1C000000, 0xFC1F0000, 12, 5, 0x00, 0},
     {"BGTZL", 0x5C000000, 0xFC1F0000, 12, 5, 0x00, 0},
     {"BLEZ", 0x18000000, 0xFC1F0000, 12, 5, 0x00, 0},
     {"BLEZL", 0x58000000, 0xFC1F0000, 12, 5, 0x00, 0},
     {"BLTZ", 0x04000000, 0xFC1F0000, 12, 5, 0x00, 0},
-    {"BLTZAL", 0x04100000, 0xFC1F0000, 12, 5, 0x00, 0},
-    {"BLTZALL", 0x04120000, 0xFC1F0000, 12, 5, 0x00, 0},
+    {"BLTZAL", mips::kBltzal.match, mips::kBltzal.mask, 12, 5, 0x00, 0},
+    {"BLTZALL", mips::kBltzall.match, mips::kBltzall.mask, 12, 5, 0x00, 0},
     {"BLTZL", 0x04020000, 0xFC1F0000, 12, 5, 0x00, 0},
     {"BEQ", 0x10000000, 0xFC000000, 13, 6, 0x00, 0},
     {"BEQL", 0x50000000, 0xFC000000, 13, 6, 0x00, 0},
@@ -39,10 +41,10 @@ const MipsOpcodeRow MipsOpcodeTable[kMipsOpcodeRows + 1] = {
     {"BC1FL", 0x45020000, 0xFFE30000, 24, 9, 0x00, 0},
     {"BC1T", 0x45010000, 0xFFE30000, 24, 9, 0x00, 0},
     {"BC1TL", 0x45030000, 0xFFE30000, 24, 9, 0x00, 0},
-    {"J", 0x08000000, 0xFC000000, 16, 1, 0x00, 0},
-    {"JAL", 0x0C000000, 0xFC000000, 16, 1, 0x00, 0},
-    {"JALR", 0x00000009, 0xFC1F07FF, 17, 3, 0x00, 0},
-    {"JR", 0x00000008, 0xFC1FFFFF, 4, 2, 0x00, 0},
+    {"J", mips::kJ.match, mips::kJ.mask, 16, 1, 0x00, 0},
+    {"JAL", mips::kJal.match, mips::kJal.mask, 16, 1, 0x00, 0},
+    {"JALR", mips::kJalr.match, mips::kJalr.mask, 17, 3, 0x00, 0},
+    {"JR", mips::kJr.match, mips::kJr.mask, 4, 2, 0x00, 0},
     {"ERET", 0x42000018, 0xFFFFFFFF, 1, 0, 0x00, 0},
     {"RFE", 0x42000010, 0xFFFFFFFF, 1, 0, 0x00, 0},
     {"NOP", 0x00000000, 0xFFFFFFFF, 1, 0, 0x00, 0},

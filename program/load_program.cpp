@@ -58,7 +58,10 @@ void ClearTargetState()
     EngineInTaskFlag = inTask;
 }
 
-// The program's directory becomes the source directory.
+// The program's directory becomes the source directory. A source looked
+// for before it was known (the pane redrawn while the load cleared the old
+// program's breakpoints) is looked for again there: the reader's current
+// file and the files found missing are forgotten.
 void TakeProgramDirectory(char* name)
 {
     *const_cast<char*>(BaseName(name)) = 0;
@@ -69,6 +72,8 @@ void TakeProgramDirectory(char* name)
     else if (n > 1 && (name[n - 1] == '\\' || name[n - 1] == '/'))
         name[n - 1] = 0;
     SetBaseDirectory(name);
+    ForgetSourceReaderFile();
+    ForgetMissingSourceFiles();
 }
 
 void ShowLoadedCode()

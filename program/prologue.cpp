@@ -4,6 +4,7 @@
 // already given back at a pc in the epilogue.
 #include "program/prologue.h"
 
+#include "program/mips_encoding.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -11,38 +12,37 @@ namespace {
 constexpr unsigned kPrologueWords = 32;
 constexpr unsigned kEpilogueWords = 8;
 constexpr unsigned kSp = 29, kRa = 31;
-constexpr uint32_t kJrRa = 0x03E00008;
-
-uint32_t Opcode(uint32_t w) { return w >> 26; }
-uint32_t Rs(uint32_t w) { return (w >> 21) & 31; }
-uint32_t Rt(uint32_t w) { return (w >> 16) & 31; }
-int32_t Immediate(uint32_t w) { return static_cast<int16_t>(w & 0xFFFF); }
+using mips::Imm16;
+using mips::kJrRa;
+using mips::Opcode;
+using mips::Rs;
+using mips::Rt;
 
 // addiu or daddiu sp,sp,imm: true with the immediate.
 bool IsStackAdjust(uint32_t w, int32_t* imm)
 {
     const uint32_t op = Opcode(w);
-    if ((op != 0x09 && op != 0x19) || Rs(w) != kSp || Rt(w) != kSp)
+    if ((op != mips::kOpAddiu && op != mips::kOpDaddiu) || Rs(w) != kSp || Rt(w) != kSp)
         return false;
-    *imm = Immediate(w);
+    *imm = Imm16(w);
     return true;
 }
 
-// sw (0x2B) or sd (0x3F) of a register through sp.
+// sw or sd of a register through sp.
 bool IsStackSave(uint32_t w, bool* wide)
 {
     const uint32_t op = Opcode(w);
-    *wide = op == 0x3F;
-    return (op == 0x2B || op == 0x3F) && Rs(w) == kSp;
+    *wide = op == mips::kOpSd;
+    return (op == mips::kOpSw || op == mips::kOpSd) && Rs(w) == kSp;
 }
 
 // Jumps and branches end a prologue.
 bool IsControlTransfer(uint32_t w)
 {
     const uint32_t op = Opcode(w);
-    if (op == 0)
-        return (w & 0x3F) == 0x08 || (w & 0x3F) == 0x09;   // jr, jalr
-    return op == 1 || (op >= 2 && op <= 7) || (op >= 0x14 && op <= 0x17);
+    if (op == mips::kOpSpecial)
+        return mips::Funct(w) == mips::kFunctJr || mips::Funct(w) == mips::kFunctJalr;
+    return (op >= mips::kOpRegimm && op <= mips::kOpBgtz) || (op >= mips::kOpBeql && op <= mips::kOpBgtzl);
 }
 
 // At pc, has the epilogue already given the frame back? Looking ahead to
@@ -51,14 +51,14 @@ bool IsControlTransfer(uint32_t w)
 bool FrameReleased(uint32_t pc)
 {
     int32_t imm;
-    if (ReadTargetWord(pc - 4) == kJrRa)   // pc is the return's delay slot
+    if (ReadTargetWord(pc - mips::kDelaySlotOffset) == kJrRa)   // pc is the return's delay slot
         return !(IsStackAdjust(ReadTargetWord(pc), &imm) && imm > 0);
     for (unsigned i = 0; i < kEpilogueWords; ++i) {
         const uint32_t w = ReadTargetWord(pc + 4 * i);
         if (IsStackAdjust(w, &imm))
             return imm < 0;   // a positive one gives the frame back later
         if (w == kJrRa) {
-            const uint32_t slot = ReadTargetWord(pc + 4 * i + 4);
+            const uint32_t slot = ReadTargetWord(pc + 4 * i + mips::kDelaySlotOffset);
             return !(IsStackAdjust(slot, &imm) && imm > 0);
         }
         if (IsControlTransfer(w))
@@ -87,7 +87,7 @@ void AnalyzePrologue(uint32_t start, uint32_t pc, PrologueFacts* facts)
                 held = static_cast<uint32_t>(-imm);
         } else if (IsStackSave(w, &wide)) {
             if (executed && facts->saveOffsets[Rt(w)] == 0) {
-                facts->saveOffsets[Rt(w)] = static_cast<uint32_t>(Immediate(w)) + 1;
+                facts->saveOffsets[Rt(w)] = static_cast<uint32_t>(Imm16(w)) + 1;
                 facts->wideSaves[Rt(w)] = wide;
             }
         } else if (IsControlTransfer(w)) {

@@ -11,6 +11,7 @@
 #include "program/debug_store.h"
 #include "program/frame_context.h"
 #include "program/location_lists.h"
+#include "program/mips_encoding.h"
 #include "program/prologue.h"
 #include "program/scopes.h"
 #include "program/symbols.h"
@@ -51,13 +52,12 @@ uint16_t ParameterCount(uint32_t type)
     return at + 1 < length && d[at] == 'd' ? d[at + 1] : 0;
 }
 
-// A return address: it follows a jal or jalr and its delay slot.
+// A return address: it follows a call and its delay slot.
 bool IsReturnAddress(uint32_t word)
 {
     if (!InCodeRange(word) || (word & 3) != 0)
         return false;
-    const uint32_t call = ReadTargetWord(word - 8);
-    return (call >> 26) == 3 || ((call >> 26) == 0 && (call & 0x3F) == 9);
+    return mips::IsLinkingCall(ReadTargetWord(word - mips::kReturnOffset));
 }
 
 // The caller's pc did not land in the code: search the stack for a word

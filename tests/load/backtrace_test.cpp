@@ -11,11 +11,10 @@
 #include "load/stopped_program.h"
 #include "program/backtrace.h"
 #include "program/evaluator.h"
+#include "program/mips_encoding.h"
 #include "target/memory_layer.h"
 
 namespace {
-
-constexpr uint32_t kJal = 3;
 
 class Backtrace : public StoppedProgram, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -37,7 +36,7 @@ protected:
     static bool ReturnsFromCallOf(uint32_t address, uint32_t callee)
     {
         const uint32_t call = ReadTargetWord(address - 8);
-        return call >> 26 == kJal && ((address & 0xF0000000) | (call & 0x03FFFFFF) << 2) == callee;
+        return mips::kJal.Matches(call) && mips::JumpTarget(call, address - mips::kReturnOffset) == callee;
     }
 };
 

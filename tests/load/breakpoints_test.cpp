@@ -9,6 +9,7 @@
 #include "engine/breakpoints.h"
 #include "engine/handover.h"
 #include "load/exec_fixture.h"
+#include "program/mips_encoding.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 
@@ -41,7 +42,7 @@ protected:
     // The first JAL from main to bump.
     static uint32_t CallOfBump()
     {
-        const uint32_t jal = 0x0C000000 | ((Symbol("bump") & 0x0FFFFFFF) >> 2);
+        const uint32_t jal = mips::Jal(Symbol("bump"));
         for (uint32_t a = Symbol("main"); a < Symbol("main") + 0x100; a += 4)
             if (ReadTargetWord(a) == jal)
                 return a;
@@ -174,6 +175,16 @@ TEST_F(BreakpointsTest, ProjectFileTextReloadsWithBlAndOutlivesAnEmptyTable)
     Load(TestProgram("breaks"));   // the load's quiet save keeps the text too
     Run("BL");
     EXPECT_EQ(Table(), Hex(Symbol("bump")) + " E3;" + Hex(Symbol("main")) + " D1");
+}
+
+// Clearing the old program's breakpoints redraws the pane before the new
+// program's directory is known: a source looked for then must be found
+// once the load has taken its directory.
+TEST_F(BreakpointsTest, SourcesOfTheNextProgramShowAfterALoadThatClearedBreakpoints)
+{
+    Run("BP main");
+    StopInSource(Dry(), "Proc0");
+    EXPECT_NE(CursorOnText(90, "PtrComp = PtrGlbNext"), 0);
 }
 
 TEST_F(BreakpointsTest, PassCountStopsAtItsLastHitAndThenAtEveryHit)

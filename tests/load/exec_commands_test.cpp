@@ -8,6 +8,7 @@
 #include "engine/breakpoints.h"
 #include "load/exec_fixture.h"
 #include "program/load_command.h"
+#include "program/mips_encoding.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 
@@ -34,7 +35,7 @@ protected:
     // The first JAL from the caller to the callee.
     static uint32_t CallOf(const char* caller, const char* callee)
     {
-        return FirstOf(caller, 0xFFFFFFFF, 0x0C000000 | ((Symbol(callee) & 0x0FFFFFFF) >> 2));
+        return FirstOf(caller, 0xFFFFFFFF, mips::Jal(Symbol(callee)));
     }
     static uint32_t ProgramEnd() { return Symbol("_start") + 0x18; }   // its BREAK
 };
@@ -128,9 +129,11 @@ struct InstructionStepCase {
     const char* command;
     uint32_t mask, match;   // the call's form
     const char* into;       // where the step ends: the callee, or null for after the call
+    bool branchAndLink;     // the call rewritten as bal to the same callee first
 };
-constexpr uint32_t kJal = 0x0C000000 | (0x80000030 >> 2 & 0x03FFFFFF);   // jal leaf
-constexpr uint32_t kJalr = 0x0000F809;                                   // jalr r2
+constexpr uint32_t kJal = mips::Jal(0x80000030);   // jal leaf
+constexpr uint32_t kJalr = mips::Jalr(31, 0);      // jalr through any register
+constexpr uint32_t kWord = 0xFFFFFFFF, kAnyRs = ~(31u << 21);   // masks: the whole word, all but rs
 
 class InstructionStepTest : public ExecCommandsTest,
                             public ::testing::WithParamInterface<InstructionStepCase> {};
@@ -140,6 +143,8 @@ TEST_P(InstructionStepTest, GoesIntoOrOverTheCall)
     ToDisassembly();
     ASSERT_EQ(Symbol("leaf"), 0x80000030u) << "the program's layout changed";
     const uint32_t call = FirstOf("main", GetParam().mask, GetParam().match);
+    if (GetParam().branchAndLink)
+        ASSERT_EQ(WriteTargetWord(call, mips::RegimmBranch(mips::kBgezal, 0, call, Symbol("leaf"))), 0);
     Run("G " + Hex(call));
     Run(GetParam().command);
     EXPECT_EQ(Pc(), GetParam().into ? Symbol(GetParam().into) : call + 8);
@@ -148,10 +153,12 @@ TEST_P(InstructionStepTest, GoesIntoOrOverTheCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, InstructionStepTest,
-                         ::testing::Values(InstructionStepCase{"T", 0xFFFFFFFF, kJal, "leaf"},
-                                           InstructionStepCase{"P", 0xFFFFFFFF, kJal, nullptr},
-                                           InstructionStepCase{"T", 0xFC1FFFFF, kJalr, "leaf"},
-                                           InstructionStepCase{"P", 0xFC1FFFFF, kJalr, nullptr}));
+                         ::testing::Values(InstructionStepCase{"T", kWord, kJal, "leaf"},
+                                           InstructionStepCase{"P", kWord, kJal, nullptr},
+                                           InstructionStepCase{"T", kAnyRs, kJalr, "leaf"},
+                                           InstructionStepCase{"P", kAnyRs, kJalr, nullptr},
+                                           InstructionStepCase{"T", kWord, kJal, "leaf", true},
+                                           InstructionStepCase{"P", kWord, kJal, nullptr, true}));
 
 // P over the recursive call, by instruction and by source line (the call
 // starts its line). fact's closing line is no statement at -O1: the line

@@ -9,6 +9,7 @@
 #include "load/load_fixture.h"
 #include "program/backtrace.h"
 #include "program/debug_store.h"
+#include "program/mips_encoding.h"
 #include "program/symbols.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
@@ -19,7 +20,13 @@ constexpr uint32_t kBase = 0x80008000;   // the function f
 constexpr uint32_t kCaller = kBase + 0x100;
 constexpr uint32_t kSp = 0x80009000;
 constexpr uint32_t kOutside = 0x00001234;   // no code address
-constexpr uint32_t kNop = 0, kJrRa = 0x03E00008;
+constexpr uint32_t kNop = 0, kJrRa = mips::kJrRa;
+constexpr unsigned kS0 = 16, kSpRegister = 29, kRa = 31;
+constexpr uint32_t kAddiuSp = mips::IType(mips::kOpAddiu, kSpRegister, kSpRegister, -32);
+constexpr uint32_t kDaddiuSp = mips::IType(mips::kOpDaddiu, kSpRegister, kSpRegister, -32);
+constexpr uint32_t kSwS0 = mips::IType(mips::kOpSw, kSpRegister, kS0, 0x10);
+constexpr uint32_t kSwRa = mips::IType(mips::kOpSw, kSpRegister, kRa, 0x1C);
+constexpr uint32_t kSdRa = mips::IType(mips::kOpSd, kSpRegister, kRa, 0x18);
 
 struct ShapeCase {
     const char* name;
@@ -29,6 +36,7 @@ struct ShapeCase {
     uint32_t r31;
     uint32_t callerPc;
     uint32_t callerSp;
+    bool branchAndLink = false;   // the caller calls f by bal, not jal
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -40,9 +48,10 @@ TEST_P(PrologueShapes, UnwindsToTheCaller)
     const ShapeCase& c = GetParam();
     for (size_t i = 0; i < c.code.size(); ++i)
         ASSERT_EQ(WriteTargetWord(kBase + 4 * static_cast<uint32_t>(i), c.code[i]), 0);
-    const uint32_t call = 0x0C000000 | ((kBase >> 2) & 0x03FFFFFF);   // jal f
+    const uint32_t callAt = kCaller + 4;
+    const uint32_t call = c.branchAndLink ? mips::RegimmBranch(mips::kBgezal, 0, callAt, kBase) : mips::Jal(kBase);
     for (uint32_t i = 0; i < 4; ++i)
-        ASSERT_EQ(WriteTargetWord(kCaller + 4 * i, i == 1 ? call : kNop), 0);
+        ASSERT_EQ(WriteTargetWord(kCaller + 4 * i, kCaller + 4 * i == callAt ? call : kNop), 0);
     for (size_t i = 0; i < c.stack.size(); ++i)
         ASSERT_EQ(WriteTargetWord(kSp + 4 * static_cast<uint32_t>(i), c.stack[i]), 0);
     ASSERT_EQ(AddGlobalSymbol("f", kBase, 0), 0);
@@ -63,16 +72,19 @@ TEST_P(PrologueShapes, UnwindsToTheCaller)
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrologueShapes,
     ::testing::Values(
-        ShapeCase{"RaSavedAfterAnotherRegister", {0x27BDFFE0, 0xAFB00010, 0xAFBF001C, kNop, kNop}, 12,
+        ShapeCase{"RaSavedAfterAnotherRegister", {kAddiuSp, kSwS0, kSwRa, kNop, kNop}, 12,
                   {0, 0, 0, 0, 0, 0, 0, kCaller + 12}, kOutside, kCaller + 12, kSp + 32},
-        ShapeCase{"BeforeTheRaSave", {0x27BDFFE0, 0xAFB00010, 0xAFBF001C, kNop, kNop}, 8,
+        ShapeCase{"BeforeTheRaSave", {kAddiuSp, kSwS0, kSwRa, kNop, kNop}, 8,
                   {0, 0, 0, 0, 0, 0, 0, 0xDEAD0000}, kCaller + 12, kCaller + 12, kSp + 32},
-        ShapeCase{"DoublewordSaves", {0x67BDFFE0, 0xFFBF0018, kNop, kNop}, 8,
+        ShapeCase{"DoublewordSaves", {kDaddiuSp, kSdRa, kNop, kNop}, 8,
                   {0, 0, 0, 0, 0, 0, 0xFFFFFFFF, kCaller + 12}, kOutside, kCaller + 12, kSp + 32},
         // r31 points outside the code: the first stack word that follows a
         // call is taken, not any word that lies in the code.
         ShapeCase{"ReturnAddressFromTheStack", {kNop, kNop, kJrRa, kNop}, 4,
-                  {kBase + 0x20, kCaller + 12}, kOutside, kCaller + 12, 0}),
+                  {kBase + 0x20, kCaller + 12}, kOutside, kCaller + 12, 0},
+        // A bal is a call too: the word after its delay slot is a return.
+        ShapeCase{"ReturnAddressAfterABal", {kNop, kNop, kJrRa, kNop}, 4,
+                  {kBase + 0x20, kCaller + 12}, kOutside, kCaller + 12, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/code_events.h"
 #include "load/exec_fixture.h"
+#include "program/mips_encoding.h"
 #include "target/memory_layer.h"
 #include "target/trace_cache.h"
 #include "target/trace_internal.h"
@@ -140,7 +141,7 @@ TEST_F(TraceViewerTest, FramesAreTheInstructionsRunBeforeTheStopWithTheirStores)
     FrameTimeStamp(frames.back(), &last);
     EXPECT_LT(first, last);
     // The last instruction run is the call of spin or its delay slot.
-    const uint32_t call = 0x0C000000 | ((Symbol("spin") & 0x0FFFFFFF) >> 2);
+    const uint32_t call = mips::Jal(Symbol("spin"));
     EXPECT_TRUE(BigEndianWord(frames.back().data) == call || BigEndianWord(frames[frames.size() - 2].data) == call);
 }
 
