@@ -286,8 +286,9 @@ TEST_F(ToolBarTest, AnInputMessageIsFollowedByTheBarsEnablePass) {
 TEST_F(ToolBarTest, FrameBarsAtTheTopTakeARowEach) {
   TMDIApp& app = TestApplication();
   bool toolShown = app.ToolBar->isVisible(), windowShown = app.WindowBar->isVisible();
-  app.ToolBar->show();
-  app.WindowBar->show();
+  // Placed as the start places them, wherever an earlier test moved them.
+  PlaceBar(*MainFrameWindow, app.ToolBar, app.ToolBarAtRight = false, true);
+  PlaceBar(*MainFrameWindow, app.WindowBar, app.WindowBarAtRight = false, true);
   PumpEvents();
   EXPECT_GE(app.WindowBar->y(), app.ToolBar->y() + app.ToolBar->height());
   app.ToolBar->setVisible(toolShown);

@@ -79,16 +79,27 @@ class CodeWindowEngineTest : public ::testing::Test {
     Press(Code, QEvent::MouseButtonRelease, point);
     Settle();
   }
-  // Scrolls the pane down one line at a time until its top row shows the text.
+  // Scrolls the pane until its top row shows the text: up first while no
+  // row shows it, as an earlier test may have left the pane scrolled past
+  // it, then down one line at a time.
   bool ScrollTopRowTo(const char* text) {
     struct Access : TCODEWindow {
       static auto Handler() { return &Access::EvVScroll; }
     };
+    for (int i = 0; i < 40 && !PaneShows(text); ++i) {
+      (Code->*Access::Handler())(SB_LINEUP, 0);
+      Settle();
+    }
     for (int i = 0; i < 40; ++i) {
       if (ScreenRowText(1).find(text) != std::string::npos) return true;
       (Code->*Access::Handler())(SB_LINEDOWN, 0);
       Settle();
     }
+    return false;
+  }
+  bool PaneShows(const char* text) {
+    for (int row = 1; row < CodeSplitRow - 1; ++row)
+      if (ScreenRowText(row).find(text) != std::string::npos) return true;
     return false;
   }
   // Clicks the first cell of the text in the code pane; false when no row shows it.

@@ -26,6 +26,7 @@
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
+#include "temp_folder.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -127,8 +128,8 @@ QStringList ListedNames(QFileDialog& dialog, const QString& folder) {
 // under all files.
 TEST(LoadDialogTest, OffersTheProgramsThenAllFiles) {
   TestFrame();
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "veldrin-load-filters";
-  std::filesystem::create_directories(folder);
+  TestTempFolder files("veldrin-load-filters");
+  const std::filesystem::path& folder = files.Path();
   for (const char* name : {"A.OUT", "b.out", "c.txt", "dry"}) std::fclose(std::fopen((folder / name).c_str(), "w"));
   char savedBase[sizeof BaseDirectory];
   std::memcpy(savedBase, BaseDirectory, sizeof savedBase);
@@ -157,7 +158,6 @@ TEST(LoadDialogTest, OffersTheProgramsThenAllFiles) {
   }
   ToolchainKind = savedToolchain;
   std::memcpy(BaseDirectory, savedBase, sizeof savedBase);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "shell/vdwindow.h"
 #include "shell/yfont.h"
 #include "shell_test_main.h"
+#include "temp_folder.h"
 #include "target/flash_buffer.h"
 #include "target/plugin_bridge.h"
 #include "target/run_control.h"
@@ -311,14 +312,12 @@ class LoadThroughTheDialog : public ::testing::Test {
       return 0;
     };
     TFileLoadVDDialog = ChooseFile;
-    dir_ = std::filesystem::temp_directory_path() / "veldrin menu, test";
-    std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     NolNtcStsChg = [](uint16_t) { return -1; };
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path dir_;
+  TestTempFolder folder_{"veldrin-menu"};  // removed with the copies it holds
+  const std::filesystem::path& dir_ = folder_.Path();
 };
 
 TEST_F(LoadThroughTheDialog, LoadsAndReloadsANameWithBlanksAndACommaAndTellsThePlugin) {

@@ -57,7 +57,9 @@ TEST(OptionDialogsTest, HardwareBreaksFromTheBreakWindowAndTheMenu) {
   VD_Frame& frame = TestFrame();
   SettleEngine();
   CmdHwBreak(nullptr, kAllRows, kModeChange, kHwBreakDisable);
-  Breaks().Update(1);
+  // No line of the window selected, whatever an earlier test selected.
+  Breaks().CursorRow = kNoCursorRow;
+  Breaks().PaintedCursorRow = 0;
   ASSERT_TRUE(frame.IsCommandEnabled(CmHardwareBreak));
   {
     DialogAnswer cancel([](QDialog& dialog) {

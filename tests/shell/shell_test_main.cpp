@@ -134,6 +134,15 @@ void SettleEngine() {
   EngineMessageWord = 0;
 }
 
+EngineTimerHold::EngineTimerHold() {
+  if (auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode])) code->KillTimer(kEngineTickTimerId);
+}
+
+EngineTimerHold::~EngineTimerHold() {
+  if (auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]))
+    code->SetTimer(kEngineTickTimerId, kEngineTickMilliseconds);
+}
+
 void ExpectPassesInAChild(void (*setUp)(), void (*body)()) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(

@@ -56,6 +56,14 @@ void RunTick();
 // ticks, boxes, a pending error), so that a test counts only its own boxes.
 void SettleEngine();
 
+// While one lives the code window's own engine-tick timer is stopped, so
+// that only the ticks a test runs count: a pump would deliver the timer
+// whenever its period had passed, on a loaded machine too.
+struct EngineTimerHold {
+  EngineTimerHold();
+  ~EngineTimerHold();
+};
+
 // The set-up and the body in a child process of its own, for tests that
 // change much of the one engine's state; the test fails when the body did.
 void ExpectPassesInAChild(void (*setUp)(), void (*body)());

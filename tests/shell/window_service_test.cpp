@@ -125,12 +125,7 @@ TEST_F(RequestServiceTest, ActivateNamesTheWindowKind) {
 // ten ticks later. The window's own tick timer is held meanwhile, so that
 // only the test's ticks count.
 TEST_F(RequestServiceTest, WatchShowsTheWatchWindowForAWhile) {
-  auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
-  code->KillTimer(kEngineTickTimerId);
-  struct Restart {
-    TCODEWindow* code;
-    ~Restart() { code->SetTimer(kEngineTickTimerId, kEngineTickMilliseconds); }
-  } restart{code};
+  EngineTimerHold held;
   Serve(RequestWatch);
   EXPECT_EQ(ActiveWindowKind, KindWatch);
   EXPECT_EQ(WatchReturnKind, KindCommand + 1);

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <optional>
 
 #include "engine/handover.h"
 #include "platform/system/string_resource.h"
@@ -28,11 +29,13 @@ class TickTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestFrame();
+    held_.emplace();
     CommandWindow->BringToTop();
     PumpEvents();
     // Whatever message stands goes first.
     for (int tick = 0; tick < 60 && ShownMessageWord; ++tick) RunTick();
   }
+  std::optional<EngineTimerHold> held_;  // the tests count the ticks they run
 };
 
 TEST_F(TickTest, MessageStaysFiftyTicksThenTheLegendComesBack) {
@@ -73,6 +76,8 @@ TEST_F(TickTest, CtrlAltLegendReturnsToTheWindowLegendOnceReleased) {
 }
 
 TEST_F(TickTest, ProgramCounterFieldFollowsThePc) {
+  TypeText(CommandWindow, "_PC=80000000\r");  // wherever an earlier test left it
+  SettleEngine();
   LastShownPc = 0;
   RunTick();
   EXPECT_EQ(MainStatusBar->PcTextGadget->text(), "80000000");
