@@ -165,16 +165,27 @@ namespace {
 
 VD_Frame* StartedFrame = nullptr;
 
+// A synthetic key press carries its modifiers into the application's
+// keyboard state, where they stay until the next press: a test that sent
+// Ctrl+G would leave Ctrl held for the next one. A press without modifiers,
+// on a widget of its own so no window acts on it, lets them go.
+void ReleaseModifiers() {
+  if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) return;
+  QWidget bystander;
+  SendKey(&bystander, Qt::Key_unknown, QString(), Qt::NoModifier);
+}
+
 // Every test starts from the frame as its start left it, whatever the test
 // before it did: the engine at the command line's key wait with the line
 // empty, the text windows shown and the command window active with the
-// keyboard, the first code window current, no search text, boxes answered
-// with OK and no dialog answered by a hook.
+// keyboard, no modifier key held, the first code window current, no search
+// text, boxes answered with OK and no dialog answered by a hook.
 void ResetFrameState() {
   DialogTestHook = nullptr;
   NextBoxAnswer = IDOK;
   AnswerBoxes();
   ClearTypedInputQueue();
+  ReleaseModifiers();
   if (FindHistory) *FindHistory = {};  // no search text yet
   SettleEngine();
   // A maximised window would make every window made after it maximised.
