@@ -28,11 +28,11 @@ struct BarButton {
 };
 
 const BarButton kWindowBarButtons[] = {
-    {CmToolBarPosition, CmWindowBarPosition}, {kSeparator, kSeparator},
-    {CmActivateCode, CmActivateCode}, {CmActivateCommand, CmActivateCommand},
+    {kCmToolBarPosition, kCmWindowBarPosition}, {kSeparator, kSeparator},
+    {kCmActivateCode, kCmActivateCode}, {kCmActivateCommand, kCmActivateCommand},
     {531, 531}, {532, 532}, {533, 533}, {534, 534}, {535, 535}, {536, 536},
-    {537, 537}, {538, 538}, {539, 539}, {CmActivateIo, CmActivateIo},
-    {kSeparator, kSeparator}, {CmActivateCode1, CmActivateCode1},
+    {537, 537}, {538, 538}, {539, 539}, {kCmActivateIo, kCmActivateIo},
+    {kSeparator, kSeparator}, {kCmActivateCode1, kCmActivateCode1},
 };
 
 YMDIFrame* FrameOf(QToolBar* bar) { return dynamic_cast<YMDIFrame*>(bar->parentWidget()); }

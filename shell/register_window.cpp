@@ -18,18 +18,18 @@ const char kToDoubleText[] = "倍精度切替(&X)";
 
 using Entry = ResponseEntry<TRegWindow>;
 const Entry kRegisterResponses[] = {
-    {CmRegisterFirst, &TRegWindow::CmChange, &TRegWindow::CeChange},
-    {CmRegisterFirst + 1, &TRegWindow::CmZero, &TRegWindow::CeStep},
-    {CmRegisterFirst + 2, &TRegWindow::CmIncrement, &TRegWindow::CeStep},
-    {CmRegisterFirst + 3, &TRegWindow::CmDecrement, &TRegWindow::CeStep},
-    {CmRegisterFirst + 4, &TRegWindow::CmDecimal, &TRegWindow::CeChange, &TRegWindow::IsDecimal},
-    {CmRegisterFirst + 5, &TRegWindow::CmMemory, &TRegWindow::CeChange, &TRegWindow::IsMemory},
-    {CmRegisterFirst + 6, &TRegWindow::CmSymbol, &TRegWindow::CeChange, &TRegWindow::IsSymbol},
-    {CmRegisterCp0, &TRegWindow::CmCp0, &TRegWindow::CeStopped, &TRegWindow::IsCp0},
-    {CmFpuPrecision, &TRegWindow::CmPrecision, &TRegWindow::CeNever},
-    {CmTlb, &TRegWindow::CmTlb, &TRegWindow::CeStopped, &TRegWindow::IsTlb},
-    {CmRegister64, &TRegWindow::Cm64Bit, &TRegWindow::CeStopped, &TRegWindow::Is64Bit},
-    {CmRegisterFpu, &TRegWindow::CmFpu, &TRegWindow::CeFpu},
+    {kCmRegisterFirst, &TRegWindow::CmChange, &TRegWindow::CeChange},
+    {kCmRegisterFirst + 1, &TRegWindow::CmZero, &TRegWindow::CeStep},
+    {kCmRegisterFirst + 2, &TRegWindow::CmIncrement, &TRegWindow::CeStep},
+    {kCmRegisterFirst + 3, &TRegWindow::CmDecrement, &TRegWindow::CeStep},
+    {kCmRegisterFirst + 4, &TRegWindow::CmDecimal, &TRegWindow::CeChange, &TRegWindow::IsDecimal},
+    {kCmRegisterFirst + 5, &TRegWindow::CmMemory, &TRegWindow::CeChange, &TRegWindow::IsMemory},
+    {kCmRegisterFirst + 6, &TRegWindow::CmSymbol, &TRegWindow::CeChange, &TRegWindow::IsSymbol},
+    {kCmRegisterCp0, &TRegWindow::CmCp0, &TRegWindow::CeStopped, &TRegWindow::IsCp0},
+    {kCmFpuPrecision, &TRegWindow::CmPrecision, &TRegWindow::CeNever},
+    {kCmTlb, &TRegWindow::CmTlb, &TRegWindow::CeStopped, &TRegWindow::IsTlb},
+    {kCmRegister64, &TRegWindow::Cm64Bit, &TRegWindow::CeStopped, &TRegWindow::Is64Bit},
+    {kCmRegisterFpu, &TRegWindow::CmFpu, &TRegWindow::CeFpu},
 };
 
 // Zero, increment and decrement reach only the general registers R0..R31
@@ -125,7 +125,7 @@ QMenu* TRegWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
   QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
   if (!menu) return nullptr;
   for (QAction* action : menu->actions())
-    if (action->data().toUInt() == CmFpuPrecision)
+    if (action->data().toUInt() == kCmFpuPrecision)
       action->setText(QString::fromUtf8(RegisterWindowFlags & kRegisterFlagDouble ? kToSingleText
                                                                                   : kToDoubleText));
   return menu;

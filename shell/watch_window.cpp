@@ -22,12 +22,12 @@ namespace {
 constexpr int kNumberColumn = 3;
 
 const ResponseEntry<TWatchWindow> kWatchWindowResponses[] = {
-    {CmAddWatch, &TWatchWindow::CmWatch, &TWatchWindow::CeWatch},
-    {CmInspect, &TWatchWindow::CmInspect, &TWatchWindow::CeInspect},
-    {CmWatchFirst, &TWatchWindow::CmCancel, &TWatchWindow::CeCancel},
-    {CmWatchFirst + 1, &TWatchWindow::CmCancelAll, &TWatchWindow::CeCancelAll},
-    {CmWatchFirst + 2, &TWatchWindow::CmAdd, &TWatchWindow::CeAdd},
-    {CmWatchFirst + 3, &TWatchWindow::CmElements, &TWatchWindow::CeElements},
+    {kCmAddWatch, &TWatchWindow::CmWatch, &TWatchWindow::CeWatch},
+    {kCmInspect, &TWatchWindow::CmInspect, &TWatchWindow::CeInspect},
+    {kCmWatchFirst, &TWatchWindow::CmCancel, &TWatchWindow::CeCancel},
+    {kCmWatchFirst + 1, &TWatchWindow::CmCancelAll, &TWatchWindow::CeCancelAll},
+    {kCmWatchFirst + 2, &TWatchWindow::CmAdd, &TWatchWindow::CeAdd},
+    {kCmWatchFirst + 3, &TWatchWindow::CmElements, &TWatchWindow::CeElements},
 };
 
 bool HaveEntries() { return WatchCount > 0; }

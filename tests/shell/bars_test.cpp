@@ -157,9 +157,9 @@ class ToolBarTest : public ::testing::Test {
 };
 
 TEST_F(ToolBarTest, ButtonsAndSeparatorsFollowTheLayoutDisabledUntilEnabled) {
-  SetLayout({406, -1, 411, CmTile, -2, 407});
+  SetLayout({406, -1, 411, kCmTile, -2, 407});
   Bar = BuildToolBar(MainFrameWindow, false);
-  EXPECT_EQ(CommandsOf(Bar), (std::vector<int>{406, -1, 411, CmTile}));
+  EXPECT_EQ(CommandsOf(Bar), (std::vector<int>{406, -1, 411, kCmTile}));
   EXPECT_EQ(Bar->objectName(), QString::number(kToolBarId));
   for (QAction* action : Bar->actions()) {
     if (action->isSeparator()) continue;
@@ -195,7 +195,7 @@ TEST_F(ToolBarTest, WindowBarHasItsFixedButtonsInOrder) {
   EXPECT_EQ(Bar->font().pointSize(), 10);
   // The first button shows the tool-bar position image.
   QImage first = Bar->actions()[0]->icon().pixmap(16, 16).toImage();
-  EXPECT_EQ(first, DebuggerIcon(CmToolBarPosition).pixmap(16, 16).toImage());
+  EXPECT_EQ(first, DebuggerIcon(kCmToolBarPosition).pixmap(16, 16).toImage());
 }
 
 // Each window button brings its window forward; the history button is
@@ -269,7 +269,7 @@ TEST_F(ToolBarTest, AnInputMessageIsFollowedByTheBarsEnablePass) {
   PumpEvents();
   QAction* code = nullptr;
   for (QAction* action : app.WindowBar->actions())
-    if (action->data().toInt() == CmActivateCode) code = action;
+    if (action->data().toInt() == kCmActivateCode) code = action;
   ASSERT_NE(code, nullptr);
   ASSERT_TRUE(code->isEnabled());
   code->setEnabled(false);
