@@ -40,7 +40,7 @@ constexpr uint32_t kPcLine = 32;
 }  // namespace
 
 TRegWindow::TRegWindow(QMdiArea* parent, const char* title)
-    : TSubWindow(parent, title, KindRegister), CursorLine(new char[kLineWorkSize]()) {
+    : TSubWindow(parent, title, KindRegister), CursorText(new char[kLineWorkSize]()) {
   setObjectName(GetClassName());
   TotalLines = static_cast<uint32_t>(RegWinLayout());
 }
@@ -55,7 +55,7 @@ int TRegWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   RegWinFormatLine(work, static_cast<int>(line));
   CopyLineText(buffer, size, work);
   if (row != CursorRow) return kLineNormal;
-  std::snprintf(CursorLine.get(), kLineWorkSize, "%s", work);
+  std::snprintf(CursorText.get(), kLineWorkSize, "%s", work);
   return kLineCursor;
 }
 
@@ -106,7 +106,7 @@ void TRegWindow::ToggleAndRecount(uint16_t bit, bool requireStopped) {
   Update(1);
 }
 
-bool TRegWindow::CeChange() const { return TargetStopped() && CursorLine[0] != '\0'; }
+bool TRegWindow::CeChange() const { return TargetStopped() && CursorText[0] != '\0'; }
 
 // The FPU section is never offered; while a project file has it on, the
 // registers are loaded for its lines.

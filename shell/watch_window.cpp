@@ -85,7 +85,7 @@ void TWatchWindow::Update(int) {
   TSubWindow::Update(1);
 }
 
-const char* TWatchWindow::CursorLine() const {
+const char* TWatchWindow::CursorLineText() const {
   CursorText[0] = 0;
   if (CursorLineNumber() < TotalLines)
     GetWatchLineText(CursorText, static_cast<int16_t>(CursorLineNumber()), sizeof CursorText);
@@ -93,12 +93,12 @@ const char* TWatchWindow::CursorLine() const {
 }
 
 bool TWatchWindow::OnMemberLine() const {
-  const char* text = CursorLine();
+  const char* text = CursorLineText();
   return text[0] != 0 && text[1] == ' ';
 }
 
 bool TWatchWindow::OnEntryLine() const {
-  const char* text = CursorLine();
+  const char* text = CursorLineText();
   return text[0] != 0 && text[1] != ' ';
 }
 
@@ -182,7 +182,7 @@ bool TWatchWindow::CeWatch() const {
 }
 
 bool TWatchWindow::CeElements() const {
-  return HaveEntries() && TargetStopped() && std::strlen(CursorLine()) > kNumberColumn &&
+  return HaveEntries() && TargetStopped() && std::strlen(CursorLineText()) > kNumberColumn &&
          HasExpandMark(CursorText + kNumberColumn);
 }
 
