@@ -150,13 +150,25 @@ struct EnableCase {
 TEST(MenuCommandsTest, EnablersFollowTheRunStateTheWindowsAndTheProgram) {
   TestFrame();
   const EnableCase cases[] = {
-      {Stopped, {400, 402, 404, 406, 407, 411, 413, 414, 415, 512, 513, 518, 530, 539}, {412, 416, 417}},
-      {Running, {416, 539}, {406, 407, 411, 412, 413, 414, 415, 417, 512, 513, 518}},
-      {MenusBusy, {416}, {406, 407, 411, 412, 413, 414, 415, 417, 512, 513, 518}},
-      {InspectOpen, {406, 407}, {411, 412, 413, 414, 415, 417}},
-      {CodeActive, {411, 412, 417}, {416}},
-      {NoProgram, {406, 411}, {407}},
-      {TraceUnavailable, {538}, {539}},
+      {Stopped,
+       {kCmWindowColours, kCmToolBarSettings, kCmOptionSettings, kCmLoadProgram, kCmReloadProgram,
+        kCmGo, kCmTrace, kCmStep, kCmReturn, kCmEmulationRom, kCmCpuEnvironment, kCmCacheFlush,
+        kCmAbout, kCmActivateHistory},
+       {kCmCome, kCmForceBreak, kCmBreakpoint}},
+      {Running,
+       {kCmForceBreak, kCmActivateHistory},
+       {kCmLoadProgram, kCmReloadProgram, kCmGo, kCmCome, kCmTrace, kCmStep, kCmReturn,
+        kCmBreakpoint, kCmEmulationRom, kCmCpuEnvironment, kCmCacheFlush}},
+      {MenusBusy,
+       {kCmForceBreak},
+       {kCmLoadProgram, kCmReloadProgram, kCmGo, kCmCome, kCmTrace, kCmStep, kCmReturn,
+        kCmBreakpoint, kCmEmulationRom, kCmCpuEnvironment, kCmCacheFlush}},
+      {InspectOpen,
+       {kCmLoadProgram, kCmReloadProgram},
+       {kCmGo, kCmCome, kCmTrace, kCmStep, kCmReturn, kCmBreakpoint}},
+      {CodeActive, {kCmGo, kCmCome, kCmBreakpoint}, {kCmForceBreak}},
+      {NoProgram, {kCmLoadProgram, kCmGo}, {kCmReloadProgram}},
+      {TraceUnavailable, {kCmActivateWatch + 7}, {kCmActivateHistory}},
   };
   for (const EnableCase& c : cases) {
     StateScope scope;
