@@ -30,6 +30,7 @@
 #include "engine/handover.h"
 #include "engine/ui_double.h"
 #include "target/registers.h"
+#include "target/run_control.h"
 
 namespace {
 
@@ -56,7 +57,11 @@ std::string BuildDir(const char* argv0)
     return bench + "/..";
 }
 
-// Types a command and waits for the prompt however long it runs.
+// Types a command and waits for the prompt however long it runs, and for
+// the target's stop: a free G gives the prompt back while the target still
+// runs when its stop takes more than the first moments (or the engine
+// thread was held off the processor meanwhile), and the key wait's poll
+// reports the stop later, as it does in the window.
 double TimedLine(UiDouble& ui, const std::string& line)
 {
     for (char c : line)
@@ -64,6 +69,8 @@ double TimedLine(UiDouble& ui, const std::string& line)
     auto start = std::chrono::steady_clock::now();
     EngineInputMailbox.character = '\r';
     ui.RunUntilKeyWait(1 << 30);
+    while (RunState & kRunRunning)
+        ui.RunUntilKeyWait(1 << 30);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

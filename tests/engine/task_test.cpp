@@ -29,9 +29,13 @@ std::function<void()> TaskBody;
 }
 
 // The arithmetic of the switch test, done without any switch.
-uint64_t Mixed(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t e, uint64_t f, int rounds)
+// Six values mixed over `rounds` rounds; `between` runs before each round
+// (a task switch in the switch test) while the values live in registers.
+template <typename Between>
+uint64_t Mixed(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t e, uint64_t f, int rounds, Between between)
 {
     for (int round = 0; round < rounds; ++round) {
+        between();
         a = a * 3 + b;
         b = b * 5 + c;
         c = c * 7 + d;
@@ -40,6 +44,11 @@ uint64_t Mixed(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t e, uint6
         f = f * 17 + a;
     }
     return a ^ b ^ c ^ d ^ e ^ f;
+}
+
+uint64_t Mixed(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t e, uint64_t f, int rounds)
+{
+    return Mixed(a, b, c, d, e, f, rounds, [] {});
 }
 
 class TaskSwitchTest : public ::testing::Test {
@@ -96,39 +105,24 @@ TEST_F(TaskSwitchTest, EachSideKeepsItsValuesAndRoundingMode)
     StartBody([&] {
         std::fesetround(FE_UPWARD);
         const double third = OneThird();
-        uint64_t a = 1, b = 2, c = 3, d = 5, e = 7, f = 11;
-        for (int round = 0; round < 4; ++round) {
+        engineSum = Mixed(1, 2, 3, 5, 7, 11, 4, [&] {
             YieldToGui();
-            a = a * 3 + b;
-            b = b * 5 + c;
-            c = c * 7 + d;
-            d = d * 11 + e;
-            e = e * 13 + f;
-            f = f * 17 + a;
             engineModeKept = engineModeKept && std::fegetround() == FE_UPWARD && OneThird() == third;
-        }
-        engineSum = a ^ b ^ c ^ d ^ e ^ f;
+        });
         std::fesetround(guiMode);
     });
     std::fesetround(FE_TOWARDZERO);
     const double third = OneThird();
-    uint64_t a = 2, b = 3, c = 5, d = 7, e = 11, f = 13;
     bool guiModeKept = true;
-    for (int round = 0; round < 5; ++round) {
+    const uint64_t guiSum = Mixed(2, 3, 5, 7, 11, 13, 5, [&] {
         ResumeDebuggerTask();
-        a = a * 3 + b;
-        b = b * 5 + c;
-        c = c * 7 + d;
-        d = d * 11 + e;
-        e = e * 13 + f;
-        f = f * 17 + a;
         guiModeKept = guiModeKept && std::fegetround() == FE_TOWARDZERO && OneThird() == third;
-    }
+    });
     std::fesetround(guiMode);
     EXPECT_TRUE(guiModeKept);
     EXPECT_TRUE(engineModeKept);
     EXPECT_EQ(engineSum, Mixed(1, 2, 3, 5, 7, 11, 4));
-    EXPECT_EQ(a ^ b ^ c ^ d ^ e ^ f, Mixed(2, 3, 5, 7, 11, 13, 5));
+    EXPECT_EQ(guiSum, Mixed(2, 3, 5, 7, 11, 13, 5));
     EXPECT_EQ(EngineWaitState, WaitStateParked);
 }
 

@@ -11,6 +11,8 @@ namespace vr4120 {
 
 // The operations the free-running loop does itself. Everything else is
 // kInterpret: the interpreter runs it, with all its checks and exceptions.
+// The list keeps its hand-made rows (clang-format would re-indent it).
+// clang-format off
 #define VR4120_DECODED_KINDS(X)                                                              \
   X(Undecoded) X(Interpret) X(Nop)                                                           \
   X(Sll) X(Srl) X(Sra) X(Sllv) X(Srlv) X(Srav) X(Jr) X(Jalr) X(Movz) X(Movn)                 \
@@ -22,6 +24,7 @@ namespace vr4120 {
   X(J) X(Jal) X(Beq) X(Bne) X(Blez) X(Bgtz) X(Beql) X(Bnel) X(Blezl) X(Bgtzl)                \
   X(Addi) X(Addiu) X(Slti) X(Sltiu) X(Andi) X(Ori) X(Xori) X(Lui) X(Daddiu)                  \
   X(Lb) X(Lh) X(Lw) X(Lbu) X(Lhu) X(Lwu) X(Ld) X(Sb) X(Sh) X(Sw) X(Sd)
+// clang-format on
 
 enum class OpKind : uint8_t {
 #define VR4120_KIND_ENUM(name) k##name,
