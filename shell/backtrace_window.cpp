@@ -15,9 +15,9 @@ namespace {
 
 using Entry = ResponseEntry<TBtraceWindow>;
 const Entry kBacktraceResponses[] = {
-    {CmInspect, &TBtraceWindow::CmInspect, &TBtraceWindow::CeInspect},
-    {CmBacktraceLine, &TBtraceWindow::CmSource, &TBtraceWindow::CeStopped, &TBtraceWindow::IsSource},
-    {CmBacktraceAddress, &TBtraceWindow::CmAddress, &TBtraceWindow::CeStopped,
+    {kCmInspect, &TBtraceWindow::CmInspect, &TBtraceWindow::CeInspect},
+    {kCmBacktraceLine, &TBtraceWindow::CmSource, &TBtraceWindow::CeStopped, &TBtraceWindow::IsSource},
+    {kCmBacktraceAddress, &TBtraceWindow::CmAddress, &TBtraceWindow::CeStopped,
      &TBtraceWindow::IsAddress},
 };
 

@@ -14,8 +14,9 @@
 #include "shell/ymdiframe.h"
 
 int32_t ToolbarLayout[kToolbarLayoutSize] = {-2};
-const int32_t DefaultToolbarLayout[] = {406, 407, -1, 411, 413, 414, 415, 416, -1,
-                                        422, 423, -1, 419, -1, 420, -2};
+const int32_t DefaultToolbarLayout[] = {
+    kCmLoadProgram, kCmReloadProgram, -1, kCmGo, kCmTrace, kCmStep, kCmReturn, kCmForceBreak, -1,
+    kCmAddWatch, kCmInspect, -1, kCmHints, -1, kCmToolBarPosition, -2};
 
 namespace {
 
@@ -28,11 +29,14 @@ struct BarButton {
 };
 
 const BarButton kWindowBarButtons[] = {
-    {CmToolBarPosition, CmWindowBarPosition}, {kSeparator, kSeparator},
-    {CmActivateCode, CmActivateCode}, {CmActivateCommand, CmActivateCommand},
-    {531, 531}, {532, 532}, {533, 533}, {534, 534}, {535, 535}, {536, 536},
-    {537, 537}, {538, 538}, {539, 539}, {CmActivateIo, CmActivateIo},
-    {kSeparator, kSeparator}, {CmActivateCode1, CmActivateCode1},
+    {kCmToolBarPosition, kCmWindowBarPosition}, {kSeparator, kSeparator},
+    {kCmActivateCode, kCmActivateCode}, {kCmActivateCommand, kCmActivateCommand},
+    {kCmActivateWatch, kCmActivateWatch}, {kCmActivateWatch + 1, kCmActivateWatch + 1},
+    {kCmActivateWatch + 2, kCmActivateWatch + 2}, {kCmActivateWatch + 3, kCmActivateWatch + 3},
+    {kCmActivateWatch + 4, kCmActivateWatch + 4}, {kCmActivateWatch + 5, kCmActivateWatch + 5},
+    {kCmActivateWatch + 6, kCmActivateWatch + 6}, {kCmActivateWatch + 7, kCmActivateWatch + 7},
+    {kCmActivateHistory, kCmActivateHistory}, {kCmActivateIo, kCmActivateIo},
+    {kSeparator, kSeparator}, {kCmActivateCode1, kCmActivateCode1},
 };
 
 YMDIFrame* FrameOf(QToolBar* bar) { return dynamic_cast<YMDIFrame*>(bar->parentWidget()); }

@@ -23,12 +23,12 @@ constexpr uint16_t kToggle = 0x0000, kRefreshToEnd = 0x2001, kDelete = 0x4000, k
 constexpr uint32_t kRowCountMask = 0x7FFF;
 
 const ResponseEntry<TBreakWindow> kBreakWindowResponses[] = {
-    {CmBreakAdd, &TBreakWindow::CmAdd, &TBreakWindow::CeAdd},
-    {CmBreakAdd + 1, &TBreakWindow::CmToggle, &TBreakWindow::CeToggle},
-    {CmBreakAdd + 2, &TBreakWindow::CmDelete, &TBreakWindow::CeDelete},
-    {CmBreakAdd + 3, &TBreakWindow::CmDeleteAll, &TBreakWindow::CeDeleteAll},
-    {CmBreakAdd + 5, &TBreakWindow::CmLoad, &TBreakWindow::CeLoad},
-    {CmBreakAdd + 6, &TBreakWindow::CmSave, &TBreakWindow::CeSave},
+    {kCmBreakAdd, &TBreakWindow::CmAdd, &TBreakWindow::CeAdd},
+    {kCmBreakAdd + 1, &TBreakWindow::CmToggle, &TBreakWindow::CeToggle},
+    {kCmBreakAdd + 2, &TBreakWindow::CmDelete, &TBreakWindow::CeDelete},
+    {kCmBreakAdd + 3, &TBreakWindow::CmDeleteAll, &TBreakWindow::CeDeleteAll},
+    {kCmBreakAdd + 5, &TBreakWindow::CmLoad, &TBreakWindow::CeLoad},
+    {kCmBreakAdd + 6, &TBreakWindow::CmSave, &TBreakWindow::CeSave},
 };
 
 uint32_t SoftwareCount() { return SoftwareBreakpointTable.count; }
@@ -203,7 +203,7 @@ QMenu* TBreakWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
   if (SelectedListLine(&line)) FormatBreakListRow(line, text, sizeof text);
   const bool enabled = std::strlen(text) > 5 && text[5] == 'E';
   for (QAction* action : menu->actions())
-    if (action->data().toUInt() == CmBreakAdd + 1)
+    if (action->data().toUInt() == kCmBreakAdd + 1)
       action->setText(QString::fromUtf8(enabled ? "禁止(&D)\tF9,Enter" : "許可(&E)\tF9,Enter"));
   return menu;
 }

@@ -10,6 +10,7 @@
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "shell/codewindow.h"
+#include "shell/command_ids.h"
 #include "shell/data_dialogs.h"
 #include "shell/engine_tick.h"
 #include "shell/sjis_text.h"
@@ -19,9 +20,9 @@ namespace {
 constexpr uint16_t kKeyF2 = 0x63, kKeyF6 = 0x67;
 
 const ResponseEntry<TCMDWindow> kCommandWindowResponses[] = {
-    {485, &TCMDWindow::CmSymbolExpansion, nullptr},
-    {484, &TCMDWindow::CmCommandHistory, nullptr},
-    {409, &TCMDWindow::CmPaste, &TCMDWindow::CePaste},
+    {kCmSymbolExtension, &TCMDWindow::CmSymbolExpansion, nullptr},
+    {kCmCommandHistory, &TCMDWindow::CmCommandHistory, nullptr},
+    {kCmPaste, &TCMDWindow::CmPaste, &TCMDWindow::CePaste},
 };
 
 bool ClipboardHasText() {

@@ -10,6 +10,7 @@
 #include "engine/options.h"
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
+#include "shell/command_ids.h"
 
 namespace {
 
@@ -18,18 +19,18 @@ constexpr const char* kCodeTitleEnglish = "Code";
 constexpr uint16_t kShowReasonStop = 0x1000;
 
 const ResponseEntry<TCODEWindow> kCodeWindowResponses[] = {
-    {422, &TCODEWindow::CmWatch, &TCODEWindow::CeWatch},
-    {423, &TCODEWindow::CmInspect, &TCODEWindow::CeInspect},
-    {445, &TCODEWindow::CmDisplaySwitch, &TCODEWindow::CeDisplaySwitch},
-    {446, &TCODEWindow::CmLineNumber, &TCODEWindow::CeLineNumber},
-    {447, &TCODEWindow::CmModule, &TCODEWindow::CeDisplaySwitch},
-    {448, &TCODEWindow::CmTop, &TCODEWindow::CeTopBottom},
-    {449, &TCODEWindow::CmBottom, &TCODEWindow::CeTopBottom},
-    {450, &TCODEWindow::CmPcPosition, &TCODEWindow::CePcPosition},
-    {451, &TCODEWindow::CmFixFile, &TCODEWindow::CeFixFile, &TCODEWindow::IsFixedToFile},
-    {452, &TCODEWindow::CmFixFunction, &TCODEWindow::CeFixFunction,
+    {kCmAddWatch, &TCODEWindow::CmWatch, &TCODEWindow::CeWatch},
+    {kCmInspect, &TCODEWindow::CmInspect, &TCODEWindow::CeInspect},
+    {kCmSourceDisasmSwitch, &TCODEWindow::CmDisplaySwitch, &TCODEWindow::CeDisplaySwitch},
+    {kCmLineNumber, &TCODEWindow::CmLineNumber, &TCODEWindow::CeLineNumber},
+    {kCmModule, &TCODEWindow::CmModule, &TCODEWindow::CeDisplaySwitch},
+    {kCmCodeTop, &TCODEWindow::CmTop, &TCODEWindow::CeTopBottom},
+    {kCmCodeBottom, &TCODEWindow::CmBottom, &TCODEWindow::CeTopBottom},
+    {kCmCodePc, &TCODEWindow::CmPcPosition, &TCODEWindow::CePcPosition},
+    {kCmFixFile, &TCODEWindow::CmFixFile, &TCODEWindow::CeFixFile, &TCODEWindow::IsFixedToFile},
+    {kCmFixFunction, &TCODEWindow::CmFixFunction, &TCODEWindow::CeFixFunction,
      &TCODEWindow::IsFixedToFunction},
-    {453, &TCODEWindow::CmFlip, &TCODEWindow::CeFlip, &TCODEWindow::IsFlipping},
+    {kCmFlip, &TCODEWindow::CmFlip, &TCODEWindow::CeFlip, &TCODEWindow::IsFlipping},
 };
 
 bool IsFirstCodeWindowTitle(const char* title) {

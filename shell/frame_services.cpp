@@ -47,8 +47,8 @@ void VD_Frame::RefreshDataWindows() {
 void VD_Frame::EvInitMenuPopup(QMenu* popup) {
   if (ActiveWindowKind != KindCode && ActiveWindowKind != KindCode1) return;
   const bool source = CodePaneShowsSource();
-  SetMenuItemText(popup, CmSourceDisasmSwitch, source ? kStringToDisassembly : kStringToSource);
-  SetMenuItemText(popup, CmLineNumber, source ? kStringLineNumber : kStringAddress);
+  SetMenuItemText(popup, kCmSourceDisasmSwitch, source ? kStringToDisassembly : kStringToSource);
+  SetMenuItemText(popup, kCmLineNumber, source ? kStringLineNumber : kStringAddress);
 }
 
 void VD_Frame::OpenInspectWindow() {

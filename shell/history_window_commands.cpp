@@ -22,12 +22,12 @@ namespace {
 
 using Entry = ResponseEntry<THistoryWindow>;
 const Entry kHistoryResponses[] = {
-    {CmTraceFirst, &THistoryWindow::CmView, nullptr},
-    {CmTraceTimeTags, &THistoryWindow::CmTimeTag, &THistoryWindow::CeTimeTag},
-    {CmTraceFirst + 1, &THistoryWindow::CmJump, &THistoryWindow::CeJump},
-    {CmTraceFirst + 2, &THistoryWindow::CmSampling, &THistoryWindow::CeSampling},
-    {CmTraceEvents, &THistoryWindow::CmEvents, &THistoryWindow::CeStopped},
-    {CmTraceMode, &THistoryWindow::CmMode, &THistoryWindow::CeStopped},
+    {kCmTraceFirst, &THistoryWindow::CmView, nullptr},
+    {kCmTraceTimeTags, &THistoryWindow::CmTimeTag, &THistoryWindow::CeTimeTag},
+    {kCmTraceFirst + 1, &THistoryWindow::CmJump, &THistoryWindow::CeJump},
+    {kCmTraceFirst + 2, &THistoryWindow::CmSampling, &THistoryWindow::CeSampling},
+    {kCmTraceEvents, &THistoryWindow::CmEvents, &THistoryWindow::CeStopped},
+    {kCmTraceMode, &THistoryWindow::CmMode, &THistoryWindow::CeStopped},
 };
 
 constexpr uint16_t kViewRaw = 0x1;
@@ -104,7 +104,7 @@ QMenu* THistoryWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
 }
 
 void THistoryWindow::UpdateMenuTexts(QMenu* menu) {
-  SetItemText(menu, CmTraceFirst, (TraceHistoryFlags & kViewRaw) ? kShowDisassembly : kShowDump);
-  SetItemText(menu, CmTraceTimeTags, TimeTagMode ? kAbsoluteTimeTags : kRelativeTimeTags);
-  SetItemText(menu, CmTraceFirst + 2, IsTraceStopped() ? kStartSampling : kStopSampling);
+  SetItemText(menu, kCmTraceFirst, (TraceHistoryFlags & kViewRaw) ? kShowDisassembly : kShowDump);
+  SetItemText(menu, kCmTraceTimeTags, TimeTagMode ? kAbsoluteTimeTags : kRelativeTimeTags);
+  SetItemText(menu, kCmTraceFirst + 2, IsTraceStopped() ? kStartSampling : kStopSampling);
 }

@@ -25,12 +25,12 @@ constexpr uint16_t kRangeRows = 10;
 constexpr std::size_t kHalfOptionText = kEngineOptionTextSize / 2;
 
 const ResponseEntry<TInsWindow> kInspectWindowResponses[] = {
-    {CmAddWatch, &TInsWindow::CmAddWatch, nullptr},
-    {CmInspectFirst, &TInsWindow::CmView, nullptr},
-    {CmInspectFirst + 1u, &TInsWindow::CmRange, &TInsWindow::CeRange},
-    {CmInspectFirst + 2u, &TInsWindow::CmChange, &TInsWindow::CeChange},
-    {CmInspectFirst + 3u, &TInsWindow::CmRadix, nullptr},
-    {CmInspect, &TInsWindow::CmInspect, &TInsWindow::CeInspect},
+    {kCmAddWatch, &TInsWindow::CmAddWatch, nullptr},
+    {kCmInspectFirst, &TInsWindow::CmView, nullptr},
+    {kCmInspectFirst + 1u, &TInsWindow::CmRange, &TInsWindow::CeRange},
+    {kCmInspectFirst + 2u, &TInsWindow::CmChange, &TInsWindow::CeChange},
+    {kCmInspectFirst + 3u, &TInsWindow::CmRadix, nullptr},
+    {kCmInspect, &TInsWindow::CmInspect, &TInsWindow::CeInspect},
 };
 
 void SetHistoryText(TComboBoxData* history, const char* text) {

@@ -13,10 +13,10 @@ namespace {
 constexpr uint16_t kShowOffsets = 1;
 
 const ResponseEntry<TLocalWindow> kLocalWindowResponses[] = {
-    {CmAddWatch, &TLocalWindow::CmWatch, &TLocalWindow::CeLines},
-    {CmInspect, &TLocalWindow::CmInspect, &TLocalWindow::CeLines},
-    {CmLocalOffset, &TLocalWindow::CmOffset, &TLocalWindow::CeLines, &TLocalWindow::CkOffset},
-    {CmLocalElements, &TLocalWindow::CmElements, &TLocalWindow::CeElements},
+    {kCmAddWatch, &TLocalWindow::CmWatch, &TLocalWindow::CeLines},
+    {kCmInspect, &TLocalWindow::CmInspect, &TLocalWindow::CeLines},
+    {kCmLocalOffset, &TLocalWindow::CmOffset, &TLocalWindow::CeLines, &TLocalWindow::CkOffset},
+    {kCmLocalElements, &TLocalWindow::CmElements, &TLocalWindow::CeElements},
 };
 
 }  // namespace

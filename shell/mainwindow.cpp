@@ -9,6 +9,7 @@
 #include "engine/options.h"
 #include "engine/textscreen.h"
 #include "shell/codewindow.h"
+#include "shell/command_ids.h"
 #include "shell/combo_history.h"
 #include "shell/mainwindow.h"
 #include "target/run_control.h"
@@ -24,8 +25,8 @@ constexpr uint16_t kMaxWindowColumns = 200;
 constexpr uint16_t kScrollLineDown = 0x8002, kScrollLineUp = 0x8004;
 
 const ResponseEntry<TMainWindow> kMainWindowResponses[] = {
-    {482, &TMainWindow::CmFind, &TMainWindow::CeFind},
-    {483, &TMainWindow::CmFindNext, &TMainWindow::CeFindNext},
+    {kCmFind, &TMainWindow::CmFind, &TMainWindow::CeFind},
+    {kCmFindNext, &TMainWindow::CmFindNext, &TMainWindow::CeFindNext},
 };
 
 }  // namespace

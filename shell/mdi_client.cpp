@@ -19,8 +19,8 @@
 namespace {
 
 const ResponseEntry<TMDICltNEW> kClientResponses[] = {
-    {CmTile, &TMDICltNEW::TileDebugWindows, nullptr},
-    {CmCascade, &TMDICltNEW::CascadeDebugWindows, nullptr},
+    {kCmTile, &TMDICltNEW::TileDebugWindows, nullptr},
+    {kCmCascade, &TMDICltNEW::CascadeDebugWindows, nullptr},
 };
 
 // Both arrangements start alike: the newest unlocked inspect window goes and

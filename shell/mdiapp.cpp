@@ -93,7 +93,7 @@ void TMDIApp::InitMainWindow() {
 void TMDIApp::IdleAction() {
   for (QToolBar* bar : {ToolBar, WindowBar})
     if (bar && bar->isVisible()) UpdateBarButtons(bar);
-  if (Frame) Frame->IsCommandEnabled(CmForceBreak);
+  if (Frame) Frame->IsCommandEnabled(kCmForceBreak);
   GuiIdleFlag = 1;
 }
 

@@ -61,9 +61,9 @@ void TEditMemo::SaveOrReport() {
 
 bool TEditMemo::Find(CommandEvent& event) {
   static const ResponseEntry<TEditMemo> kResponses[] = {
-      {::CmPaste, &TEditMemo::CmPaste, &TEditMemo::CePaste},
-      {::CmFind, &TEditMemo::CmFind, nullptr},
-      {::CmFindNext, &TEditMemo::CmFindNext, &TEditMemo::CeFindNext},
+      {kCmPaste, &TEditMemo::CmPaste, &TEditMemo::CePaste},
+      {kCmFind, &TEditMemo::CmFind, nullptr},
+      {kCmFindNext, &TEditMemo::CmFindNext, &TEditMemo::CeFindNext},
   };
   return SearchResponseTable(*this, kResponses, event) || YEditFile::Find(event);
 }

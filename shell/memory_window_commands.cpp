@@ -23,17 +23,17 @@ constexpr uint32_t kMaxAsciiItems = 128, kMaxIntegerItems = 32, kMaxFloatItems =
 using Entry = ResponseEntry<TMemoryWindow>;
 using W = TMemoryWindow;
 const Entry kMemoryWindowResponses[] = {
-    {CmMemoryFirst + 0, &W::CmUnit<kUnitByte>, &W::CeUnit, &W::CkUnit<kUnitByte>},
-    {CmMemoryFirst + 1, &W::CmUnit<kUnitWord>, &W::CeUnit, &W::CkUnit<kUnitWord>},
-    {CmMemoryFirst + 2, &W::CmUnit<kUnitDouble>, &W::CeUnit, &W::CkUnit<kUnitDouble>},
-    {CmMemoryFirst + 3, &W::CmUnit<kUnitShortFloat>, &W::CeUnit, &W::CkUnit<kUnitShortFloat>},
-    {CmMemoryFirst + 4, &W::CmUnit<kUnitLongFloat>, &W::CeUnit, &W::CkUnit<kUnitLongFloat>},
-    {CmMemoryFirst + 5, &W::CmUnit<kUnitExtended>, &W::CeUnit, &W::CkUnit<kUnitExtended>},
-    {CmMemoryFirst + 6, &W::CmUnit<kUnitAscii>, &W::CeUnit, &W::CkUnit<kUnitAscii>},
-    {CmMemoryFirst + 7, &W::CmRadix<kRadixHex>, &W::CeRadix, &W::CkRadix<kRadixHex>},
-    {CmMemoryFirst + 8, &W::CmRadix<kRadixDecimal>, &W::CeRadix, &W::CkRadix<kRadixDecimal>},
-    {CmMemoryFirst + 9, &W::CmAddress, &W::CeUnit},
-    {CmMemoryFirst + 10, &W::CmDataChange, &W::CeDataChange},
+    {kCmMemoryFirst + 0, &W::CmUnit<kUnitByte>, &W::CeUnit, &W::CkUnit<kUnitByte>},
+    {kCmMemoryFirst + 1, &W::CmUnit<kUnitWord>, &W::CeUnit, &W::CkUnit<kUnitWord>},
+    {kCmMemoryFirst + 2, &W::CmUnit<kUnitDouble>, &W::CeUnit, &W::CkUnit<kUnitDouble>},
+    {kCmMemoryFirst + 3, &W::CmUnit<kUnitShortFloat>, &W::CeUnit, &W::CkUnit<kUnitShortFloat>},
+    {kCmMemoryFirst + 4, &W::CmUnit<kUnitLongFloat>, &W::CeUnit, &W::CkUnit<kUnitLongFloat>},
+    {kCmMemoryFirst + 5, &W::CmUnit<kUnitExtended>, &W::CeUnit, &W::CkUnit<kUnitExtended>},
+    {kCmMemoryFirst + 6, &W::CmUnit<kUnitAscii>, &W::CeUnit, &W::CkUnit<kUnitAscii>},
+    {kCmMemoryFirst + 7, &W::CmRadix<kRadixHex>, &W::CeRadix, &W::CkRadix<kRadixHex>},
+    {kCmMemoryFirst + 8, &W::CmRadix<kRadixDecimal>, &W::CeRadix, &W::CkRadix<kRadixDecimal>},
+    {kCmMemoryFirst + 9, &W::CmAddress, &W::CeUnit},
+    {kCmMemoryFirst + 10, &W::CmDataChange, &W::CeDataChange},
 };
 
 // The character keys and the commands they give.
@@ -42,10 +42,10 @@ struct KeyCommand {
   uint16_t command;
 };
 const KeyCommand kMemoryKeys[] = {
-    {'B', CmMemoryFirst + 0}, {'W', CmMemoryFirst + 1}, {'D', CmMemoryFirst + 2},
-    {'S', CmMemoryFirst + 3}, {'F', CmMemoryFirst + 3}, {'L', CmMemoryFirst + 4},
-    {'C', CmMemoryFirst + 6}, {'H', CmMemoryFirst + 7}, {'6', CmMemoryFirst + 7},
-    {'1', CmMemoryFirst + 8}, {'A', CmMemoryFirst + 9}, {'E', CmMemoryFirst + 10},
+    {'B', kCmMemoryFirst + 0}, {'W', kCmMemoryFirst + 1}, {'D', kCmMemoryFirst + 2},
+    {'S', kCmMemoryFirst + 3}, {'F', kCmMemoryFirst + 3}, {'L', kCmMemoryFirst + 4},
+    {'C', kCmMemoryFirst + 6}, {'H', kCmMemoryFirst + 7}, {'6', kCmMemoryFirst + 7},
+    {'1', kCmMemoryFirst + 8}, {'A', kCmMemoryFirst + 9}, {'E', kCmMemoryFirst + 10},
 };
 
 uint32_t MaxItemsPerLine(uint32_t unit) {

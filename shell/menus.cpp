@@ -17,91 +17,91 @@
 namespace {
 
 const MenuItem kFileMenu[] = {
-    {CmLoadProgram, "ﾛｰﾄﾞ(&L)..."},
-    {CmReloadProgram, "再ﾛｰﾄﾞ(&R)"},
+    {kCmLoadProgram, "ﾛｰﾄﾞ(&L)..."},
+    {kCmReloadProgram, "再ﾛｰﾄﾞ(&R)"},
     {0, nullptr},
-    {CmModule, "ﾓｼﾞｭｰﾙ一覧(&M)..."},
+    {kCmModule, "ﾓｼﾞｭｰﾙ一覧(&M)..."},
     {0, nullptr},
-    {CmExit, "終了(&X)"},
+    {kCmExit, "終了(&X)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kEditMenu[] = {
-    {CmPaste, "貼り付け(&P)"},
-    {CmPageCopy, "ﾍﾟｰｼﾞｺﾋﾟｰ(&C)"},
+    {kCmPaste, "貼り付け(&P)"},
+    {kCmPageCopy, "ﾍﾟｰｼﾞｺﾋﾟｰ(&C)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kSearchMenu[] = {
-    {CmFind, "検索(&F)...\tF4"},
-    {CmFindNext, "次を検索(&N)"},
+    {kCmFind, "検索(&F)...\tF4"},
+    {kCmFindNext, "次を検索(&N)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kRunMenu[] = {
-    {CmGo, "実行(&G)\tF5"},
-    {CmCome, "ｶｰｿﾙ位置まで実行(&C)\tF7"},
-    {CmTrace, "ﾄﾚｰｽ(&T)\tF8"},
-    {CmStep, "ｽﾃｯﾌﾟ(&S)\tF10"},
-    {CmReturn, "ﾘﾀｰﾝまで実行(&R)\tCtrl+F5"},
-    {CmForceBreak, "強制ﾌﾞﾚｰｸ(&B)"},
-    {CmBreakpoint, "ﾌﾞﾚｰｸﾎﾟｲﾝﾄ設定/解除(&P)\tF9"},
+    {kCmGo, "実行(&G)\tF5"},
+    {kCmCome, "ｶｰｿﾙ位置まで実行(&C)\tF7"},
+    {kCmTrace, "ﾄﾚｰｽ(&T)\tF8"},
+    {kCmStep, "ｽﾃｯﾌﾟ(&S)\tF10"},
+    {kCmReturn, "ﾘﾀｰﾝまで実行(&R)\tCtrl+F5"},
+    {kCmForceBreak, "強制ﾌﾞﾚｰｸ(&B)"},
+    {kCmBreakpoint, "ﾌﾞﾚｰｸﾎﾟｲﾝﾄ設定/解除(&P)\tF9"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kRunMenuWithSettings[] = {
     {kMenuInclude, nullptr, kRunMenu},
     {0, nullptr},
-    {CmEmulationRom, "ｴﾐｭﾚｰｼｮﾝROM(&E)..."},
-    {CmCpuEnvironment, "CPU環境(&U)..."},
-    {CmCacheFlush, "ｷｬｯｼｭﾌﾗｯｼｭ(&F)..."},
+    {kCmEmulationRom, "ｴﾐｭﾚｰｼｮﾝROM(&E)..."},
+    {kCmCpuEnvironment, "CPU環境(&U)..."},
+    {kCmCacheFlush, "ｷｬｯｼｭﾌﾗｯｼｭ(&F)..."},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kViewMenu[] = {
-    {CmStatusBarShown, "ｽﾃｰﾀｽﾊﾞｰ(&S)"},
-    {CmToolBarShown, "ﾂｰﾙﾊﾞｰ(&T)"},
-    {CmWindowBarShown, "ｳｨﾝﾄﾞｳﾊﾞｰ(&W)"},
+    {kCmStatusBarShown, "ｽﾃｰﾀｽﾊﾞｰ(&S)"},
+    {kCmToolBarShown, "ﾂｰﾙﾊﾞｰ(&T)"},
+    {kCmWindowBarShown, "ｳｨﾝﾄﾞｳﾊﾞｰ(&W)"},
     {0, nullptr},
-    {CmHints, "ﾋﾝﾄ表示(&H)"},
+    {kCmHints, "ﾋﾝﾄ表示(&H)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kSettingsMenu[] = {
-    {CmWindowColours, "ｳｨﾝﾄﾞｳの色(&C)..."},
-    {CmDisplayFont, "表示ﾌｫﾝﾄ(&F)..."},
-    {CmOptionSettings, "ｵﾌﾟｼｮﾝ(&O)..."},
-    {CmToolBarSettings, "ﾂｰﾙﾊﾞｰ設定(&T)..."},
-    {CmResizeMode, "ｳｨﾝﾄﾞｳﾘｻｲｽﾞﾓｰﾄﾞ(&R)"},
+    {kCmWindowColours, "ｳｨﾝﾄﾞｳの色(&C)..."},
+    {kCmDisplayFont, "表示ﾌｫﾝﾄ(&F)..."},
+    {kCmOptionSettings, "ｵﾌﾟｼｮﾝ(&O)..."},
+    {kCmToolBarSettings, "ﾂｰﾙﾊﾞｰ設定(&T)..."},
+    {kCmResizeMode, "ｳｨﾝﾄﾞｳﾘｻｲｽﾞﾓｰﾄﾞ(&R)"},
     {0, nullptr},
-    {CmEnvironmentSetup, "環境設定(&E)..."},
+    {kCmEnvironmentSetup, "環境設定(&E)..."},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kSaveLayoutMenu[] = {
-    {CmSaveLayout1, "ﾚｲｱｳﾄ&1"},
-    {CmSaveLayout2, "ﾚｲｱｳﾄ&2"},
-    {CmSaveLayout3, "ﾚｲｱｳﾄ&3"},
+    {kCmSaveLayout1, "ﾚｲｱｳﾄ&1"},
+    {kCmSaveLayout2, "ﾚｲｱｳﾄ&2"},
+    {kCmSaveLayout3, "ﾚｲｱｳﾄ&3"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kWindowMenu[] = {
-    {CmCascade, "重ねて表示(&C)"},
-    {CmTile, "並べて表示(&T)"},
-    {CmArrangeIcons, "ｱｲｺﾝの整列(&I)"},
+    {kCmCascade, "重ねて表示(&C)"},
+    {kCmTile, "並べて表示(&T)"},
+    {kCmArrangeIcons, "ｱｲｺﾝの整列(&I)"},
     {0, nullptr},
-    {CmRestoreLayout1, "ﾚｲｱｳﾄ&1\tCtrl+1"},
-    {CmRestoreLayout2, "ﾚｲｱｳﾄ&2\tCtrl+2"},
-    {CmRestoreLayout3, "ﾚｲｱｳﾄ&3\tCtrl+3"},
+    {kCmRestoreLayout1, "ﾚｲｱｳﾄ&1\tCtrl+1"},
+    {kCmRestoreLayout2, "ﾚｲｱｳﾄ&2\tCtrl+2"},
+    {kCmRestoreLayout3, "ﾚｲｱｳﾄ&3\tCtrl+3"},
     {1, "ﾚｲｱｳﾄの保存(&S)", kSaveLayoutMenu},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kHelpMenu[] = {
-    {CmHelpContents, "目次(&C)"},
-    {CmHelpKeyword, "ｷｰﾜｰﾄﾞで検索(&K)"},
+    {kCmHelpContents, "目次(&C)"},
+    {kCmHelpKeyword, "ｷｰﾜｰﾄﾞで検索(&K)"},
     {0, nullptr},
-    {CmAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    {kCmAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."},
     {kMenuEnd, nullptr},
 };
 
@@ -117,128 +117,128 @@ const MenuItem kMainMenu[] = {
 // The watch and local windows begin theirs with the same inspect and watch
 // items.
 const MenuItem kInspectWatchItems[] = {
-    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"}, {CmAddWatch, "ｳｫｯﾁ(&W)\tF7 , Ctrl+W"},
+    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"}, {kCmAddWatch, "ｳｫｯﾁ(&W)\tF7 , Ctrl+W"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kWatchPopup[] = {
     {kMenuInclude, nullptr, kInspectWatchItems},
-    {CmWatchFirst + 3, "要素の表示(&+)\tEnter"}, {CmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..\tIns"},
-    {CmWatchFirst, "取り消し(&C)\tDel"},         {CmWatchFirst + 1, "全て取り消し(&l)\tF3"},
+    {kCmWatchFirst + 3, "要素の表示(&+)\tEnter"}, {kCmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..\tIns"},
+    {kCmWatchFirst, "取り消し(&C)\tDel"},         {kCmWatchFirst + 1, "全て取り消し(&l)\tF3"},
     {kMenuEnd, nullptr},
 };
 
 // 435 (80-bit float) has no item.
 const MenuItem kMemoryPopup[] = {
-    {CmMemoryFirst, "ﾊﾞｲﾄ表示(&B)\tB"},            {CmMemoryFirst + 1, "ﾜｰﾄﾞ表示(&W)\tW"},
-    {CmMemoryFirst + 2, "ﾀﾞﾌﾞﾙﾜｰﾄﾞ表示(&D)\tD"},    {CmMemoryFirst + 3, "ｼｮｰﾄﾌﾛｰﾄ(&S)\tS , F"},
-    {CmMemoryFirst + 4, "ﾛﾝｸﾞﾌﾛｰﾄ(&L)\tL"},         {CmMemoryFirst + 6, "ASCII表示(&C)\tC"},
+    {kCmMemoryFirst, "ﾊﾞｲﾄ表示(&B)\tB"},            {kCmMemoryFirst + 1, "ﾜｰﾄﾞ表示(&W)\tW"},
+    {kCmMemoryFirst + 2, "ﾀﾞﾌﾞﾙﾜｰﾄﾞ表示(&D)\tD"},    {kCmMemoryFirst + 3, "ｼｮｰﾄﾌﾛｰﾄ(&S)\tS , F"},
+    {kCmMemoryFirst + 4, "ﾛﾝｸﾞﾌﾛｰﾄ(&L)\tL"},         {kCmMemoryFirst + 6, "ASCII表示(&C)\tC"},
     {0, nullptr},
-    {CmMemoryFirst + 7, "16進数表示(&H)\t6 , H"},   {CmMemoryFirst + 8, "10進数表示(&D)\t1"},
+    {kCmMemoryFirst + 7, "16進数表示(&H)\t6 , H"},   {kCmMemoryFirst + 8, "10進数表示(&D)\t1"},
     {0, nullptr},
-    {CmMemoryFirst + 9, "ｱﾄﾞﾚｽ設定(&A)..\tA , F7"}, {CmMemoryFirst + 10, "ﾃﾞｰﾀ変更(&E)..\tE , F6"},
+    {kCmMemoryFirst + 9, "ｱﾄﾞﾚｽ設定(&A)..\tA , F7"}, {kCmMemoryFirst + 10, "ﾃﾞｰﾀ変更(&E)..\tE , F6"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kCpuRegisterItems[] = {
-    {CmRegisterFirst + 4, "10進数表示(&D)\tF9"}, {CmRegisterFirst + 6, "ｼﾝﾎﾞﾙ表示(&S)\tF6"},
-    {CmRegisterFirst + 5, "ﾒﾓﾘ表示(&M)\tF7"},
+    {kCmRegisterFirst + 4, "10進数表示(&D)\tF9"}, {kCmRegisterFirst + 6, "ｼﾝﾎﾞﾙ表示(&S)\tF6"},
+    {kCmRegisterFirst + 5, "ﾒﾓﾘ表示(&M)\tF7"},
     {kMenuEnd, nullptr},
 };
 
 // Item 491's text is set as the menu opens (it names the FPU view it
 // switches to); 491 and 1100 stay disabled.
 const MenuItem kRegisterPopup[] = {
-    {CmRegisterFirst + 1, "初期化(&Z)\tF3"}, {CmRegisterFirst + 2, "ｲﾝｸﾘﾒﾝﾄ(&+)"},
-    {CmRegisterFirst + 3, "ﾃﾞｸﾘﾒﾝﾄ(&-)"},    {CmRegisterFirst, "値の変更(&C)\tEnter"},
+    {kCmRegisterFirst + 1, "初期化(&Z)\tF3"}, {kCmRegisterFirst + 2, "ｲﾝｸﾘﾒﾝﾄ(&+)"},
+    {kCmRegisterFirst + 3, "ﾃﾞｸﾘﾒﾝﾄ(&-)"},    {kCmRegisterFirst, "値の変更(&C)\tEnter"},
     {1, "CPUﾚｼﾞｽﾀ", kCpuRegisterItems},
-    {CmRegisterCp0, "CP0ﾚｼﾞｽﾀ表示(&0)"},    {CmTlb, "TLBﾚｼﾞｽﾀ表示(&T)"},
-    {CmRegisterFpu, "FPUﾚｼﾞｽﾀ表示(&F)"},    {CmFpuPrecision, "倍精度切替(&X)"},
+    {kCmRegisterCp0, "CP0ﾚｼﾞｽﾀ表示(&0)"},    {kCmTlb, "TLBﾚｼﾞｽﾀ表示(&T)"},
+    {kCmRegisterFpu, "FPUﾚｼﾞｽﾀ表示(&F)"},    {kCmFpuPrecision, "倍精度切替(&X)"},
     {0, nullptr},
-    {CmRegister64, "64ﾋﾞｯﾄ表示(&Z)"},
+    {kCmRegister64, "64ﾋﾞｯﾄ表示(&Z)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kStackPopup[] = {
-    {CmStackSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6"}, {CmStackAddress, "ｱﾄﾞﾚｽ表示(&A)\tF7"}, {kMenuEnd, nullptr},
+    {kCmStackSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6"}, {kCmStackAddress, "ｱﾄﾞﾚｽ表示(&A)\tF7"}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kLocalPopup[] = {
     {kMenuInclude, nullptr, kInspectWatchItems},
-    {CmLocalElements, "要素表示(&+)\tEnter"},
+    {kCmLocalElements, "要素表示(&+)\tEnter"},
     {0, nullptr},
-    {CmLocalOffset, "ｵﾌｾｯﾄ(&O)\tF9"},
+    {kCmLocalOffset, "ｵﾌｾｯﾄ(&O)\tF9"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kBacktracePopup[] = {
-    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"},
+    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"},
     {0, nullptr},
-    {CmBacktraceLine, "ｿｰｽ(&S)\tF9"}, {CmBacktraceAddress, "ｱﾄﾞﾚｽ(&A)\tF7"},
+    {kCmBacktraceLine, "ｿｰｽ(&S)\tF9"}, {kCmBacktraceAddress, "ｱﾄﾞﾚｽ(&A)\tF7"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kBreakPopup[] = {
-    {CmBreakAdd, "ﾌﾞﾚｰｸ設定(&A)..\tIns"}, {CmBreakAdd + 1, "禁止(&D)\tF9,Enter"},
-    {CmBreakAdd + 2, "削除(&C)\tDel"},     {CmBreakAdd + 3, "全て削除(&l)\tF3"},
+    {kCmBreakAdd, "ﾌﾞﾚｰｸ設定(&A)..\tIns"}, {kCmBreakAdd + 1, "禁止(&D)\tF9,Enter"},
+    {kCmBreakAdd + 2, "削除(&C)\tDel"},     {kCmBreakAdd + 3, "全て削除(&l)\tF3"},
     {0, nullptr},
-    {CmBreakAdd + 6, "設定のｾｰﾌﾞ(&S)\tF4"}, {CmBreakAdd + 5, "設定のﾛｰﾄﾞ(&L)\tF6"},
+    {kCmBreakAdd + 6, "設定のｾｰﾌﾞ(&S)\tF4"}, {kCmBreakAdd + 5, "設定のﾛｰﾄﾞ(&L)\tF6"},
     {0, nullptr},
-    {CmHardwareBreak, "ﾊｰﾄﾞｳｪｱﾌﾞﾚｰｸ(&B)..\tF7"},
+    {kCmHardwareBreak, "ﾊｰﾄﾞｳｪｱﾌﾞﾚｰｸ(&B)..\tF7"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kMemoPopup[] = {
-    {CmEditUndo, "元に戻す(&U)"},   {0, nullptr},
-    {CmEditCut, "切り取り(&T)"},    {CmEditCopy, "ｺﾋﾟｰ(&C)"},
-    {CmEditPaste, "貼り付け(&P)"},  {CmEditDelete, "削除(&D)"},
-    {CmEditClearAll, "全消去(&A)"}, {0, nullptr},
-    {CmFind, "検索(&F)...\tF4"},    {CmFindNext, "次を検索(&N)"},
+    {kCmEditUndo, "元に戻す(&U)"},   {0, nullptr},
+    {kCmEditCut, "切り取り(&T)"},    {kCmEditCopy, "ｺﾋﾟｰ(&C)"},
+    {kCmEditPaste, "貼り付け(&P)"},  {kCmEditDelete, "削除(&D)"},
+    {kCmEditClearAll, "全消去(&A)"}, {0, nullptr},
+    {kCmFind, "検索(&F)...\tF4"},    {kCmFindNext, "次を検索(&N)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kTracePopup[] = {
-    {CmTraceFirst, "ｱｾﾝﾌﾞﾗ(&A)\tF3"},          {CmTraceTimeTags, "ﾀｲﾑﾀｸﾞ(&I)"},
-    {CmTraceFirst + 1, "ｼﾞｬﾝﾌﾟ(&J)..\tF6"},     {CmTraceFirst + 2, "ﾋｽﾄﾘｽﾄｯﾌﾟ(&S)\tF7"},
+    {kCmTraceFirst, "ｱｾﾝﾌﾞﾗ(&A)\tF3"},          {kCmTraceTimeTags, "ﾀｲﾑﾀｸﾞ(&I)"},
+    {kCmTraceFirst + 1, "ｼﾞｬﾝﾌﾟ(&J)..\tF6"},     {kCmTraceFirst + 2, "ﾋｽﾄﾘｽﾄｯﾌﾟ(&S)\tF7"},
     {0, nullptr},
-    {CmTraceEvents, "ｲﾍﾞﾝﾄ設定(&R).."},         {CmTraceMode, "ﾄﾚｰｽﾓｰﾄﾞ(&M).."},
+    {kCmTraceEvents, "ｲﾍﾞﾝﾄ設定(&R).."},         {kCmTraceMode, "ﾄﾚｰｽﾓｰﾄﾞ(&M).."},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kInspectPopup[] = {
-    {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , I , Ctrl+I"}, {CmAddWatch, "ｳｫｯﾁ(&W)\tF7 , W , Ctrl+W"},
-    {CmInspectFirst, "ﾋﾞｭｰ(&V)\tF8 , V , Ctrl+V"}, {CmInspectFirst + 1, "範囲(&R)..\tF9 , R"},
-    {CmInspectFirst + 2, "変更(&C)..\tF10 , C"},     {CmInspectFirst + 3, "基数変更(&D)\tF5"},
+    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , I , Ctrl+I"}, {kCmAddWatch, "ｳｫｯﾁ(&W)\tF7 , W , Ctrl+W"},
+    {kCmInspectFirst, "ﾋﾞｭｰ(&V)\tF8 , V , Ctrl+V"}, {kCmInspectFirst + 1, "範囲(&R)..\tF9 , R"},
+    {kCmInspectFirst + 2, "変更(&C)..\tF10 , C"},     {kCmInspectFirst + 3, "基数変更(&D)\tF5"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kIoPopup[] = {
-    {CmIoFirst, "略称(&N)"},        {CmIoFirst + 1, "名称(&T)"},
+    {kCmIoFirst, "略称(&N)"},        {kCmIoFirst + 1, "名称(&T)"},
     {0, nullptr},
-    {CmIoFirst + 2, "説明文の表示(&H)"},
+    {kCmIoFirst + 2, "説明文の表示(&H)"},
     {0, nullptr},
-    {CmIoFirst + 3, "定義ﾌｧｲﾙの読込み(&L)"},
+    {kCmIoFirst + 3, "定義ﾌｧｲﾙの読込み(&L)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kCommandPopup[] = {
-    {CmLoadProgram, "ﾛｰﾄﾞ(&L)..."},       {CmReloadProgram, "再ﾛｰﾄﾞ(&R)"},
+    {kCmLoadProgram, "ﾛｰﾄﾞ(&L)..."},       {kCmReloadProgram, "再ﾛｰﾄﾞ(&R)"},
     {0, nullptr},
-    {CmPaste, "貼り付け(&P)"},
+    {kCmPaste, "貼り付け(&P)"},
     {0, nullptr},
-    {CmCommandHistory, "ｺﾏﾝﾄﾞ履歴(&H)\tShift+F2"}, {CmSymbolExtension, "ｼﾝﾎﾞﾙ拡張(&S)\tShift+F6"},
+    {kCmCommandHistory, "ｺﾏﾝﾄﾞ履歴(&H)\tShift+F2"}, {kCmSymbolExtension, "ｼﾝﾎﾞﾙ拡張(&S)\tShift+F6"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kCodePopup[] = {
-    {CmSourceDisasmSwitch, "ｿｰｽ/ｱｾﾝﾌﾞﾗ切替(&S)\tF3"}, {CmLineNumber, "行番号指定(&L)..."},
-    {CmModule, "ﾓｼﾞｭｰﾙ一覧(&M)...\tF1"},             {CmCodeTop, "先頭(&T)"},
-    {CmCodeBottom, "末尾(&B)"},                       {CmCodePc, "PC位置(&P)"},
+    {kCmSourceDisasmSwitch, "ｿｰｽ/ｱｾﾝﾌﾞﾗ切替(&S)\tF3"}, {kCmLineNumber, "行番号指定(&L)..."},
+    {kCmModule, "ﾓｼﾞｭｰﾙ一覧(&M)...\tF1"},             {kCmCodeTop, "先頭(&T)"},
+    {kCmCodeBottom, "末尾(&B)"},                       {kCmCodePc, "PC位置(&P)"},
     {0, nullptr},
-    {CmFixFile, "ﾌｧｲﾙ固定(&F)"},  {CmFixFunction, "関数固定(&N)"}, {CmFlip, "ﾌﾘｯﾌﾟ(&I)"},
+    {kCmFixFile, "ﾌｧｲﾙ固定(&F)"},  {kCmFixFunction, "関数固定(&N)"}, {kCmFlip, "ﾌﾘｯﾌﾟ(&I)"},
     {0, nullptr},
-    {CmCome, "ｶｰｿﾙ位置まで実行(&C)\tF7"},
-    {CmAddWatch, "ｳｫｯﾁに追加(&W)\tCtrl+F7"},  {CmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6"},
+    {kCmCome, "ｶｰｿﾙ位置まで実行(&C)\tF7"},
+    {kCmAddWatch, "ｳｫｯﾁに追加(&W)\tCtrl+F7"},  {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6"},
     {kMenuEnd, nullptr},
 };
 

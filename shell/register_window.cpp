@@ -18,18 +18,18 @@ const char kToDoubleText[] = "倍精度切替(&X)";
 
 using Entry = ResponseEntry<TRegWindow>;
 const Entry kRegisterResponses[] = {
-    {CmRegisterFirst, &TRegWindow::CmChange, &TRegWindow::CeChange},
-    {CmRegisterFirst + 1, &TRegWindow::CmZero, &TRegWindow::CeStep},
-    {CmRegisterFirst + 2, &TRegWindow::CmIncrement, &TRegWindow::CeStep},
-    {CmRegisterFirst + 3, &TRegWindow::CmDecrement, &TRegWindow::CeStep},
-    {CmRegisterFirst + 4, &TRegWindow::CmDecimal, &TRegWindow::CeChange, &TRegWindow::IsDecimal},
-    {CmRegisterFirst + 5, &TRegWindow::CmMemory, &TRegWindow::CeChange, &TRegWindow::IsMemory},
-    {CmRegisterFirst + 6, &TRegWindow::CmSymbol, &TRegWindow::CeChange, &TRegWindow::IsSymbol},
-    {CmRegisterCp0, &TRegWindow::CmCp0, &TRegWindow::CeStopped, &TRegWindow::IsCp0},
-    {CmFpuPrecision, &TRegWindow::CmPrecision, &TRegWindow::CeNever},
-    {CmTlb, &TRegWindow::CmTlb, &TRegWindow::CeStopped, &TRegWindow::IsTlb},
-    {CmRegister64, &TRegWindow::Cm64Bit, &TRegWindow::CeStopped, &TRegWindow::Is64Bit},
-    {CmRegisterFpu, &TRegWindow::CmFpu, &TRegWindow::CeFpu},
+    {kCmRegisterFirst, &TRegWindow::CmChange, &TRegWindow::CeChange},
+    {kCmRegisterFirst + 1, &TRegWindow::CmZero, &TRegWindow::CeStep},
+    {kCmRegisterFirst + 2, &TRegWindow::CmIncrement, &TRegWindow::CeStep},
+    {kCmRegisterFirst + 3, &TRegWindow::CmDecrement, &TRegWindow::CeStep},
+    {kCmRegisterFirst + 4, &TRegWindow::CmDecimal, &TRegWindow::CeChange, &TRegWindow::IsDecimal},
+    {kCmRegisterFirst + 5, &TRegWindow::CmMemory, &TRegWindow::CeChange, &TRegWindow::IsMemory},
+    {kCmRegisterFirst + 6, &TRegWindow::CmSymbol, &TRegWindow::CeChange, &TRegWindow::IsSymbol},
+    {kCmRegisterCp0, &TRegWindow::CmCp0, &TRegWindow::CeStopped, &TRegWindow::IsCp0},
+    {kCmFpuPrecision, &TRegWindow::CmPrecision, &TRegWindow::CeNever},
+    {kCmTlb, &TRegWindow::CmTlb, &TRegWindow::CeStopped, &TRegWindow::IsTlb},
+    {kCmRegister64, &TRegWindow::Cm64Bit, &TRegWindow::CeStopped, &TRegWindow::Is64Bit},
+    {kCmRegisterFpu, &TRegWindow::CmFpu, &TRegWindow::CeFpu},
 };
 
 // Zero, increment and decrement reach only the general registers R0..R31
@@ -40,7 +40,7 @@ constexpr uint32_t kPcLine = 32;
 }  // namespace
 
 TRegWindow::TRegWindow(QMdiArea* parent, const char* title)
-    : TSubWindow(parent, title, KindRegister), CursorLine(new char[kLineWorkSize]()) {
+    : TSubWindow(parent, title, KindRegister), CursorText(new char[kLineWorkSize]()) {
   setObjectName(GetClassName());
   TotalLines = static_cast<uint32_t>(RegWinLayout());
 }
@@ -55,7 +55,7 @@ int TRegWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
   RegWinFormatLine(work, static_cast<int>(line));
   CopyLineText(buffer, size, work);
   if (row != CursorRow) return kLineNormal;
-  std::snprintf(CursorLine.get(), kLineWorkSize, "%s", work);
+  std::snprintf(CursorText.get(), kLineWorkSize, "%s", work);
   return kLineCursor;
 }
 
@@ -106,7 +106,7 @@ void TRegWindow::ToggleAndRecount(uint16_t bit, bool requireStopped) {
   Update(1);
 }
 
-bool TRegWindow::CeChange() const { return TargetStopped() && CursorLine[0] != '\0'; }
+bool TRegWindow::CeChange() const { return TargetStopped() && CursorText[0] != '\0'; }
 
 // The FPU section is never offered; while a project file has it on, the
 // registers are loaded for its lines.
@@ -125,7 +125,7 @@ QMenu* TRegWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
   QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
   if (!menu) return nullptr;
   for (QAction* action : menu->actions())
-    if (action->data().toUInt() == CmFpuPrecision)
+    if (action->data().toUInt() == kCmFpuPrecision)
       action->setText(QString::fromUtf8(RegisterWindowFlags & kRegisterFlagDouble ? kToSingleText
                                                                                   : kToDoubleText));
   return menu;

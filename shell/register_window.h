@@ -60,5 +60,5 @@ class TRegWindow : public TSubWindow {
   void ShowEdit(uint32_t line);
   void ToggleAndRecount(uint16_t bit, bool requireStopped);
 
-  std::unique_ptr<char[]> CursorLine;
+  std::unique_ptr<char[]> CursorText;
 };

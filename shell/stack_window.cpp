@@ -8,8 +8,8 @@ namespace {
 
 using Entry = ResponseEntry<TStackWindow>;
 const Entry kStackResponses[] = {
-    {CmStackSymbol, &TStackWindow::CmSymbol, &TStackWindow::CeStopped, &TStackWindow::IsSymbol},
-    {CmStackAddress, &TStackWindow::CmAddress, &TStackWindow::CeStopped, &TStackWindow::IsAddress},
+    {kCmStackSymbol, &TStackWindow::CmSymbol, &TStackWindow::CeStopped, &TStackWindow::IsSymbol},
+    {kCmStackAddress, &TStackWindow::CmAddress, &TStackWindow::CeStopped, &TStackWindow::IsAddress},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/handover.h"
+#include "shell/command_ids.h"
 #include "shell/mainwindow.h"
 #include "shell/ydc.h"
 
@@ -215,8 +216,8 @@ void TSubWindow::EvMDIActivate(bool active) {
 
 bool TSubWindow::Find(CommandEvent& event) {
   static const ResponseEntry<TSubWindow> kResponses[] = {
-      {482, &TSubWindow::CmFind, &TSubWindow::CeFind},
-      {483, &TSubWindow::CmFindNext, &TSubWindow::CeFindNext},
+      {kCmFind, &TSubWindow::CmFind, &TSubWindow::CeFind},
+      {kCmFindNext, &TSubWindow::CmFindNext, &TSubWindow::CeFindNext},
   };
   return SearchResponseTable(*this, kResponses, event) || TVDWindow::Find(event);
 }

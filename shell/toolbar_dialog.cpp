@@ -20,8 +20,11 @@
 #include "ui_toolbar_settings.h"
 
 const int32_t ToolbarCommandTable[] = {
-    -1, 406, 407, 411, 413, 414, 415, 416, 422, 423, 419, 420, 400, 403, 482,
-    483, 447, 424, 425, 426, 24361, 24362, 409, 410, 402, 405, 445, 486, 24310, -2,
+    -1, kCmLoadProgram, kCmReloadProgram, kCmGo, kCmTrace, kCmStep, kCmReturn, kCmForceBreak,
+    kCmAddWatch, kCmInspect, kCmHints, kCmToolBarPosition, kCmWindowColours, kCmDisplayFont,
+    kCmFind, kCmFindNext, kCmModule, kCmRestoreLayout1, kCmRestoreLayout2, kCmRestoreLayout3,
+    kCmCascade, kCmTile, kCmPaste, kCmPageCopy, kCmToolBarSettings, kCmResizeMode,
+    kCmSourceDisasmSwitch, kCmHelpContents, kCmExit, -2,
 };
 
 namespace {

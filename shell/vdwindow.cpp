@@ -11,6 +11,7 @@
 #include "engine/handover.h"
 #include "platform/system/string_resource.h"
 #include "program/load_command.h"
+#include "shell/command_ids.h"
 #include "shell/engine_tick.h"
 #include "shell/menus.h"
 #include "shell/project_file.h"
@@ -187,7 +188,7 @@ void TVDWindow::InvalidateAll() {
 }
 
 bool TVDWindow::Find(CommandEvent& event) {
-  static const ResponseEntry<TVDWindow> kResponses[] = {{410, &TVDWindow::CmPageCopy, nullptr}};
+  static const ResponseEntry<TVDWindow> kResponses[] = {{kCmPageCopy, &TVDWindow::CmPageCopy, nullptr}};
   return SearchResponseTable(*this, kResponses, event) || YMDIChild::Find(event);
 }
 

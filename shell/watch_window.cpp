@@ -22,12 +22,12 @@ namespace {
 constexpr int kNumberColumn = 3;
 
 const ResponseEntry<TWatchWindow> kWatchWindowResponses[] = {
-    {CmAddWatch, &TWatchWindow::CmWatch, &TWatchWindow::CeWatch},
-    {CmInspect, &TWatchWindow::CmInspect, &TWatchWindow::CeInspect},
-    {CmWatchFirst, &TWatchWindow::CmCancel, &TWatchWindow::CeCancel},
-    {CmWatchFirst + 1, &TWatchWindow::CmCancelAll, &TWatchWindow::CeCancelAll},
-    {CmWatchFirst + 2, &TWatchWindow::CmAdd, &TWatchWindow::CeAdd},
-    {CmWatchFirst + 3, &TWatchWindow::CmElements, &TWatchWindow::CeElements},
+    {kCmAddWatch, &TWatchWindow::CmWatch, &TWatchWindow::CeWatch},
+    {kCmInspect, &TWatchWindow::CmInspect, &TWatchWindow::CeInspect},
+    {kCmWatchFirst, &TWatchWindow::CmCancel, &TWatchWindow::CeCancel},
+    {kCmWatchFirst + 1, &TWatchWindow::CmCancelAll, &TWatchWindow::CeCancelAll},
+    {kCmWatchFirst + 2, &TWatchWindow::CmAdd, &TWatchWindow::CeAdd},
+    {kCmWatchFirst + 3, &TWatchWindow::CmElements, &TWatchWindow::CeElements},
 };
 
 bool HaveEntries() { return WatchCount > 0; }
@@ -85,7 +85,7 @@ void TWatchWindow::Update(int) {
   TSubWindow::Update(1);
 }
 
-const char* TWatchWindow::CursorLine() const {
+const char* TWatchWindow::CursorLineText() const {
   CursorText[0] = 0;
   if (CursorLineNumber() < TotalLines)
     GetWatchLineText(CursorText, static_cast<int16_t>(CursorLineNumber()), sizeof CursorText);
@@ -93,12 +93,12 @@ const char* TWatchWindow::CursorLine() const {
 }
 
 bool TWatchWindow::OnMemberLine() const {
-  const char* text = CursorLine();
+  const char* text = CursorLineText();
   return text[0] != 0 && text[1] == ' ';
 }
 
 bool TWatchWindow::OnEntryLine() const {
-  const char* text = CursorLine();
+  const char* text = CursorLineText();
   return text[0] != 0 && text[1] != ' ';
 }
 
@@ -182,7 +182,7 @@ bool TWatchWindow::CeWatch() const {
 }
 
 bool TWatchWindow::CeElements() const {
-  return HaveEntries() && TargetStopped() && std::strlen(CursorLine()) > kNumberColumn &&
+  return HaveEntries() && TargetStopped() && std::strlen(CursorLineText()) > kNumberColumn &&
          HasExpandMark(CursorText + kNumberColumn);
 }
 

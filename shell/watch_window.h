@@ -67,7 +67,7 @@ class TWatchWindow : public TSubWindow {
   bool CursorExpression(bool offered, char* out, int size);
   // The cursor line's text, refreshed into CursorText; the commands act on
   // what their enablers saw.
-  const char* CursorLine() const;
+  const char* CursorLineText() const;
   bool OnEntryLine() const;
   bool OnMemberLine() const;
 

@@ -37,12 +37,12 @@ bool YEditFile::Save() {
 
 bool YEditFile::Find(CommandEvent& event) {
   static const ResponseEntry<YEditFile> kResponses[] = {
-      {::CmEditUndo, &YEditFile::CmEditUndo, &YEditFile::CeUndo},
-      {::CmEditCut, &YEditFile::CmEditCut, &YEditFile::CeSelection},
-      {::CmEditCopy, &YEditFile::CmEditCopy, &YEditFile::CeSelection},
-      {::CmEditPaste, &YEditFile::CmEditPaste, &YEditFile::CePaste},
-      {::CmEditDelete, &YEditFile::CmEditDelete, &YEditFile::CeSelection},
-      {::CmEditClearAll, &YEditFile::CmEditClearAll, nullptr},
+      {kCmEditUndo, &YEditFile::CmEditUndo, &YEditFile::CeUndo},
+      {kCmEditCut, &YEditFile::CmEditCut, &YEditFile::CeSelection},
+      {kCmEditCopy, &YEditFile::CmEditCopy, &YEditFile::CeSelection},
+      {kCmEditPaste, &YEditFile::CmEditPaste, &YEditFile::CePaste},
+      {kCmEditDelete, &YEditFile::CmEditDelete, &YEditFile::CeSelection},
+      {kCmEditClearAll, &YEditFile::CmEditClearAll, nullptr},
   };
   return SearchResponseTable(*this, kResponses, event);
 }

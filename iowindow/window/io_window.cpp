@@ -21,10 +21,10 @@ namespace {
 
 using Entry = ResponseEntry<TIOWindow>;
 const Entry kIoResponses[] = {
-    {CmIoFirst, &TIOWindow::CmShowNames, nullptr, &TIOWindow::IsShowingNames},
-    {CmIoFirst + 1, &TIOWindow::CmShowTitles, nullptr, &TIOWindow::IsShowingTitles},
-    {CmIoFirst + 2, &TIOWindow::CmShowHelp, &TIOWindow::CeShowHelp},
-    {CmIoFirst + 3, &TIOWindow::CmReload, nullptr},
+    {kCmIoFirst, &TIOWindow::CmShowNames, nullptr, &TIOWindow::IsShowingNames},
+    {kCmIoFirst + 1, &TIOWindow::CmShowTitles, nullptr, &TIOWindow::IsShowingTitles},
+    {kCmIoFirst + 2, &TIOWindow::CmShowHelp, &TIOWindow::CeShowHelp},
+    {kCmIoFirst + 3, &TIOWindow::CmReload, nullptr},
 };
 
 constexpr int kDefaultTreeColumns = 20;

@@ -348,19 +348,19 @@ TEST_F(IoWindow, FindOpensTheGroupsAroundAHitAndSelectsIt) {
 }
 
 TEST_F(IoWindow, NamesTitlesAndHelpCommands) {
-  CommandEvent names{CmIoFirst, CommandEvent::Enable};
+  CommandEvent names{kCmIoFirst, CommandEvent::Enable};
   W->Find(names);
   EXPECT_TRUE(names.Checked);
   W->CmShowTitles();
   EXPECT_THAT(TreeLine(0), HasSubstr("\x83\x7b\x81\x5b\x83\x68I/O"));  // ボードI/O
-  CommandEvent titles{CmIoFirst + 1, CommandEvent::Enable};
+  CommandEvent titles{kCmIoFirst + 1, CommandEvent::Enable};
   W->Find(titles);
   EXPECT_TRUE(titles.Checked);
   W->CmShowNames();
   EXPECT_EQ(TreeLine(0), " + board");
 
   Select("DATA1");
-  CommandEvent help{CmIoFirst + 2, CommandEvent::Enable};
+  CommandEvent help{kCmIoFirst + 2, CommandEvent::Enable};
   W->Find(help);
   EXPECT_FALSE(help.Enabled) << "DATA1 has no help";
   Select("DATA0");

@@ -157,9 +157,9 @@ class ToolBarTest : public ::testing::Test {
 };
 
 TEST_F(ToolBarTest, ButtonsAndSeparatorsFollowTheLayoutDisabledUntilEnabled) {
-  SetLayout({406, -1, 411, CmTile, -2, 407});
+  SetLayout({kCmLoadProgram, -1, kCmGo, kCmTile, -2, kCmReloadProgram});
   Bar = BuildToolBar(MainFrameWindow, false);
-  EXPECT_EQ(CommandsOf(Bar), (std::vector<int>{406, -1, 411, CmTile}));
+  EXPECT_EQ(CommandsOf(Bar), (std::vector<int>{kCmLoadProgram, -1, kCmGo, kCmTile}));
   EXPECT_EQ(Bar->objectName(), QString::number(kToolBarId));
   for (QAction* action : Bar->actions()) {
     if (action->isSeparator()) continue;
@@ -169,9 +169,9 @@ TEST_F(ToolBarTest, ButtonsAndSeparatorsFollowTheLayoutDisabledUntilEnabled) {
   MainFrameWindow->addToolBar(Bar);
   Bar->show();  // the enable pass: Tile is answered by the client
   EXPECT_TRUE(Bar->actions()[3]->isEnabled());
-  SetLayout({24361, -1, -2});
+  SetLayout({kCmCascade, -1, -2});
   RebuildToolBar(Bar);
-  EXPECT_EQ(CommandsOf(Bar), (std::vector<int>{24361, -1}));
+  EXPECT_EQ(CommandsOf(Bar), (std::vector<int>{kCmCascade, -1}));
   EXPECT_TRUE(Bar->actions()[0]->isEnabled());
 }
 
@@ -195,7 +195,7 @@ TEST_F(ToolBarTest, WindowBarHasItsFixedButtonsInOrder) {
   EXPECT_EQ(Bar->font().pointSize(), 10);
   // The first button shows the tool-bar position image.
   QImage first = Bar->actions()[0]->icon().pixmap(16, 16).toImage();
-  EXPECT_EQ(first, DebuggerIcon(CmToolBarPosition).pixmap(16, 16).toImage());
+  EXPECT_EQ(first, DebuggerIcon(kCmToolBarPosition).pixmap(16, 16).toImage());
 }
 
 // Each window button brings its window forward; the history button is
@@ -206,13 +206,21 @@ TEST_F(ToolBarTest, WindowBarButtonsActivateTheirWindows) {
   MainFrameWindow->addToolBar(Qt::TopToolBarArea, Bar);
   Bar->show();
   UpdateBarButtons(Bar);
-  const std::pair<int, uint16_t> kButtons[] = {
-      {543, KindCode}, {542, KindCommand}, {531, KindWatch}, {532, KindMemory},
-      {533, KindRegister}, {534, KindStack}, {535, KindLocal}, {536, KindBacktrace},
-      {537, KindBreak}, {538, KindMemo}, {541, KindIo}, {544, KindCode1}};
+  const std::pair<int, uint16_t> kButtons[] = {{kCmActivateCode, KindCode},
+                                               {kCmActivateCommand, KindCommand},
+                                               {kCmActivateWatch, KindWatch},
+                                               {kCmActivateWatch + 1, KindMemory},
+                                               {kCmActivateWatch + 2, KindRegister},
+                                               {kCmActivateWatch + 3, KindStack},
+                                               {kCmActivateWatch + 4, KindLocal},
+                                               {kCmActivateWatch + 5, KindBacktrace},
+                                               {kCmActivateWatch + 6, KindBreak},
+                                               {kCmActivateWatch + 7, KindMemo},
+                                               {kCmActivateIo, KindIo},
+                                               {kCmActivateCode1, KindCode1}};
   for (QAction* action : Bar->actions()) {
     int command = action->data().toInt();
-    if (command == 539) EXPECT_TRUE(action->isEnabled());
+    if (command == kCmActivateHistory) EXPECT_TRUE(action->isEnabled());
     for (auto [id, kind] : kButtons) {
       if (id != command) continue;
       ActivateWindowKind(kind == KindCommand ? KindCode : KindCommand);
@@ -269,7 +277,7 @@ TEST_F(ToolBarTest, AnInputMessageIsFollowedByTheBarsEnablePass) {
   PumpEvents();
   QAction* code = nullptr;
   for (QAction* action : app.WindowBar->actions())
-    if (action->data().toInt() == CmActivateCode) code = action;
+    if (action->data().toInt() == kCmActivateCode) code = action;
   ASSERT_NE(code, nullptr);
   ASSERT_TRUE(code->isEnabled());
   code->setEnabled(false);

@@ -178,7 +178,7 @@ TEST_F(CodeWindowEngineTest, WatchCommandWatchesTheExpressionUnderTheCursor) {
     asked = true;
     PressDialogButton(dialog, "cancel");
   });
-  ASSERT_TRUE(TestFrame().ProcessCommand(CmAddWatch));
+  ASSERT_TRUE(TestFrame().ProcessCommand(kCmAddWatch));
   Settle();
   EXPECT_FALSE(asked);
   ExpectWatchUnderTheCursor();
@@ -196,7 +196,7 @@ TEST_F(CodeWindowEngineTest, WatchCommandAsksWhenNoExpressionIsUnderTheCursor) {
     combo->setEditText("IntGlob");
     PressDialogButton(dialog, "ok");
   });
-  TestFrame().ProcessCommand(CmAddWatch);
+  TestFrame().ProcessCommand(kCmAddWatch);
   for (int i = 0; i < 15 && WatchReturnKind; ++i) RunTick();
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(WatchCount, 1);
@@ -208,7 +208,7 @@ TEST_F(CodeWindowEngineTest, WatchCommandAsksWhenNoExpressionIsUnderTheCursor) {
 TEST_F(CodeWindowEngineTest, WatchCommandLeavesThePlainKeyLegend) {
   ASSERT_TRUE(ClickOnText("{"));
   DialogAnswer answer([](QDialog& dialog) { PressDialogButton(dialog, "cancel"); });
-  TestFrame().ProcessCommand(CmAddWatch);
+  TestFrame().ProcessCommand(kCmAddWatch);
   Settle();
   EXPECT_EQ(KeyBarIndex & 0x3FFF, 11);
 }
@@ -221,7 +221,7 @@ TEST_F(CodeWindowEngineTest, PopupItemsNameTheOtherDisplay) {
   auto shownTexts = [menu] {
     emit menu->aboutToShow();
     QStringList texts;
-    for (uint16_t id : {CmSourceDisasmSwitch, CmLineNumber})
+    for (uint16_t id : {kCmSourceDisasmSwitch, kCmLineNumber})
       for (QAction* action : menu->actions())
         if (action->data().toUInt() == id) texts << action->text();
     return texts;
@@ -236,11 +236,11 @@ TEST_F(CodeWindowEngineTest, PopupItemsNameTheOtherDisplay) {
     return texts;
   };
   EXPECT_EQ(shownTexts(), strings(1001, 1003));
-  TestFrame().ProcessCommand(CmSourceDisasmSwitch);
+  TestFrame().ProcessCommand(kCmSourceDisasmSwitch);
   Settle();
   ASSERT_EQ(CodePane.paneMode, kPaneDisasm);
   EXPECT_EQ(shownTexts(), strings(1002, 1004));
-  TestFrame().ProcessCommand(CmSourceDisasmSwitch);
+  TestFrame().ProcessCommand(kCmSourceDisasmSwitch);
   Settle();
   EXPECT_EQ(CodePane.paneMode, kPaneSource);
   EXPECT_EQ(shownTexts(), strings(1001, 1003));

@@ -82,7 +82,7 @@ TEST(DialogsTest, CentredOverTheFrameAndKeptOnTheScreen) {
 
 TEST(DialogsTest, StateSettingsStoreTheCaseCheckOnOkOnly) {
   VD_Frame& frame = TestFrame();
-  ASSERT_TRUE(frame.IsCommandEnabled(CmOptionSettings));
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmOptionSettings));
   uint16_t saved = CaseSensitiveNames;
   CaseSensitiveNames = 0;
   for (const char* button : {"cancel", "ok"}) {
@@ -91,7 +91,7 @@ TEST(DialogsTest, StateSettingsStoreTheCaseCheckOnOkOnly) {
       Field<QCheckBox>(dialog, "check105")->setChecked(true);
       PressDialogButton(dialog, button);
     });
-    frame.ProcessCommand(CmOptionSettings);
+    frame.ProcessCommand(kCmOptionSettings);
     EXPECT_EQ(CaseSensitiveNames, std::strcmp(button, "ok") == 0) << button;
   }
   CaseSensitiveNames = saved;
@@ -101,7 +101,7 @@ TEST(DialogsTest, StateSettingsStoreTheCaseCheckOnOkOnly) {
 // colours; its highlight goes to the windows that share it.
 TEST(DialogsTest, WindowColoursEditTheCodeWindowsHighlight) {
   VD_Frame& frame = TestFrame();
-  ASSERT_TRUE(frame.IsCommandEnabled(CmWindowColours));
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmWindowColours));
   uint16_t savedKind = ActiveWindowKind;
   WindowLayoutRecord saved[kWindowKindCount];
   std::memcpy(saved, WindowLayoutTable, sizeof saved);
@@ -120,7 +120,7 @@ TEST(DialogsTest, WindowColoursEditTheCodeWindowsHighlight) {
       EXPECT_EQ(red->value(), 255);
       PressDialogButton(dialog, button);
     });
-    frame.ProcessCommand(CmWindowColours);
+    frame.ProcessCommand(kCmWindowColours);
     if (std::strcmp(button, "cancel") == 0) {
       EXPECT_EQ(std::memcmp(before, WindowLayoutTable, sizeof before), 0);
       continue;
@@ -151,7 +151,7 @@ TEST(DialogsTest, WindowColoursOpenOnTheActiveWindowsEntry) {
       EXPECT_EQ(Field<QScrollBar>(dialog, "bar102")->value(), int(background >> 16 & 0xFF)) << shown;
       PressDialogButton(dialog, "cancel");
     });
-    frame.ProcessCommand(CmWindowColours);
+    frame.ProcessCommand(kCmWindowColours);
   }
   ActiveWindowKind = savedKind;
 }

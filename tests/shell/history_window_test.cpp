@@ -225,7 +225,7 @@ TEST_F(HistoryOfDry, TheViewSwitchTurnsOnlyTheViewBit) {
   QMenu* menu = w.PopupMenuAt(0, QPoint(0, 0));
   ASSERT_NE(menu, nullptr);
   for (QAction* action : menu->actions())
-    if (action->data().toUInt() == CmTraceFirst) EXPECT_EQ(action->text(), QString::fromUtf8("逆ｱｾﾝﾌﾞﾙ表示(&A)\tF3"));
+    if (action->data().toUInt() == kCmTraceFirst) EXPECT_EQ(action->text(), QString::fromUtf8("逆ｱｾﾝﾌﾞﾙ表示(&A)\tF3"));
   w.CmView();
   EXPECT_EQ(TraceHistoryFlags, 2 | 0x20);
 }

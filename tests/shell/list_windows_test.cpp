@@ -229,10 +229,10 @@ void AddBelowFifteen() {
     std::snprintf(command, sizeof command, "BP %08X\r", address);
     Type(command);
   }
-  EXPECT_TRUE(Enabled(breaks, CmBreakAdd));
+  EXPECT_TRUE(Enabled(breaks, kCmBreakAdd));
   Type("BP Proc2\r");
   ASSERT_EQ(SoftwareBreakpointTable.count, 15);
-  EXPECT_FALSE(Enabled(breaks, CmBreakAdd));
+  EXPECT_FALSE(Enabled(breaks, kCmBreakAdd));
   const unsigned beeps = BeepCount();
   Key(breaks, VK_INSERT);
   EXPECT_EQ(BeepCount(), beeps + 1);
@@ -259,7 +259,7 @@ void BreakActionOnCheckedLine() {
   const uint32_t proc2 = SoftwareBreakpointTable.entries[1].address;
   Select(breaks, 2);
   breaks.CursorRow = 3;  // the hardware header line
-  ASSERT_TRUE(Enabled(breaks, CmBreakAdd + 2));
+  ASSERT_TRUE(Enabled(breaks, kCmBreakAdd + 2));
   breaks.CmDelete();
   Settle();
   ASSERT_EQ(SoftwareBreakpointTable.count, 1);
@@ -284,7 +284,7 @@ void WatchThroughTheWindows() {
   watches.EvChar(0x17, 1, 0);  // a top-level line
   EXPECT_EQ(BeepCount(), beeps + 1);
   Select(watches, 1);
-  ASSERT_TRUE(Enabled(watches, CmAddWatch));
+  ASSERT_TRUE(Enabled(watches, kCmAddWatch));
   watches.EvChar(0x17, 1, 0);
   Settle();
   LetTheWatchReturn();

@@ -154,7 +154,7 @@ TEST(LoadDialogTest, OffersTheProgramsThenAllFiles) {
       EXPECT_EQ(ListedNames(dialog, where), QStringList({"A.OUT", "b.out", "c.txt", "dry"})) << c.toolchain;
       dialog.reject();
     });
-    TestFrame().ProcessCommand(CmLoadProgram);
+    TestFrame().ProcessCommand(kCmLoadProgram);
   }
   ToolchainKind = savedToolchain;
   std::memcpy(BaseDirectory, savedBase, sizeof savedBase);

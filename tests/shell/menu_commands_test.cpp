@@ -72,7 +72,7 @@ QAction* MenuItemFor(uint16_t id, QWidget* menu = nullptr) {
 
 // The ids that only the tool bar and the window bar offer.
 bool OnlyOnTheBars(uint16_t id) {
-  return id == CmToolBarPosition || id == CmWindowBarPosition || (id >= CmActivateWatch && id <= CmActivateCode1);
+  return id == kCmToolBarPosition || id == kCmWindowBarPosition || (id >= kCmActivateWatch && id <= kCmActivateCode1);
 }
 
 bool ItemEnabled(uint16_t id) {
@@ -150,13 +150,25 @@ struct EnableCase {
 TEST(MenuCommandsTest, EnablersFollowTheRunStateTheWindowsAndTheProgram) {
   TestFrame();
   const EnableCase cases[] = {
-      {Stopped, {400, 402, 404, 406, 407, 411, 413, 414, 415, 512, 513, 518, 530, 539}, {412, 416, 417}},
-      {Running, {416, 539}, {406, 407, 411, 412, 413, 414, 415, 417, 512, 513, 518}},
-      {MenusBusy, {416}, {406, 407, 411, 412, 413, 414, 415, 417, 512, 513, 518}},
-      {InspectOpen, {406, 407}, {411, 412, 413, 414, 415, 417}},
-      {CodeActive, {411, 412, 417}, {416}},
-      {NoProgram, {406, 411}, {407}},
-      {TraceUnavailable, {538}, {539}},
+      {Stopped,
+       {kCmWindowColours, kCmToolBarSettings, kCmOptionSettings, kCmLoadProgram, kCmReloadProgram,
+        kCmGo, kCmTrace, kCmStep, kCmReturn, kCmEmulationRom, kCmCpuEnvironment, kCmCacheFlush,
+        kCmAbout, kCmActivateHistory},
+       {kCmCome, kCmForceBreak, kCmBreakpoint}},
+      {Running,
+       {kCmForceBreak, kCmActivateHistory},
+       {kCmLoadProgram, kCmReloadProgram, kCmGo, kCmCome, kCmTrace, kCmStep, kCmReturn,
+        kCmBreakpoint, kCmEmulationRom, kCmCpuEnvironment, kCmCacheFlush}},
+      {MenusBusy,
+       {kCmForceBreak},
+       {kCmLoadProgram, kCmReloadProgram, kCmGo, kCmCome, kCmTrace, kCmStep, kCmReturn,
+        kCmBreakpoint, kCmEmulationRom, kCmCpuEnvironment, kCmCacheFlush}},
+      {InspectOpen,
+       {kCmLoadProgram, kCmReloadProgram},
+       {kCmGo, kCmCome, kCmTrace, kCmStep, kCmReturn, kCmBreakpoint}},
+      {CodeActive, {kCmGo, kCmCome, kCmBreakpoint}, {kCmForceBreak}},
+      {NoProgram, {kCmLoadProgram, kCmGo}, {kCmReloadProgram}},
+      {TraceUnavailable, {kCmActivateWatch + 7}, {kCmActivateHistory}},
   };
   for (const EnableCase& c : cases) {
     StateScope scope;
@@ -181,9 +193,9 @@ TEST(MenuCommandsTest, RunItemsPostTheirRunCommands) {
                                                  {415, 6}, {416, 4}, {417, 7}};
   for (auto [id, code] : cases) {
     StateScope scope;
-    Arrange(id == CmForceBreak ? Running : CodeActive);
+    Arrange(id == kCmForceBreak ? Running : CodeActive);
     EngineInputMailboxRecord expected = PostedBy(code);
-    Choose(id, id == CmCome ? WindowPopupMenu(KindCode) : RunPopupMenu());
+    Choose(id, id == kCmCome ? WindowPopupMenu(KindCode) : RunPopupMenu());
     EXPECT_EQ(EngineInputMailbox.EngineKeyCode, expected.EngineKeyCode) << id;
     EXPECT_EQ(EngineInputMailbox.KeyModifierBits, expected.KeyModifierBits) << id;
     EXPECT_EQ(EngineInputMailbox.character, expected.character) << id;
@@ -200,23 +212,23 @@ TEST(MenuCommandsTest, ItemsReachTheirHandlers) {
   VD_Frame& frame = TestFrame();
   TMDIApp& app = TestApplication();
   const EffectCase cases[] = {
-      {CmResizeMode, [] { return int(ResizeMode); }},
-      {CmHints, [&] { return int(app.HintMode); }},
-      {CmToolBarPosition, [&] { return int(app.ToolBarAtRight) * 10 + int(frame.toolBarArea(app.ToolBar)); }},
-      {CmWindowBarPosition, [&] { return int(app.WindowBarAtRight) * 10 + int(frame.toolBarArea(app.WindowBar)); }},
-      {CmStatusBarShown, [&] { return int(frame.statusBar()->isHidden()); }},
-      {CmToolBarShown, [&] { return int(app.ToolBar->isHidden()); }},
-      {CmWindowBarShown, [&] { return int(app.WindowBar->isHidden()); }},
-      {CmActivateCommand, [] { return int(ActiveWindowKind == KindCommand); }},
-      {CmActivateCode, [] { return int(ActiveWindowKind == KindCode); }},
-      {CmHelpContents, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
-      {CmHelpKeyword, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
-      {CmExit, [] { return LastBox.count; }},  // the exit question, answered Cancel
+      {kCmResizeMode, [] { return int(ResizeMode); }},
+      {kCmHints, [&] { return int(app.HintMode); }},
+      {kCmToolBarPosition, [&] { return int(app.ToolBarAtRight) * 10 + int(frame.toolBarArea(app.ToolBar)); }},
+      {kCmWindowBarPosition, [&] { return int(app.WindowBarAtRight) * 10 + int(frame.toolBarArea(app.WindowBar)); }},
+      {kCmStatusBarShown, [&] { return int(frame.statusBar()->isHidden()); }},
+      {kCmToolBarShown, [&] { return int(app.ToolBar->isHidden()); }},
+      {kCmWindowBarShown, [&] { return int(app.WindowBar->isHidden()); }},
+      {kCmActivateCommand, [] { return int(ActiveWindowKind == KindCommand); }},
+      {kCmActivateCode, [] { return int(ActiveWindowKind == KindCode); }},
+      {kCmHelpContents, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
+      {kCmHelpKeyword, [] { return HelpViewer() ? int(HelpViewer()->isVisible()) : 0; }},
+      {kCmExit, [] { return LastBox.count; }},  // the exit question, answered Cancel
   };
   NextBoxAnswer = IDCANCEL;
   for (const EffectCase& c : cases) {
-    if (c.id == CmActivateCommand) ActivateWindowKind(KindCode);
-    if (c.id == CmActivateCode) ActivateWindowKind(KindCommand);
+    if (c.id == kCmActivateCommand) ActivateWindowKind(KindCode);
+    if (c.id == kCmActivateCode) ActivateWindowKind(KindCommand);
     PumpEvents();
     int before = c.observe();
     Choose(c.id);
@@ -226,8 +238,8 @@ TEST(MenuCommandsTest, ItemsReachTheirHandlers) {
   }
   NextBoxAnswer = IDOK;
   EXPECT_TRUE(frame.isVisible());
-  for (uint16_t id : {CmToolBarPosition, CmWindowBarPosition, CmResizeMode, CmHints}) Choose(id);
-  for (uint16_t id : {CmStatusBarShown, CmToolBarShown, CmWindowBarShown}) Choose(id);
+  for (uint16_t id : {kCmToolBarPosition, kCmWindowBarPosition, kCmResizeMode, kCmHints}) Choose(id);
+  for (uint16_t id : {kCmStatusBarShown, kCmToolBarShown, kCmWindowBarShown}) Choose(id);
 }
 
 TEST(MenuCommandsTest, AHiddenToolBarOnlyChangesItsPlace) {
@@ -236,13 +248,13 @@ TEST(MenuCommandsTest, AHiddenToolBarOnlyChangesItsPlace) {
   bool shown = !app.ToolBar->isHidden();
   app.ToolBar->hide();
   uint32_t atRight = app.ToolBarAtRight;
-  Choose(CmToolBarPosition);
+  Choose(kCmToolBarPosition);
   EXPECT_TRUE(app.ToolBar->isHidden());
-  Choose(CmToolBarShown);
+  Choose(kCmToolBarShown);
   EXPECT_FALSE(app.ToolBar->isHidden());
   EXPECT_EQ(frame.toolBarArea(app.ToolBar), atRight ? Qt::TopToolBarArea : Qt::RightToolBarArea);
   EXPECT_EQ(app.ToolBar->orientation(), atRight ? Qt::Horizontal : Qt::Vertical);
-  Choose(CmToolBarPosition);
+  Choose(kCmToolBarPosition);
   app.ToolBar->setVisible(shown);
 }
 
@@ -252,7 +264,7 @@ TEST(MenuCommandsTest, AHiddenToolBarOnlyChangesItsPlace) {
 TEST(MenuCommandsTest, HoveredItemShowsItsHintInTheStatusBar) {
   VD_Frame& frame = TestFrame();
   QMenuBar* bar = frame.menuBar();
-  QAction* load = FindAction(bar, CmLoadProgram);
+  QAction* load = FindAction(bar, kCmLoadProgram);
   ASSERT_NE(load, nullptr);
   auto* fileMenu = qobject_cast<QMenu*>(load->parent());
   QMenu* popup = WindowPopupMenu(KindCommand);
@@ -262,8 +274,8 @@ TEST(MenuCommandsTest, HoveredItemShowsItsHintInTheStatusBar) {
     uint16_t id;
     std::function<void()> open;
   } cases[] = {
-      {"menu bar", fileMenu, CmLoadProgram, [&] { bar->setActiveAction(fileMenu->menuAction()); }},
-      {"pop-up", popup, CmLoadProgram, [&] { popup->popup(frame.geometry().center()); }},
+      {"menu bar", fileMenu, kCmLoadProgram, [&] { bar->setActiveAction(fileMenu->menuAction()); }},
+      {"pop-up", popup, kCmLoadProgram, [&] { popup->popup(frame.geometry().center()); }},
   };
   for (const HoverCase& c : cases) {
     ASSERT_NE(c.menu, nullptr) << c.where;
@@ -326,7 +338,7 @@ TEST_F(LoadThroughTheDialog, LoadsAndReloadsANameWithBlanksAndACommaAndTellsTheP
   ChosenFile = program.string();
   int boxes = LastBox.count;
   std::string current = std::filesystem::current_path();
-  Choose(CmLoadProgram);
+  Choose(kCmLoadProgram);
   EXPECT_EQ(LastBox.count, boxes) << LastBox.text;
   EXPECT_EQ(std::string(ProgramFileName), ChosenFile);
   EXPECT_NE(SymbolCount(), 0u);
@@ -334,14 +346,14 @@ TEST_F(LoadThroughTheDialog, LoadsAndReloadsANameWithBlanksAndACommaAndTellsTheP
   EXPECT_EQ(Notices, std::vector<uint16_t>{kPluginProgramLoaded}) << "told once";
 
   Notices.clear();
-  Choose(CmReloadProgram);
+  Choose(kCmReloadProgram);
   EXPECT_EQ(LastBox.count, boxes) << LastBox.text;
   EXPECT_EQ(std::string(ProgramFileName), ChosenFile);
 }
 
 TEST_F(LoadThroughTheDialog, AFailedLoadTellsThePluginNothing) {
   ChosenFile = (dir_ / "missing.elf").string();
-  Choose(CmLoadProgram);
+  Choose(kCmLoadProgram);
   EXPECT_EQ(LastBox.title, Text(1018));
   EXPECT_TRUE(Notices.empty());
 }
@@ -352,7 +364,7 @@ TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox) {
   ChosenFile = program.string();
   ProgramFileName[0] = 0;
   int boxes = LastBox.count;
-  Choose(CmLoadProgram);
+  Choose(kCmLoadProgram);
   EXPECT_EQ(LastBox.count, boxes + 1);
   EXPECT_EQ(LastBox.title, Text(1018));
   EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
@@ -403,7 +415,7 @@ TEST(MenuCommandsTest, DisplayFontStartsFromTheCharacterHeight) {
   ASSERT_EQ(ActiveWindowKind, KindCommand);
   int height = window->Metrics.tmHeight;
   TFontDlg = KeepTheOfferedFont;
-  Choose(CmDisplayFont);
+  Choose(kCmDisplayFont);
   EXPECT_LT(OfferedFont.lfHeight, 0);
   EXPECT_EQ(window->Metrics.tmHeight, height);
 }
@@ -433,7 +445,7 @@ void FontDialogOpensOnTheWindowsFont() {
     EXPECT_EQ(listed, FixedPitchFaces());
     PressDialogButton(dialog, "ok");
   });
-  Choose(CmDisplayFont);
+  Choose(kCmDisplayFont);
   EXPECT_EQ(window->Metrics.tmHeight, height) << "OK as it opened keeps the font";
   EXPECT_EQ(QFontInfo(*window->Font).family(), shown.family());
 }
@@ -462,7 +474,7 @@ TEST(MenuCommandsTest, EnvironmentSetupCancelledAtTheExitQuestionIsForgotten) {
     shown->push_back(title);
     return shown->size() == 1 ? IDOK : IDCANCEL;
   };
-  Choose(CmEnvironmentSetup);
+  Choose(kCmEnvironmentSetup);
   MessageBoxAnswerHook = saved;
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[0], "VELDRIN");

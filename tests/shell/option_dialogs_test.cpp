@@ -60,7 +60,7 @@ TEST(OptionDialogsTest, HardwareBreaksFromTheBreakWindowAndTheMenu) {
   // No line of the window selected, whatever an earlier test selected.
   Breaks().CursorRow = kNoCursorRow;
   Breaks().PaintedCursorRow = 0;
-  ASSERT_TRUE(frame.IsCommandEnabled(CmHardwareBreak));
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmHardwareBreak));
   {
     DialogAnswer cancel([](QDialog& dialog) {
       Field<QListWidget>(dialog, "list107")->setCurrentRow(2);
@@ -90,7 +90,7 @@ TEST(OptionDialogsTest, HardwareBreaksFromTheBreakWindowAndTheMenu) {
   });
   // The highlight on IBP1's line, wherever an earlier test left it.
   Breaks().PaintedCursorRow = static_cast<uint16_t>(Abp1Line() - 2 - Breaks().TopLine + 1);
-  frame.ProcessCommand(CmHardwareBreak);
+  frame.ProcessCommand(kCmHardwareBreak);
   const HwBreakRecord r = Record();
   EXPECT_EQ(+r.channel[2].kind, ZXE_ABP_WRITE);
   EXPECT_EQ(+r.channel[2].address, 0x80002000u);
@@ -102,7 +102,7 @@ TEST(OptionDialogsTest, HardwareBreaksFromTheBreakWindowAndTheMenu) {
 
 TEST(OptionDialogsTest, CpuEnvironmentFromTheMenu) {
   VD_Frame& frame = TestFrame();
-  ASSERT_TRUE(frame.IsCommandEnabled(CmCpuEnvironment));
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmCpuEnvironment));
   EmuEnvRecord before{};
   ZxeBinding::GetEnv(nullptr, &before);
   for (const char* button : {"cancel", "ok"}) {
@@ -115,7 +115,7 @@ TEST(OptionDialogsTest, CpuEnvironmentFromTheMenu) {
       if (std::strcmp(button, "ok") == 0) SettledPicture(dialog, "cpu_environment_dialog.png");
       PressDialogButton(dialog, button);
     });
-    frame.ProcessCommand(CmCpuEnvironment);
+    frame.ProcessCommand(kCmCpuEnvironment);
     EmuEnvRecord env{};
     ZxeBinding::GetEnv(nullptr, &env);
     const bool ok = std::strcmp(button, "ok") == 0;
@@ -128,7 +128,7 @@ TEST(OptionDialogsTest, CpuEnvironmentFromTheMenu) {
 // 設定 writes the entry and the dialog stays; 終了 ends it.
 TEST(OptionDialogsTest, EmulationRomFromTheMenu) {
   VD_Frame& frame = TestFrame();
-  ASSERT_TRUE(frame.IsCommandEnabled(CmEmulationRom));
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmEmulationRom));
   DialogAnswer answer([](QDialog& dialog) {
     EXPECT_EQ(Field<QComboBox>(dialog, "combo120")->count(), 2);
     EXPECT_FALSE(Field<QLineEdit>(dialog, "edit122")->isEnabled());
@@ -146,7 +146,7 @@ TEST(OptionDialogsTest, EmulationRomFromTheMenu) {
     PressDialogButton(dialog, "cancel");
     EXPECT_FALSE(dialog.isVisible());
   });
-  frame.ProcessCommand(CmEmulationRom);
+  frame.ProcessCommand(kCmEmulationRom);
   ZxeRomEntry entry{};
   entry.romNumber = 1;
   ASSERT_EQ(ZxeBinding::GetDataEx(ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), ZXE_OK);
@@ -160,7 +160,7 @@ TEST(OptionDialogsTest, EmulationRomFromTheMenu) {
 
 TEST(OptionDialogsTest, CacheFlushFromTheMenu) {
   VD_Frame& frame = TestFrame();
-  ASSERT_TRUE(frame.IsCommandEnabled(CmCacheFlush));
+  ASSERT_TRUE(frame.IsCommandEnabled(kCmCacheFlush));
   bool shown = false;
   DialogAnswer answer([&shown](QDialog& dialog) {
     shown = true;
@@ -170,7 +170,7 @@ TEST(OptionDialogsTest, CacheFlushFromTheMenu) {
     PressDialogButton(dialog, "ok");
     EXPECT_FALSE(dialog.isVisible());
   });
-  frame.ProcessCommand(CmCacheFlush);
+  frame.ProcessCommand(kCmCacheFlush);
   EXPECT_TRUE(shown);
 }
 

@@ -115,13 +115,13 @@ TEST_F(StoppedInProc1, SteppingThePcReachesTheTargetAndTheCodeWindow) {
   TRegWindow& window = Registers();
   window.Update(1);
   SelectLine(window, kPcLine);
-  ASSERT_TRUE(Ask(CommandEvent::Enable, window, CmRegisterFirst + 3));
+  ASSERT_TRUE(Ask(CommandEvent::Enable, window, kCmRegisterFirst + 3));
   const uint32_t pcLine = CodePane.pcLine;
   ASSERT_NE(pcLine, kNoPcLine);
-  Ask(CommandEvent::Execute, window, CmRegisterFirst + 3);   // decrement
+  Ask(CommandEvent::Execute, window, kCmRegisterFirst + 3);   // decrement
   EXPECT_EQ(GetTargetPc(), SymbolAddress("Proc1") - 1);
   EXPECT_NE(CodePane.pcLine, pcLine);
-  Ask(CommandEvent::Execute, window, CmRegisterFirst + 2);   // increment
+  Ask(CommandEvent::Execute, window, kCmRegisterFirst + 2);   // increment
   EXPECT_EQ(GetTargetPc(), SymbolAddress("Proc1"));
   EXPECT_EQ(CodePane.pcLine, pcLine);
 }
@@ -145,7 +145,7 @@ TEST_F(StoppedInProc1, AValueFromTheRegisterDialogReachesTheTargetAndTheWindows)
       SettledPicture(dialog, "register_value_dialog.png");
       PressDialogButton(dialog, "ok");
     });
-    Ask(CommandEvent::Execute, window, CmRegisterFirst);
+    Ask(CommandEvent::Execute, window, kCmRegisterFirst);
   }
   uint64_t target = 0;
   ZxeBinding::GetReg64(2 * kSpRow, &target);
@@ -174,17 +174,17 @@ TEST_F(StoppedInProc1, StepsAreOfferedOnTheGeneralRegistersAndThePcOnly) {
   EXPECT_EQ(window.TotalLines, 62u);
   for (uint32_t line : {1u, 32u}) {
     SelectLine(window, line);
-    EXPECT_TRUE(Ask(CommandEvent::Enable, window, CmRegisterFirst + 1)) << line;
+    EXPECT_TRUE(Ask(CommandEvent::Enable, window, kCmRegisterFirst + 1)) << line;
   }
   for (uint32_t line : {33u, 34u, 40u}) {
     SelectLine(window, line);
-    EXPECT_FALSE(Ask(CommandEvent::Enable, window, CmRegisterFirst + 1)) << line;
+    EXPECT_FALSE(Ask(CommandEvent::Enable, window, kCmRegisterFirst + 1)) << line;
     // Even when a stale menu sends it, the command does nothing there.
     const uint32_t hi = RegisterCache.low[33];
-    Ask(CommandEvent::Execute, window, CmRegisterFirst + 2);
+    Ask(CommandEvent::Execute, window, kCmRegisterFirst + 2);
     EXPECT_EQ(RegisterCache.low[33], hi);
   }
-  Ask(CommandEvent::Execute, window, CmRegisterCp0);
+  Ask(CommandEvent::Execute, window, kCmRegisterCp0);
   EXPECT_EQ(window.TotalLines, 35u);
 }
 
@@ -197,16 +197,16 @@ struct OptionCase {
 
 TEST_F(StoppedInProc1, OptionCommandsToggleTheirBitsWithACheckMark) {
   const OptionCase cases[] = {
-      {CmRegisterFirst + 4, &RegisterWindowFlags, 0x1, KindRegister},
-      {CmRegisterFirst + 5, &RegisterWindowFlags, 0x2, KindRegister},
-      {CmRegisterFirst + 6, &RegisterWindowFlags, 0x4, KindRegister},
-      {CmRegisterCp0, &RegisterWindowFlags, 0x100, KindRegister},
-      {CmTlb, &RegisterWindowFlags, 0x400, KindRegister},
-      {CmRegister64, &RegisterWindowFlags, 0x1000, KindRegister},
-      {CmStackSymbol, &StackWindowFlags, 0x1, KindStack},
-      {CmStackAddress, &StackWindowFlags, 0x2, KindStack},
-      {CmBacktraceLine, &BacktraceWindowFlags, 0x1, KindBacktrace},
-      {CmBacktraceAddress, &BacktraceWindowFlags, 0x2, KindBacktrace},
+      {kCmRegisterFirst + 4, &RegisterWindowFlags, 0x1, KindRegister},
+      {kCmRegisterFirst + 5, &RegisterWindowFlags, 0x2, KindRegister},
+      {kCmRegisterFirst + 6, &RegisterWindowFlags, 0x4, KindRegister},
+      {kCmRegisterCp0, &RegisterWindowFlags, 0x100, KindRegister},
+      {kCmTlb, &RegisterWindowFlags, 0x400, KindRegister},
+      {kCmRegister64, &RegisterWindowFlags, 0x1000, KindRegister},
+      {kCmStackSymbol, &StackWindowFlags, 0x1, KindStack},
+      {kCmStackAddress, &StackWindowFlags, 0x2, KindStack},
+      {kCmBacktraceLine, &BacktraceWindowFlags, 0x1, KindBacktrace},
+      {kCmBacktraceAddress, &BacktraceWindowFlags, 0x2, KindBacktrace},
   };
   SelectLine(Registers(), 4);
   for (const OptionCase& c : cases) {
@@ -221,8 +221,8 @@ TEST_F(StoppedInProc1, OptionCommandsToggleTheirBitsWithACheckMark) {
     Ask(CommandEvent::Execute, window, c.id);
     EXPECT_EQ(*c.flags & c.bit, 0) << c.id;
   }
-  EXPECT_FALSE(Ask(CommandEvent::Enable, Registers(), CmRegisterFpu));
-  EXPECT_FALSE(Ask(CommandEvent::Enable, Registers(), CmFpuPrecision));
+  EXPECT_FALSE(Ask(CommandEvent::Enable, Registers(), kCmRegisterFpu));
+  EXPECT_FALSE(Ask(CommandEvent::Enable, Registers(), kCmFpuPrecision));
 }
 
 TEST_F(StoppedInProc1, StackLinesAreTheWordsFromSp) {
@@ -257,7 +257,7 @@ TEST_F(StoppedInProc1, BacktraceLinesAndTheJumpToAFrame) {
   window.TopLine = 0;
   window.CursorRow = 1;   // main's frame
   GetBacktraceLine(full, 1);
-  ASSERT_TRUE(Ask(CommandEvent::Enable, window, CmInspect));
+  ASSERT_TRUE(Ask(CommandEvent::Enable, window, kCmInspect));
   window.KeyF6();
   EXPECT_STREQ(TypedTextBuffer, full);
   EXPECT_TRUE(CodeWindowActive());

@@ -12,6 +12,7 @@
 
 #include "engine/handover.h"
 #include "shell/combo_history.h"
+#include "shell/command_ids.h"
 #include "shell/frame.h"
 #include "shell/subwindow.h"
 #include "shell/virtual_keys.h"
@@ -400,7 +401,7 @@ TEST_F(ListWindowTest, FindNextMovesTheCursorToTheHit) {
   Place(window, 0, 0);
   window.Special[500] = "the needle";
   AddToComboHistory(*FindHistory, "needle");
-  CommandEvent enable{483, CommandEvent::Enable};
+  CommandEvent enable{kCmFindNext, CommandEvent::Enable};
   EXPECT_TRUE(window.Find(enable));
   EXPECT_TRUE(enable.Enabled);
   window.EvChar(0x0C, 1, 0);  // Ctrl+L

@@ -190,7 +190,7 @@ TEST_F(ArrangementTest, TileThroughTheCommandPlacesTheOpenWindowsAndLeavesIcons)
   memory->Minimize();
   PumpEvents();
   WindowLayoutRecord iconRecord = WindowLayoutTable[KindMemory];
-  EXPECT_TRUE(MainFrameWindow->ProcessCommand(CmTile));
+  EXPECT_TRUE(MainFrameWindow->ProcessCommand(kCmTile));
   PumpEvents();
   int mainCount = 0;
   std::vector<uint16_t> kinds = OpenKinds(mainCount);
@@ -212,7 +212,7 @@ TEST_F(ArrangementTest, TileThroughTheCommandPlacesTheOpenWindowsAndLeavesIcons)
 TEST_F(ArrangementTest, TiledRegisterWindowShowsItsLines) {
   MainFrameWindow->resize(1280, 800);
   PumpEvents();
-  MainFrameWindow->ProcessCommand(CmTile);
+  MainFrameWindow->ProcessCommand(kCmTile);
   PumpEvents();
   auto* registers = static_cast<TSubWindow*>(DebugWindowTable[KindRegister]);
   ASSERT_GT(registers->TotalLines, 0u);
@@ -223,7 +223,7 @@ TEST_F(ArrangementTest, TiledRegisterWindowShowsItsLines) {
 TEST_F(ArrangementTest, ToolBarButtonTiles) {
   int32_t saved[kToolbarLayoutSize];
   std::copy(ToolbarLayout, ToolbarLayout + kToolbarLayoutSize, saved);
-  ToolbarLayout[0] = CmTile;
+  ToolbarLayout[0] = kCmTile;
   ToolbarLayout[1] = -2;
   std::unique_ptr<QToolBar> bar(BuildToolBar(MainFrameWindow, false));
   std::copy(saved, saved + kToolbarLayoutSize, ToolbarLayout);
@@ -240,7 +240,7 @@ TEST_F(ArrangementTest, TileRestoresAMaximisedActiveWindowFirst) {
   code->Maximize();
   PumpEvents();
   ASSERT_TRUE(code->IsZoomed());
-  MainFrameWindow->ProcessCommand(CmTile);
+  MainFrameWindow->ProcessCommand(kCmTile);
   PumpEvents();
   EXPECT_FALSE(code->IsZoomed());
   int mainCount = 0;
@@ -254,7 +254,7 @@ TEST_F(ArrangementTest, CascadeClearsTheResizeFlagsOfOpenWindows) {
   ResizeMode = 1;
   for (int kind = 0; kind < kDebugWindowCount; ++kind) WindowLayoutTable[kind].resizeFlag = 1;
   WindowLayoutTable[kClientLayoutKind] = {};
-  EXPECT_TRUE(MainFrameWindow->ProcessCommand(CmCascade));
+  EXPECT_TRUE(MainFrameWindow->ProcessCommand(kCmCascade));
   PumpEvents();
   // The cascade's moves were stored whole: each record is where its window is.
   TVDWindow* watch = DebugWindowTable[KindWatch];
@@ -268,7 +268,7 @@ TEST_F(ArrangementTest, CascadeClearsTheResizeFlagsOfOpenWindows) {
 // Every open window keeps a usable size inside the client, its title
 // below and right of the one behind it.
 TEST_F(ArrangementTest, CascadeKeepsTheWindowsUsable) {
-  MainFrameWindow->ProcessCommand(CmCascade);
+  MainFrameWindow->ProcessCommand(kCmCascade);
   PumpEvents();
   QMdiArea* area = MainFrameWindow->GetClientWindow();
   QRect client(QPoint(0, 0), area->viewport()->size());
@@ -299,7 +299,7 @@ TEST_F(ArrangementTest, ActivationScrollsTheClientToTheWindow) {
   watch->MoveWindow(QRect(client.bottomRight() + QPoint(200, 150), QSize(300, 200)));
   ActivateWindowKind(KindCommand);
   PumpEvents();
-  MainFrameWindow->ProcessCommand(CmActivateWatch);
+  MainFrameWindow->ProcessCommand(kCmActivateWatch);
   PumpEvents();
   EXPECT_TRUE(client.contains(watch->WindowRect())) << watch->WindowRect().x();
   // Scrolled back before the places are given back.

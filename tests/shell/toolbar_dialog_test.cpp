@@ -81,7 +81,7 @@ void Key(QWidget* list, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
 void RunDialog(const std::function<void(QDialog&)>& body) {
   TestFrame();
   DialogAnswer answer(body);
-  TestFrame().ProcessCommand(CmToolBarSettings);
+  TestFrame().ProcessCommand(kCmToolBarSettings);
 }
 
 Layout BarCommands() {

@@ -42,7 +42,7 @@ Texts AboutBoxTexts() {
              dialog.findChild<QLabel*>("static102")->text().toStdString()};
     PressDialogButton(dialog, "ok");
   });
-  TestFrame().ProcessCommand(CmAbout);
+  TestFrame().ProcessCommand(kCmAbout);
   return shown;
 }
 
