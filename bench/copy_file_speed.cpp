@@ -22,7 +22,11 @@ constexpr const char* kListingMacro[] = {
     "REPEAT{0,1,2,3,4,5,6,7,8,9",
     "REPEAT{0,1,2,3,4,5,6,7,8,9",
     "PRINTF 'a line of the listing as long as a memory dump line is\\n'",
-    "}", "}", "}", "}", "}",
+    "}",
+    "}",
+    "}",
+    "}",
+    "}",
     "LALL",
     "}",
 };
@@ -36,7 +40,7 @@ double TimedListing(UiDouble& ui)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

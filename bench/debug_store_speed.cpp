@@ -129,6 +129,6 @@ void PatternOverAllSymbols(benchmark::State& state)
 }
 BENCHMARK(PatternOverAllSymbols)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

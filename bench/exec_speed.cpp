@@ -195,9 +195,17 @@ GdbRun RunGdb(const std::string& program, const std::vector<std::string>& setUp,
         close(devnull);
         return run;
     }
-    std::vector<std::string> argv = {"gdb-multiarch", "-batch", "-nx", "-ex", "set pagination off", "-ex",
-                                     "target remote 127.0.0.1:" + std::to_string(port), "-ex", "break main",
-                                     "-ex", "continue"};
+    std::vector<std::string> argv = {"gdb-multiarch",
+                                     "-batch",
+                                     "-nx",
+                                     "-ex",
+                                     "set pagination off",
+                                     "-ex",
+                                     "target remote 127.0.0.1:" + std::to_string(port),
+                                     "-ex",
+                                     "break main",
+                                     "-ex",
+                                     "continue"};
     auto add = [&argv](const std::string& line) {
         argv.push_back("-ex");
         argv.push_back(line);
@@ -263,8 +271,8 @@ PassCountResult OurPassCountHits(const std::string& dry)
         seconds += TimedLine(ui, "G");
         if (RegisterCache.low[kRowPc] != line || SoftwareBreakpointTable.entries[0].pass != 1) {
             char text[96];
-            std::snprintf(text, sizeof text, "G %u stopped at %08X, the breakpoint at %08X with pass %u left",
-                          run + 1, RegisterCache.low[kRowPc], line, SoftwareBreakpointTable.entries[0].pass);
+            std::snprintf(text, sizeof text, "G %u stopped at %08X, the breakpoint at %08X with pass %u left", run + 1,
+                          RegisterCache.low[kRowPc], line, SoftwareBreakpointTable.entries[0].pass);
             result.fault = text;
         }
     }
@@ -283,9 +291,9 @@ PassCountResult OurPassCountHits(const std::string& dry)
 PassCountResult GdbPassCountHits(const std::string& program)
 {
     PassCountResult result;
-    const GdbRun run = RunGdb(program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)},
-                              "continue",
-                              {"python print('HITS %d' % gdb.breakpoints()[1].hit_count)"});
+    const GdbRun run =
+        RunGdb(program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)},
+               "continue", {"python print('HITS %d' % gdb.breakpoints()[1].hit_count)"});
     const std::size_t at = run.output.find("HITS ");
     const unsigned long hits = at == std::string::npos ? 0 : std::strtoul(run.output.c_str() + at + 5, nullptr, 10);
     if (run.seconds <= 0 || at == std::string::npos) {
@@ -309,7 +317,7 @@ void Report(const char* what, double ours, double peer, const char* unit, const 
     std::printf(", gdb + qemu %8.1f %s/s, ratio ours / gdb+qemu %.1f\n", peer, unit, ours / peer);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -338,10 +346,10 @@ int main(int argc, char** argv)
     if (ourPasses.fault.empty())
         Report("pass-count hits (BP, G):", ourPasses.hits, gdbPasses.hits, "hits", gdbPasses.fault);
     else if (gdbPasses.fault.empty())
-        std::printf("%-28s ours: wrong stop (%s), gdb + qemu %8.1f hits/s\n", "pass-count hits (BP, G):",
-                    ourPasses.fault.c_str(), gdbPasses.hits);
+        std::printf("%-28s ours: wrong stop (%s), gdb + qemu %8.1f hits/s\n",
+                    "pass-count hits (BP, G):", ourPasses.fault.c_str(), gdbPasses.hits);
     else
-        std::printf("%-28s ours: wrong stop (%s), gdb + qemu: not run (%s)\n", "pass-count hits (BP, G):",
-                    ourPasses.fault.c_str(), gdbPasses.fault.c_str());
+        std::printf("%-28s ours: wrong stop (%s), gdb + qemu: not run (%s)\n",
+                    "pass-count hits (BP, G):", ourPasses.fault.c_str(), gdbPasses.fault.c_str());
     return 0;
 }

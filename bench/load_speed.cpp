@@ -82,7 +82,7 @@ long ResidentKb()
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     ui.Quit();
 
     ChildRun gdb = Run({"gdb-multiarch", "-batch", "-nx", "-readnow", program}, true);
-    std::printf("L (ours):               %8.3f s, resident %ld KB after (%ld KB more than before)\n", ours,
-                after, after - before);
+    std::printf("L (ours):               %8.3f s, resident %ld KB after (%ld KB more than before)\n", ours, after,
+                after - before);
     if (gdb.status != 0) {
         std::printf("gdb-multiarch -readnow: not run (status %d)\n", gdb.status);
         return 0;

@@ -29,8 +29,8 @@ constexpr uint16_t kRows = 40;
 // lui/ori t0 = count, then count rounds of addiu t0,-1 / bne / nop, BREAK.
 void WriteLoop(uint32_t rounds)
 {
-    const uint32_t words[] = {0x3C080000 | (rounds >> 16), 0x35080000 | (rounds & 0xFFFF), 0x2508FFFF,
-                              0x1500FFFE, 0x00000000, 0x0000000D};
+    const uint32_t words[] = {
+        0x3C080000 | (rounds >> 16), 0x35080000 | (rounds & 0xFFFF), 0x2508FFFF, 0x1500FFFE, 0x00000000, 0x0000000D};
     uint8_t bytes[sizeof words];
     for (size_t i = 0; i < std::size(words); ++i)
         for (int b = 0; b < 4; ++b)
@@ -66,7 +66,8 @@ long ResidentKilobytes()
 {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE) / 1024;
@@ -75,7 +76,8 @@ long ResidentKilobytes()
 struct Session {
     Session()
     {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "bench_shell_history_speed";
         static char* argv[] = {name, nullptr};
@@ -134,6 +136,6 @@ void BM_PageThroughTheHistory(benchmark::State& state)
 }
 BENCHMARK(BM_PageThroughTheHistory)->Arg(4096)->Arg(32768)->Arg(262144)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -24,92 +24,99 @@ namespace fs = std::filesystem;
 constexpr int kListingLines = 10000;
 
 // Four nested REPEAT{ of ten words: 10,000 PRINTF lines, echo off.
-constexpr const char* kListingMacro =
-    "{LISTING\r"
-    "SALL\r"
-    "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
-    "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
-    "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
-    "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
-    "PRINTF 'a line of the listing as long as a memory dump line is\\n'\r"
-    "}\r}\r}\r}\r"
-    "LALL\r"
-    "}\r";
+constexpr const char* kListingMacro = "{LISTING\r"
+                                      "SALL\r"
+                                      "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
+                                      "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
+                                      "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
+                                      "REPEAT{0,1,2,3,4,5,6,7,8,9\r"
+                                      "PRINTF 'a line of the listing as long as a memory dump line is\\n'\r"
+                                      "}\r}\r}\r}\r"
+                                      "LALL\r"
+                                      "}\r";
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // The debugger's frame in a private directory with the demo board's
 // configuration, started up to its first key wait with the windows made.
 class Debugger {
- public:
-  Debugger() {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_shell_listing_speed";
-    static char* argv[] = {name, nullptr};
-    app_ = new TMDIApp(name, argc, argv);
-    char pattern[] = "/tmp/veldrin-bench-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG",
-                  dir_ / "RVDVR4120T.CFG");
-    fs::current_path(dir_);
-    // A runtime directory of its own, as the single-instance lock wants.
-    fs::create_directory(dir_ / "runtime");
-    fs::permissions(dir_ / "runtime", fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
-    MessageBoxAnswerHook = [](const char*, const char*, unsigned) { return IDOK; };
-    app_->InitMainWindow();
-    app_->Frame->Create();
-    while (WindowsCreatedFlag == 0 || EngineWaitState != WaitStateKey)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    Type(kListingMacro);
-  }
-  ~Debugger() { fs::remove_all(dir_); }
+public:
+    Debugger()
+    {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_shell_listing_speed";
+        static char* argv[] = {name, nullptr};
+        app_ = new TMDIApp(name, argc, argv);
+        char pattern[] = "/tmp/veldrin-bench-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG", dir_ / "RVDVR4120T.CFG");
+        fs::current_path(dir_);
+        // A runtime directory of its own, as the single-instance lock wants.
+        fs::create_directory(dir_ / "runtime");
+        fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
+        MessageBoxAnswerHook = [](const char*, const char*, unsigned) { return IDOK; };
+        app_->InitMainWindow();
+        app_->Frame->Create();
+        while (WindowsCreatedFlag == 0 || EngineWaitState != WaitStateKey)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        Type(kListingMacro);
+    }
+    ~Debugger() { fs::remove_all(dir_); }
 
-  // Types the text as keys and runs the engine by ticks until it waits for
-  // the next command line.
-  void Type(const char* text) {
-    QueueTypedText(text, 1);
-    do {
-      CurrentCodeWindow->PostTimer(0);
-      QApplication::processEvents();
-    } while (TypedInputQueue != nullptr || EngineWaitState != WaitStateKey);
-  }
+    // Types the text as keys and runs the engine by ticks until it waits for
+    // the next command line.
+    void Type(const char* text)
+    {
+        QueueTypedText(text, 1);
+        do {
+            CurrentCodeWindow->PostTimer(0);
+            QApplication::processEvents();
+        } while (TypedInputQueue != nullptr || EngineWaitState != WaitStateKey);
+    }
 
- private:
-  TMDIApp* app_;
-  fs::path dir_;
+private:
+    TMDIApp* app_;
+    fs::path dir_;
 };
 
-Debugger& TheDebugger() {
-  static Debugger debugger;
-  return debugger;
+Debugger& TheDebugger()
+{
+    static Debugger debugger;
+    return debugger;
 }
 
 double EngineOnlySeconds = 0;
 
-void RunListings(benchmark::State& state, bool painted) {
-  Debugger& debugger = TheDebugger();
-  if (!painted) CommandWindow->Minimize();
-  QApplication::processEvents();
-  double cpu = 0;
-  for (auto _ : state) {
-    double start = ThreadCpuSeconds();
-    debugger.Type("LISTING\r");
-    cpu += ThreadCpuSeconds() - start;
-  }
-  if (!painted) {
-    CommandWindow->Restore();
+void RunListings(benchmark::State& state, bool painted)
+{
+    Debugger& debugger = TheDebugger();
+    if (!painted)
+        CommandWindow->Minimize();
     QApplication::processEvents();
-  }
-  double perListing = cpu / static_cast<double>(state.iterations());
-  state.counters["lines/s"] = kListingLines / perListing;
-  if (painted && EngineOnlySeconds > 0) state.counters["painted/engine"] = perListing / EngineOnlySeconds;
-  else EngineOnlySeconds = perListing;
+    double cpu = 0;
+    for (auto _ : state) {
+        double start = ThreadCpuSeconds();
+        debugger.Type("LISTING\r");
+        cpu += ThreadCpuSeconds() - start;
+    }
+    if (!painted) {
+        CommandWindow->Restore();
+        QApplication::processEvents();
+    }
+    double perListing = cpu / static_cast<double>(state.iterations());
+    state.counters["lines/s"] = kListingLines / perListing;
+    if (painted && EngineOnlySeconds > 0)
+        state.counters["painted/engine"] = perListing / EngineOnlySeconds;
+    else
+        EngineOnlySeconds = perListing;
 }
 
 void BM_ListingEngineOnly(benchmark::State& state) { RunListings(state, false); }
@@ -118,6 +125,6 @@ BENCHMARK(BM_ListingEngineOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ListingInTheCommandWindow(benchmark::State& state) { RunListings(state, true); }
 BENCHMARK(BM_ListingInTheCommandWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -32,115 +32,126 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kSteps = 20000;
 constexpr const char* kStepCommand = "T 4E20";
-constexpr uint16_t kKeyF3 = 0x64;  // the disassembly display: T steps instructions
+constexpr uint16_t kKeyF3 = 0x64;   // the disassembly display: T steps instructions
 
 // A private working directory with the demo board's configuration and
 // the default project file.
-fs::path MakeWorkDirectory() {
-  char pattern[] = "/tmp/veldrin-bench-XXXXXX";
-  fs::path dir = mkdtemp(pattern);
-  for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"})
-    fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo" / file, dir / file);
-  fs::current_path(dir);
-  fs::create_directory(dir / "runtime");
-  fs::permissions(dir / "runtime", fs::perms::owner_all);
-  setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-  return dir;
+fs::path MakeWorkDirectory()
+{
+    char pattern[] = "/tmp/veldrin-bench-XXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"})
+        fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo" / file, dir / file);
+    fs::current_path(dir);
+    fs::create_directory(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    return dir;
 }
 
-double EngineAloneSeconds(const std::string& dry) {
-  UiDouble ui;
-  ui.Start("-XG");
-  ui.TypeLine("L " + dry);
-  ui.TypeLine("T");  // to main
-  ui.SendKeyCode(kKeyF3);
-  for (const char* c = kStepCommand; *c; ++c) ui.TypeChar(static_cast<unsigned char>(*c));
-  auto start = std::chrono::steady_clock::now();
-  EngineInputMailbox.character = '\r';
-  ui.RunUntilKeyWait(1 << 30);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ui.Quit();
-  return seconds;
+double EngineAloneSeconds(const std::string& dry)
+{
+    UiDouble ui;
+    ui.Start("-XG");
+    ui.TypeLine("L " + dry);
+    ui.TypeLine("T");   // to main
+    ui.SendKeyCode(kKeyF3);
+    for (const char* c = kStepCommand; *c; ++c)
+        ui.TypeChar(static_cast<unsigned char>(*c));
+    auto start = std::chrono::steady_clock::now();
+    EngineInputMailbox.character = '\r';
+    ui.RunUntilKeyWait(1 << 30);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ui.Quit();
+    return seconds;
 }
 
 // The engine's run in a child; its seconds come back through a pipe.
-double EngineAloneInAChild(const std::string& dry) {
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  std::fflush(stdout);
-  pid_t child = fork();
-  if (child == 0) {
+double EngineAloneInAChild(const std::string& dry)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        fs::path dir = MakeWorkDirectory();
+        double seconds = EngineAloneSeconds(dry);
+        fs::remove_all(dir);
+        (void)!write(channel[1], &seconds, sizeof seconds);
+        _exit(0);
+    }
+    close(channel[1]);
+    double seconds = -1;
+    if (read(channel[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
     close(channel[0]);
-    fs::path dir = MakeWorkDirectory();
-    double seconds = EngineAloneSeconds(dry);
-    fs::remove_all(dir);
-    (void)!write(channel[1], &seconds, sizeof seconds);
-    _exit(0);
-  }
-  close(channel[1]);
-  double seconds = -1;
-  if (read(channel[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
-  close(channel[0]);
-  waitpid(child, nullptr, 0);
-  return seconds;
+    waitpid(child, nullptr, 0);
+    return seconds;
 }
 
 // Runs the engine by ticks, as the frame's timer does, until it waits for
 // the next command line with nothing typed ahead.
-void RunUntilPrompt() {
-  do {
-    CurrentCodeWindow->PostTimer(0);
-    QApplication::processEvents();
-  } while (TypedInputQueue != nullptr || EngineWaitState != WaitStateKey);
+void RunUntilPrompt()
+{
+    do {
+        CurrentCodeWindow->PostTimer(0);
+        QApplication::processEvents();
+    } while (TypedInputQueue != nullptr || EngineWaitState != WaitStateKey);
 }
 
-void Type(const std::string& text) {
-  QueueTypedText(text.c_str(), 1);
-  RunUntilPrompt();
+void Type(const std::string& text)
+{
+    QueueTypedText(text.c_str(), 1);
+    RunUntilPrompt();
 }
 
-double InTheWindowSeconds(const std::string& dry) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "bench_shell_step_speed";
-  static char* argv[] = {name, nullptr};
-  fs::path dir = MakeWorkDirectory();
-  auto* app = new TMDIApp(name, argc, argv);
-  MessageBoxAnswerHook = [](const char*, const char*, unsigned) { return IDOK; };
-  app->InitMainWindow();
-  app->Frame->Create();
-  while (WindowsCreatedFlag == 0 || EngineWaitState != WaitStateKey)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  Type("L " + dry + "\r");
-  Type("T\r");
-  EngineInputMailbox.EngineKeyCode = kKeyF3;
-  RunUntilPrompt();
-  Type(kStepCommand);
-  QElapsedTimer timer;
-  timer.start();
-  Type("\r");
-  double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-  fs::remove_all(dir);
-  return seconds;
+double InTheWindowSeconds(const std::string& dry)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "bench_shell_step_speed";
+    static char* argv[] = {name, nullptr};
+    fs::path dir = MakeWorkDirectory();
+    auto* app = new TMDIApp(name, argc, argv);
+    MessageBoxAnswerHook = [](const char*, const char*, unsigned) { return IDOK; };
+    app->InitMainWindow();
+    app->Frame->Create();
+    while (WindowsCreatedFlag == 0 || EngineWaitState != WaitStateKey)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    Type("L " + dry + "\r");
+    Type("T\r");
+    EngineInputMailbox.EngineKeyCode = kKeyF3;
+    RunUntilPrompt();
+    Type(kStepCommand);
+    QElapsedTimer timer;
+    timer.start();
+    Type("\r");
+    double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+    fs::remove_all(dir);
+    return seconds;
 }
 
-}  // namespace
+}   // namespace
 
-int main() {
-  const std::string dry = VELDRIN_DEMO_DIR "/dry";
-  if (!fs::exists(dry)) {
-    std::fprintf(stderr, "no sample program at %s\n", dry.c_str());
-    return 1;
-  }
-  double engine = EngineAloneInAChild(dry);
-  double window = InTheWindowSeconds(dry);
-  std::printf("T %u in the window:     %8.3f s  %9.0f steps/s\n", kSteps, window, kSteps / window);
-  if (engine <= 0) {
-    std::printf("the engine alone could not be run\n");
-    return 1;
-  }
-  std::printf("T %u, the engine alone: %8.3f s  %9.0f steps/s\n", kSteps, engine, kSteps / engine);
-  std::printf("window/engine: %.2f (goal: at most 2)\n", window / engine);
-  std::fflush(stdout);
-  _exit(0);  // the frame and its engine task are not taken down one by one
+int main()
+{
+    const std::string dry = VELDRIN_DEMO_DIR "/dry";
+    if (!fs::exists(dry)) {
+        std::fprintf(stderr, "no sample program at %s\n", dry.c_str());
+        return 1;
+    }
+    double engine = EngineAloneInAChild(dry);
+    double window = InTheWindowSeconds(dry);
+    std::printf("T %u in the window:     %8.3f s  %9.0f steps/s\n", kSteps, window, kSteps / window);
+    if (engine <= 0) {
+        std::printf("the engine alone could not be run\n");
+        return 1;
+    }
+    std::printf("T %u, the engine alone: %8.3f s  %9.0f steps/s\n", kSteps, engine, kSteps / engine);
+    std::printf("window/engine: %.2f (goal: at most 2)\n", window / engine);
+    std::fflush(stdout);
+    _exit(0);   // the frame and its engine task are not taken down one by one
 }

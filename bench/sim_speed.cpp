@@ -30,173 +30,203 @@
 namespace {
 
 struct Segment {
-  uint32_t address;
-  std::vector<uint8_t> bytes;  // file bytes, then zeros up to the memory size
+    uint32_t address;
+    std::vector<uint8_t> bytes;   // file bytes, then zeros up to the memory size
 };
 
 struct Program {
-  uint32_t entry = 0;
-  std::vector<Segment> segments;
-  std::string name;
+    uint32_t entry = 0;
+    std::vector<Segment> segments;
+    std::string name;
 };
 
 uint32_t Be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
 // The PT_LOAD segments of a big-endian 32-bit ELF file; false when it is not one.
-bool ReadElf(const std::string& path, Program* program) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() < 52 || std::memcmp(file.data(), "\x7F" "ELF\x01\x02", 6) != 0) return false;
-  program->entry = Be32(&file[24]);
-  uint32_t phoff = Be32(&file[28]);
-  uint16_t phentsize = Be16(&file[42]), phnum = Be16(&file[44]);
-  for (uint16_t i = 0; i < phnum; ++i) {
-    size_t at = phoff + size_t{i} * phentsize;
-    if (at + 32 > file.size()) return false;
-    const uint8_t* ph = &file[at];
-    if (Be32(ph) != 1) continue;  // PT_LOAD
-    uint32_t offset = Be32(ph + 4), vaddr = Be32(ph + 8), filesz = Be32(ph + 16), memsz = Be32(ph + 20);
-    if (size_t{offset} + filesz > file.size() || filesz > memsz) return false;
-    Segment s{vaddr, std::vector<uint8_t>(file.begin() + offset, file.begin() + offset + filesz)};
-    s.bytes.resize(memsz, 0);
-    program->segments.push_back(std::move(s));
-  }
-  program->name = "dry";
-  return !program->segments.empty();
+bool ReadElf(const std::string& path, Program* program)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < 52 ||
+        std::memcmp(file.data(),
+                    "\x7F"
+                    "ELF\x01\x02",
+                    6) != 0)
+        return false;
+    program->entry = Be32(&file[24]);
+    uint32_t phoff = Be32(&file[28]);
+    uint16_t phentsize = Be16(&file[42]), phnum = Be16(&file[44]);
+    for (uint16_t i = 0; i < phnum; ++i) {
+        size_t at = phoff + size_t{i} * phentsize;
+        if (at + 32 > file.size())
+            return false;
+        const uint8_t* ph = &file[at];
+        if (Be32(ph) != 1)
+            continue;   // PT_LOAD
+        uint32_t offset = Be32(ph + 4), vaddr = Be32(ph + 8), filesz = Be32(ph + 16), memsz = Be32(ph + 20);
+        if (size_t{offset} + filesz > file.size() || filesz > memsz)
+            return false;
+        Segment s{vaddr, std::vector<uint8_t>(file.begin() + offset, file.begin() + offset + filesz)};
+        s.bytes.resize(memsz, 0);
+        program->segments.push_back(std::move(s));
+    }
+    program->name = "dry";
+    return !program->segments.empty();
 }
 
 // A program built beside this one in the build's bench folder.
-std::string BesideSelf(const std::string& name) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  std::string dir(self, static_cast<size_t>(n));
-  return dir.substr(0, dir.rfind('/')) + "/" + name;
+std::string BesideSelf(const std::string& name)
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "";
+    std::string dir(self, static_cast<size_t>(n));
+    return dir.substr(0, dir.rfind('/')) + "/" + name;
 }
 
-std::string DryPath() {
-  if (const char* path = std::getenv("VELDRIN_DRY")) return path;
-  if (const char* build = std::getenv("VELDRIN_BUILD_DIR")) return std::string(build) + "/demo/dry";
-  return BesideSelf("../demo/dry");
+std::string DryPath()
+{
+    if (const char* path = std::getenv("VELDRIN_DRY"))
+        return path;
+    if (const char* build = std::getenv("VELDRIN_BUILD_DIR"))
+        return std::string(build) + "/demo/dry";
+    return BesideSelf("../demo/dry");
 }
 
 // Counts t1 down and sums it into t2, forever.
-Program CountingLoop() {
-  const uint32_t words[] = {
-      0x2529FFFF,  // addiu t1, t1, -1       loop
-      0x01495021,  // addu  t2, t2, t1
-      0x1000FFFD,  // b     loop
-      0x00000000,  // nop
-  };
-  Program p;
-  p.entry = 0x80001000;
-  p.name = "loop";
-  Segment s{p.entry, {}};
-  for (uint32_t w : words)
-    for (int shift = 24; shift >= 0; shift -= 8) s.bytes.push_back(static_cast<uint8_t>(w >> shift));
-  p.segments.push_back(std::move(s));
-  return p;
+Program CountingLoop()
+{
+    const uint32_t words[] = {
+        0x2529FFFF,   // addiu t1, t1, -1       loop
+        0x01495021,   // addu  t2, t2, t1
+        0x1000FFFD,   // b     loop
+        0x00000000,   // nop
+    };
+    Program p;
+    p.entry = 0x80001000;
+    p.name = "loop";
+    Segment s{p.entry, {}};
+    for (uint32_t w : words)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            s.bytes.push_back(static_cast<uint8_t>(w >> shift));
+    p.segments.push_back(std::move(s));
+    return p;
 }
 
-const Program& BenchProgram() {
-  static const Program program = [] {
-    Program p;
-    return ReadElf(DryPath(), &p) ? p : CountingLoop();
-  }();
-  return program;
+const Program& BenchProgram()
+{
+    static const Program program = [] {
+        Program p;
+        return ReadElf(DryPath(), &p) ? p : CountingLoop();
+    }();
+    return program;
 }
 
 class Target {
- public:
-  Target() {
-    ZxeSetIFNo(0);
-    ZxeOpenParams params{};
-    params.version = 1;
-    h_ = ZxeOpen(&params);
-    ZxeInit(h_);
-  }
-  ~Target() { ZxeClose(h_); }
-  EmulatorHandle Handle() const { return h_; }
-
-  void Load(const Program& p) {
-    for (const Segment& s : p.segments) {
-      ZxeMemAddress a{8, 0, s.address};
-      uint32_t count = static_cast<uint32_t>(s.bytes.size());
-      ZxeWriteMemory(h_, &a, &count, s.bytes.data());
+public:
+    Target()
+    {
+        ZxeSetIFNo(0);
+        ZxeOpenParams params{};
+        params.version = 1;
+        h_ = ZxeOpen(&params);
+        ZxeInit(h_);
     }
-    ZxeSetReg(h_, ZXE_REG_PC, p.entry);
-    ZxeSetReg(h_, 29 * 2, 0x80FFFFF0);  // a stack for programs that expect one
-  }
-  void Command(const char* text, uint8_t* buffer) {
-    buffer[0] = ZXE_COMMAND_PASS_THROUGH;
-    std::strcpy(reinterpret_cast<char*>(buffer + 1), text);
-    ZxeCommand(h_, buffer, 1);
-  }
-  // The CPU's cycle counter: one cycle per instruction.
-  uint64_t Cycles() {
-    uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE];
-    Command("STAT", buffer);
-    const char* cycles = std::strstr(reinterpret_cast<const char*>(buffer + 1), "CYCLES=");
-    return cycles ? std::strtoull(cycles + 7, nullptr, 10) : 0;
-  }
-  void RunFor(std::chrono::milliseconds slice) {
-    ZxeRun(h_);
-    std::this_thread::sleep_for(slice);
-    ZxeBreak(h_);
-  }
-  // Each status poll takes the run thread's lock between two batches: a
-  // long run is polled seldom.
-  void RunToStop(std::chrono::microseconds poll = std::chrono::microseconds(20)) {
-    ZxeRun(h_);
-    ZxeStatusRecord status{};
-    do {
-      std::this_thread::sleep_for(poll);
-      ZxeInfo(h_, &status);
-    } while (status.flags & ZXE_STATUS_RUNNING);
-  }
+    ~Target() { ZxeClose(h_); }
+    EmulatorHandle Handle() const { return h_; }
 
- private:
-  EmulatorHandle h_ = 0;
+    void Load(const Program& p)
+    {
+        for (const Segment& s : p.segments) {
+            ZxeMemAddress a{8, 0, s.address};
+            uint32_t count = static_cast<uint32_t>(s.bytes.size());
+            ZxeWriteMemory(h_, &a, &count, s.bytes.data());
+        }
+        ZxeSetReg(h_, ZXE_REG_PC, p.entry);
+        ZxeSetReg(h_, 29 * 2, 0x80FFFFF0);   // a stack for programs that expect one
+    }
+    void Command(const char* text, uint8_t* buffer)
+    {
+        buffer[0] = ZXE_COMMAND_PASS_THROUGH;
+        std::strcpy(reinterpret_cast<char*>(buffer + 1), text);
+        ZxeCommand(h_, buffer, 1);
+    }
+    // The CPU's cycle counter: one cycle per instruction.
+    uint64_t Cycles()
+    {
+        uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE];
+        Command("STAT", buffer);
+        const char* cycles = std::strstr(reinterpret_cast<const char*>(buffer + 1), "CYCLES=");
+        return cycles ? std::strtoull(cycles + 7, nullptr, 10) : 0;
+    }
+    void RunFor(std::chrono::milliseconds slice)
+    {
+        ZxeRun(h_);
+        std::this_thread::sleep_for(slice);
+        ZxeBreak(h_);
+    }
+    // Each status poll takes the run thread's lock between two batches: a
+    // long run is polled seldom.
+    void RunToStop(std::chrono::microseconds poll = std::chrono::microseconds(20))
+    {
+        ZxeRun(h_);
+        ZxeStatusRecord status{};
+        do {
+            std::this_thread::sleep_for(poll);
+            ZxeInfo(h_, &status);
+        } while (status.flags & ZXE_STATUS_RUNNING);
+    }
+
+private:
+    EmulatorHandle h_ = 0;
 };
 
 enum class RunKind { kPlain, kTrace, kHardwareBreaks };
 
 // Four channels that never match the program.
-void ArmFourChannels(EmulatorHandle h) {
-  HwBreakRecord record{};
-  ZxeGetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record);
-  const uint16_t kinds[4] = {ZXE_IBP_ON, ZXE_IBP_ON, ZXE_ABP_WRITE, ZXE_ABP_ACCESS};
-  for (int i = 0; i < 4; ++i) {
-    record.channel[i].kind = kinds[i];
-    record.channel[i].address = 0x80FFFF00 + 16 * i;
-    record.channel[i].asid = 0xFFFF;
-    record.channel[i].size = 0xFFFF;
-  }
-  ZxeSetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record);
+void ArmFourChannels(EmulatorHandle h)
+{
+    HwBreakRecord record{};
+    ZxeGetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record);
+    const uint16_t kinds[4] = {ZXE_IBP_ON, ZXE_IBP_ON, ZXE_ABP_WRITE, ZXE_ABP_ACCESS};
+    for (int i = 0; i < 4; ++i) {
+        record.channel[i].kind = kinds[i];
+        record.channel[i].address = 0x80FFFF00 + 16 * i;
+        record.channel[i].asid = 0xFFFF;
+        record.channel[i].size = 0xFFFF;
+    }
+    ZxeSetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record);
 }
 
-void FreeRun(benchmark::State& state, RunKind kind) {
-  Target target;
-  const Program& program = BenchProgram();
-  target.Load(program);
-  uint8_t reply[ZXE_COMMAND_BUFFER_SIZE];
-  if (kind == RunKind::kHardwareBreaks) ArmFourChannels(target.Handle());
-  if (kind == RunKind::kTrace) target.Command("TFULL BREAK", reply);
-  uint64_t instructions = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (kind == RunKind::kTrace) ZxeTrace(target.Handle(), 1);
-    uint64_t before = target.Cycles();
-    state.ResumeTiming();
-    if (kind == RunKind::kTrace) target.RunToStop();
-    else target.RunFor(std::chrono::milliseconds(20));
-    state.PauseTiming();
-    instructions += target.Cycles() - before;
-    state.ResumeTiming();
-  }
-  state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
-  state.SetLabel(program.name);
+void FreeRun(benchmark::State& state, RunKind kind)
+{
+    Target target;
+    const Program& program = BenchProgram();
+    target.Load(program);
+    uint8_t reply[ZXE_COMMAND_BUFFER_SIZE];
+    if (kind == RunKind::kHardwareBreaks)
+        ArmFourChannels(target.Handle());
+    if (kind == RunKind::kTrace)
+        target.Command("TFULL BREAK", reply);
+    uint64_t instructions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (kind == RunKind::kTrace)
+            ZxeTrace(target.Handle(), 1);
+        uint64_t before = target.Cycles();
+        state.ResumeTiming();
+        if (kind == RunKind::kTrace)
+            target.RunToStop();
+        else
+            target.RunFor(std::chrono::milliseconds(20));
+        state.PauseTiming();
+        instructions += target.Cycles() - before;
+        state.ResumeTiming();
+    }
+    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+    state.SetLabel(program.name);
 }
 
 void BM_FreeRun(benchmark::State& state) { FreeRun(state, RunKind::kPlain); }
@@ -204,101 +234,110 @@ void BM_FreeRunTrace(benchmark::State& state) { FreeRun(state, RunKind::kTrace);
 void BM_FreeRunFourHwBreaks(benchmark::State& state) { FreeRun(state, RunKind::kHardwareBreaks); }
 
 // Single steps through the program.
-void BM_Step(benchmark::State& state) {
-  Target target;
-  const Program& program = BenchProgram();
-  target.Load(program);
-  for (auto _ : state) benchmark::DoNotOptimize(ZxeStep(target.Handle()));
-  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.SetLabel(program.name);
+void BM_Step(benchmark::State& state)
+{
+    Target target;
+    const Program& program = BenchProgram();
+    target.Load(program);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZxeStep(target.Handle()));
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(program.name);
 }
 
 // ---- The peer loops
 
 struct PeerRun {
-  double seconds = -1;  // negative when qemu-mips could not run the loop
-  std::string output;
+    double seconds = -1;   // negative when qemu-mips could not run the loop
+    std::string output;
 };
 
-PeerRun RunQemu(unsigned loop, uint32_t rounds) {
-  PeerRun run;
-  int pipe_[2];
-  if (pipe(pipe_) != 0) return run;
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipe_[1], 1);
-    ExecProgram({"qemu-mips", BesideSelf("peer_loops.linux"), std::to_string(loop), std::to_string(rounds)});
-  }
-  close(pipe_[1]);
-  char buffer[64];
-  for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
-  close(pipe_[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return run;
+PeerRun RunQemu(unsigned loop, uint32_t rounds)
+{
+    PeerRun run;
+    int pipe_[2];
+    if (pipe(pipe_) != 0)
+        return run;
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_[1], 1);
+        ExecProgram({"qemu-mips", BesideSelf("peer_loops.linux"), std::to_string(loop), std::to_string(rounds)});
+    }
+    close(pipe_[1]);
+    char buffer[64];
+    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<size_t>(n));
+    close(pipe_[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
 }
 
 // qemu's time for the loop alone: the run less a run of no rounds (the
 // start of qemu itself), the better of three each.
-double QemuLoopSeconds(unsigned loop, uint32_t rounds, std::string* result) {
-  double full = 1e9, empty = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    PeerRun run = RunQemu(loop, rounds), none = RunQemu(loop, 0);
-    if (run.seconds < 0 || none.seconds < 0) return -1;
-    full = std::min(full, run.seconds);
-    empty = std::min(empty, none.seconds);
-    *result = run.output;
-  }
-  return full - empty;
+double QemuLoopSeconds(unsigned loop, uint32_t rounds, std::string* result)
+{
+    double full = 1e9, empty = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        PeerRun run = RunQemu(loop, rounds), none = RunQemu(loop, 0);
+        if (run.seconds < 0 || none.seconds < 0)
+            return -1;
+        full = std::min(full, run.seconds);
+        empty = std::min(empty, none.seconds);
+        *result = run.output;
+    }
+    return full - empty;
 }
 
 // The loop on the board: runs to the BREAK after peer_run; the result in v0.
-void PeerLoop(benchmark::State& state, unsigned loop, uint32_t rounds) {
-  Program program;
-  if (!ReadElf(BesideSelf("peer_loops.bare"), &program)) {
-    state.SkipWithError("peer_loops.bare is missing: build the bench folder");
-    return;
-  }
-  Target target;
-  uint64_t instructions = 0, perRun = 0;
-  double seconds = 0;
-  uint32_t result = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    target.Load(program);
-    ZxeSetReg(target.Handle(), 4 * 2, loop);
-    ZxeSetReg(target.Handle(), 5 * 2, rounds);
-    uint64_t before = target.Cycles();
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    target.RunToStop(std::chrono::milliseconds(1));
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    perRun = target.Cycles() - before;
-    instructions += perRun;
-    ZxeGetReg(target.Handle(), 2 * 2, &result);
-    state.ResumeTiming();
-  }
-  state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
-  char ours[16];
-  std::snprintf(ours, sizeof ours, "%08x\n", result);
-  std::string theirs;
-  double qemu = QemuLoopSeconds(loop, rounds, &theirs);
-  if (qemu <= 0) {
-    state.SetLabel("qemu-mips: not run");
-    return;
-  }
-  if (theirs != ours) {
-    state.SkipWithError(("result " + std::string(ours, 8) + ", qemu-mips " + theirs).c_str());
-    return;
-  }
-  // Both run the same objects: qemu executes as many instructions.
-  double qemuRate = static_cast<double>(perRun) / qemu;
-  state.counters["qemu instr/s"] = qemuRate;
-  state.counters["ours/qemu"] = static_cast<double>(instructions) / seconds / qemuRate;
+void PeerLoop(benchmark::State& state, unsigned loop, uint32_t rounds)
+{
+    Program program;
+    if (!ReadElf(BesideSelf("peer_loops.bare"), &program)) {
+        state.SkipWithError("peer_loops.bare is missing: build the bench folder");
+        return;
+    }
+    Target target;
+    uint64_t instructions = 0, perRun = 0;
+    double seconds = 0;
+    uint32_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.Load(program);
+        ZxeSetReg(target.Handle(), 4 * 2, loop);
+        ZxeSetReg(target.Handle(), 5 * 2, rounds);
+        uint64_t before = target.Cycles();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        target.RunToStop(std::chrono::milliseconds(1));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        perRun = target.Cycles() - before;
+        instructions += perRun;
+        ZxeGetReg(target.Handle(), 2 * 2, &result);
+        state.ResumeTiming();
+    }
+    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+    char ours[16];
+    std::snprintf(ours, sizeof ours, "%08x\n", result);
+    std::string theirs;
+    double qemu = QemuLoopSeconds(loop, rounds, &theirs);
+    if (qemu <= 0) {
+        state.SetLabel("qemu-mips: not run");
+        return;
+    }
+    if (theirs != ours) {
+        state.SkipWithError(("result " + std::string(ours, 8) + ", qemu-mips " + theirs).c_str());
+        return;
+    }
+    // Both run the same objects: qemu executes as many instructions.
+    double qemuRate = static_cast<double>(perRun) / qemu;
+    state.counters["qemu instr/s"] = qemuRate;
+    state.counters["ours/qemu"] = static_cast<double>(instructions) / seconds / qemuRate;
 }
 
 void BM_PeerIntegerLoop(benchmark::State& state) { PeerLoop(state, PEER_LOOP_INTEGER, 25000000); }
@@ -311,6 +350,6 @@ BENCHMARK(BM_Step)->UseRealTime();
 BENCHMARK(BM_PeerIntegerLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -17,10 +17,7 @@ namespace {
 constexpr uint16_t kInQuote = 0x8000;
 constexpr uint16_t kDepthMask = 0x7FFF;
 
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool IsBlankOrControl(char c)
 {
@@ -46,16 +43,24 @@ bool IsFormatSuffix(const char* p)
 {
     char letter = Upper(p[1]);
     return p[0] == '/' && (letter == 'N' || letter == 'H' || letter == 'O' || letter == 'D') &&
-           (p[2] == '\0' || p[2] == ',');
+        (p[2] == '\0' || p[2] == ',');
 }
 
 bool EndsArgument(const char* p)
 {
     switch (*p) {
-    case ',': case ';': case '\0': case ' ': case '\t': return true;
-    case '/': return IsFormatSuffix(p);
-    case ':': return ArgColonEndsFlag != 0;
-    default: return false;
+    case ',':
+    case ';':
+    case '\0':
+    case ' ':
+    case '\t':
+        return true;
+    case '/':
+        return IsFormatSuffix(p);
+    case ':':
+        return ArgColonEndsFlag != 0;
+    default:
+        return false;
     }
 }
 
@@ -103,7 +108,7 @@ void SkipOneComma()
         ++ParseCursor;
 }
 
-} // namespace
+}   // namespace
 
 char* SkipBlankChars(char* text)
 {
@@ -169,15 +174,9 @@ uint32_t EvalArgument()
     return value;
 }
 
-uint32_t ParseAddressArg()
-{
-    return EvalArgument();
-}
+uint32_t ParseAddressArg() { return EvalArgument(); }
 
-uint32_t ParseValueArg()
-{
-    return EvalArgument();
-}
+uint32_t ParseValueArg() { return EvalArgument(); }
 
 uint32_t ParseNextArg()
 {
@@ -187,10 +186,7 @@ uint32_t ParseNextArg()
     return EvalArgument();
 }
 
-uint32_t ParseNextValueArg()
-{
-    return ParseNextArg();
-}
+uint32_t ParseNextValueArg() { return ParseNextArg(); }
 
 uint32_t ParseDecimalArg()
 {
@@ -236,10 +232,7 @@ int AtDotOrEnd()
     return (*ParseCursor == '.' || *ParseCursor == '\0') ? 1 : 0;
 }
 
-int IsDigit(int c)
-{
-    return (c >= '0' && c <= '9') ? 1 : 0;
-}
+int IsDigit(int c) { return (c >= '0' && c <= '9') ? 1 : 0; }
 
 int CompareSegOffset(uint32_t a, uint32_t b)
 {

@@ -10,11 +10,14 @@ char BannerProductName[64] = "VELDRIN";
 char BannerFileVersion[16];
 char BannerCopyright[256];
 
-void PrintBanner() {
-  ConsolePrintf("\n%s", BannerProductName);
-  if (BannerFileVersion[0]) ConsolePrintf("  Version %s", BannerFileVersion);
-  if (BannerCopyright[0]) ConsolePrintf("\n%s", BannerCopyright);
-  ConPutChar('\n');
-  PrintUnitType();
-  PrintKeystrokeFileReport();
+void PrintBanner()
+{
+    ConsolePrintf("\n%s", BannerProductName);
+    if (BannerFileVersion[0])
+        ConsolePrintf("  Version %s", BannerFileVersion);
+    if (BannerCopyright[0])
+        ConsolePrintf("\n%s", BannerCopyright);
+    ConPutChar('\n');
+    PrintUnitType();
+    PrintKeystrokeFileReport();
 }

@@ -139,12 +139,9 @@ void FormatHardwareBreakRow(uint32_t k, char* buffer, std::size_t size)
     StrCopyLen(buffer, line, size);
 }
 
-void RedrawMarks()
-{
-    RefreshCodePane();
-}
+void RedrawMarks() { RefreshCodePane(); }
 
-}  // namespace
+}   // namespace
 
 void RequestBreakWindowUpdate(uintptr_t argument)
 {
@@ -248,7 +245,4 @@ void FormatBreakListRow(uint32_t row, char* buffer, std::size_t size)
                    entry.address, location, entry.pass, command);
 }
 
-uint32_t CountBreakListRows()
-{
-    return SoftwareBreakpointTable.count + 1u + kHwBreakListLines;
-}
+uint32_t CountBreakListRows() { return SoftwareBreakpointTable.count + 1u + kHwBreakListLines; }

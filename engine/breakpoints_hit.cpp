@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr unsigned kEmuErrorTextMessage = 0xFFF;  // the emulator's error text
+constexpr unsigned kEmuErrorTextMessage = 0xFFF;   // the emulator's error text
 constexpr uint16_t kMapErrorOfEmulator = 0xFFFF;
 constexpr uint16_t kSkipCommand = 0xFFFF;
 // While the restarted target stops again within this time the engine
@@ -104,7 +104,7 @@ bool RestartAndWait()
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int CheckBreakpointHit()
 {

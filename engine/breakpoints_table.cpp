@@ -31,12 +31,9 @@ uint16_t ModuleOfLine(uint32_t address, uint16_t* line)
     return kNoSourceFile;
 }
 
-}  // namespace
+}   // namespace
 
-void SetEntryAtEmulator(const SoftwareBreakpoint& entry)
-{
-    HoldEmulatorBreak(entry.address, BreakOwner::kUser);
-}
+void SetEntryAtEmulator(const SoftwareBreakpoint& entry) { HoldEmulatorBreak(entry.address, BreakOwner::kUser); }
 
 void RemoveEntryFromEmulator(const SoftwareBreakpoint& entry)
 {
@@ -56,8 +53,7 @@ void RemoveBreakpointEntry(int index)
     SoftwareBreakpoint* entries = SoftwareBreakpointTable.entries;
     if (entries[index].flags & kBreakEnabled)
         RemoveEntryFromEmulator(entries[index]);
-    std::memmove(&entries[index], &entries[index + 1],
-                 (SoftwareBreakpointTable.count - index - 1) * sizeof entries[0]);
+    std::memmove(&entries[index], &entries[index + 1], (SoftwareBreakpointTable.count - index - 1) * sizeof entries[0]);
     --SoftwareBreakpointTable.count;
 }
 
@@ -126,15 +122,9 @@ bool DeleteBreakpoint(uint32_t address)
     return true;
 }
 
-int SetBreakpointAt(uint32_t address)
-{
-    return AddBreakpoint(address, 1, nullptr) ? 1 : 0;
-}
+int SetBreakpointAt(uint32_t address) { return AddBreakpoint(address, 1, nullptr) ? 1 : 0; }
 
-int ClearBreakpointAt(uint32_t address)
-{
-    return DeleteBreakpoint(address) ? 1 : 0;
-}
+int ClearBreakpointAt(uint32_t address) { return DeleteBreakpoint(address) ? 1 : 0; }
 
 void SetAllBreakpointsAtEmulator()
 {

@@ -44,7 +44,7 @@ uint32_t LineStartingAt(uint32_t address, char* file, std::size_t size)
     return line & kLineNumberMask;
 }
 
-}  // namespace
+}   // namespace
 
 void ExactSymbolName(uint32_t address, char* buffer, std::size_t size)
 {

@@ -39,8 +39,7 @@ void CutComment(char* line)
     for (char* p = line; *p; ++p) {
         const bool atWord = p == line || IsBlank(p[-1]);
         const bool comment = (p == line && *p == '*') ||
-                             (atWord && (*p == '#' || *p == ';' || std::strncmp(p, "--", 2) == 0 ||
-                                         std::strncmp(p, "//", 2) == 0));
+            (atWord && (*p == '#' || *p == ';' || std::strncmp(p, "--", 2) == 0 || std::strncmp(p, "//", 2) == 0));
         if (comment) {
             *p = '\0';
             break;
@@ -91,10 +90,7 @@ char* OrgOperand(char* line)
     return nullptr;
 }
 
-void ShowWrittenLine(uint32_t address)
-{
-    ConsolePrintf("\r%08lx %08lx", address, ReadTargetWord(address));
-}
+void ShowWrittenLine(uint32_t address) { ConsolePrintf("\r%08lx %08lx", address, ReadTargetWord(address)); }
 
 // One line at *address; a failed write ends A.
 void AssembleOneLine(char* line, uint32_t* address)
@@ -144,7 +140,7 @@ void AssembleOneLine(char* line, uint32_t* address)
     *address += 4;
 }
 
-}  // namespace
+}   // namespace
 
 void CmdAssemble()
 {

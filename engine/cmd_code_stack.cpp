@@ -83,7 +83,7 @@ bool EnterSourceModule(const char* file)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void CmdCodePush()
 {

@@ -20,11 +20,16 @@ namespace {
 const char* Heading()
 {
     switch (SizeLetter) {
-    case 'W': return " asc   oct    dec  hex   data";
-    case 'D': return "  asc      oct         dec       hex       data";
-    case 'S': return "       float            data";
-    case 'L': return "             float                data";
-    default: return "asc oct  dec hex data";
+    case 'W':
+        return " asc   oct    dec  hex   data";
+    case 'D':
+        return "  asc      oct         dec       hex       data";
+    case 'S':
+        return "       float            data";
+    case 'L':
+        return "             float                data";
+    default:
+        return "asc oct  dec hex data";
     }
 }
 
@@ -141,7 +146,7 @@ void Dialogue(uint32_t address)
     EnterNextAddress = address;
 }
 
-}  // namespace
+}   // namespace
 
 void CmdEnter()
 {

@@ -31,7 +31,7 @@ bool EndsMapped(uint32_t first, uint32_t last)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool ParseBlockRange(uint32_t* start, uint32_t* end)
 {

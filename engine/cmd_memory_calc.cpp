@@ -24,7 +24,7 @@ void PrintValueLine(const char* label, uint32_t value)
     ConsolePrintf("\n%4s  %011lo  %11ld  %08lx  '%4s'  %s", label, value, value, value, characters, real);
 }
 
-}  // namespace
+}   // namespace
 
 void CmdCalculate()
 {

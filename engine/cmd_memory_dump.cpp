@@ -22,10 +22,17 @@ struct DumpRange {
 bool ParseRadixSuffix(uint8_t* radix)
 {
     switch (Upper(ParseCursor[1])) {
-    case 'O': *radix = kRadixOctal; break;
-    case 'D': *radix = kRadixDecimal; break;
-    case 'H': *radix = kRadixHex; break;
-    default: return false;
+    case 'O':
+        *radix = kRadixOctal;
+        break;
+    case 'D':
+        *radix = kRadixDecimal;
+        break;
+    case 'H':
+        *radix = kRadixHex;
+        break;
+    default:
+        return false;
     }
     ParseCursor += 2;
     return true;
@@ -99,7 +106,7 @@ void KeepDumpState(const DumpRange& r, uint32_t next)
     DumpState.size = r.size;
 }
 
-}  // namespace
+}   // namespace
 
 int DumpMemoryCore(int mode)
 {

@@ -29,7 +29,7 @@ bool PatternAt(uint32_t address, const uint32_t* pattern, int count, uint32_t by
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void CmdSearch()
 {

@@ -19,10 +19,14 @@ namespace {
 unsigned PortBytes()
 {
     switch (SizeLetter) {
-    case 'W': return 2;
-    case 'D': return 4;
-    case 'Q': return 8;
-    default: return 1;
+    case 'W':
+        return 2;
+    case 'D':
+        return 4;
+    case 'Q':
+        return 8;
+    default:
+        return 1;
     }
 }
 
@@ -49,8 +53,10 @@ bool ParsePort(uint32_t* address)
 uint64_t ReadPortValue(uint32_t address)
 {
     switch (SizeLetter) {
-    case 'W': return PortReadHalf(address);
-    case 'D': return PortReadWord(address);
+    case 'W':
+        return PortReadHalf(address);
+    case 'D':
+        return PortReadWord(address);
     case 'Q': {
         uint8_t bytes[8];
         PortReadDword(address, bytes);
@@ -58,22 +64,29 @@ uint64_t ReadPortValue(uint32_t address)
         std::memcpy(&value, bytes, sizeof value);
         return value;
     }
-    default: return PortReadByte(address);
+    default:
+        return PortReadByte(address);
     }
 }
 
 void WritePortValue(uint32_t address, uint64_t value)
 {
     switch (SizeLetter) {
-    case 'W': PortWriteHalf(address, static_cast<uint16_t>(value)); return;
-    case 'D': PortWriteWord(address, static_cast<uint32_t>(value)); return;
+    case 'W':
+        PortWriteHalf(address, static_cast<uint16_t>(value));
+        return;
+    case 'D':
+        PortWriteWord(address, static_cast<uint32_t>(value));
+        return;
     case 'Q': {
         uint8_t bytes[8];
         std::memcpy(bytes, &value, sizeof bytes);
         PortWriteDword(address, bytes);
         return;
     }
-    default: PortWriteByte(address, static_cast<uint8_t>(value)); return;
+    default:
+        PortWriteByte(address, static_cast<uint8_t>(value));
+        return;
     }
 }
 
@@ -98,13 +111,19 @@ void PrintReading(uint32_t address, uint64_t value)
     char bits[8 * 10 + 1];
     BitText(value, PortBytes(), bits);
     switch (SizeLetter) {
-    case 'W': ConsolePrintf("%08lx   %04x       %s", address, static_cast<uint32_t>(value), bits); return;
-    case 'D': ConsolePrintf("%08lx   %08lx   %s", address, static_cast<uint32_t>(value), bits); return;
+    case 'W':
+        ConsolePrintf("%08lx   %04x       %s", address, static_cast<uint32_t>(value), bits);
+        return;
+    case 'D':
+        ConsolePrintf("%08lx   %08lx   %s", address, static_cast<uint32_t>(value), bits);
+        return;
     case 'Q':
         ConsolePrintf("%08lx   %08lx %08lx   %s", address, static_cast<uint32_t>(value >> 32),
                       static_cast<uint32_t>(value), bits);
         return;
-    default: ConsolePrintf("%08lx    %02x        %s", address, static_cast<uint32_t>(value), bits); return;
+    default:
+        ConsolePrintf("%08lx    %02x        %s", address, static_cast<uint32_t>(value), bits);
+        return;
     }
 }
 
@@ -182,7 +201,7 @@ bool TakeRepeatOption()
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void CmdPortIn()
 {

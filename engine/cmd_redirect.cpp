@@ -9,40 +9,45 @@
 namespace {
 
 // The file name after the keyword, or null when none is given.
-char* FileNameArgument() {
-  char* name = CommandWords[0];
-  while (*name != '\0' && static_cast<unsigned char>(*name) <= ' ') ++name;
-  return *name == '\0' ? nullptr : name;
+char* FileNameArgument()
+{
+    char* name = CommandWords[0];
+    while (*name != '\0' && static_cast<unsigned char>(*name) <= ' ')
+        ++name;
+    return *name == '\0' ? nullptr : name;
 }
 
-void OpenCopy(int append) {
-  CloseCopyFile();
-  const char* name = FileNameArgument();
-  if (name != nullptr) OpenCommandCopyFile(name, append);
+void OpenCopy(int append)
+{
+    CloseCopyFile();
+    const char* name = FileNameArgument();
+    if (name != nullptr)
+        OpenCommandCopyFile(name, append);
 }
 
-}  // namespace
+}   // namespace
 
-void OpenCommandCopyFile(const char* name, int append) {
-  // A relative name is taken from the base directory of the source files.
-  char path[kLineBufferSize];
-  StrCopyLen(path, name);
-  PrefixBaseDir(path, sizeof path);
-  if (OpenCopyFile(path, append) != 0) CommandAbort(39);
+void OpenCommandCopyFile(const char* name, int append)
+{
+    // A relative name is taken from the base directory of the source files.
+    char path[kLineBufferSize];
+    StrCopyLen(path, name);
+    PrefixBaseDir(path, sizeof path);
+    if (OpenCopyFile(path, append) != 0)
+        CommandAbort(39);
 }
 
-void CmdCopyNew() {
-  OpenCopy(0);
-}
+void CmdCopyNew() { OpenCopy(0); }
 
-void CmdCopyAppend() {
-  OpenCopy(1);
-}
+void CmdCopyAppend() { OpenCopy(1); }
 
-void CmdCommandFile() {
-  CloseCommandInputFile();
-  char* name = FileNameArgument();
-  if (name == nullptr || OpenCommandInputFile(name) == 0) return;
-  // The built-in definitions are still being read: no message yet.
-  if (!BuiltinQueueActive) CommandAbort(35);
+void CmdCommandFile()
+{
+    CloseCommandInputFile();
+    char* name = FileNameArgument();
+    if (name == nullptr || OpenCommandInputFile(name) == 0)
+        return;
+    // The built-in definitions are still being read: no message yet.
+    if (!BuiltinQueueActive)
+        CommandAbort(35);
 }

@@ -89,7 +89,7 @@ void ListUnassembly()
     }
 }
 
-}  // namespace
+}   // namespace
 
 void ShowDisasmInPane(uint32_t address)
 {

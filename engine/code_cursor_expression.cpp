@@ -95,7 +95,7 @@ bool NameChain(const char* line, long length, long at, char* out)
     return Copy(line + start, end - start, out);
 }
 
-}  // namespace
+}   // namespace
 
 int ExpressionInLine(const char* line, std::size_t position, char* out, int mode)
 {

@@ -12,7 +12,7 @@ namespace {
 constexpr uint16_t kMnemonicColumn = 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-}  // namespace
+}   // namespace
 
 int GetDisasmCursorField(char* out)
 {

@@ -35,34 +35,60 @@ bool FromCodeWindow()
 void CodeWindowScroll(uint16_t code)
 {
     switch (code) {
-    case kCodePageDown: CodePanePageDown(0); break;
+    case kCodePageDown:
+        CodePanePageDown(0);
+        break;
     case kCodeLineDown:
         CodePane.cursorRow = static_cast<uint16_t>(ScreenSplitRow - 1);
         CodePaneLineDown();
         break;
-    case kCodePageUp: CodePanePageUp(0); break;
+    case kCodePageUp:
+        CodePanePageUp(0);
+        break;
     case kCodeLineUp:
         CodePane.cursorRow = ScreenRegions[kRegionCode].topRow;
         CodePaneLineUp();
         break;
-    case kCodeTop: CodePanePageUp(1); break;
-    case kCodeBottom: CodePanePageDown(1); break;
-    case kCodeThumb: CodePaneThumb(EngineInputMailbox.scrollPosition); break;
-    default: break;
+    case kCodeTop:
+        CodePanePageUp(1);
+        break;
+    case kCodeBottom:
+        CodePanePageDown(1);
+        break;
+    case kCodeThumb:
+        CodePaneThumb(EngineInputMailbox.scrollPosition);
+        break;
+    default:
+        break;
     }
 }
 
 void CommandWindowScroll(uint16_t code)
 {
     switch (code) {
-    case kCodePageDown: ScrollBackPageDown(); break;
-    case kCodeLineDown: CommandLineDown(); break;
-    case kCodePageUp: ScrollBackPageUp(); break;
-    case kCodeLineUp: ScrollBackLineUp(); break;
-    case kCodeTop: ScrollBackToStart(); break;
-    case kCodeBottom: ScrollBackToEnd(); break;
-    case kCodeThumb: ScrollBackToPosition(EngineInputMailbox.scrollPosition); break;
-    default: break;
+    case kCodePageDown:
+        ScrollBackPageDown();
+        break;
+    case kCodeLineDown:
+        CommandLineDown();
+        break;
+    case kCodePageUp:
+        ScrollBackPageUp();
+        break;
+    case kCodeLineUp:
+        ScrollBackLineUp();
+        break;
+    case kCodeTop:
+        ScrollBackToStart();
+        break;
+    case kCodeBottom:
+        ScrollBackToEnd();
+        break;
+    case kCodeThumb:
+        ScrollBackToPosition(EngineInputMailbox.scrollPosition);
+        break;
+    default:
+        break;
     }
 }
 
@@ -119,7 +145,7 @@ void Quit()
     TaskParkLoop();
 }
 
-}  // namespace
+}   // namespace
 
 void CodeWindowDispatch()
 {

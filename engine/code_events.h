@@ -15,12 +15,27 @@ extern uint16_t DataSizeOption;
 
 // Internal key codes of the windows (EngineKeyCode with bit 15 set).
 enum : uint16_t {
-    kCodePageDown = 0x8001, kCodeLineDown = 0x8002, kCodePageUp = 0x8003, kCodeLineUp = 0x8004,
-    kCodeTop = 0x8005, kCodeBottom = 0x8006, kCodeThumb = 0x8007, kCodeThumbTrack = 0x8008,
-    kCodeAfterLoad = 0x8009, kCodeClick = 0x8010, kCodeDoubleClick = 0x8011, kCodeInspectText = 0x8100,
-    kCodeAddWatch = 0x8101, kCodePrintText = 0x8102, kCodeSwitchFromDisasm = 0x8200,
-    kCodeSwitchFromSource = 0x8201, kCodeModuleList = 0x8202, kCodeSelectionEnd = 0x8203,
-    kCodeSelectionStart = 0x8204, kCodeBreakWindow = 0x8300, kCodeBacktraceJump = 0x8400,
+    kCodePageDown = 0x8001,
+    kCodeLineDown = 0x8002,
+    kCodePageUp = 0x8003,
+    kCodeLineUp = 0x8004,
+    kCodeTop = 0x8005,
+    kCodeBottom = 0x8006,
+    kCodeThumb = 0x8007,
+    kCodeThumbTrack = 0x8008,
+    kCodeAfterLoad = 0x8009,
+    kCodeClick = 0x8010,
+    kCodeDoubleClick = 0x8011,
+    kCodeInspectText = 0x8100,
+    kCodeAddWatch = 0x8101,
+    kCodePrintText = 0x8102,
+    kCodeSwitchFromDisasm = 0x8200,
+    kCodeSwitchFromSource = 0x8201,
+    kCodeModuleList = 0x8202,
+    kCodeSelectionEnd = 0x8203,
+    kCodeSelectionStart = 0x8204,
+    kCodeBreakWindow = 0x8300,
+    kCodeBacktraceJump = 0x8400,
 };
 
 // Carries out the internal code in the mailbox (the line editor's key wait
@@ -95,11 +110,11 @@ void ShowBacktraceLine(const char* line);
 // The trace-history window's record of one decode.
 constexpr std::size_t kHistoryTextSize = 4096;
 struct TraceHistoryRecord {
-    int32_t decodeIndex;    // frame number from the first frame; -1 after a failure
+    int32_t decodeIndex;   // frame number from the first frame; -1 after a failure
     uint32_t lastFrame;
     uint32_t firstFrame;
-    int32_t span;           // or the maximum index
-    uint16_t lineCount;     // of the decoded frame
+    int32_t span;         // or the maximum index
+    uint16_t lineCount;   // of the decoded frame
     uint16_t viewFlags;
     uint16_t* lineCounts;   // one entry per frame index; null: the header only
     char text[kHistoryTextSize];

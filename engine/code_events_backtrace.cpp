@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr std::size_t kLocationColumn = 1;    // after the frame mark
-constexpr std::size_t kAddressColon = 19;     // ':' before the address without a file
+constexpr std::size_t kLocationColumn = 1;   // after the frame mark
+constexpr std::size_t kAddressColon = 19;    // ':' before the address without a file
 constexpr std::size_t kAddressDigits = 8;
 
 bool IsHexDigits(const char* text, std::size_t n)
@@ -55,7 +55,8 @@ bool ParseFileLocation(const char* line, char* file, std::size_t size, uint32_t*
 
 void ShowFileLineAThirdDown(const char* file, uint32_t number)
 {
-    const uint32_t third = static_cast<uint32_t>(ScreenRegions[kRegionCode].bottomRow - ScreenRegions[kRegionCode].topRow) / 3;
+    const uint32_t third =
+        static_cast<uint32_t>(ScreenRegions[kRegionCode].bottomRow - ScreenRegions[kRegionCode].topRow) / 3;
     const uint32_t first = number > third ? number - third : 1;
     InCodeRegion([&] {
         UnmarkCodeCursorRow();
@@ -68,7 +69,7 @@ void ShowFileLineAThirdDown(const char* file, uint32_t number)
     });
 }
 
-}  // namespace
+}   // namespace
 
 void ShowBacktraceLine(const char* line)
 {

@@ -46,7 +46,7 @@ void Operate(uint16_t operation, uint32_t line)
     }
 }
 
-}  // namespace
+}   // namespace
 
 void BreakWindowOperation(uintptr_t word)
 {

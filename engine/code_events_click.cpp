@@ -54,7 +54,7 @@ uint32_t RowLineLength(uint16_t row)
     return length;
 }
 
-}  // namespace
+}   // namespace
 
 void CodeWindowClick()
 {

@@ -15,7 +15,7 @@
 namespace {
 constexpr int kInspectKeyFunction = 11, kSwitchAtPcKeyFunction = 40;
 constexpr uint16_t kInspectGivenText = 0x8000;
-}  // namespace
+}   // namespace
 
 void InspectHandedText()
 {

@@ -23,10 +23,10 @@ enum PaneType { kTypeCommand, kTypeCode };
 
 // Kept between finds so that a find next continues after the last hit.
 struct FindStateRecord {
-    uint32_t commandView;      // the view line the last hit left
+    uint32_t commandView;   // the view line the last hit left
     uint32_t commandHit;
     bool commandHitValid;
-    uint32_t disasmFirst;      // first row's address and kind after the last hit
+    uint32_t disasmFirst;   // first row's address and kind after the last hit
     uint8_t disasmFirstKind;
     uint16_t disasmHitRow;
     bool disasmHitValid;
@@ -43,18 +43,15 @@ struct LineSourceRecord {
     uint8_t rowKind[kScreenCellRows + 1];
     uint16_t rowCount;
     uint32_t nextLine;
-    uint64_t nextAddress;      // 64 bits: the end of the address space is an end too
+    uint64_t nextAddress;   // 64 bits: the end of the address space is an end too
     uint8_t kindBefore;
-    uint64_t mapEnd;           // inclusive
-    uint32_t lastLine;         // the row drawn last, asked again by a find next
+    uint64_t mapEnd;     // inclusive
+    uint32_t lastLine;   // the row drawn last, asked again by a find next
     uint32_t lastAddress;
     uint8_t lastKindBefore;
 } LineSource;
 
-uint32_t CommandViewLine()
-{
-    return ScrollBackRing.followsEnd ? ScrollBackRing.totalLines : ScrollBackRing.viewLine;
-}
+uint32_t CommandViewLine() { return ScrollBackRing.followsEnd ? ScrollBackRing.totalLines : ScrollBackRing.viewLine; }
 
 void CopyLine(const char* text, std::size_t length, char* out)
 {
@@ -161,8 +158,7 @@ uint32_t DisplayColumn(const char* text, uint32_t position)
 // The matched characters of a row drawn in the find colour, or ">>>" at the
 // right edge when the hit starts beyond the visible width. The row's text
 // starts at screen column `base`, scrolled left by `offset` columns.
-void MarkHit(uint16_t row, uint32_t base, uint32_t offset, const char* text, uint32_t hit, uint32_t end,
-             uint16_t width)
+void MarkHit(uint16_t row, uint32_t base, uint32_t offset, const char* text, uint32_t hit, uint32_t end, uint16_t width)
 {
     const uint32_t from = DisplayColumn(text, hit), to = DisplayColumn(text, end);
     if (from < offset)
@@ -272,12 +268,12 @@ FindStart SourceStart()
 FindStart DisasmStart()
 {
     const bool still = FindState.disasmHitValid && CodePane.cursorRow == FindState.disasmHitRow &&
-                       CodePane.rowValue[PaneTopRow()] == FindState.disasmFirst &&
-                       CodePane.rowKind[PaneTopRow()] == FindState.disasmFirstKind;
+        CodePane.rowValue[PaneTopRow()] == FindState.disasmFirst &&
+        CodePane.rowKind[PaneTopRow()] == FindState.disasmFirstKind;
     return {CodePane.cursorRow, FindState.lastColumn[kTypeCode], still ? CodePane.cursorRow + 1u : 0u};
 }
 
-}  // namespace
+}   // namespace
 
 void FindInPane(uint16_t flags)
 {
@@ -329,9 +325,13 @@ uint16_t FetchEngineLineText(uint32_t line, char* out)
 {
     out[0] = '\0';
     switch (LineSource.area) {
-    case kAreaCommand: return CommandLineText(line, out);
-    case kAreaSource: return SourceLineText(line, out);
-    case kAreaDisasm: return DisasmLineText(line, out);
-    default: return 0xFFFF;
+    case kAreaCommand:
+        return CommandLineText(line, out);
+    case kAreaSource:
+        return SourceLineText(line, out);
+    case kAreaDisasm:
+        return DisasmLineText(line, out);
+    default:
+        return 0xFFFF;
     }
 }

@@ -43,10 +43,7 @@ void DropColourEscapes(char* text, std::size_t size)
 }
 
 // Bit 0 of the view selects the raw bytes.
-uint16_t LayoutOf(uint16_t viewFlags)
-{
-    return (viewFlags & kViewRaw) ? kTraceRawBytes : kTraceBusCycles;
-}
+uint16_t LayoutOf(uint16_t viewFlags) { return (viewFlags & kViewRaw) ? kTraceRawBytes : kTraceBusCycles; }
 
 void ClearSkipped(uint16_t* counts, int32_t from, int32_t to)
 {
@@ -63,8 +60,8 @@ void DecodeFrameOf(TraceHistoryRecord* record)
     const uint16_t error = EngineErrorWord;
     int result = 1;
     GuardedRegion([&] {
-        result = TraceShowFrame(static_cast<uint16_t>(LayoutOf(record->viewFlags) | kTraceLineForm |
-                                                      (record->viewFlags & kViewBackwards)));
+        result = TraceShowFrame(
+            static_cast<uint16_t>(LayoutOf(record->viewFlags) | kTraceLineForm | (record->viewFlags & kViewBackwards)));
     });
     EngineErrorWord = error;
     if (result != 0 || TraceView.displayFrame == kTraceNoFrame) {
@@ -79,7 +76,7 @@ void DecodeFrameOf(TraceHistoryRecord* record)
     record->decodeIndex = found;
 }
 
-}  // namespace
+}   // namespace
 
 int IsTraceStopped()
 {

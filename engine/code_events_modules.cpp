@@ -29,7 +29,7 @@ int CompareModules(uint16_t a, uint16_t b)
     return order != 0 ? order : (a > b ? -1 : a < b ? 1 : 0);
 }
 
-}  // namespace
+}   // namespace
 
 // The names compare as a total order, so the result does not depend on the
 // sort's gap sequence.

@@ -21,11 +21,14 @@ struct OptionSetting {
 // The execution mode heads the list; a ',' put in front of the user's text
 // always skips it.
 constexpr OptionSetting kSettings[] = {
-    {nullptr, nullptr}, {"ON", "OFF"}, {"SMALL", "LARGE"}, {"SMALL", "LARGE"},
+    {nullptr, nullptr},
+    {"ON", "OFF"},
+    {"SMALL", "LARGE"},
+    {"SMALL", "LARGE"},
 };
 constexpr int kSettingCount = sizeof kSettings / sizeof kSettings[0];
 
-}  // namespace
+}   // namespace
 
 void CmdOption()
 {

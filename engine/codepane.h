@@ -17,37 +17,37 @@ constexpr uint8_t kRowInstruction = 0, kRowLabel = 1, kRowSourceLine = 2;
 constexpr uint32_t kNoPcLine = 0xFFFFFFFF;
 constexpr uint16_t kTextStartColumn = 5;   // source text starts right of "NNNN|"
 // Row marks.
-constexpr CellAttribute kMarkPc = 0x60, kMarkBreakpoint = 0x0F, kMarkHistory = 0x20,
-                        kMarkCursor = 0x30, kAttrLineNumber = 3;
+constexpr CellAttribute kMarkPc = 0x60, kMarkBreakpoint = 0x0F, kMarkHistory = 0x20, kMarkCursor = 0x30,
+                        kAttrLineNumber = 3;
 constexpr uint16_t kShowAfterRun = 0x1000;
 constexpr uint16_t kCursorMarkSuppressed = 0x8000;
 
-extern uint16_t CodeDisplayMode;     // the next display: 0 disassembly, 2 source
-extern uint32_t CodePaneAddress;     // where a disassembly display starts
-extern uint32_t CodeCursorModeFlag;  // 1 while keys move the code cursor
+extern uint16_t CodeDisplayMode;      // the next display: 0 disassembly, 2 source
+extern uint32_t CodePaneAddress;      // where a disassembly display starts
+extern uint32_t CodeCursorModeFlag;   // 1 while keys move the code cursor
 
 // Indexed by screen row; the pane's rows are screen rows 1 up to the split
 // row. Row 0 is the title row, so the kind at [0] is the row before the first.
 // The value after the last row is the next row's address in disassembly.
 struct CodePaneStateRecord {
-    uint16_t paneMode;                   // kPane...
+    uint16_t paneMode;                        // kPane...
     uint32_t rowValue[kScreenCellRows + 1];   // address, or line number
     uint8_t rowKind[kScreenCellRows + 1];
-    uint16_t moduleIndex;                // of the pane's source file
-    uint32_t lineCount;                  // of the pane's file, as far as known
-    uint32_t pcLine = kNoPcLine;         // the PC's line in the pane's file
+    uint16_t moduleIndex;                       // of the pane's source file
+    uint32_t lineCount;                         // of the pane's file, as far as known
+    uint32_t pcLine = kNoPcLine;                // the PC's line in the pane's file
     uint16_t cursorColumn = kTextStartColumn;   // screen column of the code cursor
-    uint16_t cursorRow = 1;              // screen row of the code cursor
-    uint16_t textColumn = kTextStartColumn;   // 5 + the cursor's position in its line
-    uint16_t markerRow;                  // PC mark, 0 none
+    uint16_t cursorRow = 1;                     // screen row of the code cursor
+    uint16_t textColumn = kTextStartColumn;     // 5 + the cursor's position in its line
+    uint16_t markerRow;                         // PC mark, 0 none
     CellAttribute markerCells[kScreenColumns];
-    uint16_t highlightRow;               // history highlight, 0 none
+    uint16_t highlightRow;   // history highlight, 0 none
     CellAttribute highlightCells[kScreenColumns];
-    uint16_t drawnContent;               // 1 disassembly, 2 source
-    uint32_t savedSourceLine;            // the first row's line when source was left
-    uint16_t showReason;                 // kShowAfterRun after a run, 0 after a step
-    uint16_t cursorMarkSuppress;         // kCursorMarkSuppressed while text is selected
-    uint16_t cursorField;                // disassembly cursor field: column 0, 9 or 21
+    uint16_t drawnContent;         // 1 disassembly, 2 source
+    uint32_t savedSourceLine;      // the first row's line when source was left
+    uint16_t showReason;           // kShowAfterRun after a run, 0 after a step
+    uint16_t cursorMarkSuppress;   // kCursorMarkSuppressed while text is selected
+    uint16_t cursorField;          // disassembly cursor field: column 0, 9 or 21
 };
 extern CodePaneStateRecord CodePane;
 // The pane's file and horizontal offset are CodePaneFileName and
@@ -64,8 +64,8 @@ extern const char* CodePaneTitlePtr;
 constexpr int kPositionHistorySize = 32;
 constexpr uint16_t kHistoryDisasm = 0xFFFE, kHistoryEmpty = 0xFFFF;
 struct PositionHistoryEntry {
-    uint16_t module;         // kHistoryDisasm, kHistoryEmpty or a module index
-    uint32_t value;          // the first row's line or address
+    uint16_t module;   // kHistoryDisasm, kHistoryEmpty or a module index
+    uint32_t value;    // the first row's line or address
     uint16_t kindBefore;
     uint16_t markerRow;
 };
@@ -78,7 +78,7 @@ extern PositionHistoryState CodePositionHistory;
 // ---- The view each code window keeps ----
 constexpr int kViewFileNameSize = 256;
 struct CodeViewRecord {
-    uint32_t firstValue;     // the first row's line (or address)
+    uint32_t firstValue;   // the first row's line (or address)
     uint32_t cursorColumn;
     uint32_t cursorRow;
     uint32_t textColumn;
@@ -162,8 +162,7 @@ uint32_t GetCodeScrollPos();   // for the interface, which also calls it directl
 int GetPcScopeRange(int mode, uint32_t* start, uint32_t* length);
 
 // Runs work with region 1 current, then restores the region it found.
-template <class Work>
-void InCodeRegion(Work&& work)
+template <class Work> void InCodeRegion(Work&& work)
 {
     uint16_t previous = TextScreen.region;
     if (previous != kRegionCode)

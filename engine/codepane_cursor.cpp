@@ -12,10 +12,7 @@ namespace {
 constexpr uint16_t kOffsetStep = 5;
 constexpr uint16_t kDisasmFields[] = {0, 9, 21};
 
-uint32_t CursorLine()
-{
-    return CodePane.rowValue[CodePane.cursorRow];
-}
+uint32_t CursorLine() { return CodePane.rowValue[CodePane.cursorRow]; }
 
 uint32_t LineLength(uint32_t line)
 {
@@ -32,10 +29,7 @@ char CharAt(uint16_t textColumn)
     return text && textColumn >= kTextStartColumn && at < length ? text[at] : 0;
 }
 
-bool IsIdentifierChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // A word starts at the cursor: an identifier character after none, or an
 // opening bracket (not while a keystroke script plays).
@@ -58,7 +52,7 @@ void WalkToWord(bool forward)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int CursorLeftOne()
 {
@@ -88,10 +82,7 @@ int CursorRightOne(uint32_t lineLength)
     return 1;
 }
 
-uint32_t CodeCursorLineLength()
-{
-    return LineLength(CursorLine());
-}
+uint32_t CodeCursorLineLength() { return LineLength(CursorLine()); }
 
 void CursorWordLeft()
 {

@@ -15,12 +15,8 @@
 
 namespace {
 
-
 // The file of the source line that starts at the address, or null.
-const char* LineStartingAt(uint32_t address, uint32_t* line)
-{
-    return FindLineByAddress(address, line);
-}
+const char* LineStartingAt(uint32_t address, uint32_t* line) { return FindLineByAddress(address, line); }
 
 // Rows of one address in display order, as BackUpRows walks them.
 struct VirtualRow {
@@ -43,9 +39,12 @@ void AddRowsOf(uint32_t address, bool label, bool source, VirtualRow* rows, int*
 int KindBefore(uint8_t kind)
 {
     switch (kind) {
-    case kRowLabel: return kRowInstruction;
-    case kRowSourceLine: return kRowLabel;
-    default: return kRowSourceLine;
+    case kRowLabel:
+        return kRowInstruction;
+    case kRowSourceLine:
+        return kRowLabel;
+    default:
+        return kRowSourceLine;
     }
 }
 
@@ -64,7 +63,7 @@ void DrawDisasmRows(int kindBefore)
     CodeScrollPos();
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t PrintDisasmRow(uint32_t address, uint8_t before)
 {
@@ -110,10 +109,7 @@ void DrawDisasmRow(uint16_t row)
         MarkPcRow(row);
 }
 
-void ShowDisasmAtCurrent()
-{
-    DrawDisasmRows(kRowInstruction);
-}
+void ShowDisasmAtCurrent() { DrawDisasmRows(kRowInstruction); }
 
 void DrawDisasm(int kindBefore)
 {

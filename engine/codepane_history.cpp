@@ -9,10 +9,7 @@
 
 PositionHistoryState CodePositionHistory;
 
-void InitPositionHistory()
-{
-    ClearPositionHistory();
-}
+void InitPositionHistory() { ClearPositionHistory(); }
 
 void ClearPositionHistory()
 {

@@ -6,7 +6,7 @@
 #include "engine/codepane.h"
 
 uint16_t PaneTopRow();
-uint16_t PaneEndRow();                 // exclusive: the split row
+uint16_t PaneEndRow();   // exclusive: the split row
 uint16_t PaneRowCount();
 bool PaneShowsSource();
 // The line count of the pane's file as far as it is known; with `find` the

@@ -38,10 +38,10 @@ void RestoreSaved(uint16_t* markedRow, const CellAttribute* saved)
 bool CursorMarkApplies()
 {
     return CodeCursorModeFlag && PaneShowsSource() && !(CodePane.cursorMarkSuppress & kCursorMarkSuppressed) &&
-           CodePane.cursorRow >= PaneTopRow() && CodePane.cursorRow < PaneEndRow();
+        CodePane.cursorRow >= PaneTopRow() && CodePane.cursorRow < PaneEndRow();
 }
 
-}  // namespace
+}   // namespace
 
 void MarkRow(uint16_t row, CellAttribute attribute)
 {
@@ -52,10 +52,7 @@ void MarkRow(uint16_t row, CellAttribute attribute)
     YieldToGui();   // the mark is painted at once
 }
 
-void MarkPcRow(uint16_t row)
-{
-    MarkSaved(row, kMarkPc, &CodePane.markerRow, CodePane.markerCells);
-}
+void MarkPcRow(uint16_t row) { MarkSaved(row, kMarkPc, &CodePane.markerRow, CodePane.markerCells); }
 
 void MarkHistoryRow(uint16_t row)
 {
@@ -63,15 +60,9 @@ void MarkHistoryRow(uint16_t row)
     MarkSaved(row, kMarkHistory, &CodePane.highlightRow, CodePane.highlightCells);
 }
 
-void ClearCurrentLineMarker()
-{
-    RestoreSaved(&CodePane.markerRow, CodePane.markerCells);
-}
+void ClearCurrentLineMarker() { RestoreSaved(&CodePane.markerRow, CodePane.markerCells); }
 
-void ClearHistoryHighlight()
-{
-    RestoreSaved(&CodePane.highlightRow, CodePane.highlightCells);
-}
+void ClearHistoryHighlight() { RestoreSaved(&CodePane.highlightRow, CodePane.highlightCells); }
 
 void ForgetRowMarks()
 {
@@ -91,15 +82,9 @@ void MarkCodeCursorRow(int on)
     MarkRectDirty(0, CodePane.cursorRow, kCursorMarkCells, CodePane.cursorRow + 1);
 }
 
-void UnmarkCodeCursorRow()
-{
-    MarkCodeCursorRow(0);
-}
+void UnmarkCodeCursorRow() { MarkCodeCursorRow(0); }
 
-void RemarkCodeCursorRow()
-{
-    MarkCodeCursorRow(1);
-}
+void RemarkCodeCursorRow() { MarkCodeCursorRow(1); }
 
 void MarkBreakpointLineNumber(uint16_t row)
 {

@@ -56,7 +56,7 @@ void ToDisasm(int atCursor)
     DrawDisasm(kRowInstruction);
 }
 
-}  // namespace
+}   // namespace
 
 void SwitchCodeDisplay(int newMode, int atCursor)
 {
@@ -82,7 +82,4 @@ void ToggleCodeCursorMode()
     RefreshEditCursor();
 }
 
-void PlaceCodeCursorCaret()
-{
-    SetCaretAndPollTarget(CaretColumn(), CodePane.cursorRow);
-}
+void PlaceCodeCursorCaret() { SetCaretAndPollTarget(CaretColumn(), CodePane.cursorRow); }

@@ -57,7 +57,7 @@ int FunctionHolding(uint32_t pc, uint32_t* start, uint32_t* length)
     return pc - *start < *length ? 1 : 0;
 }
 
-}  // namespace
+}   // namespace
 
 int GetPcScopeRange(int mode, uint32_t* start, uint32_t* length)
 {

@@ -91,8 +91,7 @@ bool ScrollInAtBottom()
 }
 
 // A vertical move: the cursor row unmarked first and marked again after.
-template <class Move>
-void CursorMove(Move&& move)
+template <class Move> void CursorMove(Move&& move)
 {
     InCodeRegion([&] {
         UnmarkCodeCursorRow();
@@ -114,7 +113,7 @@ void RedrawFrom(uint32_t first, int kindBefore)
     }
 }
 
-}  // namespace
+}   // namespace
 
 bool MapRangeOf(uint32_t address, uint32_t* start, uint32_t* end)
 {
@@ -266,10 +265,7 @@ void CodePaneThumb(uint32_t position)
     CursorMove([address] { RedrawFrom(address, kRowInstruction); });
 }
 
-void CodeScrollPos()
-{
-    RequestCodeScrollPos(CodeScrollPosValue());
-}
+void CodeScrollPos() { RequestCodeScrollPos(CodeScrollPosValue()); }
 
 uint32_t GetCodeScrollPos()
 {

@@ -102,7 +102,7 @@ void ShowInSourcePane(const char* file, uint32_t firstLine)
     ShowSourceFile(file, firstLine, 1);
 }
 
-}  // namespace
+}   // namespace
 
 void ShowCodeAt(const char* file, uint32_t line)
 {

@@ -18,7 +18,7 @@ void PrintSourceRow(uint16_t row)
     ClearRowFrom(TextScreen.cursorColumn, row);
 }
 
-}  // namespace
+}   // namespace
 
 bool SourceLineExists(const char* file, uint32_t line)
 {

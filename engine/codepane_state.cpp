@@ -42,12 +42,9 @@ uint16_t ClampRow(uint32_t row)
     return static_cast<uint16_t>(row);
 }
 
-}  // namespace
+}   // namespace
 
-uint16_t PaneTopRow()
-{
-    return ScreenRegions[kRegionCode].topRow;
-}
+uint16_t PaneTopRow() { return ScreenRegions[kRegionCode].topRow; }
 
 uint16_t PaneEndRow()
 {
@@ -55,15 +52,9 @@ uint16_t PaneEndRow()
     return end > PaneTopRow() ? end : static_cast<uint16_t>(PaneTopRow() + 1);
 }
 
-uint16_t PaneRowCount()
-{
-    return static_cast<uint16_t>(PaneEndRow() - PaneTopRow());
-}
+uint16_t PaneRowCount() { return static_cast<uint16_t>(PaneEndRow() - PaneTopRow()); }
 
-bool PaneShowsSource()
-{
-    return CodePane.paneMode == kPaneSource;
-}
+bool PaneShowsSource() { return CodePane.paneMode == kPaneSource; }
 
 void SetCodePaneTitle(const char* text)
 {
@@ -118,8 +109,7 @@ void RestoreFileView()
 
 uint32_t PaneLineCount(bool find)
 {
-    bool readerHoldsPaneFile =
-        SourceReader.file[0] && StrEqualNoCase(SourceReader.file, CodePaneFileName) == 0;
+    bool readerHoldsPaneFile = SourceReader.file[0] && StrEqualNoCase(SourceReader.file, CodePaneFileName) == 0;
     if (find && !(readerHoldsPaneFile && SourceReader.knownLineCount != kUnknownLineCount)) {
         // Asking for a line past any file reads it to its end.
         uint16_t mode = ShowSourceMode;

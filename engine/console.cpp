@@ -66,16 +66,13 @@ void CapturePut(uint8_t c)
 
 bool ReachesCommandArea()
 {
-    return !LineCollectorMode && ConsoleCapturePtr == nullptr &&
-           TextScreen.region == kRegionCommand && ConsoleListing && EngineInTaskFlag;
+    return !LineCollectorMode && ConsoleCapturePtr == nullptr && TextScreen.region == kRegionCommand &&
+        ConsoleListing && EngineInTaskFlag;
 }
 
-bool IsCopiedByte(uint8_t c)
-{
-    return c >= 8 && c <= 0xFD;
-}
+bool IsCopiedByte(uint8_t c) { return c >= 8 && c <= 0xFD; }
 
-} // namespace
+}   // namespace
 
 void StartLineCollector(char* buffer, std::size_t size)
 {

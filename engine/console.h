@@ -21,18 +21,18 @@ extern char* LineCollectorEnd;         // one past the last usable byte
 extern uint32_t LineCollectorLength;   // length of the current line
 extern uint32_t LineCollectorCount;    // lines collected
 void StartLineCollector(char* buffer, std::size_t size);
-void StopLineCollector();              // ends a pending line; mode off
+void StopLineCollector();   // ends a pending line; mode off
 
 // Capture into a caller's buffer of at least kCaptureBufferSize bytes; at
 // most screen width - 1 bytes are stored, the rest of the line is dropped.
 constexpr std::size_t kCaptureBufferSize = 200;
-extern char* ConsoleCapturePtr;        // null = off
+extern char* ConsoleCapturePtr;   // null = off
 extern uint16_t ConsoleCaptureColumn;
 void BeginConsoleCapture(char* buffer);
-uint16_t EndConsoleCapture();          // NUL-terminates; returns the length
+uint16_t EndConsoleCapture();   // NUL-terminates; returns the length
 
-extern uint8_t ConsoleListing;         // 1 = console text reaches the command area
-extern uint8_t MacroEchoFlag;          // SALL / LALL
+extern uint8_t ConsoleListing;   // 1 = console text reaches the command area
+extern uint8_t MacroEchoFlag;    // SALL / LALL
 
 // Output-copy file of ">" and ">>" (0 = none).
 extern int32_t CopyFileHandle;
@@ -40,7 +40,7 @@ extern uint16_t CopyFileLeadPending;
 // ">" creates or truncates, ">>" appends (overwriting the closing ^Z) or
 // creates; 0 or -1. An open copy file is closed first.
 int OpenCopyFile(const char* name, int append);
-void CloseCopyFile();                  // writes the closing ^Z
+void CloseCopyFile();   // writes the closing ^Z
 // The copy file is written a buffer at a time: this writes what waits, as
 // the engine does before it waits for a key. A failed write closes the
 // file with message 40.
@@ -50,10 +50,10 @@ void FlushCopyFile();
 extern int32_t CommandInputHandle;
 extern uint32_t CommandInputRounds;
 extern uint8_t CommandInputLastByte;
-int OpenCommandInputFile(const char* name);  // 0 or -1
+int OpenCommandInputFile(const char* name);   // 0 or -1
 void CloseCommandInputFile();
 
-extern uint8_t ConsoleLastChar;        // last character that reached the command area
+extern uint8_t ConsoleLastChar;   // last character that reached the command area
 // 0: the printf escape is '%'; 1: '&', with "&s" strings in target memory.
 extern uint16_t PrintEscapeMode;
 // Set by CheckUserBreak when the user asked to stop a long command.
@@ -85,37 +85,48 @@ struct PrintfArg {
     const char* text = nullptr;   // set for host strings
 
     PrintfArg() = default;
-    PrintfArg(const char* s) : text(s) {}
-    PrintfArg(char* s) : text(s) {}
-    PrintfArg(const unsigned char* s) : text(reinterpret_cast<const char*>(s)) {}
-    PrintfArg(unsigned char* s) : text(reinterpret_cast<const char*>(s)) {}
+    PrintfArg(const char* s)
+        : text(s)
+    {
+    }
+    PrintfArg(char* s)
+        : text(s)
+    {
+    }
+    PrintfArg(const unsigned char* s)
+        : text(reinterpret_cast<const char*>(s))
+    {
+    }
+    PrintfArg(unsigned char* s)
+        : text(reinterpret_cast<const char*>(s))
+    {
+    }
     template <class T, class = std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>>>
-    PrintfArg(T v) : value(static_cast<uint32_t>(v)) {}
+    PrintfArg(T v)
+        : value(static_cast<uint32_t>(v))
+    {
+    }
 };
 
 // The formatting core: sends the formatted text byte by byte to `put`.
-void FormatArgs(void (*put)(int c, void* sink), void* sink, const char* format,
-                const PrintfArg* args, std::size_t count);
+void FormatArgs(void (*put)(int c, void* sink), void* sink, const char* format, const PrintfArg* args,
+                std::size_t count);
 void ConsolePrintfArgs(const char* format, const PrintfArg* args, std::size_t count);
 // Formats into buffer (size bytes, NUL-terminated, output cut to fit);
 // returns the length without the NUL.
-int FormatToBufferArgs(char* buffer, std::size_t size, const char* format,
-                       const PrintfArg* args, std::size_t count);
+int FormatToBufferArgs(char* buffer, std::size_t size, const char* format, const PrintfArg* args, std::size_t count);
 
-template <class... A>
-void ConsolePrintf(const char* format, A... args)
+template <class... A> void ConsolePrintf(const char* format, A... args)
 {
     const PrintfArg list[] = {PrintfArg(), PrintfArg(args)...};
     ConsolePrintfArgs(format, list + 1, sizeof...(A));
 }
-template <class... A>
-int FormatToBuffer(char* buffer, std::size_t size, const char* format, A... args)
+template <class... A> int FormatToBuffer(char* buffer, std::size_t size, const char* format, A... args)
 {
     const PrintfArg list[] = {PrintfArg(), PrintfArg(args)...};
     return FormatToBufferArgs(buffer, size, format, list + 1, sizeof...(A));
 }
-template <std::size_t N, class... A>
-int FormatToBuffer(char (&buffer)[N], const char* format, A... args)
+template <std::size_t N, class... A> int FormatToBuffer(char (&buffer)[N], const char* format, A... args)
 {
     return FormatToBuffer(buffer, N, format, args...);
 }
@@ -149,8 +160,8 @@ void ParseSizeLetter();
 uint32_t EvalArgument();
 uint32_t ParseAddressArg();
 uint32_t ParseValueArg();
-uint32_t ParseNextArg();       // skips one ',' first
-uint32_t ParseNextValueArg();  // skips one ',' first
+uint32_t ParseNextArg();        // skips one ',' first
+uint32_t ParseNextValueArg();   // skips one ',' first
 uint32_t ParseDecimalArg();
 // Locale-independent; the cursor stops at the delimiter.
 void ParseFloatArg(double* out);

@@ -53,7 +53,7 @@ void EraseLastByte()
         FileSeek(CopyFileHandle, -1, 1);
 }
 
-} // namespace
+}   // namespace
 
 void CopyFilePutByte(uint8_t c)
 {

@@ -42,16 +42,12 @@ int NextCommandFileChar()
         return '\r';
     }
     if (key == kCtrlS) {
-        while (ReadKey() == kCtrlS) {
-        }
+        while (ReadKey() == kCtrlS) { }
     }
     return CommandInputHandle != 0 ? c : 0;
 }
 
-int NextInputChar()
-{
-    return CommandInputHandle != 0 ? NextCommandFileChar() : ReadKey();
-}
+int NextInputChar() { return CommandInputHandle != 0 ? NextCommandFileChar() : ReadKey(); }
 
 // Counts idle rounds in which playback ticked; after enough of them the
 // source reader lets go of its file.
@@ -68,7 +64,7 @@ void CountIdleRound()
     }
 }
 
-} // namespace
+}   // namespace
 
 int OpenCommandInputFile(const char* name)
 {

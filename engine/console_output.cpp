@@ -39,12 +39,6 @@ void PrintSignAligned(const char* text)
     ConPuts(text);
 }
 
-void PrintHex8(uint32_t value)
-{
-    ConsolePrintf("%08lx ", value);
-}
+void PrintHex8(uint32_t value) { ConsolePrintf("%08lx ", value); }
 
-void PrintNewlineHex8(uint32_t value)
-{
-    ConsolePrintf("\n%08lx ", value);
-}
+void PrintNewlineHex8(uint32_t value) { ConsolePrintf("\n%08lx ", value); }

@@ -39,7 +39,7 @@ uint64_t ParseListValue()
     return bits;
 }
 
-}  // namespace
+}   // namespace
 
 int ParseDataList(uint64_t values[kDataListMax])
 {

@@ -20,19 +20,25 @@ namespace {
 uint32_t WriteItem(uint32_t address, uint64_t value)
 {
     switch (SizeLetter) {
-    case 'B': WriteByteVerify(address, static_cast<uint8_t>(value)); return 1;
-    case 'W': WriteHalfVerify(address, static_cast<uint16_t>(value)); return 2;
+    case 'B':
+        WriteByteVerify(address, static_cast<uint8_t>(value));
+        return 1;
+    case 'W':
+        WriteHalfVerify(address, static_cast<uint16_t>(value));
+        return 2;
     case 'L': {
         double real;
         std::memcpy(&real, &value, sizeof real);
         WriteTargetDouble(address, real);
         return 8;
     }
-    default: WriteWordVerify(address, static_cast<uint32_t>(value)); return 4;
+    default:
+        WriteWordVerify(address, static_cast<uint32_t>(value));
+        return 4;
     }
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t WriteDataList(uint32_t address)
 {

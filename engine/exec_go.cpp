@@ -131,14 +131,13 @@ void GoFree(int mode)
     AsyncGoMode = 2;
     StepUntilStop();
     const uint32_t start = GetTickCountMs();
-    for (int round = 0; (RunState & kRunRunning) && round < kFreeRunPollRounds &&
-                        GetTickCountMs() - start < kFreeRunPollMs;
-         ++round)
+    for (int round = 0;
+         (RunState & kRunRunning) && round < kFreeRunPollRounds && GetTickCountMs() - start < kFreeRunPollMs; ++round)
         if (WaitForStop(1))
             AbortToMain();   // the prompt loop finishes the stop
 }
 
-}  // namespace
+}   // namespace
 
 void GoCore(int mode)
 {
@@ -192,7 +191,4 @@ void ReportFreeRunStop()
     InCodeRegion([] { RemarkCodeCursorRow(); });
 }
 
-void CmdGo()
-{
-    GoCore(kGoCommand);
-}
+void CmdGo() { GoCore(kGoCommand); }

@@ -12,8 +12,7 @@
 // Runs `run` with a temporary emulator break at address, held beside any
 // other owner's break there. False when the break could not be set (run is
 // not called).
-template <class Run>
-bool WithTemporaryBreak(uint32_t address, Run&& run)
+template <class Run> bool WithTemporaryBreak(uint32_t address, Run&& run)
 {
     HoldEmulatorBreak(address, BreakOwner::kTemporary);
     if (EngineErrorWord)

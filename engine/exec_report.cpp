@@ -32,7 +32,7 @@ void PrintStopPlace(uint32_t address)
     ConsolePrintf("\n\t%s", line);
 }
 
-}  // namespace
+}   // namespace
 
 void ReportStop(int flags)
 {

@@ -14,14 +14,10 @@ uint16_t StepStopFlag = 0;
 
 namespace {
 
-bool StopAskedFor()
-{
-    return ExecStateCode == ExecState::kStopWanted || ExecStateCode == ExecState::kExitAsked;
-}
+bool StopAskedFor() { return ExecStateCode == ExecState::kStopWanted || ExecStateCode == ExecState::kExitAsked; }
 
 // Runs `run` with a temporary break at each address, one inside the other.
-template <class Run>
-bool WithTemporaryBreaks(const uint32_t* addresses, uint32_t count, Run&& run)
+template <class Run> bool WithTemporaryBreaks(const uint32_t* addresses, uint32_t count, Run&& run)
 {
     if (count == 0) {
         run();
@@ -33,7 +29,7 @@ bool WithTemporaryBreaks(const uint32_t* addresses, uint32_t count, Run&& run)
     return outer && inner;
 }
 
-}  // namespace
+}   // namespace
 
 void TraceStepGo(bool single)
 {
@@ -66,10 +62,7 @@ void StepUntilStop()
     }
 }
 
-bool GoWithBreakAt(uint32_t address)
-{
-    return GoWithBreaksAt(&address, 1);
-}
+bool GoWithBreakAt(uint32_t address) { return GoWithBreaksAt(&address, 1); }
 
 bool GoWithBreaksAt(const uint32_t* addresses, uint32_t count)
 {
@@ -93,7 +86,4 @@ uint32_t CurrentStackPointer()
     return RegisterCache.low[kSp];
 }
 
-bool StepReportsStop()
-{
-    return HitBreakpointNumber != 0 || StopAskedFor() || EngineErrorWord != 0;
-}
+bool StepReportsStop() { return HitBreakpointNumber != 0 || StopAskedFor() || EngineErrorWord != 0; }

@@ -19,10 +19,7 @@ namespace {
 
 constexpr uint16_t kSourceStepFirst = 1, kSourceStepFurther = 2, kSourceStepEnded = 16;
 
-uint32_t Pc()
-{
-    return RegisterCache.low[kRowPc];
-}
+uint32_t Pc() { return RegisterCache.low[kRowPc]; }
 
 // Where a source-line step stops, as gdb's next does: at the start of a
 // statement row of another line than the one it steps from. Rows inside
@@ -31,7 +28,12 @@ uint32_t Pc()
 // back to its start, or the caller's next line, is a line of its own.
 class LineStep {
 public:
-    explicit LineStep(uint32_t pc) : inLine_(FindLinePlace(pc, &range_)), from_(range_), hasFrom_(inLine_) {}
+    explicit LineStep(uint32_t pc)
+        : inLine_(FindLinePlace(pc, &range_))
+        , from_(range_)
+        , hasFrom_(inLine_)
+    {
+    }
 
     // Whether the step starts in a line.
     bool StartsInLine() const { return hasFrom_; }
@@ -103,7 +105,7 @@ void StepCommandAt(int stepMode)
         StepCommand(count, stepMode, false);
 }
 
-}  // namespace
+}   // namespace
 
 bool StepInstruction(bool over)
 {
@@ -131,8 +133,7 @@ bool StepSourceLine(bool over)
     SourceStepState = kSourceStepFirst;
     for (;;) {
         stopped = StepInstruction(over);
-        if (stopped || SourceStepState == kSourceStepEnded || StepStopFlag || CheckUserBreak() ||
-            step.StopsAt(Pc()))
+        if (stopped || SourceStepState == kSourceStepEnded || StepStopFlag || CheckUserBreak() || step.StopsAt(Pc()))
             break;
         SourceStepState = kSourceStepFurther;
     }
@@ -177,12 +178,6 @@ void StepCommand(uint32_t count, int stepMode, bool quiet)
     ShowBreakReason(1);
 }
 
-void CmdTrace()
-{
-    StepCommandAt(CodeDisplayMode);
-}
+void CmdTrace() { StepCommandAt(CodeDisplayMode); }
 
-void CmdStep()
-{
-    StepCommandAt(CodeDisplayMode + 1);
-}
+void CmdStep() { StepCommandAt(CodeDisplayMode + 1); }

@@ -28,12 +28,11 @@ namespace {
 uint32_t HighWordAddress(uint32_t address) { return TargetLittleEndian ? address + 4 : address; }
 uint32_t LowWordAddress(uint32_t address) { return TargetLittleEndian ? address : address + 4; }
 
-}  // namespace
+}   // namespace
 
 double ReadTargetDouble(uint32_t address)
 {
-    uint64_t bits = uint64_t{ReadTargetWord(HighWordAddress(address))} << 32 |
-                    ReadTargetWord(LowWordAddress(address));
+    uint64_t bits = uint64_t{ReadTargetWord(HighWordAddress(address))} << 32 | ReadTargetWord(LowWordAddress(address));
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;

@@ -6,26 +6,35 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/interpreter.h"   // EngineErrorWord
-#include "target/memory_layer.h"  // MapRange
+#include "engine/interpreter.h"    // EngineErrorWord
+#include "target/memory_layer.h"   // MapRange
 
 // ---- Key mailbox (written by the windows, read by the engine) ----
 struct EngineInputMailboxRecord {
-    uint16_t character;       // typed character, sign-extended byte; 0 none
-    uint16_t EngineKeyCode;   // low byte special key; high byte non-zero: internal code
-    uint16_t KeyModifierBits; // 1 shift, 8 alt, 0x10 ctrl
-    uint16_t scrollPosition;  // 0..1000 for the scroll codes
-    uint16_t sender;          // WindowKind of the sending window
-    uint16_t mouseColumn;     // click cell: column
-    uint16_t mouseRow;        // click cell: text-screen row (code window row + 1)
+    uint16_t character;         // typed character, sign-extended byte; 0 none
+    uint16_t EngineKeyCode;     // low byte special key; high byte non-zero: internal code
+    uint16_t KeyModifierBits;   // 1 shift, 8 alt, 0x10 ctrl
+    uint16_t scrollPosition;    // 0..1000 for the scroll codes
+    uint16_t sender;            // WindowKind of the sending window
+    uint16_t mouseColumn;       // click cell: column
+    uint16_t mouseRow;          // click cell: text-screen row (code window row + 1)
 };
 extern EngineInputMailboxRecord EngineInputMailbox;
 
 // Engine key codes (low byte of EngineKeyCode).
 enum : uint16_t {
-    KeyPageDown = 0x36, KeyPageUp = 0x37, KeyInsert = 0x38, KeyDelete = 0x39,
-    KeyUp = 0x3A, KeyLeft = 0x3B, KeyRight = 0x3C, KeyDown = 0x3D,
-    KeyHome = 0x3E, KeyEnd = 0x3F, KeyF1 = 0x62, KeyF10 = 0x6B,
+    KeyPageDown = 0x36,
+    KeyPageUp = 0x37,
+    KeyInsert = 0x38,
+    KeyDelete = 0x39,
+    KeyUp = 0x3A,
+    KeyLeft = 0x3B,
+    KeyRight = 0x3C,
+    KeyDown = 0x3D,
+    KeyHome = 0x3E,
+    KeyEnd = 0x3F,
+    KeyF1 = 0x62,
+    KeyF10 = 0x6B,
     KeyQuitCode = 0xFFFF,
 };
 constexpr uint16_t ModShift = 1, ModAlt = 8, ModCtrl = 0x10;   // KeyModifierBits
@@ -56,44 +65,75 @@ extern UiRequestArgsRecord UiRequestArgs;
 // The requests the engine leaves in UiRequestCode (3, 25 and 29-99 are never
 // left).
 enum UiRequest : uint16_t {
-    RequestInspect = 1, RequestModuleList = 2, RequestFind = 4, RequestScroll = 5,
-    RequestRefresh = 6, RequestBreakWindow = 7, RequestTwinWindow = 8, RequestShowInTwin = 9,
-    RequestWatch = 10, RequestMessageBox = 11, RequestListDialog = 12, RequestKeyLegend = 13,
-    RequestHelp = 14, RequestPaste = 15, RequestPageCopy = 16, RequestCycleWindows = 17,
-    RequestSettingsDialog = 18, RequestCopyText = 19, RequestMaximize = 20,
-    RequestResetFixModes = 21, RequestScrollPosition = 22, RequestLineDialog = 23,
-    RequestReloadSettings = 24, RequestPcPosition = 26, RequestHistory = 27,
-    RequestActivate = 28, RequestClose = 100,
+    RequestInspect = 1,
+    RequestModuleList = 2,
+    RequestFind = 4,
+    RequestScroll = 5,
+    RequestRefresh = 6,
+    RequestBreakWindow = 7,
+    RequestTwinWindow = 8,
+    RequestShowInTwin = 9,
+    RequestWatch = 10,
+    RequestMessageBox = 11,
+    RequestListDialog = 12,
+    RequestKeyLegend = 13,
+    RequestHelp = 14,
+    RequestPaste = 15,
+    RequestPageCopy = 16,
+    RequestCycleWindows = 17,
+    RequestSettingsDialog = 18,
+    RequestCopyText = 19,
+    RequestMaximize = 20,
+    RequestResetFixModes = 21,
+    RequestScrollPosition = 22,
+    RequestLineDialog = 23,
+    RequestReloadSettings = 24,
+    RequestPcPosition = 26,
+    RequestHistory = 27,
+    RequestActivate = 28,
+    RequestClose = 100,
 };
 
 extern uint16_t EngineMessageWord;   // status-bar message; 0 none
 // The message word whose text is the emulator's last error (EmuErrorText).
 constexpr uint16_t MessageWordEmuErrorText = 0x1000;
 enum MessageKind : uint16_t {
-    MessagePlain = 0, MessageTableRange = 1, MessageBufferWait = 2, MessageSecondStyle = 3,
-    MessageRawWord = 4, MessageLoadedText = 5, MessageBufferIdle = 6,
+    MessagePlain = 0,
+    MessageTableRange = 1,
+    MessageBufferWait = 2,
+    MessageSecondStyle = 3,
+    MessageRawWord = 4,
+    MessageLoadedText = 5,
+    MessageBufferIdle = 6,
 };
 
 constexpr int MessageBufferSize = 1024;
 extern char MessageBuffer[MessageBufferSize];
-extern uint16_t PendingErrorCode;    // error + 1 (or 800/808/809) kept for the interface
-extern uint16_t ErrorBoxMode;        // ShowError shows a box instead of printing
-extern uint16_t SuppressNextBeep;    // the next message sets no beep
-extern uint16_t StatusPollHold;      // status-pending word shared with the timer
+extern uint16_t PendingErrorCode;   // error + 1 (or 800/808/809) kept for the interface
+extern uint16_t ErrorBoxMode;       // ShowError shows a box instead of printing
+extern uint16_t SuppressNextBeep;   // the next message sets no beep
+extern uint16_t StatusPollHold;     // status-pending word shared with the timer
 // The interface sets 0x8000 before it asks for a one-line scroll; the engine
 // ORs in 1 when it really scrolled by one line.
 extern uint16_t LineScrollFlag;
-extern uint16_t FatalExitFlags;      // bit 0: the start failed or the user chose to end
-extern uint16_t EngineActionActive;  // set while RunEngineAction performs an action
+extern uint16_t FatalExitFlags;       // bit 0: the start failed or the user chose to end
+extern uint16_t EngineActionActive;   // set while RunEngineAction performs an action
 
 // ---- Caret ----
-struct CaretPosition { uint16_t column, row; };   // 0xFFFF = hidden
+struct CaretPosition {
+    uint16_t column, row;
+};   // 0xFFFF = hidden
 extern CaretPosition EngineCaretPos;
-extern CaretPosition CursorCell;                  // row 0xFFFF = none marked
+extern CaretPosition CursorCell;   // row 0xFFFF = none marked
 
 // ---- Poll timers (milliseconds of the system tick) ----
-struct InputPollTimer { uint32_t lastTick, interval; int cachedResult; };
-struct StatusPollTimer { uint32_t lastTick, interval; };
+struct InputPollTimer {
+    uint32_t lastTick, interval;
+    int cachedResult;
+};
+struct StatusPollTimer {
+    uint32_t lastTick, interval;
+};
 extern InputPollTimer InputPoll;
 extern StatusPollTimer StatusPoll;
 
@@ -106,16 +146,16 @@ enum class PluginRequestCode : uint32_t {
     kGo = 4,
     kStep = 5,
     kStop = 6,
-    kSetBreakpoint = 7,    // at the address
-    kClearBreakpoint = 8,  // at the address
-    kRefresh = 9,          // the data windows
+    kSetBreakpoint = 7,     // at the address
+    kClearBreakpoint = 8,   // at the address
+    kRefresh = 9,           // the data windows
     kPcChanged = 10,
     kBeingServed = 0xFF,
 };
 constexpr std::size_t kPluginRequestNameSize = 260;
 struct PluginRequestRecord {
     PluginRequestCode code;
-    uint32_t argument;   // line or address
+    uint32_t argument;                   // line or address
     char name[kPluginRequestNameSize];   // source file name
 };
 extern PluginRequestRecord PluginRequest;
@@ -161,10 +201,18 @@ void EngineBeep();
 
 // ---- Services the interface calls directly (outside the task) ----
 enum EngineAction : int {
-    ActionBreakpointCommand = 0, ActionLoadProgram = 2, ActionWatchDelete = 3,
-    ActionParseAddress = 4, ActionEnterMemory = 5, ActionShowCodeAtPc = 7,
-    ActionJumpCodePane = 8, ActionReloadBreakpoints = 9, ActionSaveBreakpoints = 10,
-    ActionRefresh = 11, ActionToggleTrace = 13, ActionTraceWindowValue = 15,
+    ActionBreakpointCommand = 0,
+    ActionLoadProgram = 2,
+    ActionWatchDelete = 3,
+    ActionParseAddress = 4,
+    ActionEnterMemory = 5,
+    ActionShowCodeAtPc = 7,
+    ActionJumpCodePane = 8,
+    ActionReloadBreakpoints = 9,
+    ActionSaveBreakpoints = 10,
+    ActionRefresh = 11,
+    ActionToggleTrace = 13,
+    ActionTraceWindowValue = 15,
     ActionRtmCommand = 16,
 };
 int RunEngineAction(const char* text, int action);

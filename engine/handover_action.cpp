@@ -75,28 +75,53 @@ void StoreTraceWindowValue()
 void PerformAction(const char* text, int action)
 {
     switch (action) {
-    case ActionBreakpointCommand: CmdBreakpoint(); break;
-    case ActionLoadProgram: LoadProgramFromText(text); break;
-    case ActionWatchDelete: CmdWatchDelete(); break;
-    case ActionParseAddress: ParseAddressAndCount(); break;
-    case ActionEnterMemory: EnterMemoryData(); break;
-    case ActionShowCodeAtPc: ShowCodeAtPc(); break;
-    case ActionJumpCodePane: JumpCodePane(text); break;
+    case ActionBreakpointCommand:
+        CmdBreakpoint();
+        break;
+    case ActionLoadProgram:
+        LoadProgramFromText(text);
+        break;
+    case ActionWatchDelete:
+        CmdWatchDelete();
+        break;
+    case ActionParseAddress:
+        ParseAddressAndCount();
+        break;
+    case ActionEnterMemory:
+        EnterMemoryData();
+        break;
+    case ActionShowCodeAtPc:
+        ShowCodeAtPc();
+        break;
+    case ActionJumpCodePane:
+        JumpCodePane(text);
+        break;
     case ActionReloadBreakpoints:
         ReloadSavedBreakpoints(SavedBreakpointText);
         EngineErrorWord = 0;
         PendingErrorCode = 0;
         break;
-    case ActionSaveBreakpoints: AccessSavedBreakpointText(nullptr); break;
-    case ActionRefresh: RefreshAfterAction(); break;
-    case ActionToggleTrace: ToggleTrace(); break;
-    case ActionTraceWindowValue: StoreTraceWindowValue(); break;
-    case ActionRtmCommand: CmdRtm(); break;
-    default: break;   // 1, 6, 12, 14: nothing
+    case ActionSaveBreakpoints:
+        AccessSavedBreakpointText(nullptr);
+        break;
+    case ActionRefresh:
+        RefreshAfterAction();
+        break;
+    case ActionToggleTrace:
+        ToggleTrace();
+        break;
+    case ActionTraceWindowValue:
+        StoreTraceWindowValue();
+        break;
+    case ActionRtmCommand:
+        CmdRtm();
+        break;
+    default:
+        break;   // 1, 6, 12, 14: nothing
     }
 }
 
-}  // namespace
+}   // namespace
 
 int RunEngineAction(const char* text, int action)
 {

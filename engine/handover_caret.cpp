@@ -16,8 +16,7 @@ bool IsLeadCell(uint16_t column, uint16_t row)
 }
 
 // Applies `change` to the cell and, for a double-byte character, its trail.
-template <class Change>
-void ChangeCursorCells(uint16_t column, uint16_t row, Change change)
+template <class Change> void ChangeCursorCells(uint16_t column, uint16_t row, Change change)
 {
     bool lead = IsLeadCell(column, row);
     change(column, row);
@@ -37,7 +36,7 @@ void SwapToForeground(uint16_t column, uint16_t row)
     MarkCellDirty(column, row);
 }
 
-}  // namespace
+}   // namespace
 
 void SetCaretAndPollTarget(uint16_t column, uint16_t row)
 {
@@ -46,10 +45,7 @@ void SetCaretAndPollTarget(uint16_t column, uint16_t row)
         AbortToMain();   // the prompt loop finishes the stop
 }
 
-void HideEngineCaret()
-{
-    EngineCaretPos = {NoPosition, NoPosition};
-}
+void HideEngineCaret() { EngineCaretPos = {NoPosition, NoPosition}; }
 
 void ShowCursorCell(uint16_t column, uint16_t row)
 {

@@ -60,12 +60,9 @@ const char* BoxText(const char* text)
     return text;
 }
 
-void SoundSystemBeep(void*)
-{
-    SystemBeep();
-}
+void SoundSystemBeep(void*) { SystemBeep(); }
 
-}  // namespace
+}   // namespace
 
 char* LoadMessageText(unsigned id)
 {
@@ -163,7 +160,4 @@ void PostProgressText(const char* text)
     EngineMessageWord = MessageInBuffer;
 }
 
-void EngineBeep()
-{
-    SwitchToGuiStack(SoundSystemBeep, nullptr);
-}
+void EngineBeep() { SwitchToGuiStack(SoundSystemBeep, nullptr); }

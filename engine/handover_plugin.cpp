@@ -26,8 +26,7 @@ void LeaveRequest(uint16_t code, uintptr_t a1, uintptr_t a2 = 0, uintptr_t a3 = 
 
 // Shows code in the first code window's pane, then returns to the region
 // that was current.
-template <class Show>
-void ShowInCodePane(Show show)
+template <class Show> void ShowInCodePane(Show show)
 {
     LeaveRequest(RequestActivateWindow, FirstCodeWindowKind);
     YieldToGui();
@@ -63,25 +62,36 @@ void ServeRequest(PluginRequestCode code, uint32_t argument)
         LeaveRequest(RequestActivateWindow, MemoryWindowKind, argument, 0);
         YieldToGui();
         break;
-    case kGo: KeyRunCommand(0); break;
-    case kStep: KeyRunCommand(3); break;   // trace one step
+    case kGo:
+        KeyRunCommand(0);
+        break;
+    case kStep:
+        KeyRunCommand(3);
+        break;   // trace one step
     case kStop:
         // Only a running target: a break left for later would end the next run.
         if (RunState & kRunRunning)
             RequestForceBreak(1);
         break;
-    case kSetBreakpoint: ChangeBreakpoint(SetBreakpointAt, argument); break;
-    case kClearBreakpoint: ChangeBreakpoint(ClearBreakpointAt, argument); break;
-    case kRefresh: UiRequestCode = RequestRefreshWindows; break;
+    case kSetBreakpoint:
+        ChangeBreakpoint(SetBreakpointAt, argument);
+        break;
+    case kClearBreakpoint:
+        ChangeBreakpoint(ClearBreakpointAt, argument);
+        break;
+    case kRefresh:
+        UiRequestCode = RequestRefreshWindows;
+        break;
     case kPcChanged:
         DrawDisasm(0);
         UiRequestCode = RequestRefreshWindows;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void ServicePluginRequest()
 {

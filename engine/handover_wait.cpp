@@ -23,10 +23,7 @@ constexpr uint16_t TargetHungMessage = 800;
 constexpr uint16_t ProgramFailedMessage = 808;
 constexpr uint16_t ProgramFailedResetMessage = 809;
 
-bool IsInternalCode(uint16_t keyCode)
-{
-    return (keyCode & 0xFF00) != 0;
-}
+bool IsInternalCode(uint16_t keyCode) { return (keyCode & 0xFF00) != 0; }
 
 void TakeKeyFromMailbox()
 {
@@ -42,7 +39,7 @@ void TakeKeyFromMailbox()
     box.EngineKeyCode = 0;
 }
 
-}  // namespace
+}   // namespace
 
 int WaitForGuiInput(uint16_t state)
 {
@@ -61,14 +58,10 @@ int WaitForGuiInput(uint16_t state)
     EngineWaitState = 0;
     ErrorBoxMode = 0;
     TakeKeyFromMailbox();
-    return EngineKeyEvent.character || EngineKeyEvent.keyCode ||
-           IsInternalCode(EngineInputMailbox.EngineKeyCode);
+    return EngineKeyEvent.character || EngineKeyEvent.keyCode || IsInternalCode(EngineInputMailbox.EngineKeyCode);
 }
 
-void ResetKeyRepeatTimer()
-{
-    InputPoll = {GetTickCountMs(), KeyRepeatInterval, 0};
-}
+void ResetKeyRepeatTimer() { InputPoll = {GetTickCountMs(), KeyRepeatInterval, 0}; }
 
 int ThrottledGuiPoll()
 {
@@ -81,15 +74,9 @@ int ThrottledGuiPoll()
     return InputPoll.cachedResult;
 }
 
-void ResetStatusPollTimer()
-{
-    StatusPoll.lastTick = GetTickCountMs();
-}
+void ResetStatusPollTimer() { StatusPoll.lastTick = GetTickCountMs(); }
 
-void SetStatusPollInterval(uint32_t ms)
-{
-    StatusPoll.interval = ms;
-}
+void SetStatusPollInterval(uint32_t ms) { StatusPoll.interval = ms; }
 
 int PollTargetStatus()
 {

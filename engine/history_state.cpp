@@ -24,98 +24,110 @@ constexpr int kHalfRing = kHistoryRingSize / 2;
 
 uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-void WriteWord(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
+void WriteWord(uint8_t* p, uint16_t value)
+{
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
 }
 
-void CheckMemoFile() {
-  int32_t handle = FileOpen(kMemoFileName, kFileRead);
-  if (handle == -1) handle = FileCreate(kMemoFileName);
-  if (handle == -1) {
-    MemoUnavailableFlag = 1;
-    return;
-  }
-  FileClose(handle);
+void CheckMemoFile()
+{
+    int32_t handle = FileOpen(kMemoFileName, kFileRead);
+    if (handle == -1)
+        handle = FileCreate(kMemoFileName);
+    if (handle == -1) {
+        MemoUnavailableFlag = 1;
+        return;
+    }
+    FileClose(handle);
 }
 
-void ForgetHistoryState() {
-  ResetHistoryRing();
-  for (auto& slot : UserKeyMacroSlots) slot[0] = 0;
+void ForgetHistoryState()
+{
+    ResetHistoryRing();
+    for (auto& slot : UserKeyMacroSlots)
+        slot[0] = 0;
 }
 
 // Reads exactly count bytes, else fails.
-bool ReadExactly(int32_t handle, void* buffer, uint32_t count) {
-  return FileRead(handle, buffer, count) == static_cast<int32_t>(count);
+bool ReadExactly(int32_t handle, void* buffer, uint32_t count)
+{
+    return FileRead(handle, buffer, count) == static_cast<int32_t>(count);
 }
 
-bool RecordInRange(const uint8_t* record) {
-  return ReadWord(record) < kHistoryRingSize && ReadWord(record + 2) < kHistoryRingSize &&
-         ReadWord(record + 4) <= 1;
+bool RecordInRange(const uint8_t* record)
+{
+    return ReadWord(record) < kHistoryRingSize && ReadWord(record + 2) < kHistoryRingSize && ReadWord(record + 4) <= 1;
 }
 
-void TakeRecord(const uint8_t* record) {
-  CommandHistoryRing.head = ReadWord(record);
-  CommandHistoryRing.tail = ReadWord(record + 2);
-  CommandHistoryRing.nonEmpty = ReadWord(record + 4);
-  CommandHistoryRing.cursor = CommandHistoryRing.head;
-  std::memcpy(CommandHistoryRing.ring, record + 6, kHistoryRingSize);
+void TakeRecord(const uint8_t* record)
+{
+    CommandHistoryRing.head = ReadWord(record);
+    CommandHistoryRing.tail = ReadWord(record + 2);
+    CommandHistoryRing.nonEmpty = ReadWord(record + 4);
+    CommandHistoryRing.cursor = CommandHistoryRing.head;
+    std::memcpy(CommandHistoryRing.ring, record + 6, kHistoryRingSize);
 }
 
-}  // namespace
+}   // namespace
 
 int IsMemoFileUnavailable() { return MemoUnavailableFlag; }
 
-void LoadHistoryState() {
-  CheckMemoFile();
-  int32_t handle = FileOpen(kHistoryStateFileName, kFileRead);
-  if (handle == -1) return;
-  // A file too short to hold the ring is left alone: it may be another
-  // program's, and nothing in it is used.
-  if (FileSeek(handle, 0, 2) < kHistoryRingSize) {
+void LoadHistoryState()
+{
+    CheckMemoFile();
+    int32_t handle = FileOpen(kHistoryStateFileName, kFileRead);
+    if (handle == -1)
+        return;
+    // A file too short to hold the ring is left alone: it may be another
+    // program's, and nothing in it is used.
+    if (FileSeek(handle, 0, 2) < kHistoryRingSize) {
+        FileClose(handle);
+        return;
+    }
+    FileSeek(handle, 0, 0);
+    CloseSourceFiles();
+    static uint8_t record[kHistoryRecordSize];
+    static char texts[kHistoryTextSectionSize];
+    bool ok = ReadExactly(handle, record, 6 + kHalfRing) && ReadExactly(handle, record + 6 + kHalfRing, kHalfRing) &&
+        RecordInRange(record);
+    int32_t textLength = ok ? FileRead(handle, texts, sizeof texts) : -1;
     FileClose(handle);
-    return;
-  }
-  FileSeek(handle, 0, 0);
-  CloseSourceFiles();
-  static uint8_t record[kHistoryRecordSize];
-  static char texts[kHistoryTextSectionSize];
-  bool ok = ReadExactly(handle, record, 6 + kHalfRing) &&
-            ReadExactly(handle, record + 6 + kHalfRing, kHalfRing) && RecordInRange(record);
-  int32_t textLength = ok ? FileRead(handle, texts, sizeof texts) : -1;
-  FileClose(handle);
-  ok = ok && textLength > 0 && ParseHistoryTexts(texts, textLength);
-  if (ok)
-    TakeRecord(record);
-  else
-    ForgetHistoryState();
+    ok = ok && textLength > 0 && ParseHistoryTexts(texts, textLength);
+    if (ok)
+        TakeRecord(record);
+    else
+        ForgetHistoryState();
 }
 
-void SaveHistoryState() {
-  CloseSourceFiles();
-  static uint8_t record[kHistoryRecordSize];
-  static char texts[kHistoryTextSectionSize];
-  WriteWord(record, CommandHistoryRing.head);
-  WriteWord(record + 2, CommandHistoryRing.tail);
-  WriteWord(record + 4, CommandHistoryRing.nonEmpty);
-  std::memcpy(record + 6, CommandHistoryRing.ring, kHistoryRingSize);
-  uint32_t textLength = BuildHistoryTexts(texts, sizeof texts);
+void SaveHistoryState()
+{
+    CloseSourceFiles();
+    static uint8_t record[kHistoryRecordSize];
+    static char texts[kHistoryTextSectionSize];
+    WriteWord(record, CommandHistoryRing.head);
+    WriteWord(record + 2, CommandHistoryRing.tail);
+    WriteWord(record + 4, CommandHistoryRing.nonEmpty);
+    std::memcpy(record + 6, CommandHistoryRing.ring, kHistoryRingSize);
+    uint32_t textLength = BuildHistoryTexts(texts, sizeof texts);
 
-  // Written beside the old file and renamed over it, so that a failed save
-  // never leaves a broken file behind. The temporary file is made afresh,
-  // never through a link left in its place.
-  FileDelete(kTemporaryStateFileName);
-  int32_t handle = SysOpenFile(kTemporaryStateFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
-  bool ok = handle != -1;
-  ok = ok && FileWrite(handle, record, 6 + kHalfRing) == 6 + kHalfRing;
-  ok = ok && FileWrite(handle, record + 6 + kHalfRing, kHalfRing) == kHalfRing;
-  ok = ok && FileWrite(handle, texts, textLength) == static_cast<int32_t>(textLength);
-  if (handle != -1) FileClose(handle);
-  // An existing file whose name differs in case is the one replaced.
-  ok = ok && std::rename(ResolveFileName(kTemporaryStateFileName).c_str(),
-                         ResolveFileName(kHistoryStateFileName).c_str()) == 0;
-  if (!ok) {
+    // Written beside the old file and renamed over it, so that a failed save
+    // never leaves a broken file behind. The temporary file is made afresh,
+    // never through a link left in its place.
     FileDelete(kTemporaryStateFileName);
-    SetMessage(kMessageHistorySaveFailed, MessagePlain);
-  }
+    int32_t handle = SysOpenFile(kTemporaryStateFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    bool ok = handle != -1;
+    ok = ok && FileWrite(handle, record, 6 + kHalfRing) == 6 + kHalfRing;
+    ok = ok && FileWrite(handle, record + 6 + kHalfRing, kHalfRing) == kHalfRing;
+    ok = ok && FileWrite(handle, texts, textLength) == static_cast<int32_t>(textLength);
+    if (handle != -1)
+        FileClose(handle);
+    // An existing file whose name differs in case is the one replaced.
+    ok = ok &&
+        std::rename(ResolveFileName(kTemporaryStateFileName).c_str(), ResolveFileName(kHistoryStateFileName).c_str()) ==
+            0;
+    if (!ok) {
+        FileDelete(kTemporaryStateFileName);
+        SetMessage(kMessageHistorySaveFailed, MessagePlain);
+    }
 }

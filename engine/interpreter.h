@@ -13,19 +13,19 @@
 constexpr std::size_t kLineBufferSize = 1024;
 constexpr unsigned kMaxCommandWords = 40;
 
-extern char InputLine[kLineBufferSize];          // the line being executed, as read
-extern std::uint8_t WordCount;                   // words made by SplitCommandWords
-extern char* CommandWords[kMaxCommandWords + 1]; // null after the last word
-extern char WordTextArea[kLineBufferSize];       // the words' text
-extern char CommandBuffer[kLineBufferSize];      // line rebuilt for a built-in command
-extern char* ParseCursor;                        // handlers parse their arguments here
-extern std::uint16_t EngineErrorWord;            // 0 ok, else the error of this line
-extern std::uint16_t LastErrorWord;              // error word of the previous line (__ERR__)
-extern std::uint16_t SizeLetter;                 // 'B', 'W', 'D', 'L', 'Q' or 'S'
-extern std::uint16_t DefaultRadix;               // 16 at start; N command
-extern std::uint16_t CurrentCommandWord;         // code - 0x80 of the last keyword (help topic)
-extern std::uint16_t PromptChar;                 // '>' at start; PRMPT command
-extern std::uint16_t PendingBreakpointCommand;   // breakpoint whose command runs next, 0xFFFF skip
+extern char InputLine[kLineBufferSize];            // the line being executed, as read
+extern std::uint8_t WordCount;                     // words made by SplitCommandWords
+extern char* CommandWords[kMaxCommandWords + 1];   // null after the last word
+extern char WordTextArea[kLineBufferSize];         // the words' text
+extern char CommandBuffer[kLineBufferSize];        // line rebuilt for a built-in command
+extern char* ParseCursor;                          // handlers parse their arguments here
+extern std::uint16_t EngineErrorWord;              // 0 ok, else the error of this line
+extern std::uint16_t LastErrorWord;                // error word of the previous line (__ERR__)
+extern std::uint16_t SizeLetter;                   // 'B', 'W', 'D', 'L', 'Q' or 'S'
+extern std::uint16_t DefaultRadix;                 // 16 at start; N command
+extern std::uint16_t CurrentCommandWord;           // code - 0x80 of the last keyword (help topic)
+extern std::uint16_t PromptChar;                   // '>' at start; PRMPT command
+extern std::uint16_t PendingBreakpointCommand;     // breakpoint whose command runs next, 0xFFFF skip
 
 // Keeps the error word of the line across work whose own errors do not
 // count for it: the word is put back when the scope ends.
@@ -54,11 +54,11 @@ extern const CommandHandler CommandHandlerTable[kCommandHandlerCount];
 // ---------------------------------------------------------------------------
 // Line reading and execution.
 
-void ReadNextCommandLine();      // next line into InputLine and CommandBuffer, or AbortToMain
-int GetNextCommandLine();        // 1 with a line in InputLine, 0 when none can be had
-void ExecuteInputLine();         // runs InputLine
-void SplitCommandWords();        // InputLine -> CommandWords; CommandAbort(2) on a bad line
-int SplitLineWords();            // the same without the abort: 0 on a bad line (no words)
+void ReadNextCommandLine();   // next line into InputLine and CommandBuffer, or AbortToMain
+int GetNextCommandLine();     // 1 with a line in InputLine, 0 when none can be had
+void ExecuteInputLine();      // runs InputLine
+void SplitCommandWords();     // InputLine -> CommandWords; CommandAbort(2) on a bad line
+int SplitLineWords();         // the same without the abort: 0 on a bad line (no words)
 void ExecuteCommandLine();
 void ExecuteCommandWord();
 void RunBuiltinCommand(std::uint8_t code, unsigned keywordLength);
@@ -88,21 +88,21 @@ void CmdNotAvailable();
 // ---------------------------------------------------------------------------
 // The interpreter's own built-ins (handlers of CommandHandlerTable).
 
-void CmdPrompt();   // PRMPT c
-void CmdRadix();    // N 16 | N 10
-void CmdVersion();  // VER
-void CmdExit();     // EXIT (and Q)
-void CmdTime();     // TIME [CLR]
-void CmdHelp();     // HELP [name]
-void CmdNothing();  // MEM: accepted, does nothing
+void CmdPrompt();    // PRMPT c
+void CmdRadix();     // N 16 | N 10
+void CmdVersion();   // VER
+void CmdExit();      // EXIT (and Q)
+void CmdTime();      // TIME [CLR]
+void CmdHelp();      // HELP [name]
+void CmdNothing();   // MEM: accepted, does nothing
 
 // Control words run on the word vector (codes 0x8C-0x9F of the interpreter).
-void CmdSymbolAssign();  // . name=value | . name=CAN | . name
-void CmdWait();          // WAIT [n]
-void CmdPrintf();        // PRINTF format,arg,...
-void CmdCopyNew();       // > file
-void CmdCopyAppend();    // >> file
-void CmdCommandFile();   // < file
+void CmdSymbolAssign();   // . name=value | . name=CAN | . name
+void CmdWait();           // WAIT [n]
+void CmdPrintf();         // PRINTF format,arg,...
+void CmdCopyNew();        // > file
+void CmdCopyAppend();     // >> file
+void CmdCommandFile();    // < file
 void CmdHome();
 void CmdLocate();
 void CmdCls();

@@ -14,44 +14,55 @@ namespace {
 constexpr int kCtrlS = 0x13;
 
 // A line of the running body, or of the keyboard in its place for KEYIN.
-int NextMacroLine() {
-  if (MacroBreakFlag != 0) return 0;
-  const int key = PollKey();
-  if (key == kKeyEsc) {
-    MacroBreakFlag = 2;
-    return 0;
-  }
-  if (key == kCtrlS) ReadKey();
-  if (MacroNextLine() == 0) return 0;
-  const char* text = InputLine;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (BlockLineMode == 0 && KeywordPrefixLength("KEYIN", text) != 0) {
-    EditCommandLine(InputLine);
-  } else {
-    EchoMacroLine();
-  }
-  return 1;
-}
-
-}  // namespace
-
-int GetNextCommandLine() {
-  if (ConsoleLastChar == '?' && BlockLineMode == 0) ConPutChar('\b');
-  if (BuiltinQueueActive && NextBuiltinQueueLine()) return 1;
-  if (TakeBreakpointCommand()) return 1;
-  if (MacroNestingDepth > 0) return NextMacroLine();
-  if (MacroBreakFlag == 2) {
-    while (PollKey() != 0) {
+int NextMacroLine()
+{
+    if (MacroBreakFlag != 0)
+        return 0;
+    const int key = PollKey();
+    if (key == kKeyEsc) {
+        MacroBreakFlag = 2;
+        return 0;
     }
-  }
-  MacroBreakFlag = 0;
-  EditCommandLine(InputLine);
-  return 1;
+    if (key == kCtrlS)
+        ReadKey();
+    if (MacroNextLine() == 0)
+        return 0;
+    const char* text = InputLine;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (BlockLineMode == 0 && KeywordPrefixLength("KEYIN", text) != 0) {
+        EditCommandLine(InputLine);
+    } else {
+        EchoMacroLine();
+    }
+    return 1;
 }
 
-void ReadNextCommandLine() {
-  KeyNestingCounter = 0;
-  if (GetNextCommandLine() == 0) AbortToMain();
-  StrCopyLen(CommandBuffer, InputLine);
-  ParseCursor = CommandBuffer;
+}   // namespace
+
+int GetNextCommandLine()
+{
+    if (ConsoleLastChar == '?' && BlockLineMode == 0)
+        ConPutChar('\b');
+    if (BuiltinQueueActive && NextBuiltinQueueLine())
+        return 1;
+    if (TakeBreakpointCommand())
+        return 1;
+    if (MacroNestingDepth > 0)
+        return NextMacroLine();
+    if (MacroBreakFlag == 2) {
+        while (PollKey() != 0) { }
+    }
+    MacroBreakFlag = 0;
+    EditCommandLine(InputLine);
+    return 1;
+}
+
+void ReadNextCommandLine()
+{
+    KeyNestingCounter = 0;
+    if (GetNextCommandLine() == 0)
+        AbortToMain();
+    StrCopyLen(CommandBuffer, InputLine);
+    ParseCursor = CommandBuffer;
 }

@@ -11,7 +11,7 @@
 // 7 right, 8 down, 9 home/clear, 10 end/help, 11-20 F1-F10; 0 any other.
 constexpr int kKeyNumberCount = 21;
 constexpr int kKeyFunctionCount = 72;
-constexpr int kCtrlLetterCount = 27;    // control characters 0..26
+constexpr int kCtrlLetterCount = 27;   // control characters 0..26
 constexpr int kCtrlDigitCount = 10;
 constexpr int kUserKeyMacroCount = 10;
 constexpr int kUserKeyMacroTextSize = 1024;
@@ -55,30 +55,30 @@ extern char UserKeyMacroSlots[kUserKeyMacroCount][kUserKeyMacroTextSize];
 
 // The state beside the typed-input queue (TypedInputQueue, engine/handover.h).
 struct TypedInputStateRecord {
-  uint16_t initMacroChecked; // "<init.mcr" is typed at most once
-  uint16_t started;          // the queue has delivered its first character
-  uint8_t previous;          // the previous typed character
+    uint16_t initMacroChecked;   // "<init.mcr" is typed at most once
+    uint16_t started;            // the queue has delivered its first character
+    uint8_t previous;            // the previous typed character
 };
 extern TypedInputStateRecord TypedInputState;
 
 struct KeystrokeRecordState {
-  int handle;                // 0 = none
-  char fileName[258];
+    int handle;   // 0 = none
+    char fileName[258];
 };
 extern KeystrokeRecordState KeystrokeRecordFile;
 
-constexpr int kScriptLineSize = 130;  // a script line of at most 129 characters
+constexpr int kScriptLineSize = 130;   // a script line of at most 129 characters
 struct KeystrokeScriptState {
-  int handle;                // 0 = none
-  char line[kScriptLineSize];
-  const char* typing;        // into the line being typed, null when none
-  int16_t ticks;
-  uint16_t lineDelay;        // *TM_MAX
-  uint16_t keyDelay;         // *TM_KEY
-  uint8_t lastTickByte;
-  // A key that a key poll's step typed, kept for the next key read.
-  bool keyHeld;
-  KeyEvent heldKey;
+    int handle;   // 0 = none
+    char line[kScriptLineSize];
+    const char* typing;   // into the line being typed, null when none
+    int16_t ticks;
+    uint16_t lineDelay;   // *TM_MAX
+    uint16_t keyDelay;    // *TM_KEY
+    uint8_t lastTickByte;
+    // A key that a key poll's step typed, kept for the next key read.
+    bool keyHeld;
+    KeyEvent heldKey;
 };
 extern KeystrokeScriptState KeystrokeScript;
 
@@ -116,4 +116,3 @@ void OpenKeystrokeFiles();
 void CloseKeystrokeRecordFile();
 // Prints, once, what went wrong opening those files (after the banner).
 void PrintKeystrokeFileReport();
-

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 constexpr int kHistoryRingSize = 1400;
-constexpr int kWorkingLineSize = 256;         // 255 characters and a NUL
-constexpr int kCommandLineBufferSize = 1024;  // every caller's line buffer
+constexpr int kWorkingLineSize = 256;          // 255 characters and a NUL
+constexpr int kCommandLineBufferSize = 1024;   // every caller's line buffer
 constexpr int kHistoryTextSectionSize = 4096;
-constexpr int kHistoryRecordSize = 6 + kHistoryRingSize;  // 1406
+constexpr int kHistoryRecordSize = 6 + kHistoryRingSize;   // 1406
 constexpr const char* kHistoryStateFileName = "RVDVR4120T.DAT";
 constexpr const char* kMemoFileName = "Memo.VD";
 
@@ -18,29 +18,29 @@ constexpr int kHistoryOlder = 1;
 constexpr int kSymbolSearch = 0x80;
 
 struct CommandHistoryRingState {
-  uint8_t ring[kHistoryRingSize];
-  uint16_t head;      // where the next line will be written
-  uint16_t tail;      // start of the oldest line
-  uint16_t cursor;    // browse position; a symbol index during completion
-  uint16_t nonEmpty;  // 0 while the ring holds no line
+    uint8_t ring[kHistoryRingSize];
+    uint16_t head;       // where the next line will be written
+    uint16_t tail;       // start of the oldest line
+    uint16_t cursor;     // browse position; a symbol index during completion
+    uint16_t nonEmpty;   // 0 while the ring holds no line
 };
 extern CommandHistoryRingState CommandHistoryRing;
 
 // The line editor's state of the line being edited (alive during EditLine).
 struct LineEditorState {
-  char line[kWorkingLineSize];
-  char saved[kWorkingLineSize];  // kept while a list dialog is open
-  int cursor;
-  int end;
-  uint16_t startColumn;
-  uint8_t* scrollBackMark;       // the scroll-back ring's end when the line began
-  uint16_t insertMode;           // 1 insert, 0 overwrite
-  uint16_t browsing;             // history keys browse with a fixed prefix
-  uint16_t redraw;
-  int maxLength;                 // at most kWorkingLineSize - 1
-  uint16_t trailPending;         // the next byte is the trail of a stored lead
-  uint16_t dropTrail;            // a refused lead byte's trail is dropped too
-  uint16_t overlong;             // a byte did not fit: the line is refused
+    char line[kWorkingLineSize];
+    char saved[kWorkingLineSize];   // kept while a list dialog is open
+    int cursor;
+    int end;
+    uint16_t startColumn;
+    uint8_t* scrollBackMark;   // the scroll-back ring's end when the line began
+    uint16_t insertMode;       // 1 insert, 0 overwrite
+    uint16_t browsing;         // history keys browse with a fixed prefix
+    uint16_t redraw;
+    int maxLength;           // at most kWorkingLineSize - 1
+    uint16_t trailPending;   // the next byte is the trail of a stored lead
+    uint16_t dropTrail;      // a refused lead byte's trail is dropped too
+    uint16_t overlong;       // a byte did not fit: the line is refused
 };
 extern LineEditorState LineEditor;
 

@@ -16,107 +16,119 @@ namespace {
 // The original table held 4-byte pointers; the text area keeps that size.
 constexpr unsigned kOriginalPointerSize = 4;
 
-}  // namespace
+}   // namespace
 
-void MacroStorageInit() {
-  const std::uint32_t area = MacroAreaSize * 16;
-  const unsigned capacity = area / 64 + 100;
-  const std::uint32_t textSize = area - capacity * kOriginalPointerSize;
-  // A new start of the engine task makes the table again.
-  FreeMem(MacroTable.entries);
-  FreeMem(MacroTable.textStart);
-  auto** entries = static_cast<char**>(AllocMem(capacity * sizeof(char*)));
-  auto* text = static_cast<char*>(AllocMem(textSize));
-  if (entries == nullptr || text == nullptr) {
-    FreeMem(entries);
-    FreeMem(text);
-    entries = nullptr;
-    text = nullptr;
-  }
-  MacroTable.entries = entries;
-  MacroTable.capacity = entries != nullptr ? capacity : 0;
-  MacroTable.textStart = text;
-  MacroTable.textEnd = text != nullptr ? text + textSize : nullptr;
-  MacroStorageReset();
-}
-
-void MacroStorageReset() {
-  MacroTable.fill = MacroTable.textStart;
-  MacroTable.count = 0;
-  if (MacroTable.entries != nullptr) {
-    std::memset(MacroTable.entries, 0, MacroTable.capacity * sizeof(char*));
-    std::memset(MacroTable.textStart, 0, static_cast<std::size_t>(MacroTable.textEnd - MacroTable.textStart));
-  }
-  MacroUndo = MacroUndoRecord{};
-  StartBuiltinQueue();
-  MacroEchoFlag = 1;
-  ConsoleListing = 0;
-}
-
-const char* MacroEntryBody(unsigned index) {
-  const char* name = MacroTable.entries[index];
-  return name + std::strlen(name) + 1;
-}
-
-std::size_t MacroEntryTextLength(const char* text) {
-  const std::size_t name = std::strlen(text) + 1;
-  return name + std::strlen(text + name) + 1;
-}
-
-int FindMacroEntry(const char* name) {
-  for (unsigned i = 0; i < MacroTable.count; ++i) {
-    if (StrCmpUnsigned(MacroTable.entries[i], name) == 0) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-int FindKeywordEntry(const char* word, unsigned* length) {
-  for (unsigned i = 0; i < MacroTable.count; ++i) {
-    const std::uint32_t n = KeywordPrefixLengthOrNull(MacroTable.entries[i], word);
-    if (n != 0) {
-      *length = n;
-      return static_cast<int>(i);
+void MacroStorageInit()
+{
+    const std::uint32_t area = MacroAreaSize * 16;
+    const unsigned capacity = area / 64 + 100;
+    const std::uint32_t textSize = area - capacity * kOriginalPointerSize;
+    // A new start of the engine task makes the table again.
+    FreeMem(MacroTable.entries);
+    FreeMem(MacroTable.textStart);
+    auto** entries = static_cast<char**>(AllocMem(capacity * sizeof(char*)));
+    auto* text = static_cast<char*>(AllocMem(textSize));
+    if (entries == nullptr || text == nullptr) {
+        FreeMem(entries);
+        FreeMem(text);
+        entries = nullptr;
+        text = nullptr;
     }
-  }
-  return -1;
+    MacroTable.entries = entries;
+    MacroTable.capacity = entries != nullptr ? capacity : 0;
+    MacroTable.textStart = text;
+    MacroTable.textEnd = text != nullptr ? text + textSize : nullptr;
+    MacroStorageReset();
 }
 
-void InsertMacroEntry(unsigned index, char* text) {
-  char** e = MacroTable.entries;
-  std::memmove(e + index + 1, e + index, (MacroTable.count - index) * sizeof(char*));
-  e[index] = text;
-  ++MacroTable.count;
+void MacroStorageReset()
+{
+    MacroTable.fill = MacroTable.textStart;
+    MacroTable.count = 0;
+    if (MacroTable.entries != nullptr) {
+        std::memset(MacroTable.entries, 0, MacroTable.capacity * sizeof(char*));
+        std::memset(MacroTable.textStart, 0, static_cast<std::size_t>(MacroTable.textEnd - MacroTable.textStart));
+    }
+    MacroUndo = MacroUndoRecord{};
+    StartBuiltinQueue();
+    MacroEchoFlag = 1;
+    ConsoleListing = 0;
 }
 
-void RemoveMacroEntry(unsigned index) {
-  char** e = MacroTable.entries;
-  --MacroTable.count;
-  std::memmove(e + index, e + index + 1, (MacroTable.count - index) * sizeof(char*));
-  e[MacroTable.count] = nullptr;
+const char* MacroEntryBody(unsigned index)
+{
+    const char* name = MacroTable.entries[index];
+    return name + std::strlen(name) + 1;
 }
 
-void ReclaimMacroText(char* text) {
-  const std::size_t length = MacroEntryTextLength(text);
-  char* const end = text + length;
-  if (end != MacroTable.fill) {
-    std::memmove(text, end, static_cast<std::size_t>(MacroTable.fill - end));
+std::size_t MacroEntryTextLength(const char* text)
+{
+    const std::size_t name = std::strlen(text) + 1;
+    return name + std::strlen(text + name) + 1;
+}
+
+int FindMacroEntry(const char* name)
+{
     for (unsigned i = 0; i < MacroTable.count; ++i) {
-      if (MacroTable.entries[i] > text) MacroTable.entries[i] -= length;
+        if (StrCmpUnsigned(MacroTable.entries[i], name) == 0)
+            return static_cast<int>(i);
     }
-  }
-  MacroTable.fill -= length;
+    return -1;
 }
 
-void UpperCaseName(char* out, const char* in, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto c = static_cast<std::uint8_t>(in[i]);
-    if (IsSjisLead(c) && i + 1 < length) {
-      out[i] = in[i];
-      ++i;
-      out[i] = in[i];
-    } else {
-      out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : in[i];
+int FindKeywordEntry(const char* word, unsigned* length)
+{
+    for (unsigned i = 0; i < MacroTable.count; ++i) {
+        const std::uint32_t n = KeywordPrefixLengthOrNull(MacroTable.entries[i], word);
+        if (n != 0) {
+            *length = n;
+            return static_cast<int>(i);
+        }
     }
-  }
-  out[length] = '\0';
+    return -1;
+}
+
+void InsertMacroEntry(unsigned index, char* text)
+{
+    char** e = MacroTable.entries;
+    std::memmove(e + index + 1, e + index, (MacroTable.count - index) * sizeof(char*));
+    e[index] = text;
+    ++MacroTable.count;
+}
+
+void RemoveMacroEntry(unsigned index)
+{
+    char** e = MacroTable.entries;
+    --MacroTable.count;
+    std::memmove(e + index, e + index + 1, (MacroTable.count - index) * sizeof(char*));
+    e[MacroTable.count] = nullptr;
+}
+
+void ReclaimMacroText(char* text)
+{
+    const std::size_t length = MacroEntryTextLength(text);
+    char* const end = text + length;
+    if (end != MacroTable.fill) {
+        std::memmove(text, end, static_cast<std::size_t>(MacroTable.fill - end));
+        for (unsigned i = 0; i < MacroTable.count; ++i) {
+            if (MacroTable.entries[i] > text)
+                MacroTable.entries[i] -= length;
+        }
+    }
+    MacroTable.fill -= length;
+}
+
+void UpperCaseName(char* out, const char* in, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<std::uint8_t>(in[i]);
+        if (IsSjisLead(c) && i + 1 < length) {
+            out[i] = in[i];
+            ++i;
+            out[i] = in[i];
+        } else {
+            out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : in[i];
+        }
+    }
+    out[length] = '\0';
 }

@@ -15,48 +15,48 @@ extern const char* const DumpItemFormats[9];
 
 // A dump line reads at most this many bytes; longer lines are clipped.
 constexpr uint32_t kDumpLineBytes = 128;
-constexpr uint32_t kMaxDumpCount = 32;       // items per line, B W D
-constexpr uint32_t kMaxAsciiCount = 128;     // characters per line, A
+constexpr uint32_t kMaxDumpCount = 32;     // items per line, B W D
+constexpr uint32_t kMaxAsciiCount = 128;   // characters per line, A
 
 // The last dump: where the next D starts and what it showed; also the
 // result of parsing a dump range for a watch entry.
 struct DumpStateRecord {
-    uint32_t next;          // address after the last line
-    uint32_t end;           // end of the range parsed (start when none)
-    uint8_t radix;          // kept from one D to the next
-    const char* format;     // item format, null for A, L and S
-    uint32_t count;         // items per line
-    uint16_t size;          // size letter: B W D L S A
+    uint32_t next;        // address after the last line
+    uint32_t end;         // end of the range parsed (start when none)
+    uint8_t radix;        // kept from one D to the next
+    const char* format;   // item format, null for A, L and S
+    uint32_t count;       // items per line
+    uint16_t size;        // size letter: B W D L S A
 };
 extern DumpStateRecord DumpState;
 
 // The memory window's format record.
 struct MemoryViewFormat {
-    uint32_t start;         // address of line 0
+    uint32_t start;   // address of line 0
     uint8_t radix;
     const char* format;
-    uint32_t itemsPerLine;  // 0: the unit's default
-    uint32_t unitSize;      // bytes per item
-    uint32_t unitIndex;     // into kMemoryUnitLetters
+    uint32_t itemsPerLine;   // 0: the unit's default
+    uint32_t unitSize;       // bytes per item
+    uint32_t unitIndex;      // into kMemoryUnitLetters
     uint32_t digitWidth;
-    uint32_t recompute;     // kKeepFormat, kRecomputeFormat, kRecomputeOnly
+    uint32_t recompute;   // kKeepFormat, kRecomputeFormat, kRecomputeOnly
 };
 constexpr uint32_t kKeepFormat = 0, kRecomputeFormat = 1, kRecomputeOnly = 2;
 constexpr char kMemoryUnitLetters[] = "BWDSLTA";
 
 // Line modes of PrintDumpLine.
-constexpr int kDumpLineCommand = 0;   // new line first, raw float bytes, ASCII column
-constexpr int kDumpLineNamed = 1;     // the symbol at the line's address, row cleared
-constexpr int kDumpLineWindow = 2;    // a memory-window line
-constexpr int kDumpLineMarker = 0x80; // + the first shown item: a window line with marker
+constexpr int kDumpLineCommand = 0;     // new line first, raw float bytes, ASCII column
+constexpr int kDumpLineNamed = 1;       // the symbol at the line's address, row cleared
+constexpr int kDumpLineWindow = 2;      // a memory-window line
+constexpr int kDumpLineMarker = 0x80;   // + the first shown item: a window line with marker
 
 // ---- Commands (handlers of the command table) ----
-void CmdDump();      // D DB DW DD DL DS DA
-void CmdMove();      // M start,end,destination
-void CmdFill();      // F[size] start,end,data-list
-void CmdSearch();    // S[size] start,end,data-list
-void CmdCompare();   // C start,end,destination
-void CmdCalculate(); // H value[,value]
+void CmdDump();        // D DB DW DD DL DS DA
+void CmdMove();        // M start,end,destination
+void CmdFill();        // F[size] start,end,data-list
+void CmdSearch();      // S[size] start,end,data-list
+void CmdCompare();     // C start,end,destination
+void CmdCalculate();   // H value[,value]
 
 // Mode 0 runs D at the parse cursor (which stands on the size letter);
 // mode 1 only parses the range into DumpState for a watch entry. 0 done,
@@ -65,13 +65,11 @@ int DumpMemoryCore(int mode);
 // One line of `count` items of the size in SizeLetter; returns the address
 // after it. A command line at an unmapped address shows message 108 and
 // sets EngineErrorWord.
-uint32_t PrintDumpLine(uint32_t address, uint8_t radix, const char* format, uint32_t count,
-                       int lineMode);
+uint32_t PrintDumpLine(uint32_t address, uint8_t radix, const char* format, uint32_t count, int lineMode);
 // Line `line` of the memory window into buffer (kCaptureBufferSize bytes),
 // with the offset marker when cursorColumn is not 0; a null buffer only
 // recomputes the format. Returns the length of the text.
-uint16_t FormatMemoryWindowLine(char* buffer, uint32_t line, MemoryViewFormat* format,
-                                uint32_t cursorColumn);
+uint16_t FormatMemoryWindowLine(char* buffer, uint32_t line, MemoryViewFormat* format, uint32_t cursorColumn);
 
 // Shows the paging prompt and waits for a key: 1 when it was ^C or Esc.
 int PagingPrompt();

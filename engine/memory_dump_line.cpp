@@ -49,7 +49,7 @@ void PrintAddressColumn(uint32_t address, int lineMode, uint32_t itemBytes)
 uint32_t SignExtend(uint32_t value, uint32_t bytes)
 {
     return bytes == 1 ? static_cast<uint32_t>(static_cast<int8_t>(value))
-         : bytes == 2 ? static_cast<uint32_t>(static_cast<int16_t>(value))
+        : bytes == 2  ? static_cast<uint32_t>(static_cast<int16_t>(value))
                       : value;
 }
 
@@ -126,7 +126,7 @@ void PrintUnreadable(uint16_t size, uint8_t radix, uint32_t count)
         ConPutChar(' ');
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t PrintDumpLine(uint32_t address, uint8_t radix, const char* format, uint32_t count, int lineMode)
 {

@@ -29,7 +29,7 @@ void RecomputeFormat(MemoryViewFormat* f)
     f->digitWidth = DumpDigitWidth(size, f->radix);
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t FormatMemoryWindowLine(char* buffer, uint32_t line, MemoryViewFormat* f, uint32_t cursorColumn)
 {
@@ -48,8 +48,8 @@ uint16_t FormatMemoryWindowLine(char* buffer, uint32_t line, MemoryViewFormat* f
     const uint16_t savedSize = SizeLetter;
     SizeLetter = static_cast<uint16_t>(kMemoryUnitLetters[f->unitIndex]);
     uint32_t address = f->start + line * f->itemsPerLine * f->unitSize;
-    int mode = cursorColumn ? kDumpLineMarker + static_cast<int>(std::min<uint32_t>(cursorColumn, 0x7F))
-                            : kDumpLineWindow;
+    int mode =
+        cursorColumn ? kDumpLineMarker + static_cast<int>(std::min<uint32_t>(cursorColumn, 0x7F)) : kDumpLineWindow;
     BeginConsoleCapture(buffer);
     PrintDumpLine(address, f->radix, f->format, f->itemsPerLine, mode);
     uint16_t length = EndConsoleCapture();

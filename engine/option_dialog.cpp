@@ -33,9 +33,14 @@ OptDialog* Current = nullptr;
 std::size_t ValueWidth(OptionType t)
 {
     switch (t) {
-    case OptionType::kHex8: case OptionType::kDecimal8: return 1;
-    case OptionType::kHex16: case OptionType::kDecimal16: return 2;
-    default: return 4;
+    case OptionType::kHex8:
+    case OptionType::kDecimal8:
+        return 1;
+    case OptionType::kHex16:
+    case OptionType::kDecimal16:
+        return 2;
+    default:
+        return 4;
     }
 }
 
@@ -116,7 +121,7 @@ bool SelectedItemIs(void* window, int control, const char* text)
     char item[kLineBufferSize];
     const int selected = SelectedControlItem(window, control);
     return selected >= 0 && ControlItemText(window, control, selected, item, sizeof item) >= 0 &&
-           std::strcmp(item, text) == 0;
+        std::strcmp(item, text) == 0;
 }
 
 bool FlagsFollowBox(const OptionDescriptor& row)
@@ -177,7 +182,11 @@ bool IsHexadecimalEdit(OptionType t)
 // While one lives, numbers are read in the radix given.
 class RadixScope {
 public:
-    explicit RadixScope(uint16_t radix) : saved_(DefaultRadix) { DefaultRadix = radix; }
+    explicit RadixScope(uint16_t radix)
+        : saved_(DefaultRadix)
+    {
+        DefaultRadix = radix;
+    }
     ~RadixScope() { DefaultRadix = saved_; }
     RadixScope(const RadixScope&) = delete;
     RadixScope& operator=(const RadixScope&) = delete;
@@ -281,7 +290,7 @@ void DialogCommand(void* window, void* context, int control, int notification)
 
 const DialogHandler kOptDialogHandler = {DialogInitialise, DialogCommand};
 
-}  // namespace
+}   // namespace
 
 int RunOptDialog(int resource, int16_t helpContext, int count, OptionDescriptor* table)
 {

@@ -14,9 +14,12 @@ constexpr std::size_t kWordDigits = 8;
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -33,7 +36,7 @@ std::size_t TokenLength(const char* p, bool equalsEnds)
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t ParseHex64(uint32_t* high, uint32_t* low)
 {

@@ -16,8 +16,7 @@ inline bool IsValueType(OptionType t)
 }
 inline bool IsCallbackType(OptionType t)
 {
-    return t == OptionType::kCallback || t == OptionType::kCallbackAfterRead ||
-           t == OptionType::kCallbackOnSelect;
+    return t == OptionType::kCallback || t == OptionType::kCallbackAfterRead || t == OptionType::kCallbackOnSelect;
 }
 // The member of a family of three (check, radio, choice, check-off): 0 for
 // 8 bits, 1 for 16, 2 for 32; -1 outside the family that starts at first.
@@ -26,10 +25,7 @@ inline int FamilyMember(OptionType t, OptionType first)
     const int n = static_cast<int>(t) - static_cast<int>(first);
     return n >= 0 && n < 3 ? n : -1;
 }
-inline std::size_t FamilyBytes(int member)
-{
-    return std::size_t{1} << member;
-}
+inline std::size_t FamilyBytes(int member) { return std::size_t{1} << member; }
 
 // The variable of `bytes` (1, 2 or 4) at p.
 uint32_t LoadVariable(const void* p, std::size_t bytes);

@@ -10,10 +10,7 @@ uint16_t OptionPositiveFlag = 1;
 
 namespace {
 
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // What may follow a keyword: the end, a blank or control byte, ',' or '='.
 bool EndsKeyword(char c)
@@ -59,8 +56,7 @@ int FindPositionalRow(int count, const OptionDescriptor* table, int from)
 {
     for (int i = from; i < count; ++i) {
         const OptionType t = TypeOf(table[i]);
-        if ((table[i].flags & kOptGroupEnd) ||
-            (!table[i].keyword && (IsValueType(t) || IsCallbackType(t))))
+        if ((table[i].flags & kOptGroupEnd) || (!table[i].keyword && (IsValueType(t) || IsCallbackType(t))))
             return i;
     }
     return -1;
@@ -95,7 +91,7 @@ int ApplyKeywordRow(OptionDescriptor& row, int i, bool negated)
     return (row.flags & kOptKeywordTakesValue) && !negated ? i + 1 : -1;
 }
 
-}  // namespace
+}   // namespace
 
 int MatchOptionKeyword(const char* keyword)
 {
@@ -131,9 +127,8 @@ int ParseOptionArgs(int count, OptionDescriptor* table)
         SkipBlanksAtCursor();
         if (*ParseCursor == '\0') {
             const int apply = FindApplyRow(count, table);
-            const int result = apply < 0 ? 1
-                                         : table[apply].data.callback(nullptr, kOptApplyControl,
-                                                                      kOptPhaseRead, table[apply].aux);
+            const int result =
+                apply < 0 ? 1 : table[apply].data.callback(nullptr, kOptApplyControl, kOptPhaseRead, table[apply].aux);
             if (result != 0)
                 journal.Commit();
             return result;

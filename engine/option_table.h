@@ -12,55 +12,55 @@
 // How a row's data and aux are read, and what its control is. The widths
 // 8/16/32 follow the three members of each family in order.
 enum class OptionType : uint8_t {
-    kNone = 0,           // a separator: no action
-    kMasked8 = 1,        // data -> u8 value, aux -> u8 mask
-    kMasked16 = 2,       // data -> u16, aux -> u16 mask
-    kMasked32 = 3,       // data -> u32, aux -> u32 mask
-    kMasked64 = 4,       // data -> u32[2] {low, high}, aux -> u32[2] masks
-    kHex8 = 5,           // data -> u8
-    kHex16 = 6,          // data -> u16; aux 2 shows two digits
-    kHex32 = 7,          // data -> u32; aux the digit count shown (2, 4, else 8)
-    kHex64 = 8,          // data -> the low u32, aux -> the high u32
+    kNone = 0,       // a separator: no action
+    kMasked8 = 1,    // data -> u8 value, aux -> u8 mask
+    kMasked16 = 2,   // data -> u16, aux -> u16 mask
+    kMasked32 = 3,   // data -> u32, aux -> u32 mask
+    kMasked64 = 4,   // data -> u32[2] {low, high}, aux -> u32[2] masks
+    kHex8 = 5,       // data -> u8
+    kHex16 = 6,      // data -> u16; aux 2 shows two digits
+    kHex32 = 7,      // data -> u32; aux the digit count shown (2, 4, else 8)
+    kHex64 = 8,      // data -> the low u32, aux -> the high u32
     kDecimal8 = 9,
     kDecimal16 = 10,
     kDecimal32 = 11,
-    kDouble = 12,        // data -> the high u32, aux -> the low u32
-    kCheck8 = 13,        // check box: checked while data AND aux is non-zero
+    kDouble = 12,   // data -> the high u32, aux -> the low u32
+    kCheck8 = 13,   // check box: checked while data AND aux is non-zero
     kCheck16 = 14,
     kCheck32 = 15,
-    kRadio8 = 16,        // radio button: checked while data equals aux
+    kRadio8 = 16,   // radio button: checked while data equals aux
     kRadio16 = 17,
     kRadio32 = 18,
-    kChoice8 = 19,       // combo-box item `text`: selected while data equals aux
+    kChoice8 = 19,   // combo-box item `text`: selected while data equals aux
     kChoice16 = 20,
     kChoice32 = 21,
-    kCheckOff8 = 22,     // check box whose off state stores aux; the value row follows
+    kCheckOff8 = 22,   // check box whose off state stores aux; the value row follows
     kCheckOff16 = 23,
     kCheckOff32 = 24,
-    kHexGroup32 = 25,    // u32 hexadecimal that moves the keyword group on
-    kCallback = 101,         // callback; its control's events call it
-    kCallbackAfterRead = 102, // as kCallback, after the controls were read back
-    kCallbackOnSelect = 103,  // as kCallback, on a selection change only
-    kStatic = 127,       // the control shows the text data points at
+    kHexGroup32 = 25,           // u32 hexadecimal that moves the keyword group on
+    kCallback = 101,            // callback; its control's events call it
+    kCallbackAfterRead = 102,   // as kCallback, after the controls were read back
+    kCallbackOnSelect = 103,    // as kCallback, on a selection change only
+    kStatic = 127,              // the control shows the text data points at
 };
 
 // Row flags.
-constexpr uint8_t kOptDependantsWhileChecked = 0x01;   // the rows after this box
-constexpr uint8_t kOptDependantsWhileUnchecked = 0x02; // the same, inverted; a radio's start one later
-constexpr uint8_t kOptEndOfDependants = 0x04;          // ends a run of dependants
-constexpr uint8_t kOptGroupEnd = 0x08;                 // last row of a positional group
-constexpr uint8_t kOptKeywordTakesValue = 0x10;        // the value after the keyword goes to the next row
-constexpr uint8_t kOptSwitchesPrevious = 0x40;         // giving this value switches on the row before
-constexpr uint8_t kOptDisabled = 0x80;                 // the control is disabled
+constexpr uint8_t kOptDependantsWhileChecked = 0x01;     // the rows after this box
+constexpr uint8_t kOptDependantsWhileUnchecked = 0x02;   // the same, inverted; a radio's start one later
+constexpr uint8_t kOptEndOfDependants = 0x04;            // ends a run of dependants
+constexpr uint8_t kOptGroupEnd = 0x08;                   // last row of a positional group
+constexpr uint8_t kOptKeywordTakesValue = 0x10;          // the value after the keyword goes to the next row
+constexpr uint8_t kOptSwitchesPrevious = 0x40;           // giving this value switches on the row before
+constexpr uint8_t kOptDisabled = 0x80;                   // the control is disabled
 
 // Callback phases.
-constexpr int kOptPhaseSetUp = 0;     // dialog set-up
-constexpr int kOptPhaseEvent = 1;     // an event of the row's control
-constexpr int kOptPhaseRead = 2;      // command line, or dialog read-back
+constexpr int kOptPhaseSetUp = 0;   // dialog set-up
+constexpr int kOptPhaseEvent = 1;   // an event of the row's control
+constexpr int kOptPhaseRead = 2;    // command line, or dialog read-back
 // Callback answers with a meaning of their own.
-constexpr int kOptRefused = 0;             // the parse or the read-back ends
-constexpr int kOptValueToNextRow = 0x1000; // command line: the value goes to the next row
-constexpr int kOptEnableDependants = 0x100; // set-up: the row's dependants follow its box
+constexpr int kOptRefused = 0;                // the parse or the read-back ends
+constexpr int kOptValueToNextRow = 0x1000;    // command line: the value goes to the next row
+constexpr int kOptEnableDependants = 0x100;   // set-up: the row's dependants follow its box
 
 // The apply row's control, and the dialog's buttons.
 constexpr int16_t kOptApplyControl = 10;
@@ -71,19 +71,19 @@ constexpr int kOptOkButton = 10, kOptCancelButton = 11, kOptHelpButton = 9;
 using OptionCallback = int (*)(void* window, int control, int phase, intptr_t aux);
 
 union OptionData {
-    void* variable;          // by type: u8, u16 or u32 (two u32 for kMasked64)
-    OptionCallback callback; // kCallback...
-    const char* text;        // kStatic
+    void* variable;            // by type: u8, u16 or u32 (two u32 for kMasked64)
+    OptionCallback callback;   // kCallback...
+    const char* text;          // kStatic
 };
 
 struct OptionDescriptor {
-    const char* keyword;     // command-line keyword; null for a positional row
-    int16_t control;         // dialog control id; 10 the apply row
-    const char* text;        // item text of a choice row
-    OptionType type;         // its top bit carries no meaning
-    uint8_t flags;           // kOpt...
+    const char* keyword;   // command-line keyword; null for a positional row
+    int16_t control;       // dialog control id; 10 the apply row
+    const char* text;      // item text of a choice row
+    OptionType type;       // its top bit carries no meaning
+    uint8_t flags;         // kOpt...
     OptionData data;
-    intptr_t aux;            // value, mask, digit count, or a second variable
+    intptr_t aux;   // value, mask, digit count, or a second variable
 };
 
 // The type without its meaningless top bit.
@@ -93,14 +93,13 @@ inline OptionType TypeOf(const OptionDescriptor& row)
 }
 
 // Row builders, so that the tables read as the rows they are.
-constexpr OptionDescriptor OptionRow(const char* keyword, int16_t control, OptionType type,
-                                     void* variable, intptr_t aux = 0, uint8_t flags = 0,
-                                     const char* text = "")
+constexpr OptionDescriptor OptionRow(const char* keyword, int16_t control, OptionType type, void* variable,
+                                     intptr_t aux = 0, uint8_t flags = 0, const char* text = "")
 {
     return {keyword, control, text, type, flags, {.variable = variable}, aux};
 }
-constexpr OptionDescriptor CallbackRow(const char* keyword, int16_t control, OptionType type,
-                                       OptionCallback callback, intptr_t aux = 0, uint8_t flags = 0)
+constexpr OptionDescriptor CallbackRow(const char* keyword, int16_t control, OptionType type, OptionCallback callback,
+                                       intptr_t aux = 0, uint8_t flags = 0)
 {
     return {keyword, control, "", type, flags, {.callback = callback}, aux};
 }
@@ -109,10 +108,7 @@ constexpr OptionDescriptor StaticRow(int16_t control, const char* text, uint8_t 
     return {nullptr, control, "", OptionType::kStatic, flags, {.text = text}, 0};
 }
 // The aux word that points at a second variable.
-inline intptr_t AuxPointer(void* variable)
-{
-    return reinterpret_cast<intptr_t>(variable);
-}
+inline intptr_t AuxPointer(void* variable) { return reinterpret_cast<intptr_t>(variable); }
 
 // 1 except while the current command-line argument is negated with '!'.
 extern uint16_t OptionPositiveFlag;

@@ -11,22 +11,23 @@ namespace {
 
 OptionJournal* CurrentJournal = nullptr;
 
-uint32_t* Word(void* p)
-{
-    return static_cast<uint32_t*>(p);
-}
-uint32_t* AuxWord(const OptionDescriptor& row)
-{
-    return reinterpret_cast<uint32_t*>(row.aux);
-}
+uint32_t* Word(void* p) { return static_cast<uint32_t*>(p); }
+uint32_t* AuxWord(const OptionDescriptor& row) { return reinterpret_cast<uint32_t*>(row.aux); }
 
 // The width of the variable of a plain value row.
 std::size_t ValueBytes(OptionType t)
 {
     switch (t) {
-    case OptionType::kMasked8: case OptionType::kHex8: case OptionType::kDecimal8: return 1;
-    case OptionType::kMasked16: case OptionType::kHex16: case OptionType::kDecimal16: return 2;
-    default: return 4;
+    case OptionType::kMasked8:
+    case OptionType::kHex8:
+    case OptionType::kDecimal8:
+        return 1;
+    case OptionType::kMasked16:
+    case OptionType::kHex16:
+    case OptionType::kDecimal16:
+        return 2;
+    default:
+        return 4;
     }
 }
 
@@ -90,8 +91,7 @@ void ParseTypedValue(OptionDescriptor& row)
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         if (!EngineErrorWord)
-            StorePair(AuxWord(row), Word(data), static_cast<uint32_t>(bits),
-                      static_cast<uint32_t>(bits >> 32));
+            StorePair(AuxWord(row), Word(data), static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
         return;
     }
     default: {   // hexadecimal 5, 6, 7 and 25: an argument in the default radix
@@ -111,14 +111,17 @@ void MoveGroupOn(int j, OptionParseStarts* starts)
     starts->positional = starts->keyword;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t LoadVariable(const void* p, std::size_t bytes)
 {
     switch (bytes) {
-    case 1: return *static_cast<const uint8_t*>(p);
-    case 2: return *static_cast<const uint16_t*>(p);
-    default: return *static_cast<const uint32_t*>(p);
+    case 1:
+        return *static_cast<const uint8_t*>(p);
+    case 2:
+        return *static_cast<const uint16_t*>(p);
+    default:
+        return *static_cast<const uint32_t*>(p);
     }
 }
 
@@ -126,13 +129,20 @@ void StoreVariable(void* p, std::size_t bytes, uint32_t value)
 {
     OptionJournal::Note(p, bytes);
     switch (bytes) {
-    case 1: *static_cast<uint8_t*>(p) = static_cast<uint8_t>(value); break;
-    case 2: *static_cast<uint16_t*>(p) = static_cast<uint16_t>(value); break;
-    default: *static_cast<uint32_t*>(p) = value; break;
+    case 1:
+        *static_cast<uint8_t*>(p) = static_cast<uint8_t>(value);
+        break;
+    case 2:
+        *static_cast<uint16_t*>(p) = static_cast<uint16_t>(value);
+        break;
+    default:
+        *static_cast<uint32_t*>(p) = value;
+        break;
     }
 }
 
-OptionJournal::OptionJournal() : outer_(CurrentJournal)
+OptionJournal::OptionJournal()
+    : outer_(CurrentJournal)
 {
     CurrentJournal = this;
 }
@@ -160,10 +170,7 @@ void OptionJournal::Note(void* variable, std::size_t size)
     std::memcpy(e.bytes, variable, size);
 }
 
-void NoteOptionWrite(void* variable, std::size_t size)
-{
-    OptionJournal::Note(variable, size);
-}
+void NoteOptionWrite(void* variable, std::size_t size) { OptionJournal::Note(variable, size); }
 
 void ParseRowValue(OptionDescriptor* table, int j, OptionParseStarts* starts)
 {

@@ -42,106 +42,123 @@ constexpr const char kIllegalOptionEnglish[] = "Illegal Option : ";
 
 void OptionError() { EngineErrorWord = 1; }
 
-void OptionNothing() {}
+void OptionNothing() { }
 void OptionJapanese() { JapaneseTextFlag = 1; }
 void OptionSetupAfterFatalStart() { SetupAfterFatalStartFlag = 1; }
 
-void OptionEmulatorInterface() {
-  if (MatchKeyword("XE") != 0) return OptionError();
-  uint32_t n = ParseDecimalArg();
-  EmulatorInterfaceNumber = n > 3 ? 0 : n;
+void OptionEmulatorInterface()
+{
+    if (MatchKeyword("XE") != 0)
+        return OptionError();
+    uint32_t n = ParseDecimalArg();
+    EmulatorInterfaceNumber = n > 3 ? 0 : n;
 }
 
 struct OptionRow {
-  char letter;
-  void (*handler)();
+    char letter;
+    void (*handler)();
 };
 
 const OptionRow kOptionTable[] = {
-    {'B', OptionStoreSizes},    {'G', OptionStoreSizes},
-    {'E', OptionSourceExtension}, {'J', OptionJapanese},
+    {'B', OptionStoreSizes},        {'G', OptionStoreSizes},
+    {'E', OptionSourceExtension},   {'J', OptionJapanese},
     {'K', OptionKeystrokePlayback}, {'L', OptionKeystrokeRecord},
-    {'N', OptionNothing},       {'Q', OptionSetupAfterFatalStart},
-    {'S', OptionSourceDirs},    {'T', OptionTabOrBindings},
-    {'X', OptionToolchain},     {'Z', OptionEmulatorInterface},
+    {'N', OptionNothing},           {'Q', OptionSetupAfterFatalStart},
+    {'S', OptionSourceDirs},        {'T', OptionTabOrBindings},
+    {'X', OptionToolchain},         {'Z', OptionEmulatorInterface},
 };
 
-void (*OptionHandler(char letter))() {
-  for (const OptionRow& row : kOptionTable)
-    if (row.letter == letter) return row.handler;
-  return OptionError;
+void (*OptionHandler(char letter))()
+{
+    for (const OptionRow& row : kOptionTable)
+        if (row.letter == letter)
+            return row.handler;
+    return OptionError;
 }
 
-void SetOptionDefaults() {
-  ToolchainKind = 16;
-  MacroAreaSize = 2048;
-  DebugStoreSizeValue = 0x10000;
-  EmulatorInterfaceNumber = 0;
+void SetOptionDefaults()
+{
+    ToolchainKind = 16;
+    MacroAreaSize = 2048;
+    DebugStoreSizeValue = 0x10000;
+    EmulatorInterfaceNumber = 0;
 }
 
-void ShowOptionErrorBox(const char* failingWord) {
-  static char text[1280];
-  std::snprintf(text, sizeof text, "%s%s",
-                JapaneseTextFlag ? kIllegalOptionJapanese : kIllegalOptionEnglish, failingWord);
-  ShowErrorBox(0, text);
+void ShowOptionErrorBox(const char* failingWord)
+{
+    static char text[1280];
+    std::snprintf(text, sizeof text, "%s%s", JapaneseTextFlag ? kIllegalOptionJapanese : kIllegalOptionEnglish,
+                  failingWord);
+    ShowErrorBox(0, text);
 }
 
-void KeepSourceDirList() {
-  if (EngineOptionText[0] == 0) return;
-  uint32_t size = StrLen(EngineOptionText) + 1;
-  SourceDirBlock = static_cast<char*>(AllocMem(size));
-  if (SourceDirBlock) StrCopyLen(SourceDirBlock, EngineOptionText, size);
+void KeepSourceDirList()
+{
+    if (EngineOptionText[0] == 0)
+        return;
+    uint32_t size = StrLen(EngineOptionText) + 1;
+    SourceDirBlock = static_cast<char*>(AllocMem(size));
+    if (SourceDirBlock)
+        StrCopyLen(SourceDirBlock, EngineOptionText, size);
 }
 
-}  // namespace
+}   // namespace
 
-uint32_t TakeOptionName(char* out, std::size_t size) {
-  SkipBlanksAtCursor();
-  uint32_t n = 0;
-  while (static_cast<uint8_t>(*ParseCursor) > 0x20 && static_cast<uint8_t>(*ParseCursor) < 0x80) {
-    if (n + 1 < size) out[n++] = *ParseCursor;
-    ++ParseCursor;
-  }
-  out[n] = 0;
-  return n;
-}
-
-int ParseOptionText(const char* text, int* errorAt) {
-  StrCopyLen(OptionWork, text);
-  char* savedCursor = ParseCursor;
-  ParseCursor = OptionWork;
-  EngineErrorWord = 0;
-  char* word = OptionWork;
-  for (;;) {
+uint32_t TakeOptionName(char* out, std::size_t size)
+{
     SkipBlanksAtCursor();
-    if (*ParseCursor == 0 || EngineErrorWord) break;
-    word = ParseCursor;
-    if (*ParseCursor != '-') {
-      StrCopyLen(ProgramFileName, ParseCursor);
-      ProgramFileNameGiven = 1;
-      break;
+    uint32_t n = 0;
+    while (static_cast<uint8_t>(*ParseCursor) > 0x20 && static_cast<uint8_t>(*ParseCursor) < 0x80) {
+        if (n + 1 < size)
+            out[n++] = *ParseCursor;
+        ++ParseCursor;
     }
-    char letter = static_cast<char>(std::toupper(static_cast<uint8_t>(ParseCursor[1])));
-    void (*handler)() = OptionHandler(letter);
-    if (handler != OptionError) ParseCursor += 2;
-    handler();
-  }
-  int failed = EngineErrorWord != 0;
-  *errorAt = failed ? static_cast<int>(word - OptionWork) : 0;
-  EngineErrorWord = 0;
-  ParseCursor = savedCursor;
-  return failed;
+    out[n] = 0;
+    return n;
 }
 
-void ParseEngineOptions() {
-  static char text[kOptionWorkSize];
-  StrCopyLen(text, EngineOptionText);
-  EngineOptionText[0] = 0;
-  SetOptionDefaults();
-  int errorAt = 0;
-  int failed = ParseOptionText(text, &errorAt);
-  DebugStoreSizeValue /= kDebugStoreUnitBytes;
-  if (DebugStoreSizeValue < kLeastDebugStoreUnits) DebugStoreSizeValue = kLeastDebugStoreUnits;
-  if (failed) ShowOptionErrorBox(text + errorAt);
-  KeepSourceDirList();
+int ParseOptionText(const char* text, int* errorAt)
+{
+    StrCopyLen(OptionWork, text);
+    char* savedCursor = ParseCursor;
+    ParseCursor = OptionWork;
+    EngineErrorWord = 0;
+    char* word = OptionWork;
+    for (;;) {
+        SkipBlanksAtCursor();
+        if (*ParseCursor == 0 || EngineErrorWord)
+            break;
+        word = ParseCursor;
+        if (*ParseCursor != '-') {
+            StrCopyLen(ProgramFileName, ParseCursor);
+            ProgramFileNameGiven = 1;
+            break;
+        }
+        char letter = static_cast<char>(std::toupper(static_cast<uint8_t>(ParseCursor[1])));
+        void (*handler)() = OptionHandler(letter);
+        if (handler != OptionError)
+            ParseCursor += 2;
+        handler();
+    }
+    int failed = EngineErrorWord != 0;
+    *errorAt = failed ? static_cast<int>(word - OptionWork) : 0;
+    EngineErrorWord = 0;
+    ParseCursor = savedCursor;
+    return failed;
+}
+
+void ParseEngineOptions()
+{
+    static char text[kOptionWorkSize];
+    StrCopyLen(text, EngineOptionText);
+    EngineOptionText[0] = 0;
+    SetOptionDefaults();
+    int errorAt = 0;
+    int failed = ParseOptionText(text, &errorAt);
+    DebugStoreSizeValue /= kDebugStoreUnitBytes;
+    if (DebugStoreSizeValue < kLeastDebugStoreUnits)
+        DebugStoreSizeValue = kLeastDebugStoreUnits;
+    if (failed)
+        ShowOptionErrorBox(text + errorAt);
+    KeepSourceDirList();
 }

@@ -27,7 +27,7 @@ extern uint16_t ToolchainKind;
 extern uint16_t BaseNameMode;
 extern char ProgramFileName[kProgramFileNameSize];
 extern uint16_t ProgramFileNameGiven;
-extern char* SourceDirBlock;           // null when no -SD list was given
+extern char* SourceDirBlock;   // null when no -SD list was given
 
 // The banner texts, filled by the shell from the program's version data.
 extern char BannerProductName[64];
@@ -44,13 +44,13 @@ void PrintBanner();
 
 // The option parsers, each called with ParseCursor after its letter; an
 // error sets EngineErrorWord.
-void OptionStoreSizes();         // -B, -G
-void OptionSourceExtension();    // -E
-void OptionKeystrokePlayback();  // -KEY
-void OptionKeystrokeRecord();    // -LOG
-void OptionSourceDirs();         // -SD, -SD$
-void OptionTabOrBindings();      // -TAB, -TSR, -TROLV
-void OptionToolchain();          // -X forms
+void OptionStoreSizes();          // -B, -G
+void OptionSourceExtension();     // -E
+void OptionKeystrokePlayback();   // -KEY
+void OptionKeystrokeRecord();     // -LOG
+void OptionSourceDirs();          // -SD, -SD$
+void OptionTabOrBindings();       // -TAB, -TSR, -TROLV
+void OptionToolchain();           // -X forms
 // A file name at the cursor after blanks, up to a byte at or below 0x20 or
 // from 0x80, clipped to size - 1 characters; returns its length.
 uint32_t TakeOptionName(char* out, std::size_t size);

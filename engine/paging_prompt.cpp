@@ -8,7 +8,7 @@
 namespace {
 constexpr int kPromptColumns = 35;
 constexpr int kCtrlC = 3;
-}
+}   // namespace
 
 int PagingPrompt()
 {

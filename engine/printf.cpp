@@ -22,7 +22,11 @@ struct Spec {
 
 class ArgReader {
 public:
-    ArgReader(const PrintfArg* args, std::size_t count) : args_(args), count_(count) {}
+    ArgReader(const PrintfArg* args, std::size_t count)
+        : args_(args)
+        , count_(count)
+    {
+    }
     PrintfArg Next() { return index_ < count_ ? args_[index_++] : PrintfArg(); }
 
 private:
@@ -123,19 +127,29 @@ std::string TargetString(uint32_t address, uint32_t limit)
 bool Convert(const Spec& spec, ArgReader& args, std::string& text)
 {
     switch (spec.conversion) {
-    case 'd': text = SignedDecimal(args.Next().value); return true;
-    case 'u': text = InBase(args.Next().value, 10); return true;
+    case 'd':
+        text = SignedDecimal(args.Next().value);
+        return true;
+    case 'u':
+        text = InBase(args.Next().value, 10);
+        return true;
     case 'x':
-    case 'X': text = InBase(args.Next().value, 16); return true;
-    case 'o': text = InBase(args.Next().value, 8); return true;
-    case 'c': text = std::string(1, static_cast<char>(args.Next().value)); return true;
+    case 'X':
+        text = InBase(args.Next().value, 16);
+        return true;
+    case 'o':
+        text = InBase(args.Next().value, 8);
+        return true;
+    case 'c':
+        text = std::string(1, static_cast<char>(args.Next().value));
+        return true;
     case 's': {
         PrintfArg arg = args.Next();
-        text = PrintEscapeMode ? TargetString(arg.value, spec.precision)
-                               : HostString(arg.text, spec.precision);
+        text = PrintEscapeMode ? TargetString(arg.value, spec.precision) : HostString(arg.text, spec.precision);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -145,20 +159,24 @@ void Emit(void (*put)(int, void*), void* sink, const Spec& spec, std::string tex
         text.resize(spec.precision);
     std::size_t pad = spec.width > text.size() ? spec.width - text.size() : 0;
     if (spec.leftJustify) {
-        for (char c : text) put(static_cast<uint8_t>(c), sink);
-        for (; pad > 0; --pad) put(' ', sink);
+        for (char c : text)
+            put(static_cast<uint8_t>(c), sink);
+        for (; pad > 0; --pad)
+            put(' ', sink);
         return;
     }
     std::size_t i = 0;
     // Zeros go after a minus sign, so that -42 in %05d reads -0042.
     if (spec.zeroPad && !text.empty() && text[0] == '-' && spec.conversion == 'd')
         put(text[i++], sink);
-    for (; pad > 0; --pad) put(spec.zeroPad ? '0' : ' ', sink);
-    for (; i < text.size(); ++i) put(static_cast<uint8_t>(text[i]), sink);
+    for (; pad > 0; --pad)
+        put(spec.zeroPad ? '0' : ' ', sink);
+    for (; i < text.size(); ++i)
+        put(static_cast<uint8_t>(text[i]), sink);
 }
 
-void FormatCore(void (*put)(int, void*), void* sink, const char* format, const PrintfArg* args,
-                std::size_t count, uint32_t maxWidth)
+void FormatCore(void (*put)(int, void*), void* sink, const char* format, const PrintfArg* args, std::size_t count,
+                uint32_t maxWidth)
 {
     const char escape = PrintEscapeMode ? '&' : '%';
     ArgReader reader(args, count);
@@ -190,15 +208,12 @@ void PutToBuffer(int c, void* sink)
         *buffer->next++ = static_cast<char>(c);
 }
 
-void PutToConsole(int c, void*)
-{
-    ConPutChar(c);
-}
+void PutToConsole(int c, void*) { ConPutChar(c); }
 
-} // namespace
+}   // namespace
 
-void FormatArgs(void (*put)(int c, void* sink), void* sink, const char* format,
-                const PrintfArg* args, std::size_t count)
+void FormatArgs(void (*put)(int c, void* sink), void* sink, const char* format, const PrintfArg* args,
+                std::size_t count)
 {
     FormatCore(put, sink, format, args, count, kConsoleMaxWidth);
 }
@@ -208,8 +223,7 @@ void ConsolePrintfArgs(const char* format, const PrintfArg* args, std::size_t co
     FormatArgs(PutToConsole, nullptr, format, args, count);
 }
 
-int FormatToBufferArgs(char* buffer, std::size_t size, const char* format,
-                       const PrintfArg* args, std::size_t count)
+int FormatToBufferArgs(char* buffer, std::size_t size, const char* format, const PrintfArg* args, std::size_t count)
 {
     if (size == 0)
         return 0;

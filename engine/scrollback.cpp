@@ -18,15 +18,9 @@ ScrollBackRingState ScrollBackRing = {
 
 namespace {
 
-uint8_t* Next(uint8_t* p)
-{
-    return p + 1 == ScrollBackRing.buffer + kScrollBackSize ? ScrollBackRing.buffer : p + 1;
-}
+uint8_t* Next(uint8_t* p) { return p + 1 == ScrollBackRing.buffer + kScrollBackSize ? ScrollBackRing.buffer : p + 1; }
 
-uint8_t* Prev(uint8_t* p)
-{
-    return p == ScrollBackRing.buffer ? ScrollBackRing.buffer + kScrollBackSize - 1 : p - 1;
-}
+uint8_t* Prev(uint8_t* p) { return p == ScrollBackRing.buffer ? ScrollBackRing.buffer + kScrollBackSize - 1 : p - 1; }
 
 uint16_t CommandRows()
 {
@@ -43,8 +37,10 @@ void DropOldestLine()
     do {
         if (*p == '\n') {
             p = Next(p);
-            if (ring.totalLines) --ring.totalLines;
-            if (ring.viewLine) --ring.viewLine;
+            if (ring.totalLines)
+                --ring.totalLines;
+            if (ring.viewLine)
+                --ring.viewLine;
             break;
         }
         p = Next(p);
@@ -62,12 +58,9 @@ void DropOldestLine()
     ring.start = p;
 }
 
-} // namespace
+}   // namespace
 
-uint8_t* ScrollBackNext(uint8_t* p)
-{
-    return Next(p);
-}
+uint8_t* ScrollBackNext(uint8_t* p) { return Next(p); }
 
 void UpdateCommandScrollPos()
 {

@@ -26,10 +26,7 @@ uint16_t LineIndexOf(uint8_t* line)
 
 // The first line shown when the view follows the end: the bottom row holds
 // the line being written, the rows above the last complete lines.
-uint8_t* TopLineAtEnd()
-{
-    return ScrollBackSeek(-(PaneRows() - 1), ScrollBackRing.lastLineEnd);
-}
+uint8_t* TopLineAtEnd() { return ScrollBackSeek(-(PaneRows() - 1), ScrollBackRing.lastLineEnd); }
 
 void SetView(uint8_t* top)
 {
@@ -38,7 +35,7 @@ void SetView(uint8_t* top)
     ScrollBackRing.viewLine = LineIndexOf(top) + PaneRows();
 }
 
-} // namespace
+}   // namespace
 
 uint8_t* DrawScrollBackLine(uint16_t row, uint8_t* line)
 {
@@ -146,8 +143,7 @@ uint16_t AreaTopRow()
     return TextScreen.region == kRegionCommand ? TextScreen.topRow : ScreenRegions[kRegionCommand].topRow;
 }
 
-template <class Scroll>
-void ScrollCommandArea(Scroll&& scroll)
+template <class Scroll> void ScrollCommandArea(Scroll&& scroll)
 {
     uint16_t previous = TextScreen.region;
     if (previous != kRegionCommand)
@@ -159,7 +155,7 @@ void ScrollCommandArea(Scroll&& scroll)
     LineScrollFlag |= 1;
 }
 
-} // namespace
+}   // namespace
 
 int ScrollBackLineUp()
 {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kModeFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
 
-} // namespace
+}   // namespace
 
 int32_t FileOpen(const char* name, int mode)
 {
@@ -20,10 +20,7 @@ int32_t FileOpen(const char* name, int mode)
     return SysOpenFile(name, kModeFlags[mode]);
 }
 
-int32_t FileCreate(const char* name)
-{
-    return SysOpenFile(name, O_RDWR | O_CREAT | O_TRUNC);
-}
+int32_t FileCreate(const char* name) { return SysOpenFile(name, O_RDWR | O_CREAT | O_TRUNC); }
 
 int32_t FileClose(int32_t handle)
 {
@@ -32,10 +29,7 @@ int32_t FileClose(int32_t handle)
     return close(handle) == 0 ? 0 : -1;
 }
 
-int32_t FileDelete(const char* name)
-{
-    return SysDeleteFile(name);
-}
+int32_t FileDelete(const char* name) { return SysDeleteFile(name); }
 
 int32_t FileRead(int32_t handle, void* buffer, uint32_t count)
 {

@@ -12,15 +12,9 @@ void MoveMemory(const void* source, uint16_t, void* destination, uint16_t, uint3
         std::memmove(destination, source, count);
 }
 
-void BlockCopy(const void* source, void* destination, uint32_t count)
-{
-    MoveMemory(source, 0, destination, 0, count);
-}
+void BlockCopy(const void* source, void* destination, uint32_t count) { MoveMemory(source, 0, destination, 0, count); }
 
-void CopyBytes(const void* source, void* destination, uint16_t count)
-{
-    MoveMemory(source, 0, destination, 0, count);
-}
+void CopyBytes(const void* source, void* destination, uint16_t count) { MoveMemory(source, 0, destination, 0, count); }
 
 void FillMemory(void* pointer, uint16_t, uint32_t count, uint8_t value)
 {
@@ -28,10 +22,7 @@ void FillMemory(void* pointer, uint16_t, uint32_t count, uint8_t value)
         std::memset(pointer, value, count);
 }
 
-void MemSet(void* pointer, uint32_t count, uint8_t value)
-{
-    FillMemory(pointer, 0, count, value);
-}
+void MemSet(void* pointer, uint32_t count, uint8_t value) { FillMemory(pointer, 0, count, value); }
 
 void FillWords(void* pointer, uint32_t count, uint16_t value)
 {
@@ -71,7 +62,4 @@ void* AllocMem(uint32_t size)
     return block;
 }
 
-void FreeMem(void* pointer)
-{
-    std::free(pointer);
-}
+void FreeMem(void* pointer) { std::free(pointer); }

@@ -10,10 +10,7 @@
 
 extern char** environ;
 
-void SleepMs(uint32_t ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 int GetCurrentDir(char* buffer, std::size_t size)
 {
@@ -33,17 +30,8 @@ int SetCurrentDir(const char* path)
     return chdir(ResolveFileName(path).c_str()) == 0 ? 0 : -1;
 }
 
-const char* const* GetEnvironmentBlock()
-{
-    return environ;
-}
+const char* const* GetEnvironmentBlock() { return environ; }
 
-uint32_t SegOffToLinear(uint32_t offset, uint32_t segment)
-{
-    return ((segment << 4) + offset) & 0xFFFFF;
-}
+uint32_t SegOffToLinear(uint32_t offset, uint32_t segment) { return ((segment << 4) + offset) & 0xFFFFF; }
 
-uint32_t IdentityAddress(uint32_t address)
-{
-    return address;
-}
+uint32_t IdentityAddress(uint32_t address) { return address; }

@@ -5,22 +5,13 @@
 
 namespace {
 
-int Signed(char c)
-{
-    return static_cast<signed char>(c);
-}
+int Signed(char c) { return static_cast<signed char>(c); }
 
-int Unsigned(char c)
-{
-    return static_cast<unsigned char>(c);
-}
+int Unsigned(char c) { return static_cast<unsigned char>(c); }
 
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-} // namespace
+}   // namespace
 
 uint32_t StrCopyLen(char* destination, const char* source, std::size_t size)
 {
@@ -106,10 +97,7 @@ uint32_t KeywordPrefixLengthOrNull(const char* keyword, const char* text)
     return keyword == nullptr ? 0 : KeywordPrefixLength(keyword, text);
 }
 
-int StrEqualNoCase(const char* a, const char* b)
-{
-    return StrICmp(a, b) == 0 ? 0 : 1;
-}
+int StrEqualNoCase(const char* a, const char* b) { return StrICmp(a, b) == 0 ? 0 : 1; }
 
 void DeleteLeadingChars(char* text, uint32_t n)
 {
@@ -140,8 +128,5 @@ void InsertStringAtFront(char* text, const char* prefix, std::size_t size)
 
 int IsCIdentChar(int c)
 {
-    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '_')
-               ? 1
-               : 0;
+    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') ? 1 : 0;
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/system/clock.h"  // GetTickCountMs
+#include "platform/system/clock.h"   // GetTickCountMs
 
 // ---------------------------------------------------------------------------
 // Strings (NUL-terminated byte strings).
@@ -23,18 +23,15 @@ uint32_t StrCopyLen2(char* destination, const char* source, std::size_t size);
 // Appends source at destination's NUL; returns what StrCopyLen returns there.
 uint32_t StrCat(char* destination, const char* source, std::size_t size);
 
-template <std::size_t N>
-uint32_t StrCopyLen(char (&destination)[N], const char* source)
+template <std::size_t N> uint32_t StrCopyLen(char (&destination)[N], const char* source)
 {
     return StrCopyLen(destination, source, N);
 }
-template <std::size_t N>
-uint32_t StrCopyLen2(char (&destination)[N], const char* source)
+template <std::size_t N> uint32_t StrCopyLen2(char (&destination)[N], const char* source)
 {
     return StrCopyLen2(destination, source, N);
 }
-template <std::size_t N>
-uint32_t StrCat(char (&destination)[N], const char* source)
+template <std::size_t N> uint32_t StrCat(char (&destination)[N], const char* source)
 {
     return StrCat(destination, source, N);
 }
@@ -60,8 +57,7 @@ void DeleteLeadingChars(char* text, uint32_t n);
 // Inserts prefix in front of text, within a buffer of `size` bytes; what
 // does not fit is cut from the end.
 void InsertStringAtFront(char* text, const char* prefix, std::size_t size);
-template <std::size_t N>
-void InsertStringAtFront(char (&text)[N], const char* prefix)
+template <std::size_t N> void InsertStringAtFront(char (&text)[N], const char* prefix)
 {
     InsertStringAtFront(text, prefix, N);
 }
@@ -73,8 +69,8 @@ int IsCIdentChar(int c);
 
 // Copies count bytes, correct for overlapping blocks. The segment words are
 // legacy arguments and are ignored.
-void MoveMemory(const void* source, uint16_t sourceSegment, void* destination,
-                uint16_t destinationSegment, uint32_t count);
+void MoveMemory(const void* source, uint16_t sourceSegment, void* destination, uint16_t destinationSegment,
+                uint32_t count);
 void BlockCopy(const void* source, void* destination, uint32_t count);
 void CopyBytes(const void* source, void* destination, uint16_t count);
 void FillMemory(void* pointer, uint16_t segment, uint32_t count, uint8_t value);
@@ -100,7 +96,7 @@ void FreeMem(void* pointer);
 // '\' as the directory separator and are matched case-insensitively when the
 // name as given does not exist. Nothing is ever shown: the caller reports.
 
-constexpr int kFileRead = 0;       // others may read the file too
+constexpr int kFileRead = 0;   // others may read the file too
 constexpr int kFileWrite = 1;
 constexpr int kFileReadWrite = 2;
 
@@ -124,7 +120,7 @@ void SleepMs(uint32_t ms);
 // The current directory, at most size - 1 characters; 0, or -1 when it
 // does not fit or cannot be read (the buffer then holds an empty text).
 int GetCurrentDir(char* buffer, std::size_t size);
-int SetCurrentDir(const char* path);           // 0 or -1
+int SetCurrentDir(const char* path);   // 0 or -1
 // The process environment: "NAME=value" texts, null after the last one.
 const char* const* GetEnvironmentBlock();
 // (segment << 4) + offset, masked to 20 bits.

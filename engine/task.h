@@ -26,30 +26,30 @@ struct TaskContext {
 // overflow faults instead of overwriting the interface's memory.
 constexpr std::size_t EngineStackSize = 131072;
 
-extern TaskContext GuiContext;         // the interface side, saved by ResumeDebuggerTask
-extern TaskContext EngineTaskContext;  // the engine side, saved by YieldToGui
-extern uint32_t EngineInTaskFlag;      // 1 while the engine task executes
-extern uint32_t MainLoopReachedFlag;   // 1 once the prompt loop runs input lines
-extern uint32_t ForcedStackSwitchFlag; // 1 while engine code runs on the task stack as if outside
-extern uintptr_t SavedTaskStackPointer; // the task's stack while a call runs on the interface's stack
+extern TaskContext GuiContext;            // the interface side, saved by ResumeDebuggerTask
+extern TaskContext EngineTaskContext;     // the engine side, saved by YieldToGui
+extern uint32_t EngineInTaskFlag;         // 1 while the engine task executes
+extern uint32_t MainLoopReachedFlag;      // 1 once the prompt loop runs input lines
+extern uint32_t ForcedStackSwitchFlag;    // 1 while engine code runs on the task stack as if outside
+extern uintptr_t SavedTaskStackPointer;   // the task's stack while a call runs on the interface's stack
 
 // The one exception type of the engine: thrown by AbortToMain, caught by the
 // prompt loop and by each guarded region. It never crosses a stack switch.
-struct EngineAbort {};
+struct EngineAbort { };
 
 // Engine stack and task start (the frame owns the stack).
 bool AllocateEngineStack();   // maps stack + guard page; false when the memory is refused
 void FreeEngineStack();       // the task must be parked or never started
 bool IsEngineStackAllocated();
-char* EngineStackBottom();    // the lowest byte of the stack, just above the guard page
+char* EngineStackBottom();   // the lowest byte of the stack, just above the guard page
 // The next resume starts `entry` (the frame: DebuggerTaskMain) on a fresh
 // stack; the entry never returns.
 [[noreturn]] void DebuggerTaskMain();
 void PrimeEngineTask(void (*entry)() = DebuggerTaskMain);
 
 // The only two switches.
-void ResumeDebuggerTask();    // interface side only; returns at the engine's next yield
-void YieldToGui();            // engine side; does nothing outside the task
+void ResumeDebuggerTask();   // interface side only; returns at the engine's next yield
+void YieldToGui();           // engine side; does nothing outside the task
 
 // Abort points. Guarded regions nest as a stack; IsAbortPointSaved is 1 while
 // any region is active. A pop without a push changes nothing.
@@ -61,8 +61,7 @@ uint32_t IsAbortPointSaved();
 // Runs `work` as a guarded region: an abort inside it comes back here and
 // execution continues after the region. Callers learn of an abort from state
 // (PendingErrorCode, EngineErrorWord), never from a result.
-template <class Work>
-void GuardedRegion(Work&& work)
+template <class Work> void GuardedRegion(Work&& work)
 {
     PushAbortPoint();
     try {

@@ -31,12 +31,9 @@ unsigned& CurrentRegionDepth()
     std::abort();
 }
 
-}  // namespace
+}   // namespace
 
-void PushAbortPoint()
-{
-    ++CurrentRegionDepth();
-}
+void PushAbortPoint() { ++CurrentRegionDepth(); }
 
 uint32_t PopAbortPoint()
 {
@@ -46,10 +43,7 @@ uint32_t PopAbortPoint()
     return 0;
 }
 
-uint32_t IsAbortPointSaved()
-{
-    return CurrentRegionDepth() > 0 ? 1 : 0;
-}
+uint32_t IsAbortPointSaved() { return CurrentRegionDepth() > 0 ? 1 : 0; }
 
 void AbortToMain()
 {

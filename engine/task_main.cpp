@@ -25,10 +25,7 @@ namespace {
 
 constexpr uint16_t RequestCloseFrame = 100;
 
-uint16_t BottomRow()
-{
-    return static_cast<uint16_t>(TextScreen.rows - 1);
-}
+uint16_t BottomRow() { return static_cast<uint16_t>(TextScreen.rows - 1); }
 
 // Rows 0..rows of the screen to blanks with the normal attribute.
 void ClearWholeScreen()
@@ -91,8 +88,8 @@ void InitialiseEngine()
 
 void PrintPrompt()
 {
-    bool promptShown = ConsoleLastChar == PromptChar && TextScreen.cursorColumn == 1 &&
-                       TextScreen.cursorRow == BottomRow();
+    bool promptShown =
+        ConsoleLastChar == PromptChar && TextScreen.cursorColumn == 1 && TextScreen.cursorRow == BottomRow();
     if (promptShown)
         return;
     if (ConsoleLastChar != '\n')
@@ -115,12 +112,9 @@ void RunFromMainAbortPoint()
     }
 }
 
-}  // namespace
+}   // namespace
 
-void MarkMainLoopReached()
-{
-    MainLoopReachedFlag = 1;
-}
+void MarkMainLoopReached() { MainLoopReachedFlag = 1; }
 
 void DebuggerTaskMain()
 {
@@ -154,7 +148,4 @@ void TaskParkLoop()
     }
 }
 
-void EngineExitCleanup()
-{
-    FreeFlashBuffers();
-}
+void EngineExitCleanup() { FreeFlashBuffers(); }

@@ -28,10 +28,7 @@ namespace {
 char* StackMapping = nullptr;   // guard page followed by the stack
 std::size_t GuardSize = 0;
 
-std::size_t PageSize()
-{
-    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
 
 // The address sanitizer must know which stack runs: every switch is
 // announced before it and confirmed after it. Without the sanitizer these
@@ -65,21 +62,17 @@ void ForgetEngineStackFrames()
 void EndStackSwitch(void* fakeStackSave, StackBounds* from)
 {
 #ifdef ENGINE_TASK_ASAN
-    __sanitizer_finish_switch_fiber(fakeStackSave, from ? &from->bottom : nullptr,
-                                    from ? &from->size : nullptr);
+    __sanitizer_finish_switch_fiber(fakeStackSave, from ? &from->bottom : nullptr, from ? &from->size : nullptr);
 #else
     (void)fakeStackSave;
     (void)from;
 #endif
 }
 
-StackBounds GuiStack;          // learned each time the engine is entered
+StackBounds GuiStack;   // learned each time the engine is entered
 void* EngineFakeStack = nullptr;
 
-StackBounds EngineStack()
-{
-    return {EngineStackBottom(), EngineStackSize};
-}
+StackBounds EngineStack() { return {EngineStackBottom(), EngineStackSize}; }
 
 void (*TaskEntryFunction)() = DebuggerTaskMain;
 
@@ -147,21 +140,12 @@ uintptr_t PrimedStackPointer(char* stackTop, void (*entry)())
     return reinterpret_cast<uintptr_t>(sp);
 }
 
-void SwitchSides(TaskContext& from, const TaskContext& to)
-{
-    VeldrinSwitchStack(&from.stackPointer, to.stackPointer);
-}
+void SwitchSides(TaskContext& from, const TaskContext& to) { VeldrinSwitchStack(&from.stackPointer, to.stackPointer); }
 
 // Saved stack pointer of a suspended side.
-uintptr_t SavedStackPointer(const TaskContext& side)
-{
-    return side.stackPointer;
-}
+uintptr_t SavedStackPointer(const TaskContext& side) { return side.stackPointer; }
 #else
-void SwitchSides(TaskContext& from, const TaskContext& to)
-{
-    swapcontext(&from.context, &to.context);
-}
+void SwitchSides(TaskContext& from, const TaskContext& to) { swapcontext(&from.context, &to.context); }
 
 // Saved stack pointer of a suspended side.
 uintptr_t SavedStackPointer(const TaskContext& side)
@@ -220,10 +204,7 @@ VeldrinCallOnStack:
     .size VeldrinCallOnStack, .-VeldrinCallOnStack
 )");
 
-void RunOutsideCallAt(uintptr_t top)
-{
-    VeldrinCallOnStack(RunPendingOutsideCall, top);
-}
+void RunOutsideCallAt(uintptr_t top) { VeldrinCallOnStack(RunPendingOutsideCall, top); }
 #else
 void RunOutsideCallAt(uintptr_t top)
 {
@@ -238,15 +219,15 @@ void RunOutsideCallAt(uintptr_t top)
 }
 #endif
 
-}  // namespace
+}   // namespace
 
 bool AllocateEngineStack()
 {
     if (StackMapping)
         return true;
     GuardSize = PageSize();
-    void* mapping = mmap(nullptr, GuardSize + EngineStackSize, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapping =
+        mmap(nullptr, GuardSize + EngineStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED)
         return false;
     if (mprotect(mapping, GuardSize, PROT_NONE) != 0) {
@@ -265,15 +246,9 @@ void FreeEngineStack()
     StackMapping = nullptr;
 }
 
-bool IsEngineStackAllocated()
-{
-    return StackMapping != nullptr;
-}
+bool IsEngineStackAllocated() { return StackMapping != nullptr; }
 
-char* EngineStackBottom()
-{
-    return StackMapping ? StackMapping + GuardSize : nullptr;
-}
+char* EngineStackBottom() { return StackMapping ? StackMapping + GuardSize : nullptr; }
 
 void PrimeEngineTask(void (*entry)())
 {

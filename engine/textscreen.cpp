@@ -37,7 +37,7 @@ namespace {
 // Attributes chosen by 0xFF followed by 1..7.
 constexpr uint8_t kColourTable[7] = {0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
 
-}  // namespace
+}   // namespace
 
 uint8_t ColourSelectorOf(CellAttribute attribute)
 {
@@ -49,15 +49,9 @@ uint8_t ColourSelectorOf(CellAttribute attribute)
 
 namespace {
 
-uint8_t* CellAt(uint16_t column, uint16_t row)
-{
-    return TextScreen.cells + row * kScreenRowStride + column * 2;
-}
+uint8_t* CellAt(uint16_t column, uint16_t row) { return TextScreen.cells + row * kScreenRowStride + column * 2; }
 
-bool RowIsLive(uint16_t row)
-{
-    return row >= TextScreen.topRow && row < TextScreen.bottomRow && row < kScreenCellRows;
-}
+bool RowIsLive(uint16_t row) { return row >= TextScreen.topRow && row < TextScreen.bottomRow && row < kScreenCellRows; }
 
 void WriteCell(uint16_t column, uint8_t character, uint8_t attribute)
 {
@@ -73,10 +67,7 @@ void AdvanceColumn(uint16_t n)
         TextScreen.cursorColumn += n;
 }
 
-uint8_t CurrentAttribute()
-{
-    return static_cast<uint8_t>(TextScreen.attribute);
-}
+uint8_t CurrentAttribute() { return static_cast<uint8_t>(TextScreen.attribute); }
 
 // A single byte at the cursor; written only inside the live bounds.
 void PutSingle(uint8_t c)
@@ -161,10 +152,17 @@ void PutControl(uint8_t c)
         TextScreen.cursorColumn = 0;
         TextScreen.leadPending = 0;
         break;
-    case '\b': PutBackspace(); break;
-    case '\t': PutTab(); break;
-    case '\n': PutLineFeed(); break;
-    default: break;   // other control bytes are ignored
+    case '\b':
+        PutBackspace();
+        break;
+    case '\t':
+        PutTab();
+        break;
+    case '\n':
+        PutLineFeed();
+        break;
+    default:
+        break;   // other control bytes are ignored
     }
 }
 
@@ -173,20 +171,16 @@ void PutControl(uint8_t c)
 bool TakeColourSelector(uint8_t c)
 {
     if (c >= 1 && c <= 7) {
-        TextScreen.attribute =
-            TextScreen.attributeLock ? TextScreen.savedAttribute : kColourTable[c - 1];
+        TextScreen.attribute = TextScreen.attributeLock ? TextScreen.savedAttribute : kColourTable[c - 1];
         return true;
     }
     TextScreen.attribute = TextScreen.savedAttribute;
     return false;
 }
 
-void SyncWritePos()
-{
-    TextScreen.writePos = TextScreen.cursorRow * kScreenRowStride + TextScreen.cursorColumn * 2u;
-}
+void SyncWritePos() { TextScreen.writePos = TextScreen.cursorRow * kScreenRowStride + TextScreen.cursorColumn * 2u; }
 
-} // namespace
+}   // namespace
 
 void InitTextScreen()
 {

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 constexpr uint16_t kScreenColumns = 200;
-constexpr uint16_t kScreenCellRows = 160;      // rows of the cell buffer
-constexpr uint16_t kScreenMaxRows = 159;       // rows in use, at most
-constexpr uint32_t kScreenRowStride = 400;     // bytes per row
+constexpr uint16_t kScreenCellRows = 160;    // rows of the cell buffer
+constexpr uint16_t kScreenMaxRows = 159;     // rows in use, at most
+constexpr uint32_t kScreenRowStride = 400;   // bytes per row
 constexpr uint32_t kScreenCellBytes = 64000;
 constexpr uint16_t kAttrNormal = 7;
 constexpr uint16_t kAttrEscapePending = 0xFFFF;
@@ -39,16 +39,16 @@ struct TextScreenState {
     // Live cursor and bounds (those of the current region).
     uint16_t cursorColumn;
     uint16_t cursorRow;
-    uint32_t writePos;                 // row * 400 + column * 2
+    uint32_t writePos;   // row * 400 + column * 2
     uint16_t topRow;
-    uint16_t bottomRow;                // exclusive
-    uint16_t rightEdge;                // cells at or beyond it are not written
-    uint16_t attribute;                // kAttrEscapePending after 0xFF
+    uint16_t bottomRow;   // exclusive
+    uint16_t rightEdge;   // cells at or beyond it are not written
+    uint16_t attribute;   // kAttrEscapePending after 0xFF
     uint16_t savedAttribute;
-    uint16_t attributeLock;            // colour escapes restore the saved attribute
-    uint16_t leadPending;              // a Shift-JIS lead byte waits for its trail
+    uint16_t attributeLock;   // colour escapes restore the saved attribute
+    uint16_t leadPending;     // a Shift-JIS lead byte waits for its trail
     uint8_t leadByte;
-    uint16_t region;                   // current ScreenRegion, 0 after every abort
+    uint16_t region;   // current ScreenRegion, 0 after every abort
 };
 extern TextScreenState TextScreen;
 
@@ -56,7 +56,7 @@ struct ScreenRegion {
     uint16_t cursorColumn;
     uint16_t cursorRow;
     uint16_t topRow;
-    uint16_t bottomRow;                // exclusive
+    uint16_t bottomRow;   // exclusive
 };
 extern ScreenRegion ScreenRegions[4];
 
@@ -73,9 +73,9 @@ extern uint16_t RegionStackUsed;
 // pane (rows above it). rowEnd 0 = clean. The interface paints and clears.
 struct DirtyRect {
     uint16_t columnBegin;
-    uint16_t columnEnd;                // exclusive
+    uint16_t columnEnd;   // exclusive
     uint16_t rowBegin;
-    uint16_t rowEnd;                   // exclusive, 0 = clean
+    uint16_t rowEnd;   // exclusive, 0 = clean
 };
 extern DirtyRect ScreenDirtyRect[2];
 
@@ -139,14 +139,14 @@ constexpr std::size_t kScrollBackSize = 16384;
 
 struct ScrollBackRingState {
     uint8_t buffer[kScrollBackSize];
-    uint8_t* start;          // oldest line
-    uint8_t* end;            // next write
-    uint8_t* lastLineEnd;    // just past the LF of the last complete line
-    uint8_t* view;           // first line shown when paged back
-    uint16_t followsEnd;     // 1: the view follows the end
-    uint16_t viewLine;       // lines up to the bottom of the page shown
+    uint8_t* start;         // oldest line
+    uint8_t* end;           // next write
+    uint8_t* lastLineEnd;   // just past the LF of the last complete line
+    uint8_t* view;          // first line shown when paged back
+    uint16_t followsEnd;    // 1: the view follows the end
+    uint16_t viewLine;      // lines up to the bottom of the page shown
     uint16_t totalLines;
-    uint16_t scrollPosSent;  // last position requested of the command window
+    uint16_t scrollPosSent;   // last position requested of the command window
 };
 extern ScrollBackRingState ScrollBackRing;
 

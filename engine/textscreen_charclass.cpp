@@ -14,12 +14,15 @@ constexpr std::array<uint8_t, 256> BuildClassTable()
     for (int c = 0; c < 256; ++c)
         if (IsShiftJisLeadByte(static_cast<uint8_t>(c)))
             table[c] |= kClassLead;
-    for (int c = 0x40; c <= 0x7E; ++c) table[c] |= kClassTrail;
-    for (int c = 0x80; c <= 0xFC; ++c) table[c] |= kClassTrail;
-    for (int c = 0xA1; c <= 0xDF; ++c) table[c] |= kClassKana;
+    for (int c = 0x40; c <= 0x7E; ++c)
+        table[c] |= kClassTrail;
+    for (int c = 0x80; c <= 0xFC; ++c)
+        table[c] |= kClassTrail;
+    for (int c = 0xA1; c <= 0xDF; ++c)
+        table[c] |= kClassKana;
     return table;
 }
 
-} // namespace
+}   // namespace
 
 const std::array<uint8_t, 256> CharClassTable = BuildClassTable();

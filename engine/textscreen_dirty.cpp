@@ -6,12 +6,9 @@ uint16_t ScreenSplitRow = 17;
 
 namespace {
 
-int PaneOf(uint16_t row)
-{
-    return row < ScreenSplitRow ? 1 : 0;
-}
+int PaneOf(uint16_t row) { return row < ScreenSplitRow ? 1 : 0; }
 
-} // namespace
+}   // namespace
 
 void MarkCellDirty(uint16_t column, uint16_t row)
 {
@@ -22,10 +19,14 @@ void MarkCellDirty(uint16_t column, uint16_t row)
         rect = {column, static_cast<uint16_t>(column + 1), row, static_cast<uint16_t>(row + 1)};
         return;
     }
-    if (column < rect.columnBegin) rect.columnBegin = column;
-    if (column >= rect.columnEnd) rect.columnEnd = column + 1;
-    if (row < rect.rowBegin) rect.rowBegin = row;
-    if (row >= rect.rowEnd) rect.rowEnd = row + 1;
+    if (column < rect.columnBegin)
+        rect.columnBegin = column;
+    if (column >= rect.columnEnd)
+        rect.columnEnd = column + 1;
+    if (row < rect.rowBegin)
+        rect.rowBegin = row;
+    if (row >= rect.rowEnd)
+        rect.rowEnd = row + 1;
 }
 
 void MarkRectDirty(uint16_t column, uint16_t row, uint16_t endColumn, uint16_t endRow)

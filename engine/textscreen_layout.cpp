@@ -11,7 +11,7 @@ uint16_t CommandWindowColumns = 80;
 namespace {
 
 constexpr int kModeCodeResized = 11;
-constexpr int kMinCodeRows = 2;      // the title row and the split row
+constexpr int kMinCodeRows = 2;   // the title row and the split row
 constexpr int kMinCommandRows = 1;
 
 uint16_t Clamp(int value, int low, int high)
@@ -19,7 +19,7 @@ uint16_t Clamp(int value, int low, int high)
     return static_cast<uint16_t>(value < low ? low : (value > high ? high : value));
 }
 
-} // namespace
+}   // namespace
 
 void LayoutScreenSplit(int mode)
 {

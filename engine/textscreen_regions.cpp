@@ -21,7 +21,7 @@ void LoadLive(const ScreenRegion& region)
     SetCursorCell(region.cursorColumn, region.cursorRow);
 }
 
-} // namespace
+}   // namespace
 
 void SwitchRegion(uint16_t from, uint16_t to)
 {

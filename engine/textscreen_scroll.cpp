@@ -8,11 +8,7 @@
 
 namespace {
 
-
-uint8_t* RowAt(uint16_t row)
-{
-    return TextScreen.cells + row * kScreenRowStride;
-}
+uint8_t* RowAt(uint16_t row) { return TextScreen.cells + row * kScreenRowStride; }
 
 void BlankRow(uint16_t row, uint16_t width)
 {
@@ -33,7 +29,7 @@ bool Request(uint16_t code)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void ScrollRegionOneRow(int down)
 {
@@ -70,10 +66,7 @@ void ScrollRegionOneRow(int down)
     }
 }
 
-void RequestScreenRefresh()
-{
-    Request(RequestRefresh);
-}
+void RequestScreenRefresh() { Request(RequestRefresh); }
 
 // window: 0 the code window, 1 the command window.
 static void RequestScrollPos(uint32_t window, uint32_t position)
@@ -85,12 +78,6 @@ static void RequestScrollPos(uint32_t window, uint32_t position)
     Request(RequestScrollPosition);
 }
 
-void RequestCodeScrollPos(uint32_t position)
-{
-    RequestScrollPos(0, position);
-}
+void RequestCodeScrollPos(uint32_t position) { RequestScrollPos(0, position); }
 
-void RequestCommandScrollPos(uint32_t position)
-{
-    RequestScrollPos(1, position);
-}
+void RequestCommandScrollPos(uint32_t position) { RequestScrollPos(1, position); }

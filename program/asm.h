@@ -21,7 +21,7 @@ struct AsmOperandState {
     uint8_t codes[kAsmMaxTokens + 1];
     uint32_t values[kAsmMaxTokens];
     uint32_t alternatives[kAsmMaxTokens];
-    uint16_t alternativeMask;    // bit i: token i has an alternative
+    uint16_t alternativeMask;   // bit i: token i has an alternative
     uint8_t count;
     uint8_t pattern;
 };

@@ -103,7 +103,7 @@ bool EncodeOperands(const MipsOpcodeRow& row)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void AsmMatchMnemonic(const char* mnemonic)
 {

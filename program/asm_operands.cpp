@@ -16,11 +16,10 @@ struct RegisterAlias {
     uint8_t number;
 };
 constexpr RegisterAlias kRegisterAliases[] = {
-    {"v0", 2},  {"v1", 3},  {"a0", 4},  {"a1", 5},  {"a2", 6},  {"a3", 7},  {"t0", 8},
-    {"t1", 9},  {"t2", 10}, {"t3", 11}, {"t4", 12}, {"t5", 13}, {"t6", 14}, {"t7", 15},
-    {"s0", 16}, {"s1", 17}, {"s2", 18}, {"s3", 19}, {"s4", 20}, {"s5", 21}, {"s6", 22},
-    {"s7", 23}, {"t8", 24}, {"t9", 25}, {"k0", 26}, {"k1", 27}, {"gp", 28}, {"sp", 29},
-    {"fp", 30}, {"ra", 31},
+    {"v0", 2},  {"v1", 3},  {"a0", 4},  {"a1", 5},  {"a2", 6},  {"a3", 7},  {"t0", 8},  {"t1", 9},
+    {"t2", 10}, {"t3", 11}, {"t4", 12}, {"t5", 13}, {"t6", 14}, {"t7", 15}, {"s0", 16}, {"s1", 17},
+    {"s2", 18}, {"s3", 19}, {"s4", 20}, {"s5", 21}, {"s6", 22}, {"s7", 23}, {"t8", 24}, {"t9", 25},
+    {"k0", 26}, {"k1", 27}, {"gp", 28}, {"sp", 29}, {"fp", 30}, {"ra", 31},
 };
 
 // Register prefixes in the order they are tried.
@@ -33,8 +32,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) :
 
 bool IsIdentifierChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '\'';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '\'';
 }
 
 bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
@@ -106,12 +104,18 @@ int ReadExpression(const char* p, uint32_t* value)
 uint8_t PunctuationCode(char c)
 {
     switch (c) {
-    case ',': return kTokenComma;
-    case '(': return kTokenOpen;
-    case ')': return kTokenClose;
-    case '[': return kTokenOpenBracket;
-    case ']': return kTokenCloseBracket;
-    default: return kTokenEnd;
+    case ',':
+        return kTokenComma;
+    case '(':
+        return kTokenOpen;
+    case ')':
+        return kTokenClose;
+    case '[':
+        return kTokenOpenBracket;
+    case ']':
+        return kTokenCloseBracket;
+    default:
+        return kTokenEnd;
     }
 }
 
@@ -132,8 +136,8 @@ bool ReadToken(const char** p)
     uint32_t value = 0;
     if (uint8_t code = PunctuationCode(*text)) {
         // (r4) after a comma stands for 0(r4).
-        if (code == kTokenOpen && AsmOperands.count > 0 &&
-            AsmOperands.codes[AsmOperands.count - 1] == kTokenComma && !AddToken(kTokenExpression, 0))
+        if (code == kTokenOpen && AsmOperands.count > 0 && AsmOperands.codes[AsmOperands.count - 1] == kTokenComma &&
+            !AddToken(kTokenExpression, 0))
             return false;
         *p = text + 1;
         return AddToken(code, 0);
@@ -150,7 +154,7 @@ bool ReadToken(const char** p)
     return length != 0 && AddToken(code, value);
 }
 
-}  // namespace
+}   // namespace
 
 bool AsmTokensFit(uint8_t pattern, bool withAlternatives)
 {
@@ -159,8 +163,8 @@ bool AsmTokensFit(uint8_t pattern, bool withAlternatives)
         return AsmOperands.count == 0;
     for (int i = 0; i < kPatternTokens; ++i) {
         const uint8_t code = i < AsmOperands.count ? AsmOperands.codes[i] : kTokenEnd;
-        const bool alternative = withAlternatives && tokens[i] == kTokenExpression &&
-                                 (AsmOperands.alternativeMask >> i & 1);
+        const bool alternative =
+            withAlternatives && tokens[i] == kTokenExpression && (AsmOperands.alternativeMask >> i & 1);
         if (tokens[i] != code && !alternative)
             return false;
         if (code == kTokenEnd)

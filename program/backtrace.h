@@ -13,30 +13,30 @@
 constexpr unsigned kUnwindRegisterWords = 40;
 
 struct UnwindStateRecord {
-    uint32_t pc;                  // the frame being unwound
+    uint32_t pc;   // the frame being unwound
     uint32_t sp;
-    uint32_t startSp;             // the target's SP when the unwind began
-    uint32_t frameSp;             // the sp of the frame unwound last
-    uint32_t frameBase;           // for the locals of the frame unwound last
+    uint32_t startSp;     // the target's SP when the unwind began
+    uint32_t frameSp;     // the sp of the frame unwound last
+    uint32_t frameBase;   // for the locals of the frame unwound last
     uint16_t stop;
     uint32_t registers[kUnwindRegisterWords];   // R0-R31, PC, HI, LO as the frame sees them
-    uint32_t saveSlots[32];       // where the frame saved each general register, 0 none
+    uint32_t saveSlots[32];                     // where the frame saved each general register, 0 none
 };
 extern UnwindStateRecord UnwindState;
 
 // Facts of the function of the last GetFrameInfo.
 struct FrameFactsRecord {
     uint32_t start;
-    uint32_t type;                // its function type, 0 when none
+    uint32_t type;   // its function type, 0 when none
     uint16_t parameterCount;
-    uint16_t entryMode;           // the frame's pc is the function's first instruction
+    uint16_t entryMode;   // the frame's pc is the function's first instruction
 };
 extern FrameFactsRecord FrameFacts;
 
 // Modes of UnwindOneFrame: the low four bits, and the location prefix.
-constexpr uint16_t kUnwindSilent = 2;        // for UnwindToCaller
-constexpr uint16_t kUnwindEntryLine = 3;     // a new line and the frame, at an entry only
-constexpr uint16_t kUnwindListLine = 4;      // the frame text into the capture
+constexpr uint16_t kUnwindSilent = 2;      // for UnwindToCaller
+constexpr uint16_t kUnwindEntryLine = 3;   // a new line and the frame, at an entry only
+constexpr uint16_t kUnwindListLine = 4;    // the frame text into the capture
 constexpr uint16_t kUnwindQuiet = 5;
 constexpr uint16_t kUnwindWithLocation = 0x1000;
 
@@ -58,7 +58,7 @@ void ScanPrologue(uint32_t pc);
 void EnterUnwoundFrame(uint32_t pc, const uint32_t* registers);
 uint16_t BuildBacktraceList();
 void GetBacktraceLine(char out[], int16_t n);
-void CmdPrintBacktrace();                     // K
+void CmdPrintBacktrace();   // K
 void FormatStackLine(char out[], int16_t n);
 
 // Stack window options: bit 0 the symbol of each word, bit 1 its address.

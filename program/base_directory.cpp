@@ -10,7 +10,7 @@ char LoadedFileDirectory[kDirectorySize];
 
 namespace {
 bool IsRooted(const char* name) { return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':'); }
-}
+}   // namespace
 
 int PrefixBaseDir(char* name, std::size_t size)
 {

@@ -61,7 +61,7 @@ int16_t CopySection(const SectionHeader& s)
     return kLoaded;
 }
 
-}  // namespace
+}   // namespace
 
 bool CoffTableFits(uint32_t offset, uint32_t count, uint32_t size)
 {

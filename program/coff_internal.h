@@ -90,9 +90,9 @@ bool CoffTableFits(uint32_t offset, uint32_t count, uint32_t size);
 struct CoffScopeState {
     int depth;
     uint32_t blockRecords[kMaxRecordedBlocks];   // record numbers + 1 of the recorded levels
-    uint32_t unitRecord;       // number + 1 of the current file's unit record
-    uint16_t parameters;       // of the current function
-    uint32_t functionType;     // its TypeId, 0 none
+    uint32_t unitRecord;                         // number + 1 of the current file's unit record
+    uint16_t parameters;                         // of the current function
+    uint32_t functionType;                       // its TypeId, 0 none
 };
 extern CoffScopeState CoffScopes;
 
@@ -119,7 +119,7 @@ void DropEmptyUnit();
 struct CoffDescriptor {
     uint8_t bytes[kCoffDescriptorSize];
     uint32_t length;
-    uint32_t countOffset;      // where the member count goes, 0 none
+    uint32_t countOffset;   // where the member count goes, 0 none
     uint16_t members;
 };
 extern CoffDescriptor CoffBuilt;
@@ -167,10 +167,24 @@ void CoffSymbolName(const CoffSymbol& s, char* name, uint32_t size);
 void CoffRawName(const CoffSymbol& s, char* name, uint32_t size);
 
 enum class CoffStorageClass : uint8_t {
-    kAuto = 1, kExternal = 2, kStatic = 3, kRegister = 4, kMemberOfStruct = 8, kArgument = 9,
-    kStructTag = 10, kMemberOfUnion = 11, kUnionTag = 12, kTypedef = 13, kEnumTag = 15,
-    kMemberOfEnum = 16, kRegisterParameter = 17, kField = 18, kBlock = 100, kFunction = 101,
-    kEndOfStruct = 102, kFile = 103,
+    kAuto = 1,
+    kExternal = 2,
+    kStatic = 3,
+    kRegister = 4,
+    kMemberOfStruct = 8,
+    kArgument = 9,
+    kStructTag = 10,
+    kMemberOfUnion = 11,
+    kUnionTag = 12,
+    kTypedef = 13,
+    kEnumTag = 15,
+    kMemberOfEnum = 16,
+    kRegisterParameter = 17,
+    kField = 18,
+    kBlock = 100,
+    kFunction = 101,
+    kEndOfStruct = 102,
+    kFile = 103,
 };
 
 // The TypeId of a symbol's n_type: 0xFFFFFFFF (status set) when the store
@@ -190,13 +204,34 @@ int16_t CoffReadFunctionLines(uint32_t lineOffset, uint32_t address, uint32_t ba
 
 // ---- ECOFF ----
 enum class EcoffSymbolType : uint8_t {
-    kNil = 0, kGlobal = 1, kStatic = 2, kParam = 3, kLocal = 4, kLabel = 5, kProc = 6, kBlock = 7,
-    kEnd = 8, kMember = 9, kTypedef = 10, kFile = 11, kStaticProc = 14, kStruct = 26, kUnion = 27,
+    kNil = 0,
+    kGlobal = 1,
+    kStatic = 2,
+    kParam = 3,
+    kLocal = 4,
+    kLabel = 5,
+    kProc = 6,
+    kBlock = 7,
+    kEnd = 8,
+    kMember = 9,
+    kTypedef = 10,
+    kFile = 11,
+    kStaticProc = 14,
+    kStruct = 26,
+    kUnion = 27,
     kEnum = 28,
 };
 enum class EcoffStorageClass : uint8_t {
-    kNil = 0, kText = 1, kData = 2, kBss = 3, kRegister = 4, kAbs = 5, kUndefined = 6, kBits = 8,
-    kInfo = 11, kSmallUndefined = 21,
+    kNil = 0,
+    kText = 1,
+    kData = 2,
+    kBss = 3,
+    kRegister = 4,
+    kAbs = 5,
+    kUndefined = 6,
+    kBits = 8,
+    kInfo = 11,
+    kSmallUndefined = 21,
 };
 
 // A file descriptor's fields the reader uses.

@@ -23,7 +23,7 @@ bool LineAt(TableWindow& lines, uint32_t i, CoffLine* line)
     return p != nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t CoffReadFunctionLines(uint32_t lineOffset, uint32_t address, uint32_t baseLine, const char* fileName,
                               bool* moduleOpened)

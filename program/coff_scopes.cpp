@@ -25,7 +25,7 @@ uint32_t Stored(uint32_t type)
     return type;
 }
 
-}  // namespace
+}   // namespace
 
 void BeginCoffScopes() { CoffScopes = {}; }
 

@@ -30,7 +30,7 @@ struct CoffReadState {
     uint32_t nextFileIndex;
     uint8_t flags;
     char fileName[kModuleNameSize];
-    uint32_t functionLines;     // x_lnnoptr of the current function
+    uint32_t functionLines;   // x_lnnoptr of the current function
     uint32_t functionAddress;
 };
 CoffReadState Read;
@@ -68,10 +68,7 @@ void NameAt(const uint8_t* field, uint32_t fieldSize, char* name, uint32_t size)
         StrCopyLen(name, reinterpret_cast<const char*>(field), fieldSize + 1 < size ? fieldSize + 1 : size);
 }
 
-ScopeRecord* UnitRecord()
-{
-    return CoffScopes.unitRecord ? GetScopeRecord(CoffScopes.unitRecord - 1) : nullptr;
-}
+ScopeRecord* UnitRecord() { return CoffScopes.unitRecord ? GetScopeRecord(CoffScopes.unitRecord - 1) : nullptr; }
 
 void ReadFile(const CoffSymbol& s)
 {
@@ -129,7 +126,8 @@ void ReadVariable(const CoffSymbol& s)
     char name[kMaxStringLength + 1];
     CoffSymbolName(s, name, sizeof name);
     bool inRegister = c == CoffStorageClass::kRegister || c == CoffStorageClass::kRegisterParameter;
-    CoffFailed(DefineScopeSymbol(inRegister ? kScopeRegisterVariable : kScopeFrameVariable, type, s.value, name) ? 3 : 0);
+    CoffFailed(DefineScopeSymbol(inRegister ? kScopeRegisterVariable : kScopeFrameVariable, type, s.value, name) ? 3
+                                                                                                                 : 0);
 }
 
 // A function's body starts: the unit and the code range take it in, and
@@ -182,26 +180,32 @@ void ReadBlock(const CoffSymbol& s)
 uint32_t ReadOneSymbol(const CoffSymbol& s)
 {
     switch (static_cast<CoffStorageClass>(s.storageClass)) {
-    case CoffStorageClass::kFile: ReadFile(s); break;
+    case CoffStorageClass::kFile:
+        ReadFile(s);
+        break;
     case CoffStorageClass::kExternal:
-    case CoffStorageClass::kStatic: ReadGlobalOrStatic(s); break;
+    case CoffStorageClass::kStatic:
+        ReadGlobalOrStatic(s);
+        break;
     case CoffStorageClass::kAuto:
     case CoffStorageClass::kArgument:
     case CoffStorageClass::kRegister:
-    case CoffStorageClass::kRegisterParameter: ReadVariable(s); break;
+    case CoffStorageClass::kRegisterParameter:
+        ReadVariable(s);
+        break;
     case CoffStorageClass::kBlock:
-    case CoffStorageClass::kFunction: ReadBlock(s); break;
-    default: return ReadCoffTagSymbol(s);
+    case CoffStorageClass::kFunction:
+        ReadBlock(s);
+        break;
+    default:
+        return ReadCoffTagSymbol(s);
     }
     return s.next;
 }
 
-}  // namespace
+}   // namespace
 
-void CoffRawName(const CoffSymbol& s, char* name, uint32_t size)
-{
-    NameAt(s.entry, kNameFieldSize, name, size);
-}
+void CoffRawName(const CoffSymbol& s, char* name, uint32_t size) { NameAt(s.entry, kNameFieldSize, name, size); }
 
 void CoffSymbolName(const CoffSymbol& s, char* name, uint32_t size)
 {

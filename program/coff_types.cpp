@@ -13,8 +13,7 @@ namespace {
 
 constexpr uint16_t kBasicMask = 0xF;
 constexpr uint16_t kCoffStruct = 8, kCoffUnion = 9, kCoffEnum = 10;
-constexpr uint8_t kBasicTypes[16] = {0, 0x82, 0x80, 0x81, 0x82, 0x82, 0x88, 0x89,
-                                     0, 0,    0,    0,    0x84, 0x85, 0x86, 0x86};
+constexpr uint8_t kBasicTypes[16] = {0, 0x82, 0x80, 0x81, 0x82, 0x82, 0x88, 0x89, 0, 0, 0, 0, 0x84, 0x85, 0x86, 0x86};
 constexpr uint8_t kBasicSizes[16] = {0, 0, 1, 2, 4, 4, 4, 8, 0, 0, 0, 0, 1, 2, 4, 4};
 constexpr int kMaxDimensions = 4;
 constexpr uint32_t kStoreFull = 0xFFFFFFFF;
@@ -156,7 +155,8 @@ void AddMember(const CoffSymbol& s)
         AppendName(s, item, &n);
         n += EncodeDescriptorNumber(item + n, s.value);
         break;
-    case TagMode::kNone: return;
+    case TagMode::kNone:
+        return;
     }
     AppendCoffItem(item, n);
 }
@@ -187,7 +187,7 @@ void ReadTypedef(const CoffSymbol& s)
         StoreCoffTypedef(LoaderTypeSlot(s.index), target);
 }
 
-}  // namespace
+}   // namespace
 
 void ResetCoffTags() { Tags = {}; }
 
@@ -208,8 +208,12 @@ uint32_t CoffTypeToTypeId(uint16_t type, const CoffSymbol& s)
         arraysBelow += ((type >> shift) & 3) == 3;
     for (int shift = 14; t && shift >= 4; shift -= 2) {
         switch ((type >> shift) & 3) {
-        case 1: t = CoffPointerTo(t); break;
-        case 2: t = CoffFunctionReturning(t); break;
+        case 1:
+            t = CoffPointerTo(t);
+            break;
+        case 2:
+            t = CoffFunctionReturning(t);
+            break;
         case 3: {
             if (--arraysBelow >= kMaxDimensions) {
                 CoffFailed(2);   // more dimensions than the auxiliary entry holds
@@ -221,7 +225,8 @@ uint32_t CoffTypeToTypeId(uint16_t type, const CoffSymbol& s)
             t = CoffArrayOf(t, bytes);
             break;
         }
-        default: continue;
+        default:
+            continue;
         }
         if (t == 0)
             return kStoreFull;
@@ -232,10 +237,14 @@ uint32_t CoffTypeToTypeId(uint16_t type, const CoffSymbol& s)
 uint32_t CoffTypeSize(uint16_t type, const CoffSymbol& s)
 {
     switch (CoffFirstDerived(type)) {
-    case 1: return 4;
-    case 2: return 0;
-    case 3: return AuxSize(s);
-    default: return IsRecordType(type & kBasicMask) ? AuxSize(s) : kBasicSizes[type & kBasicMask];
+    case 1:
+        return 4;
+    case 2:
+        return 0;
+    case 3:
+        return AuxSize(s);
+    default:
+        return IsRecordType(type & kBasicMask) ? AuxSize(s) : kBasicSizes[type & kBasicMask];
     }
 }
 
@@ -248,14 +257,22 @@ uint32_t ReadCoffTagSymbol(const CoffSymbol& s)
         if (basic == kCoffStruct || basic == kCoffUnion)
             StartStructure(s);
         break;
-    case CoffStorageClass::kEnumTag: StartEnumeration(s); break;
+    case CoffStorageClass::kEnumTag:
+        StartEnumeration(s);
+        break;
     case CoffStorageClass::kMemberOfStruct:
     case CoffStorageClass::kMemberOfUnion:
     case CoffStorageClass::kField:
-    case CoffStorageClass::kMemberOfEnum: AddMember(s); break;
-    case CoffStorageClass::kEndOfStruct: return EndTag(s);
-    case CoffStorageClass::kTypedef: ReadTypedef(s); break;
-    default: break;
+    case CoffStorageClass::kMemberOfEnum:
+        AddMember(s);
+        break;
+    case CoffStorageClass::kEndOfStruct:
+        return EndTag(s);
+    case CoffStorageClass::kTypedef:
+        ReadTypedef(s);
+        break;
+    default:
+        break;
     }
     return s.next;
 }

@@ -18,8 +18,7 @@ inline uint32_t NextCombGap(uint32_t gap)
 
 // Sorts positions 0 to count - 1: after(i, j) is true when position i must
 // come after the later position j; swap(i, j) exchanges two positions.
-template <class After, class Swap>
-void CombSortBy(uint32_t count, After after, Swap swap)
+template <class After, class Swap> void CombSortBy(uint32_t count, After after, Swap swap)
 {
     uint32_t gap = count;
     bool swapped = true;
@@ -36,8 +35,8 @@ void CombSortBy(uint32_t count, After after, Swap swap)
 }
 
 // Sorts positions 0 to count - 1 by key(i), ascending, unsigned.
-template <class Key, class Swap>
-void CombSort(uint32_t count, Key key, Swap swap)
+template <class Key, class Swap> void CombSort(uint32_t count, Key key, Swap swap)
 {
-    CombSortBy(count, [&key](uint32_t i, uint32_t j) { return key(j) < key(i); }, swap);
+    CombSortBy(
+        count, [&key](uint32_t i, uint32_t j) { return key(j) < key(i); }, swap);
 }

@@ -26,7 +26,7 @@ uint32_t DbgBufInit(int32_t handle)
     return kDbgBufWindow;
 }
 
-void DbgBufRelease() {}
+void DbgBufRelease() { }
 
 void DbgBufSeek(uint32_t filePosition)
 {

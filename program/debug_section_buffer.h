@@ -7,9 +7,9 @@
 constexpr uint32_t kDbgBufWindow = 65536;
 constexpr uint32_t kDbgBufAhead = 4096;
 
-extern uint8_t* DbgBuf;            // allocated once, kept for later loads
-extern uint8_t* DbgBufCursor;      // the readers' position in the window
-extern uint32_t DbgBufFilePosition;// file position of the window's first byte
+extern uint8_t* DbgBuf;               // allocated once, kept for later loads
+extern uint8_t* DbgBufCursor;         // the readers' position in the window
+extern uint32_t DbgBufFilePosition;   // file position of the window's first byte
 extern int32_t DbgBufHandle;
 
 // Over the program file's handle: the window size, 0 without memory.

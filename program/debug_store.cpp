@@ -40,14 +40,13 @@ void CreatePageTable(PageTable& table, uint32_t capacity)
 }
 
 // A work buffer is made once; a refusal is reported by AllocMem itself.
-template <class T>
-void MakeWorkBuffer(T*& buffer)
+template <class T> void MakeWorkBuffer(T*& buffer)
 {
     if (!buffer)
         buffer = static_cast<T*>(AllocMem(kListLines * sizeof(T)));
 }
 
-}  // namespace
+}   // namespace
 
 void DebugInfoStoreInit()
 {
@@ -113,10 +112,7 @@ uint32_t ArenaPosition(const void* pointer)
     return 0;
 }
 
-void* ArenaPointer(uint32_t position)
-{
-    return DebugArena.blocks[position >> 20] + (position & (kArenaBlockSize - 1));
-}
+void* ArenaPointer(uint32_t position) { return DebugArena.blocks[position >> 20] + (position & (kArenaBlockSize - 1)); }
 
 bool OpenTablePage(PageTable& table, bool zeroed)
 {

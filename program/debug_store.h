@@ -31,14 +31,14 @@ struct PageTable {
     uint32_t perPage;    // records per page
 };
 
-extern PageTable SymbolPages;        // GlobalSymbol, 1260 per page
-extern PageTable SymbolIndexPages;   // u32 symbol numbers, 8192 per page
-extern PageTable ModulePages;        // SourceModule, 19 per page
-extern PageTable TypeTablePages;     // NameHandle per TypeId from 512, 8192 per page
-extern PageTable ScopePages;         // ScopeRecord, 1260 per page
-extern PageTable NamePoolPages;      // name-pool entries
-extern PageTable LoaderTypeMapPages; // u32 slots, zero-filled, 8192 per page
-extern uint32_t* SymbolHashPage;     // 8192 bucket heads, null until the first symbol
+extern PageTable SymbolPages;          // GlobalSymbol, 1260 per page
+extern PageTable SymbolIndexPages;     // u32 symbol numbers, 8192 per page
+extern PageTable ModulePages;          // SourceModule, 19 per page
+extern PageTable TypeTablePages;       // NameHandle per TypeId from 512, 8192 per page
+extern PageTable ScopePages;           // ScopeRecord, 1260 per page
+extern PageTable NamePoolPages;        // name-pool entries
+extern PageTable LoaderTypeMapPages;   // u32 slots, zero-filled, 8192 per page
+extern uint32_t* SymbolHashPage;       // 8192 bucket heads, null until the first symbol
 
 // The five work buffers that DebugInfoStoreInit makes once and keeps for the
 // engine's life: the back-trace list (BacktraceList), and the lines and
@@ -52,10 +52,10 @@ extern uint16_t DebugInfoIncompleteFlag;
 // Values of the loaded program that the loaders set and the reset clears.
 extern uint32_t CodeRangeStart;
 extern uint32_t CodeRangeLength;
-extern uint16_t DebugFormatKind;     // 0 COFF, 1 ELF, 8 the vendor format
+extern uint16_t DebugFormatKind;   // 0 COFF, 1 ELF, 8 the vendor format
 
-void DebugInfoStoreInit();           // once at engine start, after the options
-void ResetDebugInfoStore();          // empties the store
+void DebugInfoStoreInit();    // once at engine start, after the options
+void ResetDebugInfoStore();   // empties the store
 // How often the store was emptied: what holds a type or member pointer into
 // it (an inspect window's target) is stale once the count has moved on.
 extern uint32_t DebugStoreResets;
@@ -71,7 +71,7 @@ struct DebugStoreKeeper {
 };
 extern DebugStoreKeeper IoStoreKeeper;
 
-void* ArenaAlloc(uint32_t size);     // null when the arena can open no block
+void* ArenaAlloc(uint32_t size);   // null when the arena can open no block
 void* AllocPage();
 void* AllocZeroedPage();
 void* AllocLineBlock();

@@ -21,7 +21,6 @@ char Expansion[kExpansionSize];
 // The texts while the store is emptied around them.
 char HeldTexts[kDefineEntries][kLineBufferSize];
 
-
 // Letters, digits, '_' and double-byte characters make names.
 std::size_t IdentifierLength(const char* p)
 {
@@ -112,7 +111,7 @@ void DefineEntry(char* p)
     DefineTable[slot] = handle;
 }
 
-}  // namespace
+}   // namespace
 
 const char* ExpandDefines(const char* text)
 {

@@ -22,10 +22,14 @@ uint32_t FieldValue(const MipsOperandField& field, bool isUnsigned)
 {
     uint32_t bits = (InstructionWord >> field.shift) & ((1u << field.width) - 1);
     switch (field.kind) {
-    case kFieldImm16: return isUnsigned ? bits : static_cast<uint32_t>(mips::Imm16(bits));
-    case kFieldBranch: return mips::BranchTarget(bits, DisasmAddress);
-    case kFieldJump: return mips::JumpTarget(bits, DisasmAddress);
-    default: return bits;
+    case kFieldImm16:
+        return isUnsigned ? bits : static_cast<uint32_t>(mips::Imm16(bits));
+    case kFieldBranch:
+        return mips::BranchTarget(bits, DisasmAddress);
+    case kFieldJump:
+        return mips::JumpTarget(bits, DisasmAddress);
+    default:
+        return bits;
     }
 }
 
@@ -57,12 +61,9 @@ char* AppendRegister(char* end, uint32_t number, uint8_t registerClass)
 }
 
 // Branch and jump targets and immediates get the symbol that lies there.
-bool PatternNamesValues(uint8_t pattern)
-{
-    return pattern == 1 || pattern == 5 || pattern == 6 || pattern == 9;
-}
+bool PatternNamesValues(uint8_t pattern) { return pattern == 1 || pattern == 5 || pattern == 6 || pattern == 9; }
 
-}  // namespace
+}   // namespace
 
 void DecodeInstruction()
 {
@@ -81,8 +82,7 @@ void DecodeInstruction()
         if (field.kind == kFieldNone)
             break;
         DecodedInstruction.kinds[DecodedInstruction.count] = field.kind;
-        DecodedInstruction.operands[DecodedInstruction.count++] =
-            FieldValue(field, row->flags & kRowUnsigned);
+        DecodedInstruction.operands[DecodedInstruction.count++] = FieldValue(field, row->flags & kRowUnsigned);
     }
 }
 
@@ -119,17 +119,26 @@ char* FormatOperands(char* end)
             ++next;
             break;
         }
-        case kTokenComma: *end++ = ','; break;
-        case kTokenOpen: *end++ = '('; break;
-        case kTokenOpenBracket: *end++ = '['; break;
-        case kTokenCloseBracket: *end++ = ']'; break;
+        case kTokenComma:
+            *end++ = ',';
+            break;
+        case kTokenOpen:
+            *end++ = '(';
+            break;
+        case kTokenOpenBracket:
+            *end++ = '[';
+            break;
+        case kTokenCloseBracket:
+            *end++ = ']';
+            break;
         case kTokenClose:
             *end++ = ')';
             // A gp-relative access: the symbol at gp + offset.
             if (base == kGpRegister && offsetBeforeBase)
                 end = AppendAddressSymbol(end, RegisterCache.low[kGpRegister] + offset, 1);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     *end = '\0';

@@ -13,9 +13,9 @@ struct MipsOpcodeRow {
     char mnemonic[13];   // upper case; an empty mnemonic ends the table
     uint32_t match;
     uint32_t mask;
-    uint8_t format;      // 1..37, an index of MipsFormats
-    uint8_t pattern;     // 0..16, an index of MipsOperandPatterns
-    uint8_t classes;     // two bits per register operand, the first lowest
+    uint8_t format;    // 1..37, an index of MipsFormats
+    uint8_t pattern;   // 0..16, an index of MipsOperandPatterns
+    uint8_t classes;   // two bits per register operand, the first lowest
     uint8_t flags;
 };
 constexpr uint8_t kRowUnsigned = 0x80;   // the 16-bit immediate is unsigned
@@ -26,9 +26,9 @@ extern const MipsOpcodeRow MipsOpcodeTable[kMipsOpcodeRows + 1];
 constexpr uint8_t kClassGeneral = 0, kClassFloat = 1, kClassCoprocessor = 2, kClassDebug = 3;
 
 // ---- Operand patterns: tokens, ended by kTokenEnd; pattern 0 has none ----
-constexpr uint8_t kTokenEnd = 0x00, kTokenRegister = 0x01, kTokenExpression = 0x60,
-                  kTokenComma = 0x50, kTokenOpen = 0x51, kTokenClose = 0x52,
-                  kTokenOpenBracket = 0x53, kTokenCloseBracket = 0x54, kTokenNoOperands = 0xFF;
+constexpr uint8_t kTokenEnd = 0x00, kTokenRegister = 0x01, kTokenExpression = 0x60, kTokenComma = 0x50,
+                  kTokenOpen = 0x51, kTokenClose = 0x52, kTokenOpenBracket = 0x53, kTokenCloseBracket = 0x54,
+                  kTokenNoOperands = 0xFF;
 constexpr int kOperandPatterns = 17;
 constexpr int kPatternTokens = 9;
 extern const uint8_t MipsOperandPatterns[kOperandPatterns][kPatternTokens];
@@ -36,17 +36,17 @@ extern const uint8_t MipsOperandPatterns[kOperandPatterns][kPatternTokens];
 // ---- Formats: the fields of the word that make the operands, in order ----
 enum MipsFieldKind : uint8_t {
     kFieldNone = 0,
-    kFieldBits,      // a plain bit field
-    kFieldImm16,     // bits 0-15, sign-extended unless the row is unsigned
-    kFieldBranch,    // imm16 x 4 + address + 4
-    kFieldJump,      // bits 0-25 x 4 with the top four bits of the address
+    kFieldBits,     // a plain bit field
+    kFieldImm16,    // bits 0-15, sign-extended unless the row is unsigned
+    kFieldBranch,   // imm16 x 4 + address + 4
+    kFieldJump,     // bits 0-25 x 4 with the top four bits of the address
 };
 struct MipsOperandField {
     uint8_t kind;
     uint8_t shift;
     uint8_t width;
 };
-constexpr int kMipsFormats = 38;          // 1..37; 0 unused
+constexpr int kMipsFormats = 38;   // 1..37; 0 unused
 constexpr int kMaxOperands = 4;
 struct MipsFormat {
     MipsOperandField fields[kMaxOperands];
@@ -60,12 +60,12 @@ extern uint32_t InstructionWord;
 // The address of the instruction being disassembled.
 extern uint32_t DisasmAddress;
 struct DecodedInstructionState {
-    const MipsOpcodeRow* row;             // null when no row matched
+    const MipsOpcodeRow* row;   // null when no row matched
     uint8_t pattern;
     uint8_t classes;
-    uint8_t count;                        // operand values decoded
+    uint8_t count;   // operand values decoded
     uint32_t operands[kMaxOperands];
-    uint8_t kinds[kMaxOperands];          // MipsFieldKind of each value
+    uint8_t kinds[kMaxOperands];   // MipsFieldKind of each value
 };
 extern DecodedInstructionState DecodedInstruction;
 
@@ -92,7 +92,7 @@ char* AppendAddressSymbol(char* end, uint32_t value, uint16_t allowOffset);
 char* AppendNameText(char* end, const char* text);
 
 // ---- Hexadecimal text ----
-char HexDigit(uint32_t nibble);            // 0..15 to '0'-'9', 'A'-'F'
-char HexCharOfNibble(uint32_t value);      // the digit of the low four bits
+char HexDigit(uint32_t nibble);         // 0..15 to '0'-'9', 'A'-'F'
+char HexCharOfNibble(uint32_t value);   // the digit of the low four bits
 // Upper-case digits without leading zeros (at least one); returns the new end.
 char* HexText(uint32_t value, char* end);

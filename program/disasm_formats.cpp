@@ -5,34 +5,34 @@
 
 namespace {
 
-constexpr uint8_t R = kTokenRegister, E = kTokenExpression, C = kTokenComma, O = kTokenOpen,
-                  X = kTokenClose, B = kTokenOpenBracket, K = kTokenCloseBracket;
+constexpr uint8_t R = kTokenRegister, E = kTokenExpression, C = kTokenComma, O = kTokenOpen, X = kTokenClose,
+                  B = kTokenOpenBracket, K = kTokenCloseBracket;
 
 constexpr MipsOperandField Bits(uint8_t shift, uint8_t width = 5) { return {kFieldBits, shift, width}; }
 constexpr MipsOperandField kImm16 = {kFieldImm16, 0, 16};
 constexpr MipsOperandField kBranch = {kFieldBranch, 0, 16};
 constexpr MipsOperandField kJump = {kFieldJump, 0, 26};
 
-}  // namespace
+}   // namespace
 
 const uint8_t MipsOperandPatterns[kOperandPatterns][kPatternTokens] = {
-    {kTokenNoOperands, R},        // 0: none
-    {E},                          // 1: e
-    {R},                          // 2: r
-    {R, C, R},                    // 3: r,r
-    {R, C, R, C, R},              // 4: r,r,r
-    {R, C, E},                    // 5: r,e
-    {R, C, R, C, E},              // 6: r,r,e
-    {R, C, E, O, R, X},           // 7: r,e(r)
-    {E, C, E, O, R, X},           // 8: e,e(r)
-    {E, C, E},                    // 9: e,e
-    {E, C, R, C, R},              // 10: e,r,r
-    {R, C, R, O, R, X},           // 11: r,r(r)
-    {R, C, R, C, R, C, R},        // 12: r,r,r,r
-    {E, C, R, O, R, X},           // 13: e,r(r)
-    {R, C, R, C, R, B, E, K},     // 14: r,r,r[e]
-    {R, C, R, C, R, C, E},        // 15: r,r,r,e
-    {R, C, R, B, E, K},           // 16: r,r[e]
+    {kTokenNoOperands, R},      // 0: none
+    {E},                        // 1: e
+    {R},                        // 2: r
+    {R, C, R},                  // 3: r,r
+    {R, C, R, C, R},            // 4: r,r,r
+    {R, C, E},                  // 5: r,e
+    {R, C, R, C, E},            // 6: r,r,e
+    {R, C, E, O, R, X},         // 7: r,e(r)
+    {E, C, E, O, R, X},         // 8: e,e(r)
+    {E, C, E},                  // 9: e,e
+    {E, C, R, C, R},            // 10: e,r,r
+    {R, C, R, O, R, X},         // 11: r,r(r)
+    {R, C, R, C, R, C, R},      // 12: r,r,r,r
+    {E, C, R, O, R, X},         // 13: e,r(r)
+    {R, C, R, C, R, B, E, K},   // 14: r,r,r[e]
+    {R, C, R, C, R, C, E},      // 15: r,r,r,e
+    {R, C, R, B, E, K},         // 16: r,r[e]
 };
 
 const MipsFormat MipsFormats[kMipsFormats] = {

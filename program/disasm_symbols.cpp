@@ -17,10 +17,7 @@ struct NearestSymbol {
     char name[kNameSize] = "";
     NameHandle globalName = 0;
 
-    bool Nearer(uint32_t address, uint32_t value) const
-    {
-        return address <= value && value - address < distance;
-    }
+    bool Nearer(uint32_t address, uint32_t value) const { return address <= value && value - address < distance; }
     void TakeScopeRecord(const ScopeRecord* r, uint32_t value)
     {
         if (!Nearer(r->location, value))
@@ -30,7 +27,7 @@ struct NearestSymbol {
     }
 };
 
-}  // namespace
+}   // namespace
 
 char* AppendAddressSymbol(char* end, uint32_t value, uint16_t allowOffset)
 {
@@ -51,8 +48,8 @@ char* AppendAddressSymbol(char* end, uint32_t value, uint16_t allowOffset)
     if (best.distance == UINT32_MAX || (best.distance != 0 && !allowOffset))
         return end;
     auto offset = static_cast<int32_t>(best.distance);
-    const char* text = best.globalName ? SymbolText(best.globalName, offset, 0, 0)
-                                       : SymbolTextOf(best.name, offset, 0, 0);
+    const char* text =
+        best.globalName ? SymbolText(best.globalName, offset, 0, 0) : SymbolTextOf(best.name, offset, 0, 0);
     *end++ = ' ';
     end = AppendNameText(end, text);
     *end++ = ' ';

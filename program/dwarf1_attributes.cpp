@@ -11,12 +11,26 @@
 namespace {
 
 enum class Dwarf1Form : uint16_t {
-    kAddr = 1, kRef = 2, kBlock2 = 3, kBlock4 = 4, kData2 = 5, kData4 = 6, kData8 = 7, kString = 8,
+    kAddr = 1,
+    kRef = 2,
+    kBlock2 = 3,
+    kBlock4 = 4,
+    kData2 = 5,
+    kData4 = 6,
+    kData8 = 7,
+    kString = 8,
 };
 
 enum class LocationAtom : uint8_t {
-    kReg = 0x01, kBaseReg = 0x02, kAddr = 0x03, kConst = 0x04, kDeref2 = 0x05, kDeref4 = 0x06,
-    kAdd = 0x07, kFloatReg = 0x80, kFloatReg2 = 0x81,
+    kReg = 0x01,
+    kBaseReg = 0x02,
+    kAddr = 0x03,
+    kConst = 0x04,
+    kDeref2 = 0x05,
+    kDeref4 = 0x06,
+    kAdd = 0x07,
+    kFloatReg = 0x80,
+    kFloatReg2 = 0x81,
 };
 
 constexpr uint32_t kStackPointer = 29, kFramePointer = 30;
@@ -45,8 +59,12 @@ void TakeWord(uint16_t code, uint32_t v)
 {
     Dwarf1Entry& e = Dwarf1Current;
     switch (static_cast<Dwarf1Attribute>(code)) {
-    case Dwarf1Attribute::kSibling: e.sibling = v; break;
-    case Dwarf1Attribute::kUserDefType: e.record.type = ReferencedType(v); break;
+    case Dwarf1Attribute::kSibling:
+        e.sibling = v;
+        break;
+    case Dwarf1Attribute::kUserDefType:
+        e.record.type = ReferencedType(v);
+        break;
     case Dwarf1Attribute::kByteSize:
         e.byteSize = v;
         e.generalValue = v;
@@ -59,14 +77,21 @@ void TakeWord(uint16_t code, uint32_t v)
         e.record.location = v;
         e.hasLowPc = true;
         break;
-    case Dwarf1Attribute::kHighPc: e.highPc = v; break;
-    case Dwarf1Attribute::kLanguage: break;
+    case Dwarf1Attribute::kHighPc:
+        e.highPc = v;
+        break;
+    case Dwarf1Attribute::kLanguage:
+        break;
     case Dwarf1Attribute::kAbstractOrigin:
         e.abstractOrigin = v;
         e.record.type = ReferencedType(v);
         break;
-    case Dwarf1Attribute::kUserLowPc: e.userLowPc = v; break;
-    case Dwarf1Attribute::kUserHighPc: e.userHighPc = v; break;
+    case Dwarf1Attribute::kUserLowPc:
+        e.userLowPc = v;
+        break;
+    case Dwarf1Attribute::kUserHighPc:
+        e.userHighPc = v;
+        break;
     default:
         if (code < kFirstUserCode) {
             e.lastGeneralCode = code;
@@ -80,10 +105,18 @@ void TakeBlock(uint16_t code, const uint8_t* block, uint32_t length)
 {
     Dwarf1Entry& e = Dwarf1Current;
     switch (static_cast<Dwarf1Attribute>(code)) {
-    case Dwarf1Attribute::kLocation: EvalDwarf1Location(block, length, &e.record); break;
-    case Dwarf1Attribute::kModFundType: Dwarf1ModifiedType(block, length, 2); break;
-    case Dwarf1Attribute::kModUserDefType: Dwarf1ModifiedType(block, length, 4); break;
-    case Dwarf1Attribute::kSubscrData: Dwarf1SubscriptData(block, length); break;
+    case Dwarf1Attribute::kLocation:
+        EvalDwarf1Location(block, length, &e.record);
+        break;
+    case Dwarf1Attribute::kModFundType:
+        Dwarf1ModifiedType(block, length, 2);
+        break;
+    case Dwarf1Attribute::kModUserDefType:
+        Dwarf1ModifiedType(block, length, 4);
+        break;
+    case Dwarf1Attribute::kSubscrData:
+        Dwarf1SubscriptData(block, length);
+        break;
     case Dwarf1Attribute::kElementList:
         e.elementList = block;
         e.elementListLength = length;
@@ -96,7 +129,8 @@ void TakeBlock(uint16_t code, const uint8_t* block, uint32_t length)
         e.virtualBaseOffset = place.location;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -104,14 +138,21 @@ void TakeText(uint16_t code, const char* text)
 {
     Dwarf1Entry& e = Dwarf1Current;
     switch (static_cast<Dwarf1Attribute>(code)) {
-    case Dwarf1Attribute::kName: e.name = text; break;
-    case Dwarf1Attribute::kCompDir: e.compDir = text; break;
-    case Dwarf1Attribute::kVirtual: e.isVirtual = true; break;
-    default: break;
+    case Dwarf1Attribute::kName:
+        e.name = text;
+        break;
+    case Dwarf1Attribute::kCompDir:
+        e.compDir = text;
+        break;
+    case Dwarf1Attribute::kVirtual:
+        e.isVirtual = true;
+        break;
+    default:
+        break;
     }
 }
 
-}  // namespace
+}   // namespace
 
 const uint8_t* ReadDwarf1Value(uint16_t code, const uint8_t* p, const uint8_t* end, Dwarf1Value* v)
 {
@@ -130,7 +171,8 @@ const uint8_t* ReadDwarf1Value(uint16_t code, const uint8_t* p, const uint8_t* e
             return Malformed();
         v->word = FileHalfAt(p);
         return p + 2;
-    case Dwarf1Form::kData8: return left < 8 ? Malformed() : p + 8;
+    case Dwarf1Form::kData8:
+        return left < 8 ? Malformed() : p + 8;
     case Dwarf1Form::kBlock2:
     case Dwarf1Form::kBlock4: {
         uint32_t size = HasForm(code, Dwarf1Form::kBlock2) ? 2 : 4;
@@ -149,7 +191,8 @@ const uint8_t* ReadDwarf1Value(uint16_t code, const uint8_t* p, const uint8_t* e
         v->text = reinterpret_cast<const char*>(p);
         return static_cast<const uint8_t*>(nul) + 1;
     }
-    default: return Malformed();
+    default:
+        return Malformed();
     }
 }
 
@@ -230,7 +273,9 @@ void EvalDwarf1Location(const uint8_t* p, uint32_t length, ScopeRecord* record)
             }
             record->location = v;
             break;
-        default: record->location = v; break;
+        default:
+            record->location = v;
+            break;
         }
     }
 }

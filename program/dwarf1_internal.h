@@ -49,12 +49,12 @@ enum class Dwarf1Attribute : uint16_t {
     kLowPc = 0x0111,
     kHighPc = 0x0121,
     kLanguage = 0x0136,
-    kMember = 0x0142,          // kept as a general code: a static member's class
+    kMember = 0x0142,   // kept as a general code: a static member's class
     kCompDir = 0x01B8,
     kAbstractOrigin = 0x02B2,
-    kVirtualBase = 0x0303,     // a block: the virtual base's offset
+    kVirtualBase = 0x0303,   // a block: the virtual base's offset
     kVirtual = 0x0308,
-    kUserLowPc = 0x8041,       // the GCC tool chain's own code range
+    kUserLowPc = 0x8041,   // the GCC tool chain's own code range
     kUserHighPc = 0x8051,
 };
 
@@ -63,29 +63,29 @@ constexpr uint32_t kDwarf1NullEntrySize = 8;     // shorter entries are padding
 constexpr uint32_t kDwarf1MaxEntryLength = 65536;
 constexpr int kDwarf1MaxNesting = 128;
 constexpr uint32_t kNoStmtList = 0xFFFFFFFF;
-constexpr uint32_t kNoLargestLine = 0xFFFF;      // no module has been opened yet
+constexpr uint32_t kNoLargestLine = 0xFFFF;   // no module has been opened yet
 constexpr uint32_t kDwarf1ScratchSize = 16;
 
 // The entry being read. Its record has the layout of a scope record so
 // that a variable can be added as one.
 struct Dwarf1Entry {
-    uint32_t offset;           // in the debug section
+    uint32_t offset;   // in the debug section
     uint32_t length;
     Dwarf1Tag tag;
     bool hasChildren;
-    const uint8_t* attributes; // in the debug-section window
+    const uint8_t* attributes;   // in the debug-section window
     const uint8_t* end;
-    ScopeRecord record;        // kind, location (or low pc), type, size (or bit offset)
-    const char* name;          // null when none
-    const char* compDir;       // "" when none
-    uint32_t sibling;          // kNoValue when none
-    uint32_t byteSize;         // kNoValue when none
-    uint32_t stmtList;         // kNoStmtList when none
-    uint16_t lastGeneralCode;  // of the last addr, ref or data4 attribute passed over
+    ScopeRecord record;         // kind, location (or low pc), type, size (or bit offset)
+    const char* name;           // null when none
+    const char* compDir;        // "" when none
+    uint32_t sibling;           // kNoValue when none
+    uint32_t byteSize;          // kNoValue when none
+    uint32_t stmtList;          // kNoStmtList when none
+    uint16_t lastGeneralCode;   // of the last addr, ref or data4 attribute passed over
     uint32_t generalValue;
     uint32_t abstractOrigin;   // kNoValue when none
     bool hasLowPc;
-    uint32_t highPc;           // kNoAddress when none
+    uint32_t highPc;   // kNoAddress when none
     bool hasBitOffset;
     uint32_t userLowPc, userHighPc;
     bool isVirtual;
@@ -100,10 +100,10 @@ extern Dwarf1Entry Dwarf1Current;
 struct Dwarf1Level {
     Dwarf1Tag tag;
     uint32_t end;
-    uint32_t functionType;     // a subroutine's descriptor TypeId
-    uint16_t parameters;       // formal parameters directly below it
-    bool abstract;             // a subroutine without code
-    bool hasDescriptor;        // it owns the innermost open descriptor
+    uint32_t functionType;   // a subroutine's descriptor TypeId
+    uint16_t parameters;     // formal parameters directly below it
+    bool abstract;           // a subroutine without code
+    bool hasDescriptor;      // it owns the innermost open descriptor
 };
 
 enum class Dwarf1UnitState : uint16_t {
@@ -115,15 +115,15 @@ enum class Dwarf1UnitState : uint16_t {
 struct Dwarf1WalkState {
     Dwarf1Level levels[kDwarf1MaxNesting];
     int depth;
-    uint32_t skipOffset;       // entries before it are left out; 0 none
-    bool unitRecorded;         // the current unit has a scope record
+    uint32_t skipOffset;   // entries before it are left out; 0 none
+    bool unitRecorded;     // the current unit has a scope record
     uint32_t unitLow, unitSize;
     Dwarf1UnitState unitState;
-    uint32_t firstUnit;        // record number + 1 of the unit the others merge into
+    uint32_t firstUnit;                    // record number + 1 of the unit the others merge into
     uint8_t scratch[kDwarf1ScratchSize];   // the descriptor one entry produces
     uint32_t scratchLength;
-    uint32_t lastLineTable;    // statement-list offset of the table read last
-    uint32_t largestLine;      // of the open module; kNoLargestLine before the first
+    uint32_t lastLineTable;   // statement-list offset of the table read last
+    uint32_t largestLine;     // of the open module; kNoLargestLine before the first
 };
 extern Dwarf1WalkState Dwarf1Walk;
 

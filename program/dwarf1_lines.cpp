@@ -17,9 +17,9 @@ constexpr uint32_t kEntryRun = 409;
 constexpr uint16_t kNoPosition = 0xFFFF;
 
 struct LineTable {
-    uint32_t at;        // of the entries, in the line section
+    uint32_t at;   // of the entries, in the line section
     uint32_t count;
-    uint32_t base;      // the address the offsets count from
+    uint32_t base;   // the address the offsets count from
 };
 
 bool Malformed()
@@ -101,7 +101,7 @@ void ReadEntries(const LineTable& t)
     }
 }
 
-}  // namespace
+}   // namespace
 
 void Dwarf1LineReader(const char* moduleName, uint32_t stmtList)
 {

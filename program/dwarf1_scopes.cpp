@@ -12,8 +12,8 @@
 namespace {
 
 constexpr uint8_t kParameterCountItem = 'd';
-constexpr uint32_t kParameterCountAt = 8;    // 'u' 0x80 0x83 <u32> 'd' <n>
-constexpr uint16_t kRegisterParameters = 4;  // r4 to r7
+constexpr uint32_t kParameterCountAt = 8;     // 'u' 0x80 0x83 <u32> 'd' <n>
+constexpr uint16_t kRegisterParameters = 4;   // r4 to r7
 constexpr uint32_t kFirstParameterRegister = 4;
 constexpr NameHandle kBlockScopeName = 1;
 constexpr uint32_t kNameSize = 258;
@@ -83,8 +83,8 @@ uint32_t GccFunctionSize()
     if (ToolchainKind != kToolchainGcc || e.userHighPc == 0)
         return span;
     const uint32_t user = e.userHighPc - e.userLowPc;
-    bool wider = (e.highPc != kNoAddress && e.userHighPc > e.highPc) || user > span ||
-                 (span && uint64_t{user} * 16 / span < 10);
+    bool wider =
+        (e.highPc != kNoAddress && e.userHighPc > e.highPc) || user > span || (span && uint64_t{user} * 16 / span < 10);
     return wider ? e.userHighPc - low : span;
 }
 
@@ -122,7 +122,7 @@ bool RecordFunction(uint32_t type)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void ActOnCompileUnit()
 {
@@ -197,8 +197,8 @@ void ActOnSubroutine()
     PutScratch(d, n);
     // A function without a body scope of its own (no code, or a member of
     // an open class) only describes types.
-    bool recorded = e.hasLowPc && e.tag != Dwarf1Tag::kSubroutineType && OpenDescriptorCount == 0 &&
-                    RecordFunction(type);
+    bool recorded =
+        e.hasLowPc && e.tag != Dwarf1Tag::kSubroutineType && OpenDescriptorCount == 0 && RecordFunction(type);
     if (Dwarf2Status || !e.hasChildren)
         return;
     if (Dwarf1Level* level = PushLevel(e.tag)) {

@@ -37,15 +37,9 @@ uint32_t NewPointerType(uint8_t qualifier, uint32_t target)
     return StoreNewTypeDescriptor(d, sizeof d);
 }
 
-const char* WithoutUnderscore(const char* name)
-{
-    return name && name[0] == '_' ? name + 1 : name;
-}
+const char* WithoutUnderscore(const char* name) { return name && name[0] == '_' ? name + 1 : name; }
 
-OpenDescriptor* TopDescriptor()
-{
-    return OpenDescriptorCount ? &OpenDescriptors[OpenDescriptorCount - 1] : nullptr;
-}
+OpenDescriptor* TopDescriptor() { return OpenDescriptorCount ? &OpenDescriptors[OpenDescriptorCount - 1] : nullptr; }
 
 // Appends an item to the open descriptor: status 2 when it would not fit.
 bool AppendItem(OpenDescriptor& d, const uint8_t* item, uint32_t length)
@@ -105,11 +99,20 @@ const uint8_t* ElementType(const uint8_t* p, const uint8_t* end)
         return nullptr;
     ScopeRecord& r = Dwarf1Current.record;
     switch (code) {
-    case Dwarf1Attribute::kFundType: r.type = FundamentalType(v.word); break;
-    case Dwarf1Attribute::kUserDefType: r.type = ReferencedType(v.word); break;
-    case Dwarf1Attribute::kModFundType: Dwarf1ModifiedType(v.block, v.blockLength, 2); break;
-    case Dwarf1Attribute::kModUserDefType: Dwarf1ModifiedType(v.block, v.blockLength, 4); break;
-    default: return nullptr;
+    case Dwarf1Attribute::kFundType:
+        r.type = FundamentalType(v.word);
+        break;
+    case Dwarf1Attribute::kUserDefType:
+        r.type = ReferencedType(v.word);
+        break;
+    case Dwarf1Attribute::kModFundType:
+        Dwarf1ModifiedType(v.block, v.blockLength, 2);
+        break;
+    case Dwarf1Attribute::kModUserDefType:
+        Dwarf1ModifiedType(v.block, v.blockLength, 4);
+        break;
+    default:
+        return nullptr;
     }
     return p;
 }
@@ -119,10 +122,13 @@ uint32_t StorageBits(uint32_t type)
 {
     switch (type) {
     case 0x80:
-    case 0x84: return 8;
+    case 0x84:
+        return 8;
     case 0x81:
-    case 0x85: return 16;
-    default: return 32;
+    case 0x85:
+        return 16;
+    default:
+        return 32;
     }
 }
 
@@ -224,7 +230,7 @@ bool AddEnumerators(OpenDescriptor& d)
         if (static_cast<uint32_t>(end - p) < e.byteSize)
             return Refuse();
         uint32_t value = e.byteSize == 1 ? *p
-                       : e.byteSize == 2 ? static_cast<uint32_t>(static_cast<int16_t>(FileHalfAt(p)))
+            : e.byteSize == 2            ? static_cast<uint32_t>(static_cast<int16_t>(FileHalfAt(p)))
                                          : FileWordAt(p);
         p += e.byteSize;
         const void* nul = std::memchr(p, 0, static_cast<std::size_t>(end - p));
@@ -294,7 +300,7 @@ void ReadTypeTableReference()
     PutScratch(d, PutTypeWord(d, FileWordAt(e.attributes)));
 }
 
-}  // namespace
+}   // namespace
 
 void Dwarf1ModifiedType(const uint8_t* block, uint32_t length, uint32_t baseLength)
 {
@@ -372,14 +378,27 @@ void ActOnTypeEntry()
     switch (Dwarf1Current.tag) {
     case Dwarf1Tag::kStructure:
     case Dwarf1Tag::kUnion:
-    case Dwarf1Tag::kClass: OpenRecord(); break;
+    case Dwarf1Tag::kClass:
+        OpenRecord();
+        break;
     case Dwarf1Tag::kMember:
-    case Dwarf1Tag::kInheritance: AddMember(); break;
-    case Dwarf1Tag::kEnumeration: ReadEnumeration(); break;
-    case Dwarf1Tag::kArray: ReadDwarf1Attributes(); break;
-    case Dwarf1Tag::kTypedef: ReadTypedef(); break;
-    case Dwarf1Tag::kTypeTableReference: ReadTypeTableReference(); break;
-    default: break;
+    case Dwarf1Tag::kInheritance:
+        AddMember();
+        break;
+    case Dwarf1Tag::kEnumeration:
+        ReadEnumeration();
+        break;
+    case Dwarf1Tag::kArray:
+        ReadDwarf1Attributes();
+        break;
+    case Dwarf1Tag::kTypedef:
+        ReadTypedef();
+        break;
+    case Dwarf1Tag::kTypeTableReference:
+        ReadTypeTableReference();
+        break;
+    default:
+        break;
     }
 }
 

@@ -25,11 +25,16 @@ void CloseLevel(const Dwarf1Level& level)
     switch (level.tag) {
     case Dwarf1Tag::kStructure:
     case Dwarf1Tag::kUnion:
-    case Dwarf1Tag::kClass: CloseTypeLevel(level); break;
+    case Dwarf1Tag::kClass:
+        CloseTypeLevel(level);
+        break;
     case Dwarf1Tag::kGlobalSubroutine:
     case Dwarf1Tag::kSubroutine:
-    case Dwarf1Tag::kSubroutineType: CloseSubroutineLevel(level); break;
-    default: break;
+    case Dwarf1Tag::kSubroutineType:
+        CloseSubroutineLevel(level);
+        break;
+    default:
+        break;
     }
 }
 
@@ -92,16 +97,26 @@ void ResetEntry(uint32_t at, Dwarf1Tag tag, const uint8_t* p, uint32_t length)
 void ActByTag()
 {
     switch (Dwarf1Current.tag) {
-    case Dwarf1Tag::kCompileUnit: ActOnCompileUnit(); break;
+    case Dwarf1Tag::kCompileUnit:
+        ActOnCompileUnit();
+        break;
     case Dwarf1Tag::kGlobalSubroutine:
     case Dwarf1Tag::kSubroutine:
-    case Dwarf1Tag::kSubroutineType: ActOnSubroutine(); break;
+    case Dwarf1Tag::kSubroutineType:
+        ActOnSubroutine();
+        break;
     case Dwarf1Tag::kFormalParameter:
     case Dwarf1Tag::kLocalVariable:
-    case Dwarf1Tag::kGlobalVariable: ActOnVariable(); break;
+    case Dwarf1Tag::kGlobalVariable:
+        ActOnVariable();
+        break;
     case Dwarf1Tag::kLexicalBlock:
-    case Dwarf1Tag::kInlinedSubroutine: ActOnLexicalBlock(); break;
-    default: ActOnTypeEntry(); break;
+    case Dwarf1Tag::kInlinedSubroutine:
+        ActOnLexicalBlock();
+        break;
+    default:
+        ActOnTypeEntry();
+        break;
     }
 }
 
@@ -148,12 +163,9 @@ void BeginWalk()
     FreeCompilationDirectories();
 }
 
-}  // namespace
+}   // namespace
 
-Dwarf1Level* InnermostLevel()
-{
-    return Dwarf1Walk.depth ? &Dwarf1Walk.levels[Dwarf1Walk.depth - 1] : nullptr;
-}
+Dwarf1Level* InnermostLevel() { return Dwarf1Walk.depth ? &Dwarf1Walk.levels[Dwarf1Walk.depth - 1] : nullptr; }
 
 Dwarf1Level* PushLevel(Dwarf1Tag tag)
 {
@@ -167,10 +179,7 @@ Dwarf1Level* PushLevel(Dwarf1Tag tag)
     return &level;
 }
 
-bool SkippingInPlace()
-{
-    return ToolchainKind == kToolchainCw && Dwarf1Current.offset < Dwarf1Walk.skipOffset;
-}
+bool SkippingInPlace() { return ToolchainKind == kToolchainCw && Dwarf1Current.offset < Dwarf1Walk.skipOffset; }
 
 void PutScratch(const uint8_t* bytes, uint32_t length)
 {

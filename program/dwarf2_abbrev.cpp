@@ -14,7 +14,7 @@ constexpr uint32_t kIndexStep = 4096;
 // malformed rather than allocated.
 constexpr uint32_t kMaxAbbreviationCode = 1u << 20;
 
-uint32_t* AbbreviationIndex;     // position + 1 of each code's tag, 0 none
+uint32_t* AbbreviationIndex;   // position + 1 of each code's tag, 0 none
 uint32_t AbbreviationIndexSize;
 
 int Fail(LoadErrorCode status)
@@ -54,7 +54,7 @@ const uint8_t* SkipDeclaration(const uint8_t* p, const uint8_t* end)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int LoadAbbreviations(uint32_t offset)
 {

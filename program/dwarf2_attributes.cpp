@@ -9,21 +9,53 @@
 namespace {
 
 enum DwarfForm : uint32_t {
-    kFormAddr = 0x01, kFormBlock2 = 0x03, kFormBlock4 = 0x04, kFormData2 = 0x05,
-    kFormData4 = 0x06, kFormData8 = 0x07, kFormString = 0x08, kFormBlock = 0x09,
-    kFormBlock1 = 0x0A, kFormData1 = 0x0B, kFormFlag = 0x0C, kFormSdata = 0x0D,
-    kFormStrp = 0x0E, kFormUdata = 0x0F, kFormRefAddr = 0x10, kFormRef1 = 0x11,
-    kFormRef2 = 0x12, kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15,
+    kFormAddr = 0x01,
+    kFormBlock2 = 0x03,
+    kFormBlock4 = 0x04,
+    kFormData2 = 0x05,
+    kFormData4 = 0x06,
+    kFormData8 = 0x07,
+    kFormString = 0x08,
+    kFormBlock = 0x09,
+    kFormBlock1 = 0x0A,
+    kFormData1 = 0x0B,
+    kFormFlag = 0x0C,
+    kFormSdata = 0x0D,
+    kFormStrp = 0x0E,
+    kFormUdata = 0x0F,
+    kFormRefAddr = 0x10,
+    kFormRef1 = 0x11,
+    kFormRef2 = 0x12,
+    kFormRef4 = 0x13,
+    kFormRef8 = 0x14,
+    kFormRefUdata = 0x15,
     kFormIndirect = 0x16,
 };
 
 enum DwarfAttribute : uint32_t {
-    kAtLocation = 0x02, kAtName = 0x03, kAtByteSize = 0x0B, kAtBitOffset = 0x0C,
-    kAtBitSize = 0x0D, kAtStmtList = 0x10, kAtLowPc = 0x11, kAtHighPc = 0x12,
-    kAtCompDir = 0x1B, kAtConstValue = 0x1C, kAtInline = 0x20, kAtUpperBound = 0x2F,
-    kAtAbstractOrigin = 0x31, kAtCount = 0x37, kAtDataMemberLocation = 0x38,
-    kAtEncoding = 0x3E, kAtExternal = 0x3F, kAtFrameBase = 0x40, kAtSpecification = 0x47,
-    kAtType = 0x49, kAtVirtuality = 0x4C, kAtVtableElemLocation = 0x4D, kAtRanges = 0x55,
+    kAtLocation = 0x02,
+    kAtName = 0x03,
+    kAtByteSize = 0x0B,
+    kAtBitOffset = 0x0C,
+    kAtBitSize = 0x0D,
+    kAtStmtList = 0x10,
+    kAtLowPc = 0x11,
+    kAtHighPc = 0x12,
+    kAtCompDir = 0x1B,
+    kAtConstValue = 0x1C,
+    kAtInline = 0x20,
+    kAtUpperBound = 0x2F,
+    kAtAbstractOrigin = 0x31,
+    kAtCount = 0x37,
+    kAtDataMemberLocation = 0x38,
+    kAtEncoding = 0x3E,
+    kAtExternal = 0x3F,
+    kAtFrameBase = 0x40,
+    kAtSpecification = 0x47,
+    kAtType = 0x49,
+    kAtVirtuality = 0x4C,
+    kAtVtableElemLocation = 0x4D,
+    kAtRanges = 0x55,
 };
 
 constexpr uint32_t kExternalMark = 0x3F;
@@ -63,10 +95,16 @@ bool TakeConstant(uint32_t attribute, uint32_t v, DwarfAttributeRecord* r)
 {
     switch (attribute) {
     case kAtByteSize:
-    case kAtUpperBound: DwarfDie.sizeBound = v; break;
-    case kAtCount: DwarfDie.sizeBound = v ? v - 1 : 0; break;
+    case kAtUpperBound:
+        DwarfDie.sizeBound = v;
+        break;
+    case kAtCount:
+        DwarfDie.sizeBound = v ? v - 1 : 0;
+        break;
     case kAtBitOffset:
-    case kAtEncoding: r->general = v; break;
+    case kAtEncoding:
+        r->general = v;
+        break;
     case kAtExternal:
         if (v)
             r->general = kExternalMark;
@@ -76,20 +114,30 @@ bool TakeConstant(uint32_t attribute, uint32_t v, DwarfAttributeRecord* r)
             r->general = v;
         break;
     case kAtBitSize:
-    case kAtConstValue: r->second = v; break;
-    case kAtStmtList: DwarfDie.stmtList = v; break;
-    case kAtInline: DwarfDie.inlineFlag = static_cast<uint16_t>(v + 1); break;
-    case kAtRanges: DwarfDie.rangesOffset = v; break;
+    case kAtConstValue:
+        r->second = v;
+        break;
+    case kAtStmtList:
+        DwarfDie.stmtList = v;
+        break;
+    case kAtInline:
+        DwarfDie.inlineFlag = static_cast<uint16_t>(v + 1);
+        break;
+    case kAtRanges:
+        DwarfDie.rangesOffset = v;
+        break;
     case kAtDataMemberLocation:
         r->locationValue = v;
         r->locationFound = 1;
         break;
-    case kAtLocation: return ReadLocationList(v, r, &r->locationList) == 0;
+    case kAtLocation:
+        return ReadLocationList(v, r, &r->locationList) == 0;
     case kAtFrameBase: {
         DwarfAttributeRecord ignored{};
         return ReadLocationList(v, &ignored, &DwarfDie.frameBase) == 0;
     }
-    default: break;
+    default:
+        break;
     }
     return true;
 }
@@ -99,9 +147,12 @@ bool TakeBlock(uint32_t attribute, const uint8_t* block, uint32_t length, DwarfA
     switch (attribute) {
     case kAtLocation:
     case kAtDataMemberLocation:
-    case kAtVtableElemLocation: return EvalDwarfLocation(block, length, r) == 0;
-    case kAtFrameBase: return FrameBaseFromBlock(block, length, &DwarfDie.frameBase) == 0;
-    default: return true;
+    case kAtVtableElemLocation:
+        return EvalDwarfLocation(block, length, r) == 0;
+    case kAtFrameBase:
+        return FrameBaseFromBlock(block, length, &DwarfDie.frameBase) == 0;
+    default:
+        return true;
     }
 }
 
@@ -125,11 +176,24 @@ const char* StringAt(uint32_t offset)
 uint32_t FixedSize(uint32_t form)
 {
     switch (form) {
-    case kFormData1: case kFormFlag: case kFormRef1: return 1;
-    case kFormData2: case kFormRef2: return 2;
-    case kFormAddr: case kFormData4: case kFormRef4: case kFormRefAddr: case kFormStrp: return 4;
-    case kFormData8: case kFormRef8: return 8;
-    default: return 0;
+    case kFormData1:
+    case kFormFlag:
+    case kFormRef1:
+        return 1;
+    case kFormData2:
+    case kFormRef2:
+        return 2;
+    case kFormAddr:
+    case kFormData4:
+    case kFormRef4:
+    case kFormRefAddr:
+    case kFormStrp:
+        return 4;
+    case kFormData8:
+    case kFormRef8:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -194,13 +258,16 @@ const uint8_t* ReadBlock(const uint8_t* p, const uint8_t* end, uint32_t attribut
     return TakeBlock(attribute, p, length, r) ? p + length : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
-const uint8_t* ReadDwarfAttribute(const uint8_t* p, const uint8_t* end, uint32_t attribute,
-                                  uint32_t form, DwarfAttributeRecord* r)
+const uint8_t* ReadDwarfAttribute(const uint8_t* p, const uint8_t* end, uint32_t attribute, uint32_t form,
+                                  DwarfAttributeRecord* r)
 {
     switch (form) {
-    case kFormBlock1: case kFormBlock2: case kFormBlock4: case kFormBlock:
+    case kFormBlock1:
+    case kFormBlock2:
+    case kFormBlock4:
+    case kFormBlock:
         return ReadBlock(p, end, attribute, form, r);
     case kFormString: {
         const void* nul = std::memchr(p, 0, static_cast<std::size_t>(end - p));
@@ -209,7 +276,9 @@ const uint8_t* ReadDwarfAttribute(const uint8_t* p, const uint8_t* end, uint32_t
         TakeName(attribute, reinterpret_cast<const char*>(p));
         return static_cast<const uint8_t*>(nul) + 1;
     }
-    case kFormSdata: case kFormUdata: case kFormRefUdata: {
+    case kFormSdata:
+    case kFormUdata:
+    case kFormRefUdata: {
         uint32_t v;
         if (form == kFormSdata) {
             int32_t s;

@@ -61,7 +61,7 @@ bool CopySections()
 {
     const ElfSectionDirectoryRecord& d = ElfSectionDirectory;
     return CopySection(d.locations, DwarfLocations) && CopySection(d.ranges, DwarfRanges) &&
-           CopySection(d.strings, DwarfStrings) && CopySection(d.abbreviations, DwarfAbbreviations);
+        CopySection(d.strings, DwarfStrings) && CopySection(d.abbreviations, DwarfAbbreviations);
 }
 
 bool ReadUnitHeader(uint32_t at, UnitHeader* h)
@@ -212,12 +212,9 @@ void ReadUnit(uint32_t base, const UnitHeader& h)
         CloseInnermostDie();
 }
 
-}  // namespace
+}   // namespace
 
-OpenDie* InnermostDie()
-{
-    return DieReader.depth ? &DieReader.open[DieReader.depth - 1] : nullptr;
-}
+OpenDie* InnermostDie() { return DieReader.depth ? &DieReader.open[DieReader.depth - 1] : nullptr; }
 
 int16_t Dwarf2Reader()
 {

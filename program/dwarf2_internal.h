@@ -8,33 +8,50 @@
 #include "program/dwarf2_reader.h"
 
 enum DwarfTag : uint32_t {
-    kTagArray = 0x01, kTagClass = 0x02, kTagEnumeration = 0x04, kTagFormalParameter = 0x05,
-    kTagLexicalBlock = 0x0B, kTagMember = 0x0D, kTagPointer = 0x0F, kTagReference = 0x10,
-    kTagCompileUnit = 0x11, kTagStructure = 0x13, kTagSubroutineType = 0x15, kTagTypedef = 0x16,
-    kTagUnion = 0x17, kTagInheritance = 0x1C, kTagInlinedSubroutine = 0x1D, kTagSubrange = 0x21,
-    kTagBaseType = 0x24, kTagConst = 0x26, kTagEnumerator = 0x28, kTagSubprogram = 0x2E,
-    kTagVariable = 0x34, kTagVolatile = 0x35, kTagRestrict = 0x37,
+    kTagArray = 0x01,
+    kTagClass = 0x02,
+    kTagEnumeration = 0x04,
+    kTagFormalParameter = 0x05,
+    kTagLexicalBlock = 0x0B,
+    kTagMember = 0x0D,
+    kTagPointer = 0x0F,
+    kTagReference = 0x10,
+    kTagCompileUnit = 0x11,
+    kTagStructure = 0x13,
+    kTagSubroutineType = 0x15,
+    kTagTypedef = 0x16,
+    kTagUnion = 0x17,
+    kTagInheritance = 0x1C,
+    kTagInlinedSubroutine = 0x1D,
+    kTagSubrange = 0x21,
+    kTagBaseType = 0x24,
+    kTagConst = 0x26,
+    kTagEnumerator = 0x28,
+    kTagSubprogram = 0x2E,
+    kTagVariable = 0x34,
+    kTagVolatile = 0x35,
+    kTagRestrict = 0x37,
 };
 
 // One DIE whose children are being read (or, without children, being
 // closed at once).
 struct OpenDie {
     uint32_t tag;
-    uint32_t offset;           // section offset
-    uint32_t functionType;     // a subprogram's TypeId
-    uint16_t parameters;       // formal parameters directly below it
-    uint16_t ownsFunctionType; // its descriptor is its own: the count goes in
-    uint16_t inFunctionCode;   // inside a function that has code
-    uint16_t hasDescriptor;    // it owns the innermost open descriptor
+    uint32_t offset;             // section offset
+    uint32_t functionType;       // a subprogram's TypeId
+    uint16_t parameters;         // formal parameters directly below it
+    uint16_t ownsFunctionType;   // its descriptor is its own: the count goes in
+    uint16_t inFunctionCode;     // inside a function that has code
+    uint16_t hasDescriptor;      // it owns the innermost open descriptor
 };
 
 struct DieReaderState {
     OpenDie open[kMaxDieNesting];
     int depth;
-    int skipLevel;              // -1 when not skipping
-    uint32_t unitScope;         // number + 1 of the unit's scope record
+    int skipLevel;        // -1 when not skipping
+    uint32_t unitScope;   // number + 1 of the unit's scope record
     uint16_t unitRangeFromFunctions;
-    uint32_t arrayElement;      // the array being read
+    uint32_t arrayElement;   // the array being read
     uint32_t dimensions[kMaxArrayDimensions];
     int dimensionCount;
 };

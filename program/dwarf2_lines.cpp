@@ -16,8 +16,15 @@
 namespace {
 
 enum StandardOpcode : uint8_t {
-    kCopy = 1, kAdvancePc, kAdvanceLine, kSetFile, kSetColumn, kNegateStmt, kSetBasicBlock,
-    kConstAddPc, kFixedAdvancePc,
+    kCopy = 1,
+    kAdvancePc,
+    kAdvanceLine,
+    kSetFile,
+    kSetColumn,
+    kNegateStmt,
+    kSetBasicBlock,
+    kConstAddPc,
+    kFixedAdvancePc,
 };
 enum ExtendedOpcode : uint8_t { kEndSequence = 1, kSetAddress = 2, kDefineFile = 3 };
 constexpr uint16_t kFirstVersion = 2, kLastVersion = 3;
@@ -32,7 +39,7 @@ struct FileEntry {
 struct LineProgram {
     const uint8_t* p;
     const uint8_t* end;
-    uint32_t stmtList;    // its section offset
+    uint32_t stmtList;   // its section offset
     uint8_t minimumInstructionLength;
     bool defaultIsStmt;
     int8_t lineBase;
@@ -49,8 +56,8 @@ struct LineRegisters {
     uint32_t address;
     uint32_t file;
     uint32_t line;
-    bool isStmt;          // the rows begin statements
-    bool discarded;       // the sequence starts at 0 (GCC tool chain)
+    bool isStmt;      // the rows begin statements
+    bool discarded;   // the sequence starts at 0 (GCC tool chain)
     bool addressSet;
 };
 
@@ -137,10 +144,7 @@ bool ReadHeader(LineProgram& lp)
     return true;
 }
 
-bool IsAbsolutePath(const char* name)
-{
-    return name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
-}
+bool IsAbsolutePath(const char* name) { return name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':'); }
 
 // Opens the module of file entry n (1-based), its name joined to its
 // include directory; base-name mode keeps the directory apart.
@@ -211,7 +215,8 @@ bool RunStandard(LineProgram& lp, LineRegisters& r, uint8_t opcode)
     uint32_t u;
     int32_t s;
     switch (opcode) {
-    case kCopy: return AddRow(lp, r);
+    case kCopy:
+        return AddRow(lp, r);
     case kAdvancePc:
         if (!ReadUleb(lp, &u))
             return false;
@@ -222,12 +227,15 @@ bool RunStandard(LineProgram& lp, LineRegisters& r, uint8_t opcode)
             return Malformed();
         r.line += static_cast<uint32_t>(s);
         return true;
-    case kSetFile: return ReadUleb(lp, &r.file);
-    case kSetColumn: return ReadUleb(lp, &u);
+    case kSetFile:
+        return ReadUleb(lp, &r.file);
+    case kSetColumn:
+        return ReadUleb(lp, &u);
     case kNegateStmt:
         r.isStmt = !r.isStmt;
         return true;
-    case kSetBasicBlock: return true;
+    case kSetBasicBlock:
+        return true;
     case kConstAddPc:
         r.address += (255u - lp.opcodeBase) / lp.lineRange * lp.minimumInstructionLength;
         return true;
@@ -299,7 +307,7 @@ bool ReadProgram(uint32_t at, uint32_t* length)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool OpenSourceModule(const char* path, uint32_t stmtList)
 {

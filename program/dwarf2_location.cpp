@@ -45,7 +45,7 @@ int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int EvalDwarfLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r)
 {

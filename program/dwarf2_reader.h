@@ -32,23 +32,23 @@ constexpr uint32_t kMemberRecordLimit = 32641;
 struct DwarfAttributeRecord {
     uint16_t locationKind;   // 4 frame-relative, 3 absolute address, 5 register
     uint32_t locationValue;
-    uint32_t type;           // kNoType when the DIE has none
-    uint32_t general;        // bit offset, encoding, external 0x3F or virtuality
-    uint32_t second;         // bit size or constant value
-    uint32_t baseRegister;   // register + 1 of a register-relative location
-    uint16_t locationFound;  // a location gave a value
-    NameHandle locationList; // every range of a location list, 0 none
+    uint32_t type;             // kNoType when the DIE has none
+    uint32_t general;          // bit offset, encoding, external 0x3F or virtuality
+    uint32_t second;           // bit size or constant value
+    uint32_t baseRegister;     // register + 1 of a register-relative location
+    uint16_t locationFound;    // a location gave a value
+    NameHandle locationList;   // every range of a location list, 0 none
 };
 struct DwarfDieValues {
-    const char* name;        // null when none
+    const char* name;   // null when none
     const char* compDir;
-    uint32_t lowPc, highPc;  // kNoAddress when absent
-    uint32_t sizeBound;      // byte size, upper bound or count - 1; kNoValue when absent
-    uint16_t inlineFlag;     // DW_AT_inline + 1
+    uint32_t lowPc, highPc;   // kNoAddress when absent
+    uint32_t sizeBound;       // byte size, upper bound or count - 1; kNoValue when absent
+    uint16_t inlineFlag;      // DW_AT_inline + 1
     uint32_t stmtList;
-    uint32_t rangesOffset;   // kNoValue when the DIE has no DW_AT_ranges
-    NameHandle frameBase;    // the frame base's location list, 0 none
-    uint16_t typeFromOrigin; // the type came from DW_AT_abstract_origin or specification
+    uint32_t rangesOffset;     // kNoValue when the DIE has no DW_AT_ranges
+    NameHandle frameBase;      // the frame base's location list, 0 none
+    uint16_t typeFromOrigin;   // the type came from DW_AT_abstract_origin or specification
 };
 extern DwarfAttributeRecord DwarfAttributes;
 extern DwarfDieValues DwarfDie;
@@ -79,8 +79,8 @@ const uint8_t* ReadSleb128(const uint8_t* p, const uint8_t* end, int32_t* value)
 int EvalDwarfLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* record);
 // The value of one attribute: the position after it, or null (status set)
 // when the form is unsupported or the value runs past end.
-const uint8_t* ReadDwarfAttribute(const uint8_t* p, const uint8_t* end, uint32_t attribute,
-                                  uint32_t form, DwarfAttributeRecord* record);
+const uint8_t* ReadDwarfAttribute(const uint8_t* p, const uint8_t* end, uint32_t attribute, uint32_t form,
+                                  DwarfAttributeRecord* record);
 // Every attribute of the abbreviation at `abbreviation` from the DIE at p:
 // the position after them, or null (status set).
 const uint8_t* ReadDieAttributes(const uint8_t* abbreviation, const uint8_t* p, const uint8_t* end);
@@ -89,14 +89,13 @@ int LoadAbbreviations(uint32_t offset);
 // The position of the tag of abbreviation `code`, null when there is none.
 const uint8_t* FindAbbreviation(uint32_t code);
 
-
 // The open structure and enumeration descriptors.
 struct OpenDescriptor {
-    uint8_t* bytes;         // kDescriptorScratchSize bytes, kept for later loads
+    uint8_t* bytes;   // kDescriptorScratchSize bytes, kept for later loads
     uint32_t length;
     uint32_t countOffset;   // where the member count goes; 0 for an enumeration
     uint16_t members;
-    uint32_t die;           // section offset of its DIE
+    uint32_t die;   // section offset of its DIE
 };
 extern OpenDescriptor OpenDescriptors[kMaxOpenDescriptors];
 extern int OpenDescriptorCount;

@@ -80,8 +80,7 @@ void ActOnCompileUnit()
 {
     DwarfUnitLowPc = DwarfDie.lowPc == kNoAddress ? 0 : DwarfDie.lowPc;
     NameHandle name = DwarfDie.name ? MakeNameHandle(DwarfDie.name) : 0;
-    bool ownRange = DwarfDie.lowPc != kNoAddress && DwarfDie.highPc != kNoAddress &&
-                    DwarfDie.rangesOffset == kNoValue;
+    bool ownRange = DwarfDie.lowPc != kNoAddress && DwarfDie.highPc != kNoAddress && DwarfDie.rangesOffset == kNoValue;
     ScopeRecord r{kScopeCompileUnit, kRangeList, 0, 0, 0, name, 0};
     if (ownRange) {
         r.location = DwarfDie.lowPc;
@@ -225,22 +224,30 @@ void CountParameters(const OpenDie& die)
         d[8] = static_cast<uint8_t>(die.parameters > 255 ? 255 : die.parameters);
 }
 
-}  // namespace
+}   // namespace
 
 void ActOnDie(OpenDie& die, bool hasChildren)
 {
     switch (die.tag) {
-    case kTagCompileUnit: ActOnCompileUnit(); break;
+    case kTagCompileUnit:
+        ActOnCompileUnit();
+        break;
     case kTagSubprogram:
-    case kTagSubroutineType: ActOnFunction(die, hasChildren); break;
+    case kTagSubroutineType:
+        ActOnFunction(die, hasChildren);
+        break;
     case kTagInlinedSubroutine:
     case kTagLexicalBlock:
         if (die.inFunctionCode && HasCode())
             AddBlockScope(false);
         break;
     case kTagVariable:
-    case kTagFormalParameter: ActOnVariable(die); break;
-    default: ActOnTypeDie(die, hasChildren); break;
+    case kTagFormalParameter:
+        ActOnVariable(die);
+        break;
+    default:
+        ActOnTypeDie(die, hasChildren);
+        break;
     }
 }
 

@@ -22,8 +22,7 @@ void FreeCopy(DwarfSectionCopy& copy)
     copy = {};
 }
 
-template <class T>
-const uint8_t* ReadLeb(const uint8_t* p, const uint8_t* end, T* value, bool isSigned)
+template <class T> const uint8_t* ReadLeb(const uint8_t* p, const uint8_t* end, T* value, bool isSigned)
 {
     uint32_t result = 0;
     unsigned shift = 0;
@@ -41,7 +40,7 @@ const uint8_t* ReadLeb(const uint8_t* p, const uint8_t* end, T* value, bool isSi
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 void ResetDwarfLoadState()
 {

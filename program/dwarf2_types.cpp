@@ -14,25 +14,33 @@ constexpr uint8_t kIncompleteRecord[] = {kTypeWord, 0x86, 0, 0, 0};   // a uint
 
 uint32_t OrInt(uint32_t type) { return type == kNoType ? kBasicInt : type; }
 
-const char* WithoutUnderscore(const char* name)
-{
-    return name && name[0] == '_' ? name + 1 : name;
-}
+const char* WithoutUnderscore(const char* name) { return name && name[0] == '_' ? name + 1 : name; }
 
 // The basic TypeId of a base type by encoding and size; kNoType (status 2)
 // for an encoding without one.
 uint32_t BasicTypeOf(uint32_t encoding, uint32_t size)
 {
     switch (encoding) {
-    case 0: return 0x8F;
-    case 1: case 3: return 0;   // address, complex float
-    case 2: return 0x8E;
-    case 4: return size == 4 ? 0x88 : 0x89;
-    case 5: return size == 2 ? 0x81 : size == 4 ? 0x82 : size == 8 ? 0x83 : 0;
-    case 6: return 0x80;
-    case 7: return size == 2 ? 0x85 : size == 4 ? 0x86 : size == 8 ? 0x87 : 4;
-    case 8: return 0x84;
-    default: Dwarf2Status = kLoadBadFormat; return kNoType;
+    case 0:
+        return 0x8F;
+    case 1:
+    case 3:
+        return 0;   // address, complex float
+    case 2:
+        return 0x8E;
+    case 4:
+        return size == 4 ? 0x88 : 0x89;
+    case 5:
+        return size == 2 ? 0x81 : size == 4 ? 0x82 : size == 8 ? 0x83 : 0;
+    case 6:
+        return 0x80;
+    case 7:
+        return size == 2 ? 0x85 : size == 4 ? 0x86 : size == 8 ? 0x87 : 4;
+    case 8:
+        return 0x84;
+    default:
+        Dwarf2Status = kLoadBadFormat;
+        return kNoType;
     }
 }
 
@@ -221,7 +229,7 @@ void CloseDescriptor(const OpenDie& die)
     PopPendingDescriptor();
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t PutTypeWord(uint8_t* out, uint32_t type)
 {
@@ -255,17 +263,27 @@ void ActOnTypeDie(OpenDie& die, bool hasChildren)
             StoreSimple(die, 0, 0, basic);
         break;
     }
-    case kTagPointer: StoreSimple(die, kPointerType, kOrdinaryPointer, OrInt(type)); break;
-    case kTagReference: StoreSimple(die, kPointerType, kReferencePointer, OrInt(type)); break;
-    case kTagTypedef: StoreTypedef(die, type); break;
+    case kTagPointer:
+        StoreSimple(die, kPointerType, kOrdinaryPointer, OrInt(type));
+        break;
+    case kTagReference:
+        StoreSimple(die, kPointerType, kReferencePointer, OrInt(type));
+        break;
+    case kTagTypedef:
+        StoreTypedef(die, type);
+        break;
     case kTagConst:
     case kTagVolatile:
-    case kTagRestrict: StoreSimple(die, 0, 0, OrInt(type)); break;   // qualifiers are transparent
+    case kTagRestrict:
+        StoreSimple(die, 0, 0, OrInt(type));
+        break;   // qualifiers are transparent
     case kTagArray:
         DieReader.arrayElement = type;
         DieReader.dimensionCount = 0;
         break;
-    case kTagSubrange: AddDimension(); break;
+    case kTagSubrange:
+        AddDimension();
+        break;
     case kTagStructure:
     case kTagUnion:
     case kTagClass:
@@ -275,21 +293,33 @@ void ActOnTypeDie(OpenDie& die, bool hasChildren)
             OpenRecord(die);
         break;
     case kTagMember:
-    case kTagInheritance: AddMember(die.tag); break;
-    case kTagEnumeration: OpenEnumeration(die); break;
-    case kTagEnumerator: AddEnumerator(); break;
-    default: break;   // labels, unspecified parameters, user tags
+    case kTagInheritance:
+        AddMember(die.tag);
+        break;
+    case kTagEnumeration:
+        OpenEnumeration(die);
+        break;
+    case kTagEnumerator:
+        AddEnumerator();
+        break;
+    default:
+        break;   // labels, unspecified parameters, user tags
     }
 }
 
 void CloseTypeDie(const OpenDie& die)
 {
     switch (die.tag) {
-    case kTagArray: CloseArray(die); break;
+    case kTagArray:
+        CloseArray(die);
+        break;
     case kTagStructure:
     case kTagUnion:
     case kTagClass:
-    case kTagEnumeration: CloseDescriptor(die); break;
-    default: break;
+    case kTagEnumeration:
+        CloseDescriptor(die);
+        break;
+    default:
+        break;
     }
 }

@@ -12,12 +12,12 @@ namespace {
 constexpr uint32_t kAuxSize = 4;
 constexpr uint32_t kAuxWindow = 256;
 constexpr uint32_t kRelativeFileSize = 4;
-constexpr uint32_t kRfdEscape = 0xFFF;   // the file number is in the next entry
+constexpr uint32_t kRfdEscape = 0xFFF;                           // the file number is in the next entry
 constexpr uint8_t kFirstRecordType = 12, kLastRecordType = 15;   // struct, union, enum, typedef
 constexpr uint8_t kBasicTypeCount = 29;
-constexpr uint8_t kBasicTypes[kBasicTypeCount] = {
-    0,    0x82, 0x80, 0x84, 0x81, 0x85, 0x82, 0x86, 0x82, 0x86, 0x88, 0x89, 0,    0,    0,
-    0,    0,    0,    0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82};
+constexpr uint8_t kBasicTypes[kBasicTypeCount] = {0,    0x82, 0x80, 0x84, 0x81, 0x85, 0x82, 0x86, 0x82, 0x86,
+                                                  0x88, 0x89, 0,    0,    0,    0,    0,    0,    0x82, 0x82,
+                                                  0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82};
 constexpr uint32_t kOtherBasicType = 0x82;
 constexpr uint32_t kStoreFull = 0xFFFF;
 
@@ -37,10 +37,11 @@ struct TypeRecord {
 TypeRecord DecodeTypeRecord(uint32_t w)
 {
     const bool little = TargetLittleEndian != 0;
-    TypeRecord t{little ? (w & 1) != 0 : (w >> 31) != 0,
-                 static_cast<uint8_t>(little ? (w >> 2) & 0x3F : (w >> 24) & 0x3F), {}};
+    TypeRecord t{
+        little ? (w & 1) != 0 : (w >> 31) != 0, static_cast<uint8_t>(little ? (w >> 2) & 0x3F : (w >> 24) & 0x3F), {}};
     for (int k = 0; k < 6; ++k)
-        t.qualifiers[k] = static_cast<uint8_t>((w >> (little ? kQualifierShiftLittle[k] : kQualifierShiftBig[k])) & 0xF);
+        t.qualifiers[k] =
+            static_cast<uint8_t>((w >> (little ? kQualifierShiftLittle[k] : kQualifierShiftBig[k])) & 0xF);
     return t;
 }
 
@@ -112,7 +113,7 @@ uint32_t ArrayOver(uint32_t type, uint32_t* at)
     return CoffStatus ? 0 : CoffArrayOf(type, width / 8 * count);
 }
 
-}  // namespace
+}   // namespace
 
 bool OpenEcoffAuxiliaries(const EcoffFileDescriptor& fd)
 {
@@ -144,12 +145,20 @@ uint32_t EcoffAuxType(uint32_t index)
             return CoffStatus == 3 ? kStoreFull : 0;
         switch (static_cast<Qualifier>(q)) {
         case Qualifier::kNil:
-        case Qualifier::kMax: return type;
+        case Qualifier::kMax:
+            return type;
         case Qualifier::kPointer:
-        case Qualifier::kFarPointer: type = CoffPointerTo(type); break;
-        case Qualifier::kProcedure: type = CoffFunctionReturning(type); break;
-        case Qualifier::kArray: type = ArrayOver(type, &at); break;
-        default: break;   // volatile, const
+        case Qualifier::kFarPointer:
+            type = CoffPointerTo(type);
+            break;
+        case Qualifier::kProcedure:
+            type = CoffFunctionReturning(type);
+            break;
+        case Qualifier::kArray:
+            type = ArrayOver(type, &at);
+            break;
+        default:
+            break;   // volatile, const
         }
     }
     return CoffStatus == 3 ? kStoreFull : type;

@@ -30,9 +30,9 @@ bool ReadProcedure(TableWindow& procedures, uint32_t i, Procedure* p)
 }
 
 struct PackedLines {
-    uint32_t at, end;       // file offsets of the procedure's bytes
+    uint32_t at, end;   // file offsets of the procedure's bytes
     uint8_t piece[kPiece];
-    uint32_t pieceAt, held; // the bytes in the piece
+    uint32_t pieceAt, held;   // the bytes in the piece
 };
 
 // The byte at the file offset, through 1 KB pieces; -1 past the end.
@@ -75,7 +75,7 @@ int16_t ReadPackedLines(PackedLines& lines, int32_t line, uint32_t address, bool
     return kLoaded;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t EcoffReadFileLines(const EcoffFileDescriptor& fd, const char* fileName)
 {

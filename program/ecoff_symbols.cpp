@@ -28,9 +28,9 @@ TableWindow FileDescriptors;
 TableWindow LocalSymbols;
 
 struct LocalState {
-    uint32_t endIndex;          // of the current file's symbols
-    uint32_t procedureAddress;  // the base of its blocks' addresses
-    bool unitLocated;           // the unit has taken a procedure's address
+    uint32_t endIndex;           // of the current file's symbols
+    uint32_t procedureAddress;   // the base of its blocks' addresses
+    bool unitLocated;            // the unit has taken a procedure's address
 };
 LocalState Local;
 
@@ -39,10 +39,7 @@ bool IsUndefined(EcoffStorageClass sc)
     return sc == EcoffStorageClass::kUndefined || sc == EcoffStorageClass::kSmallUndefined;
 }
 
-ScopeRecord* UnitRecord()
-{
-    return CoffScopes.unitRecord ? GetScopeRecord(CoffScopes.unitRecord - 1) : nullptr;
-}
+ScopeRecord* UnitRecord() { return CoffScopes.unitRecord ? GetScopeRecord(CoffScopes.unitRecord - 1) : nullptr; }
 
 void DefineSymbol(const char* name, uint32_t type, uint32_t address, bool global, bool procedure)
 {
@@ -100,7 +97,8 @@ void ReadVariable(const EcoffSymbol& s, const char* name)
     if (CoffStatus || type == 0)
         return;
     bool inRegister = s.sc == EcoffStorageClass::kRegister;
-    CoffFailed(DefineScopeSymbol(inRegister ? kScopeRegisterVariable : kScopeFrameVariable, type, s.value, name) ? 3 : 0);
+    CoffFailed(DefineScopeSymbol(inRegister ? kScopeRegisterVariable : kScopeFrameVariable, type, s.value, name) ? 3
+                                                                                                                 : 0);
 }
 
 void ReadFile(const EcoffSymbol& s, const char* name)
@@ -137,9 +135,13 @@ uint32_t ReadLocalSymbol(const EcoffSymbol& s, uint32_t i, const char* name)
         ++CoffScopes.parameters;
         ReadVariable(s, name);
         break;
-    case EcoffSymbolType::kLocal: ReadVariable(s, name); break;
+    case EcoffSymbolType::kLocal:
+        ReadVariable(s, name);
+        break;
     case EcoffSymbolType::kProc:
-    case EcoffSymbolType::kStaticProc: ReadProcedure(s, name); break;
+    case EcoffSymbolType::kStaticProc:
+        ReadProcedure(s, name);
+        break;
     case EcoffSymbolType::kBlock:
         if (EcoffDefining() || !IsCodeBlock(s, name))
             return ReadEcoffTypeSymbol(s, i, name);
@@ -154,9 +156,13 @@ uint32_t ReadLocalSymbol(const EcoffSymbol& s, uint32_t i, const char* name)
     case EcoffSymbolType::kTypedef:
     case EcoffSymbolType::kStruct:
     case EcoffSymbolType::kUnion:
-    case EcoffSymbolType::kEnum: return ReadEcoffTypeSymbol(s, i, name);
-    case EcoffSymbolType::kFile: ReadFile(s, name); break;
-    default: break;
+    case EcoffSymbolType::kEnum:
+        return ReadEcoffTypeSymbol(s, i, name);
+    case EcoffSymbolType::kFile:
+        ReadFile(s, name);
+        break;
+    default:
+        break;
     }
     return i + 1;
 }
@@ -164,8 +170,8 @@ uint32_t ReadLocalSymbol(const EcoffSymbol& s, uint32_t i, const char* name)
 void ReadLocalSymbols(const EcoffFileDescriptor& fd)
 {
     const EcoffSymbolicHeader& h = CoffFile.symbolic;
-    if (!LocalSymbols.Open(kHeaderHandle, h.cbSymOffset + kLocalSymbolSize * fd.isymBase, fd.csym,
-                           kLocalSymbolSize, kSymbolWindow) ||
+    if (!LocalSymbols.Open(kHeaderHandle, h.cbSymOffset + kLocalSymbolSize * fd.isymBase, fd.csym, kLocalSymbolSize,
+                           kSymbolWindow) ||
         !OpenEcoffAuxiliaries(fd))
         return;
     ResetEcoffDefinitions();
@@ -183,7 +189,7 @@ void ReadLocalSymbols(const EcoffFileDescriptor& fd)
     }
 }
 
-}  // namespace
+}   // namespace
 
 EcoffSymbol DecodeEcoffSymbol(const uint8_t* p)
 {
@@ -263,8 +269,8 @@ int16_t EcoffReadExternals()
             continue;
         uint32_t type = 0;
         if (s.index != kNoAuxIndex) {
-            if (ifd != file && (!ReadEcoffFileDescriptor(ifd, &EcoffCurrentFile) ||
-                                !OpenEcoffAuxiliaries(EcoffCurrentFile)))
+            if (ifd != file &&
+                (!ReadEcoffFileDescriptor(ifd, &EcoffCurrentFile) || !OpenEcoffAuxiliaries(EcoffCurrentFile)))
                 break;
             file = ifd;
             type = EcoffAuxType(s.index);

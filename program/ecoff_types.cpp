@@ -147,7 +147,8 @@ uint32_t EndDefinition(uint32_t i)
     case DefinitionMode::kMemberTypes:
         t.mode = DefinitionMode::kMemberPlaces;
         return t.current.index + 1;
-    default: break;
+    default:
+        break;
     }
     StoreCoffDescriptor(t.current.type);
     t.mode = DefinitionMode::kNone;
@@ -167,7 +168,7 @@ void ReadTypedef(const EcoffSymbol& s, uint32_t i)
         StoreCoffTypedef(EcoffSymbolSlot(i), target);
 }
 
-}  // namespace
+}   // namespace
 
 bool EcoffDefining() { return Defs.mode != DefinitionMode::kNone; }
 
@@ -176,9 +177,15 @@ void ResetEcoffDefinitions() { Defs = {}; }
 uint32_t ReadEcoffTypeSymbol(const EcoffSymbol& s, uint32_t i, const char* name)
 {
     switch (s.st) {
-    case EcoffSymbolType::kTypedef: ReadTypedef(s, i); return i + 1;
-    case EcoffSymbolType::kMember: AddMember(s, name); return i + 1;
-    case EcoffSymbolType::kEnd: return EndDefinition(i);
-    default: return StartDefinition(s, i, name);
+    case EcoffSymbolType::kTypedef:
+        ReadTypedef(s, i);
+        return i + 1;
+    case EcoffSymbolType::kMember:
+        AddMember(s, name);
+        return i + 1;
+    case EcoffSymbolType::kEnd:
+        return EndDefinition(i);
+    default:
+        return StartDefinition(s, i, name);
     }
 }

@@ -73,8 +73,8 @@ int16_t ReadDebugInformation(const char* name)
     }
     if (DwarfSectionFlags & kDwarfLineSeen)
         Dwarf2LineReader();
-    if ((ToolchainKind == kToolchainGcc || ToolchainKind == kToolchainD) &&
-        ElfSectionDirectory.sourceInfo.size && ElfSectionDirectory.sourceFileNames.size)
+    if ((ToolchainKind == kToolchainGcc || ToolchainKind == kToolchainD) && ElfSectionDirectory.sourceInfo.size &&
+        ElfSectionDirectory.sourceFileNames.size)
         SourceInfoReader();
     return status;
 }
@@ -98,7 +98,7 @@ void SetEntryPoint(uint16_t flags)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int16_t ElfReadHeader()
 {
@@ -110,8 +110,8 @@ int16_t ElfReadHeader()
     if (h[1] != 'E' || h[2] != 'L' || h[3] != 'F' || h[4] != kElfClass32 ||
         bigEndianFile == (TargetLittleEndian != 0) || FileHalfAt(h + 18) != kMachineMips)
         return kLoadBadFormat;
-    ElfHeader = {FileWordAt(h + 24), FileWordAt(h + 28), FileWordAt(h + 32), FileHalfAt(h + 44), FileHalfAt(h + 48),
-                 FileHalfAt(h + 50)};
+    ElfHeader = {FileWordAt(h + 24), FileWordAt(h + 28), FileWordAt(h + 32),
+                 FileHalfAt(h + 44), FileHalfAt(h + 48), FileHalfAt(h + 50)};
     if (!TableFits(ElfHeader.phoff, ElfHeader.phnum, kProgramHeaderSize) ||
         !TableFits(ElfHeader.shoff, ElfHeader.shnum, kSectionHeaderSize) ||
         (ElfHeader.shoff && ElfHeader.shstrndx >= ElfHeader.shnum))

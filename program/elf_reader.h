@@ -25,15 +25,15 @@ struct ElfSectionSpan {
     uint32_t size;     // bytes; 0 when the section was not seen
 };
 struct ElfSectionDirectoryRecord {
-    ElfSectionSpan line;          // .line, .vline or .debug_line
-    ElfSectionSpan debug;         // .debug, .vdebug or .debug_info
-    ElfSectionSpan abbreviations; // .debug_abbrev
-    ElfSectionSpan locations;     // .debug_loc
-    ElfSectionSpan ranges;        // .debug_ranges
-    ElfSectionSpan strings;       // .debug_str
-    ElfSectionSpan sourceInfo;    // .debug_srcinfo
-    ElfSectionSpan sourceFileNames; // .debug_sfnames
-    ElfSectionSpan symbols;       // SHT_SYMTAB
+    ElfSectionSpan line;              // .line, .vline or .debug_line
+    ElfSectionSpan debug;             // .debug, .vdebug or .debug_info
+    ElfSectionSpan abbreviations;     // .debug_abbrev
+    ElfSectionSpan locations;         // .debug_loc
+    ElfSectionSpan ranges;            // .debug_ranges
+    ElfSectionSpan strings;           // .debug_str
+    ElfSectionSpan sourceInfo;        // .debug_srcinfo
+    ElfSectionSpan sourceFileNames;   // .debug_sfnames
+    ElfSectionSpan symbols;           // SHT_SYMTAB
     uint32_t symbolCount;
     ElfSectionSpan stringTable;   // the SHT_STRTAB named .strtab
 };

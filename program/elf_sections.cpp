@@ -56,10 +56,7 @@ const NotedSection kNotedSections[] = {
     {".vdebug", &ElfSectionDirectoryRecord::debug, 0, true},
 };
 
-bool InFile(uint32_t offset, uint32_t size)
-{
-    return uint64_t{offset} + size <= static_cast<uint32_t>(LoadBytesTotal);
-}
+bool InFile(uint32_t offset, uint32_t size) { return uint64_t{offset} + size <= static_cast<uint32_t>(LoadBytesTotal); }
 
 // Six words of a header table's entry, in host order.
 bool ReadHeaderWords(uint32_t table, uint32_t index, uint32_t entrySize, uint32_t* words)
@@ -193,7 +190,7 @@ int16_t NoteSection(const SectionHeader& s, ScanState& scan)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int16_t ElfLoadSegments()
 {

@@ -66,7 +66,7 @@ bool SkipSymbol(const char* name, uint32_t address, bool afterDwarf)
     return n && GetSymbolRecord(n - 1)->address == address;
 }
 
-}  // namespace
+}   // namespace
 
 void SetCurrentStringTable(uint32_t fileOffset, uint32_t size)
 {

@@ -14,22 +14,22 @@
 // Result and every intermediate operand of the evaluator, laid out like a
 // ScopeRecord so that variables are copied into it.
 struct ValueRecord {
-  std::uint16_t flags;     // low byte kind, 0x8000 scalar value, 0x4000 address
-  std::uint32_t location;  // address, frame offset or register number
-  std::uint32_t type;      // kUntypedNumber for a plain number
-  std::uint32_t extra;     // bit-field word set by member access, else 0
-  std::uint32_t level;     // precedence level being parsed (scratch)
-  std::uint32_t value;
-  std::uint32_t baseRegister;
-  std::uint32_t high;      // the upper word of an 8-byte integer value
+    std::uint16_t flags;      // low byte kind, 0x8000 scalar value, 0x4000 address
+    std::uint32_t location;   // address, frame offset or register number
+    std::uint32_t type;       // kUntypedNumber for a plain number
+    std::uint32_t extra;      // bit-field word set by member access, else 0
+    std::uint32_t level;      // precedence level being parsed (scratch)
+    std::uint32_t value;
+    std::uint32_t baseRegister;
+    std::uint32_t high;   // the upper word of an 8-byte integer value
 };
 
 constexpr std::uint32_t kUntypedNumber = 0xFFFFFFFF;
-constexpr std::uint16_t kValueHeld = 0x8000;    // flags: the value field holds a scalar
-constexpr std::uint16_t kAddressHeld = 0x4000;  // flags: the value field holds an address
+constexpr std::uint16_t kValueHeld = 0x8000;     // flags: the value field holds a scalar
+constexpr std::uint16_t kAddressHeld = 0x4000;   // flags: the value field holds an address
 constexpr std::uint16_t kValueBits = kValueHeld | kAddressHeld;
 constexpr std::uint16_t kKindBits = 0x00FF;
-constexpr std::uint32_t kTypeInt = 2;           // a number with the suffix L
+constexpr std::uint32_t kTypeInt = 2;   // a number with the suffix L
 
 // Kinds of a ValueRecord (low byte of flags).
 constexpr std::uint16_t kValuePlain = 0;
@@ -47,25 +47,25 @@ constexpr std::uint16_t kErrFunctionName = 0xFFFD;
 
 // Language mode: 0 command, 2 C without assignment, 3 C with assignment.
 enum EvaluatorModeValue : std::uint16_t {
-  kEvalModeCommand = 0,
-  kEvalModeC = 2,
-  kEvalModeCAssign = 3,
+    kEvalModeCommand = 0,
+    kEvalModeC = 2,
+    kEvalModeCAssign = 3,
 };
 
 // ---------------------------------------------------------------------------
 // Evaluator state.
 
 extern std::uint16_t EvaluatorMode;
-extern const char* EvalCursor;     // the evaluator's text cursor
-extern std::uint32_t EvalScopePc;  // the code address whose scope gives local names
+extern const char* EvalCursor;      // the evaluator's text cursor
+extern std::uint32_t EvalScopePc;   // the code address whose scope gives local names
 
 // What the C expressions evaluated since the last reset used: the greatest
 // start and the smallest nonzero length of the scopes their locals came
 // from, and how many names were variables.
 struct ValidityRangeRecord {
-  std::uint32_t start;
-  std::uint32_t length;
-  std::uint32_t variables;
+    std::uint32_t start;
+    std::uint32_t length;
+    std::uint32_t variables;
 };
 extern ValidityRangeRecord ValidityRange;
 void ResetValidityRange(std::uint32_t start = 0, std::uint32_t length = 0xFFFFFFFF);
@@ -84,14 +84,14 @@ extern char LocationBuffer[kLocationBufferSize];
 // Evaluates a command expression at *text (mode 0, level 0) in the scope of
 // the current PC and advances *text past what was used.
 std::uint32_t EvalCommandExpression(const char** text);
-inline std::uint32_t EvalCommandExpression(char** text) {
-  return EvalCommandExpression(const_cast<const char**>(text));
+inline std::uint32_t EvalCommandExpression(char** text)
+{
+    return EvalCommandExpression(const_cast<const char**>(text));
 }
 
 // Evaluates a C expression (its #define names expanded) in the scope of
 // scopePc, with assignment when allowAssign; returns the error word.
-std::uint16_t EvalCExpression(ValueRecord* result, std::uint32_t scopePc, const char* text,
-                              bool allowAssign);
+std::uint16_t EvalCExpression(ValueRecord* result, std::uint32_t scopePc, const char* text, bool allowAssign);
 
 // Assigns the value of the C expression text (its #define names expanded)
 // to the lvalue target, as "target = text" would, in the scope of scopePc;
@@ -113,8 +113,7 @@ int ParseSourceLocation(const char** text, std::uint16_t* line);
 bool LineNamesFunction(const char* line, const char* name);
 // From line `from` of file back to line 1, at most `lines` lines: the first
 // that names the function, 0 when none does.
-std::uint32_t FindFunctionLine(const char* file, std::uint32_t from, const char* name,
-                               std::uint32_t lines);
+std::uint32_t FindFunctionLine(const char* file, std::uint32_t from, const char* name, std::uint32_t lines);
 
 // The text with the defined names replaced (the text itself when the table
 // is empty); null when the result does not fit.

@@ -28,8 +28,8 @@ bool ParseBinary(ValueRecord* v);
 bool ArithmeticOperatorAt(const char* text);
 
 // ---- Values ----
-bool HoldsValue(const ValueRecord* v);          // a scalar or an address
-bool IsLvalue(const ValueRecord* v);            // a variable, member or element
+bool HoldsValue(const ValueRecord* v);   // a scalar or an address
+bool IsLvalue(const ValueRecord* v);     // a variable, member or element
 void SetPlainValue(ValueRecord* v, std::uint32_t value, std::uint32_t type);
 // Fetches a sized variable's value (the formatter's fetch mode): it keeps
 // its kind and place and gains the scalar or address bit.
@@ -50,7 +50,7 @@ bool ApplyIndex(ValueRecord* v);                // after '['
 bool ApplyAddressOf(ValueRecord* v);
 // '(' seen: a cast when a type name follows (true, result in v), else false.
 bool ParseCast(ValueRecord* v);
-void ParseSizeof(ValueRecord* v);               // after the word SIZEOF
+void ParseSizeof(ValueRecord* v);   // after the word SIZEOF
 
 // ---- Assignment (mode 3) ----
 // The level at which the right operand of an assignment is parsed.

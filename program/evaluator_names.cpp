@@ -22,132 +22,151 @@ constexpr std::uint16_t kGlobalLookup = 1;   // the compiler's underscored form
 
 // A balanced <...> group at p (nested '<' counted; a blank or control byte
 // ends it unbalanced): the position after its '>', or null.
-const char* SkipAngleGroup(const char* p) {
-  unsigned depth = 0;
-  for (; static_cast<unsigned char>(*p) > ' '; ++p) {
-    if (*p == '<') ++depth;
-    if (*p == '>' && --depth == 0) return p + 1;
-  }
-  return nullptr;
+const char* SkipAngleGroup(const char* p)
+{
+    unsigned depth = 0;
+    for (; static_cast<unsigned char>(*p) > ' '; ++p) {
+        if (*p == '<')
+            ++depth;
+        if (*p == '>' && --depth == 0)
+            return p + 1;
+    }
+    return nullptr;
 }
 
-void NarrowValidityRange() {
-  if (LastScopeStart != kRangeList && LastScopeStart > ValidityRange.start)
-    ValidityRange.start = LastScopeStart;
-  if (LastScopeSize != 0 && LastScopeSize < ValidityRange.length) ValidityRange.length = LastScopeSize;
+void NarrowValidityRange()
+{
+    if (LastScopeStart != kRangeList && LastScopeStart > ValidityRange.start)
+        ValidityRange.start = LastScopeStart;
+    if (LastScopeSize != 0 && LastScopeSize < ValidityRange.length)
+        ValidityRange.length = LastScopeSize;
 }
-
 
 // Variable record `index` of the frame that FindLocalByName found: a
 // parameter at a function entry where entry mode put it.
-void LoadLocal(ValueRecord* v, std::uint32_t index) {
-  if (!FrameContext.entryMode) {
-    LoadScopeVariable(v, index);
-    return;
-  }
-  const std::uint16_t reg = FrameContext.parameterRegister;
-  SetVariablePlace(v, reg ? kValueRegister : kValueFrame, reg ? reg : FrameContext.parameterOffset,
-           GetScopeRecord(index)->type, 0);
+void LoadLocal(ValueRecord* v, std::uint32_t index)
+{
+    if (!FrameContext.entryMode) {
+        LoadScopeVariable(v, index);
+        return;
+    }
+    const std::uint16_t reg = FrameContext.parameterRegister;
+    SetVariablePlace(v, reg ? kValueRegister : kValueFrame, reg ? reg : FrameContext.parameterOffset,
+                     GetScopeRecord(index)->type, 0);
 }
 
-bool FindLocal(ValueRecord* v, const char* name, std::uint32_t pc) {
-  const std::uint32_t index = FindLocalByName(name, pc);
-  if (index == 0) return false;
-  LoadLocal(v, index);
-  NarrowValidityRange();
-  return true;
+bool FindLocal(ValueRecord* v, const char* name, std::uint32_t pc)
+{
+    const std::uint32_t index = FindLocalByName(name, pc);
+    if (index == 0)
+        return false;
+    LoadLocal(v, index);
+    NarrowValidityRange();
+    return true;
 }
 
 // A member of the local `this` (a member function's object).
-bool FindThisMember(ValueRecord* v, const char* name, std::uint32_t pc) {
-  ValueRecord self{};
-  if (!FindLocal(&self, "this", pc)) return false;
-  FetchValue(&self);
-  if (!Dereference(&self, 0) || !MemberAccess(&self, name)) return false;
-  *v = self;
-  return true;
+bool FindThisMember(ValueRecord* v, const char* name, std::uint32_t pc)
+{
+    ValueRecord self{};
+    if (!FindLocal(&self, "this", pc))
+        return false;
+    FetchValue(&self);
+    if (!Dereference(&self, 0) || !MemberAccess(&self, name))
+        return false;
+    *v = self;
+    return true;
 }
 
-bool FindStatic(ValueRecord* v, const char* name, std::uint32_t pc) {
-  const std::uint32_t index = FindStaticByName(name, pc);
-  if (index == 0) return false;
-  const ScopeRecord* r = GetScopeRecord(index);
-  SetVariablePlace(v, kValueMemory, r->location, r->type, 0);
-  return true;
+bool FindStatic(ValueRecord* v, const char* name, std::uint32_t pc)
+{
+    const std::uint32_t index = FindStaticByName(name, pc);
+    if (index == 0)
+        return false;
+    const ScopeRecord* r = GetScopeRecord(index);
+    SetVariablePlace(v, kValueMemory, r->location, r->type, 0);
+    return true;
 }
 
-bool FindGlobal(ValueRecord* v, const char* name) {
-  const std::uint32_t n = FindSymbolByName(name, kGlobalLookup);
-  if (n == 0) return false;
-  const GlobalSymbol* s = GetSymbolRecord(n - 1);
-  SetVariablePlace(v, kValueMemory, s->address, s->type, 0);
-  return true;
+bool FindGlobal(ValueRecord* v, const char* name)
+{
+    const std::uint32_t n = FindSymbolByName(name, kGlobalLookup);
+    if (n == 0)
+        return false;
+    const GlobalSymbol* s = GetSymbolRecord(n - 1);
+    SetVariablePlace(v, kValueMemory, s->address, s->type, 0);
+    return true;
 }
 
-bool FindVariable(ValueRecord* v, const char* name, std::uint32_t pc) {
-  return FindLocal(v, name, pc) || FindThisMember(v, name, pc) || FindStatic(v, name, pc) ||
-         FindGlobal(v, name);
+bool FindVariable(ValueRecord* v, const char* name, std::uint32_t pc)
+{
+    return FindLocal(v, name, pc) || FindThisMember(v, name, pc) || FindStatic(v, name, pc) || FindGlobal(v, name);
 }
 
 // The command language: a local or static variable's address, or a global
 // symbol's.
-bool FindAddress(const char* name, std::uint32_t* address) {
-  return VariableAddress(name, address, EvalScopePc) || GetSymbolAddress(name, address);
+bool FindAddress(const char* name, std::uint32_t* address)
+{
+    return VariableAddress(name, address, EvalScopePc) || GetSymbolAddress(name, address);
 }
 
-}  // namespace
+}   // namespace
 
-bool IsNameDelimiter(char c) {
-  return c == '\0' || c == ' ' || c == '\t' || std::strchr("+-*/&|!^<>=:().[],%", c) != nullptr;
+bool IsNameDelimiter(char c)
+{
+    return c == '\0' || c == ' ' || c == '\t' || std::strchr("+-*/&|!^<>=:().[],%", c) != nullptr;
 }
 
-const char* ScanNameEnd(const char* p) {
-  for (;;) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == ':' && p[1] == ':') {
-      p += 2;
-    } else if (c == '<' && !InCMode() && SkipAngleGroup(p) != nullptr) {
-      p = SkipAngleGroup(p);
-    } else if (IsShiftJisLeadByte(c) && p[1] != '\0') {
-      p += 2;
-    } else if (IsNameDelimiter(static_cast<char>(c))) {
-      return p;
-    } else {
-      ++p;
+const char* ScanNameEnd(const char* p)
+{
+    for (;;) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ':' && p[1] == ':') {
+            p += 2;
+        } else if (c == '<' && !InCMode() && SkipAngleGroup(p) != nullptr) {
+            p = SkipAngleGroup(p);
+        } else if (IsShiftJisLeadByte(c) && p[1] != '\0') {
+            p += 2;
+        } else if (IsNameDelimiter(static_cast<char>(c))) {
+            return p;
+        } else {
+            ++p;
+        }
     }
-  }
 }
 
-void ParseNamePrimary(ValueRecord* v, const char* name, const char* end) {
-  char text[kNameSize];
-  const std::size_t length = static_cast<std::size_t>(end - name);
-  if (length >= sizeof text) {
-    EvalFail();
-    return;
-  }
-  std::memcpy(text, name, length);
-  text[length] = '\0';
-  if (!InCMode()) {
-    std::uint32_t address;
-    if (FindAddress(text, &address)) {
-      SetPlainValue(v, address, kUntypedNumber);
-      EvalCursor = end;
-      return;
+void ParseNamePrimary(ValueRecord* v, const char* name, const char* end)
+{
+    char text[kNameSize];
+    const std::size_t length = static_cast<std::size_t>(end - name);
+    if (length >= sizeof text) {
+        EvalFail();
+        return;
     }
-    // No symbol has this name: it is a number in the default radix, all of it.
-    if (ReadNumber(v, DefaultRadix) && EvalCursor != end) EvalFail();
-    return;
-  }
-  const std::uint32_t pc = GetTargetPc();
-  if (!FindVariable(v, text, EvalScopePc) && (EvalScopePc == pc || !FindVariable(v, text, pc))) {
-    EvalFail();   // an unknown name is no decimal number either: it starts with no digit
-    return;
-  }
-  EvalCursor = end;
-  ++ValidityRange.variables;
-  if (TypeSizeBytes(v->type) == 0) {
-    EvalFailWith(kErrFunctionName);
-    return;
-  }
-  FetchValue(v);
+    std::memcpy(text, name, length);
+    text[length] = '\0';
+    if (!InCMode()) {
+        std::uint32_t address;
+        if (FindAddress(text, &address)) {
+            SetPlainValue(v, address, kUntypedNumber);
+            EvalCursor = end;
+            return;
+        }
+        // No symbol has this name: it is a number in the default radix, all of it.
+        if (ReadNumber(v, DefaultRadix) && EvalCursor != end)
+            EvalFail();
+        return;
+    }
+    const std::uint32_t pc = GetTargetPc();
+    if (!FindVariable(v, text, EvalScopePc) && (EvalScopePc == pc || !FindVariable(v, text, pc))) {
+        EvalFail();   // an unknown name is no decimal number either: it starts with no digit
+        return;
+    }
+    EvalCursor = end;
+    ++ValidityRange.variables;
+    if (TypeSizeBytes(v->type) == 0) {
+        EvalFailWith(kErrFunctionName);
+        return;
+    }
+    FetchValue(v);
 }

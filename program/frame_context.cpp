@@ -13,7 +13,7 @@
 namespace {
 constexpr uint16_t kAssemblerToolchain = 16;
 constexpr unsigned kMaxFrames = 100;
-}  // namespace
+}   // namespace
 
 FrameContextState FrameContext;
 

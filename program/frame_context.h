@@ -13,7 +13,7 @@ struct FrameContextState {
     // or 0 with its offset from the frame base.
     uint16_t parameterRegister;
     uint32_t parameterOffset;
-    uint32_t pc;               // where the frame executes: its locations lists' key
+    uint32_t pc;   // where the frame executes: its locations lists' key
 };
 extern FrameContextState FrameContext;
 

@@ -121,7 +121,7 @@ void ShowFunctionSource(const char* text)
     SetMessage(kStatusNoInspect, MessageTableRange);
 }
 
-}  // namespace
+}   // namespace
 
 bool NthMember(const InspectTargetRecord* target, int32_t n, MemberInfo* member)
 {
@@ -300,7 +300,7 @@ uint32_t CursorLineScope()
     return GetTargetPc();
 }
 
-}  // namespace
+}   // namespace
 
 int InspectExpressionAtCursor(uint16_t flags)
 {

@@ -7,11 +7,11 @@
 #include "program/modules.h"
 
 struct LineBuilderState {
-    bool open;            // a module is being filled
+    bool open;   // a module is being filled
     uint32_t lineCount;
     uint32_t low;
     uint32_t high;
-    uint32_t lastAddress; // 0xFFFFFFFF before the first entry
+    uint32_t lastAddress;   // 0xFFFFFFFF before the first entry
     uint32_t lastLine;
     uint32_t maxLine;
     uint16_t unsorted;

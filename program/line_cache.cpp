@@ -7,7 +7,7 @@
 namespace {
 
 uint8_t* LineCache;
-uint32_t CacheFirst;        // 0 = empty
+uint32_t CacheFirst;   // 0 = empty
 uint32_t CacheLast;
 uint32_t CacheFirstSlot;
 uint32_t CacheLastSlot;
@@ -33,7 +33,7 @@ void StartCache(uint32_t line, const char* text)
 uint32_t Before(uint32_t slot) { return (slot + kLineCacheSlots - 1) % kLineCacheSlots; }
 uint32_t After(uint32_t slot) { return (slot + 1) % kLineCacheSlots; }
 
-}  // namespace
+}   // namespace
 
 bool AllocateLineCache()
 {

@@ -93,12 +93,9 @@ bool IsSimpleExpression(const char* text)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-unsigned MarkColumn(uint8_t level)
-{
-    return level == 0 ? 1 : 3 + 2 * (level - 1u);
-}
+unsigned MarkColumn(uint8_t level) { return level == 0 ? 1 : 3 + 2 * (level - 1u); }
 
 uint8_t* MarkExpandable(LineList& list, unsigned index)
 {

@@ -40,12 +40,13 @@ bool ReserveLineIndex(SourceModule* m)
 
 void SortModuleLines(SourceModule* m)
 {
-    CombSort(m->lineCount, [m](uint32_t i) { return EntryOf(m, i)->address; },
-             [m](uint32_t i, uint32_t j) {
-                 LineEntry t = *EntryOf(m, i);
-                 *EntryOf(m, i) = *EntryOf(m, j);
-                 *EntryOf(m, j) = t;
-             });
+    CombSort(
+        m->lineCount, [m](uint32_t i) { return EntryOf(m, i)->address; },
+        [m](uint32_t i, uint32_t j) {
+            LineEntry t = *EntryOf(m, i);
+            *EntryOf(m, i) = *EntryOf(m, j);
+            *EntryOf(m, j) = t;
+        });
 }
 
 // Links the entry at `from` and every later one with its line into a chain.
@@ -75,7 +76,7 @@ uint32_t LastEntryAtOrBelow(const SourceModule* m, uint32_t a)
     return lo;
 }
 
-}  // namespace
+}   // namespace
 
 LineEntry* GetLineEntry(uint32_t n) { return EntryOf(GetModuleRecord(CurrentModule), n); }
 
@@ -88,7 +89,7 @@ uint8_t* LineIndexSlotBytes(const SourceModule* m, uint32_t n)
     return slots && n < m->lineIndexSlots ? slots + n * sizeof(uint32_t) : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t* offset)
 {
@@ -115,8 +116,8 @@ void StartLineBuilder(const SourceModule* m)
 {
     LineBuilder.open = true;
     if (m) {
-        LineBuilder = {true, m->lineCount, m->lowAddress, m->highAddress, m->lastAddress,
-                       m->lastLine, m->maxLine, m->unsorted, m->blockCount};
+        LineBuilder = {true,        m->lineCount, m->lowAddress, m->highAddress, m->lastAddress,
+                       m->lastLine, m->maxLine,   m->unsorted,   m->blockCount};
         return;
     }
     LineBuilder = {true, 0, kNoAddress, kNoAddress, kNoAddress, 0xFFFFFFFF, 0, 0, 0};

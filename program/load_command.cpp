@@ -38,8 +38,7 @@ bool TakeReloadWord()
         --p;
     if (p > CommandBuffer && IsP(p[-1]))
         return true;
-    if (ParseCursor > CommandBuffer && IsP(ParseCursor[0]) &&
-        (ParseCursor[1] == ' ' || ParseCursor[1] == '\0')) {
+    if (ParseCursor > CommandBuffer && IsP(ParseCursor[0]) && (ParseCursor[1] == ' ' || ParseCursor[1] == '\0')) {
         ++ParseCursor;
         return true;
     }
@@ -118,8 +117,7 @@ bool BuildLoadName(const char* source, char* name)
     StrCopyLen(name, source, length + 1);
     const char* extension = ExtensionOf(name);
     bool elfExtension = extension && (extension[0] == 'E' || extension[0] == 'e') &&
-                        (extension[1] == 'L' || extension[1] == 'l') &&
-                        (extension[2] == 'F' || extension[2] == 'f');
+        (extension[1] == 'L' || extension[1] == 'l') && (extension[2] == 'F' || extension[2] == 'f');
     bool done = ToolchainKind == kToolchainCw && !elfExtension && TryWithExtension(name, ".elf");
     if (!done && !extension)
         TryWithExtension(name, ".out");
@@ -155,7 +153,7 @@ bool TakeQuotedName()
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void CmdLoad()
 {

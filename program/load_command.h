@@ -24,9 +24,9 @@ constexpr std::size_t kLoadNameSize = 260;
 // 0 idle (a typed L shows console percentages), 1 a dialog is wanted, 2 a
 // load or image transfer runs, 3 a flash read runs with its dialog.
 extern uint16_t LoadProgressState;
-extern void* LoadProgressDialog;      // null when none is open
+extern void* LoadProgressDialog;   // null when none is open
 extern int16_t LastLoadPercent;
-extern uint32_t ProgressShowCount;    // percentages shown since the start
+extern uint32_t ProgressShowCount;   // percentages shown since the start
 extern int32_t LastConsolePercent;
 extern int32_t LoadBytesDone;
 extern int32_t LoadBytesTotal;
@@ -41,22 +41,22 @@ enum LoaderHandle : int {
 constexpr int kLoaderHandleCount = 4;
 extern int32_t LoaderFileHandles[kLoaderHandleCount];
 
-extern uint16_t ReloadRequestFlag;    // 1 while the load is a reload (LP)
-extern uint32_t ConsoleLoadFlag;      // 1 when the progress goes to the console
-extern uint32_t LoadFailedFlag;       // 1 when the current load failed
-extern uint32_t MainSymbolIndex;      // symbol number + 1 of main or _main, 0 none
+extern uint16_t ReloadRequestFlag;                 // 1 while the load is a reload (LP)
+extern uint32_t ConsoleLoadFlag;                   // 1 when the progress goes to the console
+extern uint32_t LoadFailedFlag;                    // 1 when the current load failed
+extern uint32_t MainSymbolIndex;                   // symbol number + 1 of main or _main, 0 none
 constexpr uint32_t kMainSymbolUsed = 0xFFFFFFFF;   // the first source-line step ran to main
-extern uint16_t HasSourceModulesFlag; // the last full load made a source module
+extern uint16_t HasSourceModulesFlag;              // the last full load made a source module
 
-void CmdLoad();         // L and LP
-void LoadCommand();     // from the text at the parse cursor
+void CmdLoad();       // L and LP
+void LoadCommand();   // from the text at the parse cursor
 // The load proper; `name` (kLoadNameSize bytes) is cut to its directory.
 void LoadProgram(char* name);
 int16_t LoadObjectFile(const char* name, int withSymbols);
 
-int StartLoadProgress(const char* text);   // 1, or 0 when the dialog could not be made
-int UpdateLoadProgress(int percent);       // 1 when cancelled
-int SetLoadProgressText(const char* text); // 1 when cancelled
+int StartLoadProgress(const char* text);     // 1, or 0 when the dialog could not be made
+int UpdateLoadProgress(int percent);         // 1 when cancelled
+int SetLoadProgressText(const char* text);   // 1 when cancelled
 int EndLoadProgress(int failed);
 void ResetConsolePercent();
 int ShowConsolePercent(int percent);

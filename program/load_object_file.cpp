@@ -26,8 +26,7 @@ void CountProgress(uint32_t count)
     LoadBytesDone += static_cast<int32_t>(count);
     if (LoadBytesTotal <= LoadBytesDone)
         return;
-    int percent = LoadBytesTotal < 100 ? LoadBytesDone * 100 / LoadBytesTotal
-                                       : LoadBytesDone / (LoadBytesTotal / 100);
+    int percent = LoadBytesTotal < 100 ? LoadBytesDone * 100 / LoadBytesTotal : LoadBytesDone / (LoadBytesTotal / 100);
     UpdateLoadProgress(percent);
 }
 
@@ -54,7 +53,7 @@ int16_t LoadCoffFile(int withSymbols)
     return result;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t LoadObjectFile(const char* name, int withSymbols)
 {
@@ -70,8 +69,7 @@ int16_t LoadObjectFile(const char* name, int withSymbols)
     FileSeek(LoaderFileHandles[kHeaderHandle], 0, 0);
 
     uint8_t kind[4] = {};
-    if (LoaderRead(kKindHandle, kind, sizeof kind) == sizeof kind && kind[1] == 'E' &&
-        kind[2] == 'L' && kind[3] == 'F')
+    if (LoaderRead(kKindHandle, kind, sizeof kind) == sizeof kind && kind[1] == 'E' && kind[2] == 'L' && kind[3] == 'F')
         return ElfLoad(name, withSymbols ? kElfWithSymbols : 0);
 
     DebugFormatKind = 0;

@@ -135,7 +135,7 @@ void Reload(char* name)
         FinishLoad(name);
 }
 
-}  // namespace
+}   // namespace
 
 void LoadProgram(char* name)
 {

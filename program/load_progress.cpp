@@ -58,7 +58,7 @@ void RegisterSystemCallEntry()
         SetMessage(kStatusSystemCallOn, MessageLoadedText);
 }
 
-}  // namespace
+}   // namespace
 
 void CloseLoadProgressDialog()
 {

@@ -24,7 +24,7 @@ constexpr unsigned kViewLines = 10;
 constexpr uint16_t kShowPlace = 1;
 
 struct LocalView {
-    uint32_t scope;              // number + 1 of the frame's scope, 0 free
+    uint32_t scope;   // number + 1 of the frame's scope, 0 free
     uint16_t topLine;
     uint16_t cursorRow;
     uint8_t lines[kViewLines];
@@ -93,8 +93,7 @@ void PrintPlace(const ValueRecord* v)
     const uint16_t kind = v->flags & kKindBits;
     if (kind == kValueFrame) {
         const auto offset = static_cast<int32_t>(v->location);
-        ConsolePrintf(offset < 0 ? "[FP-%04lx] " : "[FP+%04lx] ",
-                      offset < 0 ? 0u - v->location : v->location);
+        ConsolePrintf(offset < 0 ? "[FP-%04lx] " : "[FP+%04lx] ", offset < 0 ? 0u - v->location : v->location);
     } else if (kind == kValueRegister) {
         char name[8];
         RegisterVariableName(v->location, name);
@@ -141,7 +140,7 @@ bool AddVariableLine(uint32_t, ValueRecord* v, const char* name, void* context)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t FillLocalList(uint16_t* topLine, uint16_t* cursorRow)
 {

@@ -18,7 +18,7 @@ constexpr uint16_t kLocationNotPlain = 0;
 // Byte-packed: the records lie in the name pool at any byte address.
 #pragma pack(push, 1)
 struct LocationRange {
-    uint32_t start;          // [start, end) of code addresses
+    uint32_t start;   // [start, end) of code addresses
     uint32_t end;
     uint16_t kind;           // 3 address, 4 frame-relative, 5 register, 0 not plain
     uint32_t value;          // address, offset or register number

@@ -45,10 +45,10 @@ struct Form {
 constexpr Form kJ{0x08000000, 0xFC000000};
 constexpr Form kJal{0x0C000000, 0xFC000000};
 constexpr Form kJr{0x00000008, 0xFC1FFFFF};
-constexpr Form kJalr{0x00000009, 0xFC1F07FF};        // as written: rt and sa zero
+constexpr Form kJalr{0x00000009, 0xFC1F07FF};           // as written: rt and sa zero
 constexpr Form kJalrExecuted{0x00000009, 0xFC00003F};   // every word the processor runs as JALR
 constexpr Form kBltzal{0x04100000, 0xFC1F0000};
-constexpr Form kBgezal{0x04110000, 0xFC1F0000};       // with rs 0 it is BAL
+constexpr Form kBgezal{0x04110000, 0xFC1F0000};   // with rs 0 it is BAL
 constexpr Form kBltzall{0x04120000, 0xFC1F0000};
 constexpr Form kBgezall{0x04130000, 0xFC1F0000};
 constexpr Form kRegimmLinking{0x04100000, 0xFC1C0000};   // the four above
@@ -76,4 +76,4 @@ constexpr uint32_t RegimmBranch(Form form, unsigned rs, uint32_t address, uint32
     return form.match | rs << 21 | (((target - address - kDelaySlotOffset) >> 2) & 0xFFFF);
 }
 
-}  // namespace mips
+}   // namespace mips

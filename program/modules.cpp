@@ -18,7 +18,6 @@ uint16_t ModuleFoundByExtension;
 
 namespace {
 
-
 // Upper-cases single-byte letters; both bytes of a double-byte character
 // stay as they are.
 void UpperCaseName(char* name)
@@ -102,7 +101,7 @@ int CompareModuleName(const char* query, const char* stored)
     return *s == 0 ? 2 : *s == '.' ? 1 : 0;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t ModuleCount() { return ModulePages.count; }
 

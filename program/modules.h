@@ -13,9 +13,9 @@ constexpr uint32_t kMaxLineBlocks = 400;
 constexpr uint32_t kLinesPerIndexSlot = 20;
 // The line index is one pool entry: at most this many u32 slots.
 constexpr uint32_t kMaxLineIndexSlots = 8191;
-constexpr uint32_t kModuleNameSize = 256;    // 255 characters and the NUL
+constexpr uint32_t kModuleNameSize = 256;   // 255 characters and the NUL
 constexpr uint32_t kNoSameLine = 0xFFFFFFFF;
-constexpr int32_t kNoLineEntries = 65535;    // FindAddressOfLine: module without entries
+constexpr int32_t kNoLineEntries = 65535;   // FindAddressOfLine: module without entries
 constexpr uint32_t kNoNextLine = 0xFFFF;
 // A line entry's line is 16 bits; what is shown of it drops bit 15.
 constexpr uint32_t kLineNumberMask = 0x7FFF;
@@ -34,12 +34,12 @@ struct SourceModule {
     uint32_t lineCount;
     uint32_t lowAddress;
     uint32_t highAddress;
-    uint32_t lastAddress;    // builder state: the newest entry
+    uint32_t lastAddress;   // builder state: the newest entry
     uint32_t lastLine;
     uint32_t maxLine;
-    uint16_t unsorted;       // an entry went in below the one before
-    uint32_t addressSpan;    // high - low
-    NameHandle name;         // upper-case file name
+    uint16_t unsorted;      // an entry went in below the one before
+    uint32_t addressSpan;   // high - low
+    NameHandle name;        // upper-case file name
     // Where the code pane left this file: first row's line, cursor column,
     // cursor row, text column, horizontal offset.
     uint32_t viewLine;
@@ -48,28 +48,28 @@ struct SourceModule {
     uint16_t viewTextColumn;
     uint16_t viewOffset;
     uint16_t lineIndexSlots;
-    NameHandle lineIndex;    // pool block of u32 slots, 0 until completed
+    NameHandle lineIndex;   // pool block of u32 slots, 0 until completed
     uint16_t blockCount;
     uint32_t blocks[kMaxLineBlocks];   // arena positions of the line blocks
 };
 
-extern uint32_t CurrentModule;          // the module GetLineEntry and the builder use
-extern uint16_t ModulesPending;         // opened or reopened since the last completion
-extern char ProgramDriveLetter;         // of the loaded program file, 0 when none
+extern uint32_t CurrentModule;    // the module GetLineEntry and the builder use
+extern uint16_t ModulesPending;   // opened or reopened since the last completion
+extern char ProgramDriveLetter;   // of the loaded program file, 0 when none
 
 // Results of the line lookups.
 extern char LineFileName[kModuleNameSize];
-extern uint32_t LineAtOrBefore;         // line of the entry at or before the address
-extern uint16_t LineBeforeAddressFound; // 1 when LineAtOrBefore is valid
-extern uint32_t NextLineModule;         // nearest following line, kNoNextLine when none
+extern uint32_t LineAtOrBefore;           // line of the entry at or before the address
+extern uint16_t LineBeforeAddressFound;   // 1 when LineAtOrBefore is valid
+extern uint32_t NextLineModule;           // nearest following line, kNoNextLine when none
 extern uint32_t NextLineEntry;
-extern uint32_t FoundLineEntryIndex;    // FindAddressOfLine: 1-based entry found
-extern uint32_t NextSameLineEntry;      // index of the next entry of that line, 0 none
-extern uint16_t ModuleFoundByExtension; // FindModule matched by adding an extension
+extern uint32_t FoundLineEntryIndex;      // FindAddressOfLine: 1-based entry found
+extern uint32_t NextSameLineEntry;        // index of the next entry of that line, 0 none
+extern uint16_t ModuleFoundByExtension;   // FindModule matched by adding an extension
 
 uint32_t ModuleCount();
 SourceModule* GetModuleRecord(uint32_t n);
-LineEntry* GetLineEntry(uint32_t n);    // entry n of the current module
+LineEntry* GetLineEntry(uint32_t n);   // entry n of the current module
 // The line index lies at any byte of the pool: its slots are read and
 // written through copies. Slot n of the current module's index, 0 when none.
 uint32_t GetLineIndexSlot(uint32_t n);
@@ -97,9 +97,9 @@ const char* FindLineAtOrBefore(uint32_t address, uint32_t* line);
 struct LinePlace {
     uint32_t module;
     uint32_t line;
-    uint32_t start;        // the entry's first address
-    uint32_t end;          // the next entry's address, kNoAddressAbove when none
-    bool statement;        // the entry begins a statement
+    uint32_t start;   // the entry's first address
+    uint32_t end;     // the next entry's address, kNoAddressAbove when none
+    bool statement;   // the entry begins a statement
 };
 constexpr uint32_t kNoAddressAbove = 0xFFFFFFFF;
 // An address not given (a missing low or high PC, no line entry yet).

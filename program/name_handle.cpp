@@ -17,7 +17,7 @@ NameHandle Pack(const char* chars, std::size_t n, uint32_t flag)
     return handle | flag;
 }
 
-}  // namespace
+}   // namespace
 
 NameHandle MakeNameHandle(const char* name)
 {

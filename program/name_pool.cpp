@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kLongPrefix = 128;      // lengths from here take 2 bytes
+constexpr uint32_t kLongPrefix = 128;   // lengths from here take 2 bytes
 constexpr uint32_t kTextPiece = 2048;
 
 uint32_t PrefixSize(uint32_t length) { return length < kLongPrefix ? 1 : 2; }
@@ -30,7 +30,7 @@ bool MakeRoom(uint32_t length)
     return OpenTablePage(pool, false);
 }
 
-}  // namespace
+}   // namespace
 
 NameHandle NamePoolAdd(uint32_t length, const void* bytes)
 {

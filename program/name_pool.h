@@ -26,8 +26,7 @@ NameHandle MakeNameHandle(const char* name);
 // The name as text, cut to fit `size`; returns the length written including
 // the NUL (1 for handle 0, which is the empty name).
 uint32_t GetNameText(NameHandle handle, char* buffer, std::size_t size);
-template <std::size_t N>
-uint32_t GetNameText(NameHandle handle, char (&buffer)[N])
+template <std::size_t N> uint32_t GetNameText(NameHandle handle, char (&buffer)[N])
 {
     return GetNameText(handle, buffer, N);
 }

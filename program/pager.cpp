@@ -20,7 +20,7 @@ uint32_t PageLines()
     uint32_t height = TextScreen.bottomRow - TextScreen.topRow;
     return height > 1 ? height - 1 : 0;
 }
-}  // namespace
+}   // namespace
 
 void ResetPager()
 {

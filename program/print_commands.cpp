@@ -130,7 +130,7 @@ void SearchVariables(const char* pattern, uint32_t scope)
         CommandAbort(kMessageNoVariable);
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t EvaluateQuietly(ValueRecord* v, uint32_t pc, const char* text)
 {

@@ -67,7 +67,7 @@ bool FrameReleased(uint32_t pc)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 void AnalyzePrologue(uint32_t start, uint32_t pc, PrologueFacts* facts)
 {

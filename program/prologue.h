@@ -7,12 +7,12 @@
 #include <cstdint>
 
 struct PrologueFacts {
-    int32_t adjustment;     // the prologue's stack adjustment (negative), 0 none
-    uint32_t frameSize;     // bytes the frame holds at the pc (0 before or after)
-    bool raSaved;           // the return address is in its slot at the pc
-    int32_t raOffset;       // its slot, from the frame's sp
+    int32_t adjustment;         // the prologue's stack adjustment (negative), 0 none
+    uint32_t frameSize;         // bytes the frame holds at the pc (0 before or after)
+    bool raSaved;               // the return address is in its slot at the pc
+    int32_t raOffset;           // its slot, from the frame's sp
     uint32_t saveOffsets[32];   // offset + 1 of each register's save from the frame's sp, 0 none
-    bool wideSaves[32];     // saved with sd: the 32-bit value is in the word the target's order gives
+    bool wideSaves[32];         // saved with sd: the 32-bit value is in the word the target's order gives
 };
 
 // The prologue of the function starting at `start`, run up to pc.

@@ -16,12 +16,9 @@ namespace {
 
 constexpr uint32_t kMaxCountedName = 255;
 
-uint32_t SwapWord(uint32_t v)
-{
-    return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24;
-}
+uint32_t SwapWord(uint32_t v) { return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24; }
 
-}  // namespace
+}   // namespace
 
 void FileWordToHost(uint32_t* word)
 {

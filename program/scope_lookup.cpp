@@ -17,7 +17,6 @@ constexpr uint32_t kRegisterParameters = 4;
 constexpr uint32_t kStackSlot = 4;
 constexpr uint16_t kElfDebugFormat = 1;
 
-
 bool NameIs(const ScopeRecord* r, const char* name)
 {
     char text[kNameSize];
@@ -74,8 +73,7 @@ bool Matches(const ScopeRecord* r, uint16_t mode)
 // compile unit: kind-255 records are stepped over, scopes jumped at their
 // link. Calls visit(i) for every kind-3 record until it returns true; other
 // kinds end the walk only when stopAtOthers.
-template <class Visit>
-uint32_t WalkUnitAddresses(uint32_t pc, bool stopAtOthers, Visit visit)
+template <class Visit> uint32_t WalkUnitAddresses(uint32_t pc, bool stopAtOthers, Visit visit)
 {
     uint32_t unit = FindScopeChain(0, kScopeCompileUnit, pc);
     if (unit == 0)
@@ -101,7 +99,7 @@ uint32_t WalkUnitAddresses(uint32_t pc, bool stopAtOthers, Visit visit)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 bool IsVariableKind(uint16_t kind) { return kind >= kScopeAddress && kind <= kScopeStaticVariable; }
 
@@ -182,8 +180,8 @@ uint32_t VariableLocation(const ScopeRecord* r, uint32_t* value, uint16_t* isReg
 
 uint32_t VariableLocation(const ValueRecord* v, uint32_t* value, uint16_t* isRegister)
 {
-    ScopeRecord r = {static_cast<uint16_t>(v->flags & 0xFF), v->location, v->type, v->extra,
-                     v->level, v->value, v->baseRegister};
+    ScopeRecord r = {
+        static_cast<uint16_t>(v->flags & 0xFF), v->location, v->type, v->extra, v->level, v->value, v->baseRegister};
     return VariableLocation(&r, value, isRegister);
 }
 

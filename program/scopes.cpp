@@ -75,7 +75,7 @@ void KeepContainingRange(const ScopeRecord* r)
     LastScopeSize = r->size;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t ScopeCount() { return ScopePages.count; }
 

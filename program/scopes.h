@@ -12,11 +12,11 @@ struct ValueRecord;
 
 enum ScopeKind : uint16_t {
     kScopeCompileUnit = 1,
-    kScopeBlock = 2,          // function body or lexical block
-    kScopeAddress = 3,        // function, label or file-level static
+    kScopeBlock = 2,     // function body or lexical block
+    kScopeAddress = 3,   // function, label or file-level static
     kScopeFrameVariable = 4,
     kScopeRegisterVariable = 5,
-    kScopeStaticVariable = 6, // static inside a function
+    kScopeStaticVariable = 6,   // static inside a function
     kScopeFunctionEnd = 255,
 };
 
@@ -24,12 +24,12 @@ enum ScopeKind : uint16_t {
 #pragma pack(push, 2)
 struct ScopeRecord {
     uint16_t kind;
-    uint32_t location;     // start address, frame offset or register number
-    uint32_t type;         // TypeId; 0 for kinds 1 and 2
-    uint32_t size;         // range length, or the first range node when location is kRangeList
-    uint32_t link;         // kind 1: next unit's number + 1; kind 2: index of the next scope
-    NameHandle name;       // "%%S": the name is in the type
-    uint32_t baseRegister; // kind 4 (ELF): register number + 1 of the offset's base
+    uint32_t location;       // start address, frame offset or register number
+    uint32_t type;           // TypeId; 0 for kinds 1 and 2
+    uint32_t size;           // range length, or the first range node when location is kRangeList
+    uint32_t link;           // kind 1: next unit's number + 1; kind 2: index of the next scope
+    NameHandle name;         // "%%S": the name is in the type
+    uint32_t baseRegister;   // kind 4 (ELF): register number + 1 of the offset's base
 };
 #pragma pack(pop)
 static_assert(sizeof(ScopeRecord) == 26);
@@ -43,8 +43,8 @@ constexpr uint32_t kNearestLimit = 65535;
 // A node of a range list, stored as one pool entry.
 struct RangeNode {
     uint32_t start;
-    uint32_t end;          // exclusive
-    NameHandle next;       // 0 = last
+    uint32_t end;      // exclusive
+    NameHandle next;   // 0 = last
 };
 
 // Builder state: number + 1 of the last compile unit and of the last scope of
@@ -54,7 +54,7 @@ extern uint32_t LastFunctionScope;
 // Results of the last scope search.
 extern uint32_t LastScopeStart;
 extern uint32_t LastScopeSize;
-extern uint32_t OutermostScope;     // number + 1, 0 none
+extern uint32_t OutermostScope;   // number + 1, 0 none
 extern uint32_t SearchedAddress;
 
 uint32_t ScopeCount();

@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t kDirectorySize = 256;        // 255 characters and the NUL
-constexpr std::size_t kSourceLineLimit = 1023;     // characters kept of a line
+constexpr std::size_t kDirectorySize = 256;      // 255 characters and the NUL
+constexpr std::size_t kSourceLineLimit = 1023;   // characters kept of a line
 constexpr uint32_t kRecentFileSlots = 8;
 constexpr uint32_t kLineCacheSlots = 155;
-constexpr uint32_t kLineCacheSlotSize = 1026;      // length byte, 1023 characters, NUL, spare
+constexpr uint32_t kLineCacheSlotSize = 1026;   // length byte, 1023 characters, NUL, spare
 constexpr uint32_t kUnknownLineCount = 0xFFFFFFFF;
 constexpr uint32_t kSourceBufferSize = 4096;
 
@@ -21,8 +21,8 @@ extern char LoadedFileDirectory[kDirectorySize];   // as typed, with its separat
 // The code pane's file and view, which the pane keeps and the source
 // reader reads.
 extern char CodePaneFileName[kDirectorySize];
-extern uint16_t CodePaneHorizontalOffset;          // columns scrolled out to the left
-extern uint16_t CodePaneShowsSource;               // 1 while the pane shows source
+extern uint16_t CodePaneHorizontalOffset;   // columns scrolled out to the left
+extern uint16_t CodePaneShowsSource;        // 1 while the pane shows source
 
 // 0 print, 1 print and cache, 2 and 3 copy into the command buffer.
 extern uint16_t ShowSourceMode;
@@ -30,7 +30,7 @@ extern uint16_t ShowSourceMode;
 extern uint8_t SourceReadBuffer[kSourceBufferSize];
 
 struct RecentSourceFile {
-    const char* name;          // the tail of path that is the name asked for; null = free
+    const char* name;   // the tail of path that is the name asked for; null = free
     char path[kDirectorySize];
     uint32_t hits;
     uint32_t missing;
@@ -39,14 +39,14 @@ extern RecentSourceFile RecentSourceFiles[kRecentFileSlots];
 
 // Reader and current-file state.
 struct SourceReaderState {
-    int32_t handle;            // 0 = none
-    uint32_t position;         // next byte in the buffer
-    uint32_t count;            // bytes in the buffer
-    uint32_t fileOffset;       // file offset of the next byte delivered
+    int32_t handle;        // 0 = none
+    uint32_t position;     // next byte in the buffer
+    uint32_t count;        // bytes in the buffer
+    uint32_t fileOffset;   // file offset of the next byte delivered
     uint16_t atEnd;
-    char file[kDirectorySize]; // the file the reader holds (compared ignoring case)
-    uint32_t module;           // the file's module, kNoFileModule when none
-    uint32_t nextLine;         // 0-based line the reader delivers next
+    char file[kDirectorySize];   // the file the reader holds (compared ignoring case)
+    uint32_t module;             // the file's module, kNoFileModule when none
+    uint32_t nextLine;           // 0-based line the reader delivers next
     uint16_t missing;
     uint32_t indexLimit;       // lines below it are indexed
     uint32_t knownLineCount;   // kUnknownLineCount until the end was reached

@@ -75,10 +75,7 @@ bool ReadFileEntries(const LinePart& part, uint32_t from, uint32_t to)
     return true;
 }
 
-bool IsEndPair(const uint8_t* pair)
-{
-    return FileWordAt(ToolchainKind == kToolchainD ? pair : pair + 4) == kEndMark;
-}
+bool IsEndPair(const uint8_t* pair) { return FileWordAt(ToolchainKind == kToolchainD ? pair : pair + 4) == kEndMark; }
 
 // One block: its header at p, then the file pairs; the position after it.
 const uint8_t* ReadBlock(const uint8_t* p, const uint8_t* end)
@@ -107,7 +104,7 @@ const uint8_t* ReadBlock(const uint8_t* p, const uint8_t* end)
     return p + kPairSize;
 }
 
-}  // namespace
+}   // namespace
 
 void SourceInfoReader()
 {

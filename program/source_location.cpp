@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t kFunctionSearchLines = 40;
 constexpr uint16_t kCopyLine = 3;
 
-
 bool IsDelimiter(char c)
 {
     return c == '\0' || c == ' ' || c == '\t' || std::strchr("+-*/&|!^<>=()[],%", c) != nullptr;
@@ -80,7 +79,7 @@ bool LineOfAddress(uint32_t address, const char* function, uint32_t* line)
     return *line != 0;
 }
 
-}  // namespace
+}   // namespace
 
 bool LineNamesFunction(const char* line, const char* name)
 {

@@ -219,7 +219,7 @@ bool MakeCurrent(const char* file, uint16_t mode)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void CloseSourceFiles()
 {

@@ -83,7 +83,7 @@ int32_t SearchPath(const char* asked, const char* name, bool searchable, RecentS
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 const char* GetEnvVar(const char* name)
 {

@@ -33,7 +33,7 @@ void EmptyTable(PageTable& table, uint32_t perPage)
     table.perPage = perPage;
 }
 
-}  // namespace
+}   // namespace
 
 void ResetSymbolTables()
 {

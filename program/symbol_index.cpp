@@ -39,7 +39,7 @@ void RecomputeBounds()
     HighestSymbolAddress = end ? AddressAt(end - 1) : 0;
 }
 
-}  // namespace
+}   // namespace
 
 void SortSymbolsByAddress()
 {

@@ -115,7 +115,7 @@ void ListGlobalSymbols(bool withType, const char* pattern)
     }
 }
 
-}  // namespace
+}   // namespace
 
 void CmdSymbolList()
 {

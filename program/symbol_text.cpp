@@ -47,8 +47,7 @@ char* FormatSymbolText(const char* name, char sign, uint32_t magnitude, uint16_t
     return out;
 }
 
-
-}  // namespace
+}   // namespace
 
 const char* BaseName(const char* path)
 {

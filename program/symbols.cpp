@@ -65,7 +65,7 @@ const char* SkipStoredUnderscores(const char** query, const char* s, uint16_t mo
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 GlobalSymbol* GetSymbolRecord(uint32_t n)
 {
@@ -131,8 +131,7 @@ uint32_t FindSymbolByName(const char* query, uint16_t mode)
 {
     if (SymbolCount() == 0)
         return 0;
-    int rule = mode == 0 ? (query[0] == '_' ? kFollowQuery : kSkipOne)
-                         : mode == 1 ? kSkipOne : kExact;
+    int rule = mode == 0 ? (query[0] == '_' ? kFollowQuery : kSkipOne) : mode == 1 ? kSkipOne : kExact;
     if (PlainSymbolNames)
         rule = kExact;
     uint32_t n = *SymbolHashBucket(SymbolNameHash(query) & (kHashBuckets - 1));

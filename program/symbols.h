@@ -9,9 +9,9 @@
 
 struct GlobalSymbol {
     uint32_t address;
-    uint32_t type;       // TypeId; kDeletedSymbol for a deleted symbol
-    NameHandle name;     // pooled, with its NUL
-    uint32_t next;       // number + 1 of the next symbol in the hash chain
+    uint32_t type;     // TypeId; kDeletedSymbol for a deleted symbol
+    NameHandle name;   // pooled, with its NUL
+    uint32_t next;     // number + 1 of the next symbol in the hash chain
 };
 
 constexpr uint32_t kSymbolsPerPage = 1260;
@@ -27,13 +27,13 @@ constexpr uint16_t kIndexBoundsStale = 0x100;
 extern uint32_t LowestSymbolAddress;    // 0xFFFFFFFF when none
 extern uint32_t HighestSymbolAddress;   // of a live symbol, 0 when none
 extern uint16_t SymbolIndexState;
-extern uint16_t CaseSensitiveNames;     // 1: names compare case-sensitively
-extern uint16_t PlainSymbolNames;       // set by the ELF loader: no underscore rules
+extern uint16_t CaseSensitiveNames;   // 1: names compare case-sensitively
+extern uint16_t PlainSymbolNames;     // set by the ELF loader: no underscore rules
 
 inline uint32_t SymbolCount() { return SymbolPages.count; }
-GlobalSymbol* GetSymbolRecord(uint32_t n);          // 0-based symbol number
+GlobalSymbol* GetSymbolRecord(uint32_t n);   // 0-based symbol number
 uint32_t* AddressIndexSlot(uint32_t i);
-GlobalSymbol* SymbolByAddressIndex(uint32_t i);     // symbol at index position i
+GlobalSymbol* SymbolByAddressIndex(uint32_t i);   // symbol at index position i
 uint32_t* SymbolHashBucket(uint32_t b);
 
 // The hash of a name, ignoring '_', '@' and letter case.
@@ -43,7 +43,7 @@ bool SymbolNamesEqual(const char* a, const char* b);
 
 int AddGlobalSymbol(const char* name, uint32_t address, uint32_t type);   // 0, 1 full
 int AddSymbolSorted(const char* name, uint32_t address, uint32_t type);   // 0, 1 full
-int DeleteSymbol(const char* name);     // 0 deleted, 1 no such symbol
+int DeleteSymbol(const char* name);                                       // 0 deleted, 1 no such symbol
 void SortSymbolsByAddress();
 // Modes: 0 with or without the compiler's underscores, 1 the underscored
 // form of the query, 2 exact. Returns the symbol number + 1, or 0.

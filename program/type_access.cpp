@@ -37,7 +37,7 @@ uint32_t PointerTarget(uint32_t type)
     return ReadU32(d + 3);
 }
 
-}  // namespace
+}   // namespace
 
 int Dereference(ValueRecord* v, int32_t index)
 {
@@ -93,8 +93,8 @@ int MemberAccess(ValueRecord* v, const char* name)
     return 0;
 }
 
-uint32_t StaticMemberAddress(const uint8_t* className, uint32_t classLength,
-                             const uint8_t* memberName, uint32_t memberLength)
+uint32_t StaticMemberAddress(const uint8_t* className, uint32_t classLength, const uint8_t* memberName,
+                             uint32_t memberLength)
 {
     if (classLength + memberLength + 3 > kStaticNameSize)
         return 0;

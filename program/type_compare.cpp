@@ -27,7 +27,7 @@ bool RecordsEqual(const uint8_t* a, const uint8_t* b, uint32_t length, unsigned 
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int TypesEqual(uint32_t a, uint32_t b, unsigned depth)
 {
@@ -66,8 +66,7 @@ int TypesEqual(uint32_t a, uint32_t b, unsigned depth)
 namespace {
 
 // The first descriptor that `named` says has the name.
-template <class Named>
-uint32_t FirstTypeNamed(Named named)
+template <class Named> uint32_t FirstTypeNamed(Named named)
 {
     for (uint32_t i = 0; i < TypeCount(); ++i) {
         uint32_t type = kFirstDescriptorType + i;
@@ -86,7 +85,7 @@ bool TagIs(const uint8_t* d, uint32_t length, const char* tag)
     return tagLength == std::strlen(tag) && std::memcmp(name, tag, tagLength) == 0;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t FindTypeByTagName(const char* tag)
 {
@@ -97,9 +96,8 @@ uint32_t FindTypeByTagName(const char* tag)
 
 uint32_t FindEnumByTagName(const char* tag)
 {
-    return FirstTypeNamed([tag](const uint8_t* d, uint32_t length) {
-        return d[0] == kEnumType && TagIs(d, length, tag);
-    });
+    return FirstTypeNamed(
+        [tag](const uint8_t* d, uint32_t length) { return d[0] == kEnumType && TagIs(d, length, tag); });
 }
 
 uint32_t FindTypedefByName(const char* name)
@@ -107,7 +105,6 @@ uint32_t FindTypedefByName(const char* name)
     return FirstTypeNamed([name](const uint8_t* d, uint32_t length) {
         NameHandle handle;
         char text[kTypedefNameSize];
-        return TypedefOwnName(d, length, &handle) && GetNameText(handle, text) &&
-               std::strcmp(text, name) == 0;
+        return TypedefOwnName(d, length, &handle) && GetNameText(handle, text) && std::strcmp(text, name) == 0;
     });
 }

@@ -93,7 +93,7 @@ const uint8_t* RecordTag(const uint8_t* d, const uint8_t* end, uint32_t* count)
     return p + n;
 }
 
-}  // namespace
+}   // namespace
 
 bool MemberListStart(const uint8_t* d, uint32_t length, MemberCursor* cursor, uint32_t* count)
 {
@@ -109,8 +109,8 @@ bool MemberListStart(const uint8_t* d, uint32_t length, MemberCursor* cursor, ui
     cursor->end = end;
     cursor->remaining = *count;
     cursor->interleaved = DebugFormatKind == kDebugFormatVendor ||
-                          (DebugFormatKind == kDebugFormatElf && *count > 0 &&
-                           Fits(p, end, kTypeWordBytes + 1) && p[kTypeWordBytes] == kNameItem);
+        (DebugFormatKind == kDebugFormatElf && *count > 0 && Fits(p, end, kTypeWordBytes + 1) &&
+         p[kTypeWordBytes] == kNameItem);
     uint64_t listBytes = uint64_t{*count} * kTypeWordBytes;
     if (cursor->interleaved) {
         cursor->entries = p + kTypeWordBytes;
@@ -229,7 +229,7 @@ bool TypedefItem(const uint8_t* d, uint32_t length, uint8_t item, NameHandle* ha
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool TypedefTagName(const uint8_t* d, uint32_t length, NameHandle* tag)
 {

@@ -13,8 +13,25 @@ namespace {
 constexpr unsigned kMaxDimensions = 7;
 constexpr std::size_t kWordSize = 64;
 
-enum Keyword { kNone, kUnsigned, kSigned, kShort, kLong, kRegister, kVoid, kChar, kInt,
-               kFloat, kDouble, kStruct, kUnion, kEnum, kUchar, kUint, kUlong };
+enum Keyword {
+    kNone,
+    kUnsigned,
+    kSigned,
+    kShort,
+    kLong,
+    kRegister,
+    kVoid,
+    kChar,
+    kInt,
+    kFloat,
+    kDouble,
+    kStruct,
+    kUnion,
+    kEnum,
+    kUchar,
+    kUint,
+    kUlong
+};
 
 struct KeywordRow {
     const char* text;
@@ -23,12 +40,10 @@ struct KeywordRow {
 };
 
 const KeywordRow kKeywords[] = {
-    {"unsigned", kUnsigned, 0}, {"signed", kSigned, 0}, {"short", kShort, 0},
-    {"long", kLong, 0},         {"register", kRegister, 0}, {"void", kVoid, 1},
-    {"char", kChar, 2},         {"int", kInt, 6},       {"float", kFloat, 14},
-    {"double", kDouble, 15},    {"struct", kStruct, 0}, {"union", kUnion, 0},
-    {"enum", kEnum, 0},
-    {"uchar", kUchar, 8},       {"uint", kUint, 12},    {"ulong", kUlong, 12},
+    {"unsigned", kUnsigned, 0}, {"signed", kSigned, 0},  {"short", kShort, 0},   {"long", kLong, 0},
+    {"register", kRegister, 0}, {"void", kVoid, 1},      {"char", kChar, 2},     {"int", kInt, 6},
+    {"float", kFloat, 14},      {"double", kDouble, 15}, {"struct", kStruct, 0}, {"union", kUnion, 0},
+    {"enum", kEnum, 0},         {"uchar", kUchar, 8},    {"uint", kUint, 12},    {"ulong", kUlong, 12},
 };
 
 const char* SkipBlanks(const char* p)
@@ -103,8 +118,10 @@ uint32_t ParseNumber(const char** cursor)
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         for (p += 2;; ++p) {
             char c = *p;
-            int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int digit = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'a' && c <= 'f'       ? c - 'a' + 10
+                : c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                             : -1;
             if (digit < 0)
                 break;
             value = value * 16 + static_cast<uint32_t>(digit);
@@ -198,7 +215,7 @@ const char* ParseBaseType(const char* p, uint32_t* type, uint16_t* flags)
     return p;
 }
 
-}  // namespace
+}   // namespace
 
 const char* ParseTypeName(ValueRecord* out, const char* text, uint16_t mode)
 {

@@ -119,7 +119,7 @@ void PrintPrefix(uint32_t type, Declarator& decl)
         PrintDescriptorPrefix(type, d, length, decl);
 }
 
-}  // namespace
+}   // namespace
 
 void PrintTypeDeclaration(const ValueRecord* v)
 {

@@ -110,7 +110,7 @@ bool TypesAreSound()
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool TypeTableFilePath(const char* programFileName, char* path, uint32_t size)
 {

@@ -15,10 +15,10 @@ struct BasicType {
 };
 
 const BasicType kBasicTypes[16] = {
-    {"char", 1, 2},   {"short", 2, 4}, {"int", 4, 6},    {"long long", 8, 7},
+    {"char", 1, 2},   {"short", 2, 4},   {"int", 4, 6},   {"long long", 8, 7},
     {"uchar", 1, 8},  {"ushort", 2, 10}, {"uint", 4, 12}, {"unsigned long long", 8, 13},
-    {"float", 4, 14}, {"double", 8, 15}, {"", 0, 0},     {"", 0, 0},
-    {"", 0, 0},       {"", 0, 0},      {"bool", 1, 3},   {"void", 0, 1},
+    {"float", 4, 14}, {"double", 8, 15}, {"", 0, 0},      {"", 0, 0},
+    {"", 0, 0},       {"", 0, 0},        {"bool", 1, 3},  {"void", 0, 1},
 };
 
 constexpr unsigned kTypedefDepthLimit = 64;
@@ -72,7 +72,7 @@ uint32_t SizeAtDepth(uint32_t type, unsigned depth)
     }
 }
 
-}  // namespace
+}   // namespace
 
 void CheckTypeDepth(unsigned depth)
 {

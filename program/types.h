@@ -15,7 +15,7 @@ constexpr uint32_t kFirstDescriptorType = 512;
 constexpr uint32_t kReservedDynamicTypes = 32;   // ids 512 to 543 of an empty table
 constexpr uint32_t kUntypedValue = 0xFFFFFFFF;
 constexpr uint32_t kPointerBits = 0x60;
-constexpr uint32_t kBasicInt = 0x82;           // the basic type int
+constexpr uint32_t kBasicInt = 0x82;   // the basic type int
 constexpr uint16_t kTypeTableFullError = 0xFFFF;
 
 // Descriptor bytes.
@@ -26,12 +26,12 @@ constexpr uint8_t kEnumType = '{';
 constexpr uint8_t kPointerType = 'z';
 constexpr uint8_t kFunctionType = 'u';
 constexpr uint8_t kBitFieldType = 0x5C;
-constexpr uint8_t kTypeWord = 0x83;            // also the typedef constructor
-constexpr uint32_t kTypeWordBytes = 5;         // kTypeWord and a u32 TypeId
+constexpr uint8_t kTypeWord = 0x83;      // also the typedef constructor
+constexpr uint32_t kTypeWordBytes = 5;   // kTypeWord and a u32 TypeId
 constexpr uint8_t kBaseClassWord = 0xA1;
 constexpr uint8_t kVirtualBaseWord = 0xA2;
 constexpr uint8_t kTagNameWord = 0xA0;
-constexpr uint8_t kTypedefNameWord = 0xA3;     // after a typedef's target: the handle of its name
+constexpr uint8_t kTypedefNameWord = 0xA3;   // after a typedef's target: the handle of its name
 constexpr uint8_t kNameItem = 0x82;
 constexpr uint8_t kStaticMember = 0x5D;
 constexpr uint8_t kOrdinaryPointer = 's';
@@ -41,8 +41,8 @@ constexpr uint8_t kReferencePointer = 'u';
 constexpr uint16_t kScalarFlags = 0x8000;
 constexpr uint16_t kAddressFlags = 0x4000;
 
-uint32_t TypeCount();                         // slots in use from 512
-NameHandle* GetTypeSlot(uint32_t type);       // null when no page holds it
+uint32_t TypeCount();                     // slots in use from 512
+NameHandle* GetTypeSlot(uint32_t type);   // null when no page holds it
 // Makes the slot of `type` exist and holds `descriptor` there (the loaders):
 // false when the type table is full.
 bool SetTypeSlot(uint32_t type, NameHandle descriptor);
@@ -71,10 +71,10 @@ const char* ParseTypeName(ValueRecord* out, const char* text, uint16_t mode);
 int Dereference(ValueRecord* v, int32_t index);
 int MemberAccess(ValueRecord* v, const char* name);
 void PrintTypeDeclaration(const ValueRecord* v);
-uint32_t StaticMemberAddress(const uint8_t* className, uint32_t classLength,
-                             const uint8_t* memberName, uint32_t memberLength);
+uint32_t StaticMemberAddress(const uint8_t* className, uint32_t classLength, const uint8_t* memberName,
+                             uint32_t memberLength);
 
-uint16_t BasicToClass(uint32_t code);         // aborts with message 114 for a code without class
+uint16_t BasicToClass(uint32_t code);   // aborts with message 114 for a code without class
 uint32_t ClassToBasic(uint16_t valueClass);
 uint32_t BasicTypeSize(uint32_t code);
 const char* BasicTypeName(uint32_t code);
@@ -90,18 +90,18 @@ uint32_t ReadDescriptorNumber(const uint8_t** cursor);
 
 // One member of a structure or class.
 struct MemberInfo {
-    uint8_t tag;               // kTypeWord, kBaseClassWord or kVirtualBaseWord
+    uint8_t tag;   // kTypeWord, kBaseClassWord or kVirtualBaseWord
     uint32_t type;
     const uint8_t* name;
     uint32_t nameLength;
     bool isStatic;
-    uint32_t offset;           // bytes
-    uint32_t bitField;         // b0 * 256 + b1, 0 when not a bit field
+    uint32_t offset;     // bytes
+    uint32_t bitField;   // b0 * 256 + b1, 0 when not a bit field
 };
 struct MemberCursor {
     const uint8_t* typeWords;
     const uint8_t* entries;
-    const uint8_t* end;        // one past the descriptor
+    const uint8_t* end;   // one past the descriptor
     bool interleaved;
     uint32_t remaining;
 };
@@ -121,4 +121,3 @@ bool TypedefTagName(const uint8_t* descriptor, uint32_t length, NameHandle* tag)
 bool TypedefOwnName(const uint8_t* descriptor, uint32_t length, NameHandle* name);
 // The tag Name of a structure, class or enumeration (length 0 when none).
 const uint8_t* DescriptorTagName(const uint8_t* descriptor, uint32_t length, uint32_t* tagLength);
-

@@ -36,7 +36,8 @@ bool InCodeRange(uint32_t pc) { return pc - CodeRangeStart < CodeRangeLength; }
 bool IsFunctionType(uint32_t type)
 {
     uint32_t length;
-    const uint8_t* d = type >= kFirstDescriptorType && type != kUntypedValue ? TypeDescriptorBytes(type, &length) : nullptr;
+    const uint8_t* d =
+        type >= kFirstDescriptorType && type != kUntypedValue ? TypeDescriptorBytes(type, &length) : nullptr;
     return d != nullptr && d[0] == kFunctionType;
 }
 
@@ -138,8 +139,8 @@ void PrintArguments(uint32_t pc)
         PrintParameterList(body, FrameFacts.parameterCount);
         return;
     }
-    const unsigned words = FrameFacts.parameterCount < kMaxArgumentWords ? FrameFacts.parameterCount
-                                                                          : kMaxArgumentWords;
+    const unsigned words =
+        FrameFacts.parameterCount < kMaxArgumentWords ? FrameFacts.parameterCount : kMaxArgumentWords;
     for (unsigned i = 0; i < words && !AtRightEdge(); ++i) {
         if (i)
             ConPutChar(',');
@@ -158,7 +159,7 @@ void PrintFrameText(uint16_t mode, const char* name, uint32_t pc)
     ConPutChar(')');
 }
 
-}  // namespace
+}   // namespace
 
 void UnwindInit()
 {

@@ -113,7 +113,7 @@ void PrintStructure(ValueRecord* v, uint32_t address, uint32_t type, const uint8
     ConPutChar('}');
 }
 
-}  // namespace
+}   // namespace
 
 void FormatAggregate(ValueRecord* v, uint32_t address, uint32_t type, uint16_t mode)
 {
@@ -148,8 +148,8 @@ bool MemberObject(const ValueRecord* record, const MemberInfo& member, ValueReco
     return true;
 }
 
-void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode,
-                      const char* qualifier, bool first)
+void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode, const char* qualifier,
+                      bool first)
 {
     ValueRecord value;
     if (!MemberObject(record, member, &value))

@@ -25,32 +25,47 @@ Width AssignWidth(const ValueRecord* v)
 {
     const uint32_t c = ValueClassOf(v->type);
     switch (c) {
-    case 2: return {1, true};
-    case 3: case 8: return {1, false};
-    case 4: return {2, true};
-    case 10: return {2, false};
-    case 6: return {4, true};
-    case 12: case kClassPointer: case kClassCharPointer: return {4, false};
-    case kClass64: return {8, true};
-    case kClassUnsigned64: return {8, false};
+    case 2:
+        return {1, true};
+    case 3:
+    case 8:
+        return {1, false};
+    case 4:
+        return {2, true};
+    case 10:
+        return {2, false};
+    case 6:
+        return {4, true};
+    case 12:
+    case kClassPointer:
+    case kClassCharPointer:
+        return {4, false};
+    case kClass64:
+        return {8, true};
+    case kClassUnsigned64:
+        return {8, false};
     case kClassEnum: {
         const unsigned size = TypeSizeBytes(v->type);
         return {size, true};
     }
-    default: return {0, false};
+    default:
+        return {0, false};
     }
 }
 
 int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
 {
     switch (bytes) {
-    case 1: return WriteTargetByte(address, static_cast<uint8_t>(value));
-    case 2: return WriteTargetHalf(address, static_cast<uint16_t>(value));
-    case 4: return WriteTargetWord(address, static_cast<uint32_t>(value));
+    case 1:
+        return WriteTargetByte(address, static_cast<uint8_t>(value));
+    case 2:
+        return WriteTargetHalf(address, static_cast<uint16_t>(value));
+    case 4:
+        return WriteTargetWord(address, static_cast<uint32_t>(value));
     default: {
         const auto high = static_cast<uint32_t>(value >> 32), low = static_cast<uint32_t>(value);
         return WriteTargetWord(address, TargetLittleEndian ? low : high) |
-               WriteTargetWord(address + 4, TargetLittleEndian ? high : low);
+            WriteTargetWord(address + 4, TargetLittleEndian ? high : low);
     }
     }
 }
@@ -111,7 +126,7 @@ void StoreFloatRegister(uint32_t n, double value, bool isDouble)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int AssignValue(ValueRecord* left, const ValueRecord* right)
 {

@@ -25,7 +25,7 @@ uint32_t PointerClass(uint32_t target)
     return t < kFirstDescriptorType && !(t & kPointerBits) && IsCharCode(t) ? kClassCharPointer : kClassPointer;
 }
 
-}  // namespace
+}   // namespace
 
 void ClearFirstShownItem() { FirstShownItem = FirstShownItemRecord{}; }
 

@@ -25,8 +25,8 @@ struct ScalarClass {
 };
 
 const ScalarClass kScalarClasses[] = {
-    {1, 0, false},  {2, 1, true},   {3, 1, false},  {4, 2, true},  {6, 4, true},  {7, 8, true},
-    {8, 1, false},  {10, 2, false}, {12, 4, false}, {13, 8, false}, {14, 4, false}, {15, 8, false},
+    {1, 0, false}, {2, 1, true},   {3, 1, false},  {4, 2, true},   {6, 4, true},   {7, 8, true},
+    {8, 1, false}, {10, 2, false}, {12, 4, false}, {13, 8, false}, {14, 4, false}, {15, 8, false},
 };
 
 const ScalarClass* FindScalarClass(uint32_t c)
@@ -208,7 +208,7 @@ uint32_t FollowReference(ValueRecord* v, uint32_t type)
     return ResolveTypedef(v->type);
 }
 
-}  // namespace
+}   // namespace
 
 ValuePlace PlaceOf(const ValueRecord* v)
 {

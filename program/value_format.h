@@ -40,11 +40,11 @@ constexpr uint16_t kShownNone = 0, kShownPointer = 2, kShownStructure = 3, kShow
 struct FirstShownItemRecord {
     uint16_t kind;
     ValueRecord value;
-    uint32_t memberCount;     // a structure's members
-    MemberCursor members;     // and where its member lists start
-    uint32_t size;            // an array's size and its element size
+    uint32_t memberCount;   // a structure's members
+    MemberCursor members;   // and where its member lists start
+    uint32_t size;          // an array's size and its element size
     uint32_t elementSize;
-    uint16_t stringLength;    // a pointer to char: its string, at most 200
+    uint16_t stringLength;   // a pointer to char: its string, at most 200
 };
 extern FirstShownItemRecord FirstShownItem;
 void ClearFirstShownItem();
@@ -60,8 +60,8 @@ void FormatValueForCommand(ValueRecord* v);
 void PrintValueDeclaration(const ValueRecord* v);
 // One member of the structure at record: in compact mode ',' (unless
 // first), qualifier, name, '=' and the value; in full mode a member line.
-void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode,
-                      const char* qualifier, bool first);
+void PrintMemberValue(const ValueRecord* record, const MemberInfo& member, uint16_t mode, const char* qualifier,
+                      bool first);
 
 // The member of the structure at record as an object of its own; false for
 // a static member whose place is not known.

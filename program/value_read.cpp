@@ -18,9 +18,12 @@ constexpr uint32_t kStatusFr = 0x04000000;
 uint64_t ReadMemory(uint32_t address, unsigned size)
 {
     switch (size) {
-    case 1: return ReadTargetByte(address);
-    case 2: return ReadTargetHalf(address);
-    case 4: return ReadTargetWord(address);
+    case 1:
+        return ReadTargetByte(address);
+    case 2:
+        return ReadTargetHalf(address);
+    case 4:
+        return ReadTargetWord(address);
     default: {
         const uint64_t first = ReadTargetWord(address), second = ReadTargetWord(address + 4);
         return TargetLittleEndian ? second << 32 | first : first << 32 | second;
@@ -46,14 +49,14 @@ double FloatRegister(uint32_t n, bool isDouble)
         return single;
     }
     const bool fullRegisters = (RegisterCache.cp0[12] & kStatusFr) != 0;
-    const uint64_t bits = fullRegisters ? uint64_t{f[n][1]} << 32 | f[n][0]
-                                        : uint64_t{f[n | 1][0]} << 32 | f[n & ~1u][0];
+    const uint64_t bits =
+        fullRegisters ? uint64_t{f[n][1]} << 32 | f[n][0] : uint64_t{f[n | 1][0]} << 32 | f[n & ~1u][0];
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-}  // namespace
+}   // namespace
 
 uint64_t ExtendBits(uint64_t value, unsigned bits, bool isSigned)
 {
@@ -114,14 +117,15 @@ bool ReadRealValue(const ValueRecord* v, double* value)
         const bool isDouble = TypeSizeBytes(v->type) == 8;
         const ValuePlace place = PlaceOf(v);
         if (place.isRegister)
-            *value = v->location >= kFirstFloatRegister ? FloatRegister(v->location - kFirstFloatRegister, isDouble)
-                                                        : 0.0;
+            *value =
+                v->location >= kFirstFloatRegister ? FloatRegister(v->location - kFirstFloatRegister, isDouble) : 0.0;
         else
             *value = isDouble ? ReadTargetDouble(place.address) : FloatToDouble(ReadTargetWord(place.address));
         return true;
     }
     if (!(v->flags & kValueHeld))
         return false;
-    *value = IsUnsignedClass(ValueClassOf(v->type)) ? static_cast<double>(v->value) : static_cast<double>(static_cast<int32_t>(v->value));
+    *value = IsUnsignedClass(ValueClassOf(v->type)) ? static_cast<double>(v->value)
+                                                    : static_cast<double>(static_cast<int32_t>(v->value));
     return true;
 }

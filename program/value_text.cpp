@@ -12,12 +12,9 @@ namespace {
 
 constexpr char kEscapeLetters[] = "abtnvfr";   // 7 to 13
 
-bool PrintsAsItself(uint16_t c)
-{
-    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF);
-}
+bool PrintsAsItself(uint16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF); }
 
-}  // namespace
+}   // namespace
 
 bool AtRightEdge()
 {

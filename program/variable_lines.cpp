@@ -66,7 +66,7 @@ bool PrintParameter(uint32_t, ValueRecord* v, const char* name, void* context)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 void SetVariablePlace(ValueRecord* v, uint16_t kind, uint32_t location, uint32_t type, uint32_t baseRegister)
 {

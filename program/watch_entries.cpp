@@ -36,7 +36,7 @@ const char* SkipBlanks(const char* p)
 bool SameEntry(const WatchEntry& a, const WatchEntry& b)
 {
     return a.start == b.start && a.second == b.second && a.count == b.count && a.format == b.format &&
-           a.size == b.size && a.end == b.end && (a.count != kCWatch || std::strcmp(a.text, b.text) == 0);
+        a.size == b.size && a.end == b.end && (a.count != kCWatch || std::strcmp(a.text, b.text) == 0);
 }
 
 // A memory entry from the dump's range syntax at text; 0 or the message.
@@ -50,8 +50,8 @@ unsigned MemoryEntry(const char* text, WatchEntry* e)
     ParseCursor = saved;
     if (refused)
         return kAlreadyShown;
-    *e = WatchEntry{DumpState.next, 0, static_cast<uint16_t>(DumpState.count), DumpState.radix,
-                    DumpState.size, DumpState.end, {}};
+    *e = WatchEntry{DumpState.next, 0, static_cast<uint16_t>(DumpState.count), DumpState.radix, DumpState.size,
+                    DumpState.end,  {}};
     return 0;
 }
 
@@ -124,7 +124,7 @@ void PrintDeclaredValue(ValueRecord* v, const char* expression, bool valid)
         ConPuts("????");
 }
 
-}  // namespace
+}   // namespace
 
 int AddWatchEntry(uint16_t source, const char* text)
 {
@@ -159,7 +159,7 @@ void ListWatches()
     }
 }
 
-}  // namespace
+}   // namespace
 
 void CmdWatchAdd()
 {

@@ -16,8 +16,8 @@ unsigned MarkColumn(uint8_t level);
 uint8_t* MarkExpandable(LineList& list, unsigned index);
 // The children of `item` (shown on a line with `expression`) as lines from
 // *next on at `level`; 1 when the list became full.
-int ExpandListLine(LineList& list, unsigned* next, const FirstShownItemRecord& item,
-                   const char* expression, uint8_t level);
+int ExpandListLine(LineList& list, unsigned* next, const FirstShownItemRecord& item, const char* expression,
+                   uint8_t level);
 // After the children of record `parent` (ending before `end`): the flags
 // saved for the records that followed it go back on those after `end`, and
 // the block is freed.

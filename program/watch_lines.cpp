@@ -105,7 +105,7 @@ uint16_t LineFlags(LineList& list, uint16_t mark, int16_t n)
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t FillWatchList()
 {

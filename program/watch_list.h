@@ -36,23 +36,22 @@ extern int16_t WatchCount;
 constexpr uint16_t kWatchFromCommand = 0, kWatchFromCursor = 1, kWatchFromText = 2;
 int AddWatchEntry(uint16_t source, const char* text);   // 0 added, 1 refused
 void AddWatchAtCursor();
-int DrawWatchEntry(char line[], uint16_t n);            // 1 when the value is valid
+int DrawWatchEntry(char line[], uint16_t n);   // 1 when the value is valid
 
-void CmdWatchAdd();      // W
-void CmdWatchDelete();   // Y
-void CmdPrintSymbols();  // ? and VAL
+void CmdWatchAdd();           // W
+void CmdWatchDelete();        // Y
+void CmdPrintSymbols();       // ? and VAL
 void CmdPrintCExpression();   // INS
 
 // ---------------------------------------------------------------------------
 // Line lists.
 
-constexpr unsigned kListFill = kListLines - 1;   // a fill stops here
+constexpr unsigned kListFill = kListLines - 1;       // a fill stops here
 constexpr std::size_t kParentExpressionLimit = 64;   // longer ones are not expanded
 // A child's expression: "(*" parent ")->" member.
 constexpr std::size_t kExpressionTextSize = 2 + kParentExpressionLimit + 3 + 255 + 1;
 
-constexpr uint8_t kLineExpandable = 0x80, kLineExpanded = 0x01, kLineToggle = 0x02,
-                  kLineUnreadable = 0x04;
+constexpr uint8_t kLineExpandable = 0x80, kLineExpanded = 0x01, kLineToggle = 0x02, kLineUnreadable = 0x04;
 
 struct LineListRecord {
     uint8_t level;
@@ -91,12 +90,12 @@ void ForgetLocalViews();
 
 // The evaluator's last inspect result.
 struct InspectTargetRecord {
-    uint16_t kind;              // 1 single value, 2 array, 3 structure, 4 elements through a pointer
-    uint16_t count;             // members or elements
+    uint16_t kind;    // 1 single value, 2 array, 3 structure, 4 elements through a pointer
+    uint16_t count;   // members or elements
     ValueRecord value;
-    MemberCursor members;       // the structure's member walk
+    MemberCursor members;   // the structure's member walk
     uint32_t elementSize;
-    uint32_t byteLength;        // of the memory block (kind 4)
+    uint32_t byteLength;   // of the memory block (kind 4)
     uint16_t walkIndex;
 };
 extern InspectTargetRecord InspectTarget;

@@ -29,7 +29,7 @@ bool PieceMatchesAt(const char* piece, std::size_t n, const char* name)
 
 std::size_t PieceLength(const char* pattern) { return std::strcspn(pattern, "*"); }
 
-}  // namespace
+}   // namespace
 
 int WildcardMatch(const char* pattern, const char* name)
 {

@@ -17,7 +17,7 @@ const VersionRecordText kProgramTexts[] = {
     {"ProductVersion", "1.00"},
 };
 
-}  // namespace
+}   // namespace
 
 const VersionRecord ProgramVersionRecord = {kLanguageJapanese, kCodePageShiftJis, kProgramTexts,
                                             sizeof kProgramTexts / sizeof kProgramTexts[0]};

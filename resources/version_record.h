@@ -6,15 +6,15 @@
 #include <cstdint>
 
 struct VersionRecordText {
-  const char* name;   // "ProductName", "FileVersion", "LegalCopyright", ...
-  const char* value;
+    const char* name;   // "ProductName", "FileVersion", "LegalCopyright", ...
+    const char* value;
 };
 
 struct VersionRecord {
-  uint16_t language;
-  uint16_t codePage;
-  const VersionRecordText* texts;
-  int count;
+    uint16_t language;
+    uint16_t codePage;
+    const VersionRecordText* texts;
+    int count;
 };
 
 extern const VersionRecord ProgramVersionRecord;

@@ -14,33 +14,38 @@ namespace {
 
 constexpr size_t kStaticTextLimit = 255;
 
-void ShowValue(QLabel* label, int found, const char* value) {
-  if (found) label->setText(SjisToQString(ClipSjisText(value, kStaticTextLimit).c_str()));
+void ShowValue(QLabel* label, int found, const char* value)
+{
+    if (found)
+        label->setText(SjisToQString(ClipSjisText(value, kStaticTextLimit).c_str()));
 }
 
-}  // namespace
+}   // namespace
 
 namespace dialogs {
 
 class TAboutDlg : public TFormDialog<Ui::AboutDialog> {
- public:
-  explicit TAboutDlg(QWidget* parent) : TFormDialog(parent, 0) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no system menu
-  }
+public:
+    explicit TAboutDlg(QWidget* parent)
+        : TFormDialog(parent, 0)
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);   // no system menu
+    }
 
- protected:
-  void SetupWindow() override {
-    VDVer version(nullptr);
-    const char* value = nullptr;
-    int found = version.ProductName(value);
-    ShowValue(ui.static100, found, value);
-    found = version.FileVersion(value);
-    ShowValue(ui.static101, found, value);
-    found = version.LegalCopyright(value);
-    ShowValue(ui.static102, found, value);
-  }
+protected:
+    void SetupWindow() override
+    {
+        VDVer version(nullptr);
+        const char* value = nullptr;
+        int found = version.ProductName(value);
+        ShowValue(ui.static100, found, value);
+        found = version.FileVersion(value);
+        ShowValue(ui.static101, found, value);
+        found = version.LegalCopyright(value);
+        ShowValue(ui.static102, found, value);
+    }
 };
 
-}  // namespace dialogs
+}   // namespace dialogs
 
 int TAboutDlg(QWidget* parent) { return dialogs::TAboutDlg(parent).Execute(); }

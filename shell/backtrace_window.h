@@ -16,27 +16,27 @@ constexpr uint16_t kBacktraceShowSource = 0x1, kBacktraceShowAddress = 0x2;
 void BacktraceDisplayText(const char* line, uint16_t flags, char* buffer, int size);
 
 class TBtraceWindow : public TSubWindow {
- public:
-  TBtraceWindow(QMdiArea* parent, const char* title);
+public:
+    TBtraceWindow(QMdiArea* parent, const char* title);
 
-  static const char* GetClassName() { return "BtraceWindow"; }
+    static const char* GetClassName() { return "BtraceWindow"; }
 
-  bool Find(CommandEvent& event) override;
-  int GetLine(uint16_t row, uint32_t line, char* buffer, int size) override;
-  void Update(int changed) override;
-  void ActivateRow(uint16_t keys, const QPoint& point) override { CmInspect(); }
-  void KeyF6() override { CmInspect(); }
-  void KeyF7() override { CmAddress(); }
-  void KeyF9() override { CmSource(); }
-  void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
+    bool Find(CommandEvent& event) override;
+    int GetLine(uint16_t row, uint32_t line, char* buffer, int size) override;
+    void Update(int changed) override;
+    void ActivateRow(uint16_t keys, const QPoint& point) override { CmInspect(); }
+    void KeyF6() override { CmInspect(); }
+    void KeyF7() override { CmAddress(); }
+    void KeyF9() override { CmSource(); }
+    void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
 
-  void CmInspect();
-  void CmSource() { ToggleOption(BacktraceWindowFlags, kBacktraceShowSource); }
-  void CmAddress() { ToggleOption(BacktraceWindowFlags, kBacktraceShowAddress); }
-  bool CeInspect() const;
-  bool IsSource() const { return (BacktraceWindowFlags & kBacktraceShowSource) != 0; }
-  bool IsAddress() const { return (BacktraceWindowFlags & kBacktraceShowAddress) != 0; }
+    void CmInspect();
+    void CmSource() { ToggleOption(BacktraceWindowFlags, kBacktraceShowSource); }
+    void CmAddress() { ToggleOption(BacktraceWindowFlags, kBacktraceShowAddress); }
+    bool CeInspect() const;
+    bool IsSource() const { return (BacktraceWindowFlags & kBacktraceShowSource) != 0; }
+    bool IsAddress() const { return (BacktraceWindowFlags & kBacktraceShowAddress) != 0; }
 
- protected:
-  void EvMDIActivate(bool active) override;
+protected:
+    void EvMDIActivate(bool active) override;
 };

@@ -14,7 +14,7 @@ class QWidget;
 // until the project file's "Tool Bar" key fills it.
 constexpr int kToolbarLayoutSize = 64;
 extern int32_t ToolbarLayout[kToolbarLayoutSize];
-extern const int32_t DefaultToolbarLayout[];  // the tool-bar dialog's Reset, ended by -2
+extern const int32_t DefaultToolbarLayout[];   // the tool-bar dialog's Reset, ended by -2
 
 constexpr int kToolBarId = 32041, kWindowBarId = 32042, kStatusBarId = 32040;
 

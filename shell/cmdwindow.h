@@ -4,22 +4,22 @@
 #include "shell/mainwindow.h"
 
 class TCMDWindow : public TMainWindow {
- public:
-  TCMDWindow(QMdiArea* parent, const char* title);
+public:
+    TCMDWindow(QMdiArea* parent, const char* title);
 
-  static const char* GetClassName() { return "VDCMD"; }
+    static const char* GetClassName() { return "VDCMD"; }
 
-  bool Find(CommandEvent& event) override;
-  void ExecuteEngine() override;
+    bool Find(CommandEvent& event) override;
+    void ExecuteEngine() override;
 
-  // The clipboard's text is typed into the engine as keys; a paste while
-  // one is still being typed follows it.
-  void Paste();
+    // The clipboard's text is typed into the engine as keys; a paste while
+    // one is still being typed follows it.
+    void Paste();
 
-  void CmSymbolExpansion();
-  void CmCommandHistory();
-  void CmPaste();
-  bool CePaste() const;
+    void CmSymbolExpansion();
+    void CmCommandHistory();
+    void CmPaste();
+    bool CePaste() const;
 };
 
 // Request 12: the command history or symbol list dialog over the command

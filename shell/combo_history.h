@@ -6,8 +6,8 @@
 #include <vector>
 
 struct TComboBoxData {
-  std::vector<std::string> Strings;  // Shift-JIS, newest first
-  std::string Selection;             // the combo box's current text
+    std::vector<std::string> Strings;   // Shift-JIS, newest first
+    std::string Selection;              // the combo box's current text
 };
 
 extern TComboBoxData* InspectChangeHistory;

@@ -4,12 +4,16 @@
 #include "shell/frame.h"
 #include "shell/inspect_window.h"
 
-void HandTextToEngine(const char* text, uint16_t code) {
-  QueueTypedText(text, 0);
-  PostRunCommand(code);
+void HandTextToEngine(const char* text, uint16_t code)
+{
+    QueueTypedText(text, 0);
+    PostRunCommand(code);
 }
 
-void ShowTargetEdit() {
-  if (MainFrameWindow) MainFrameWindow->RefreshDataWindows();
-  if (InspectWindowChain) InspectWindowChain->Redraw();
+void ShowTargetEdit()
+{
+    if (MainFrameWindow)
+        MainFrameWindow->RefreshDataWindows();
+    if (InspectWindowChain)
+        InspectWindowChain->Redraw();
 }

@@ -7,10 +7,12 @@
 
 #include "shell/subwindow.h"
 
-template <uint16_t WindowKindOf>
-class TDataWindow : public TSubWindow {
- public:
-  TDataWindow(QMdiArea* parent, const char* title) : TSubWindow(parent, title, WindowKindOf) {}
+template <uint16_t WindowKindOf> class TDataWindow : public TSubWindow {
+public:
+    TDataWindow(QMdiArea* parent, const char* title)
+        : TSubWindow(parent, title, WindowKindOf)
+    {
+    }
 };
 
 #include "shell/backtrace_window.h"

@@ -17,84 +17,104 @@
 
 std::function<void(QDialog&)> DialogTestHook;
 
-void PressDialogButton(QDialog& dialog, const char* button) {
-  if (auto* push = dialog.findChild<QPushButton*>(button)) push->click();
+void PressDialogButton(QDialog& dialog, const char* button)
+{
+    if (auto* push = dialog.findChild<QPushButton*>(button))
+        push->click();
 }
 
-QPoint CenteredPosition(const QSize& window, const QRect& frame, const QSize& screen) {
-  auto place = [](int origin, int frameSize, int size, int screenSize) {
-    int at = origin + (frameSize - size) / 2;
-    if (at < 0) return 0;
-    return at + size > screenSize ? std::max(0, screenSize - size) : at;
-  };
-  return QPoint(place(frame.x(), frame.width(), window.width(), screen.width()),
-                place(frame.y(), frame.height(), window.height(), screen.height()));
+QPoint CenteredPosition(const QSize& window, const QRect& frame, const QSize& screen)
+{
+    auto place = [](int origin, int frameSize, int size, int screenSize) {
+        int at = origin + (frameSize - size) / 2;
+        if (at < 0)
+            return 0;
+        return at + size > screenSize ? std::max(0, screenSize - size) : at;
+    };
+    return QPoint(place(frame.x(), frame.width(), window.width(), screen.width()),
+                  place(frame.y(), frame.height(), window.height(), screen.height()));
 }
 
-void CenterWindowOverFrame(QWidget* window) {
-  if (!MainFrameWindow) return;
-  QWidget* frame = MainFrameWindow;
-  QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
-  QSize screenSize = screen ? screen->geometry().size() : QSize(1 << 20, 1 << 20);
-  window->move(CenteredPosition(window->frameGeometry().size(), frame->frameGeometry(), screenSize));
+void CenterWindowOverFrame(QWidget* window)
+{
+    if (!MainFrameWindow)
+        return;
+    QWidget* frame = MainFrameWindow;
+    QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    QSize screenSize = screen ? screen->geometry().size() : QSize(1 << 20, 1 << 20);
+    window->move(CenteredPosition(window->frameGeometry().size(), frame->frameGeometry(), screenSize));
 }
 
-std::string ComboText(const QComboBox* combo) {
-  return ClipSjisText(QStringToSjis(combo->currentText()).toStdString(), kHistoryTextBytes);
+std::string ComboText(const QComboBox* combo)
+{
+    return ClipSjisText(QStringToSjis(combo->currentText()).toStdString(), kHistoryTextBytes);
 }
 
-std::string EditText(const QLineEdit* edit, size_t limit) {
-  return ClipSjisText(QStringToSjis(edit->text()).toStdString(), limit);
+std::string EditText(const QLineEdit* edit, size_t limit)
+{
+    return ClipSjisText(QStringToSjis(edit->text()).toStdString(), limit);
 }
 
-void BindHistory(QComboBox* combo, const TComboBoxData* history) {
-  combo->clear();
-  if (!history) return;
-  for (const std::string& text : history->Strings) combo->addItem(SjisToQString(text.c_str()));
-  combo->setEditText(SjisToQString(history->Selection.c_str()));
-  // Selected, so that typing replaces the last text.
-  if (QLineEdit* edit = combo->lineEdit()) edit->selectAll();
+void BindHistory(QComboBox* combo, const TComboBoxData* history)
+{
+    combo->clear();
+    if (!history)
+        return;
+    for (const std::string& text : history->Strings)
+        combo->addItem(SjisToQString(text.c_str()));
+    combo->setEditText(SjisToQString(history->Selection.c_str()));
+    // Selected, so that typing replaces the last text.
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->selectAll();
 }
 
-std::string AddToComboHistory(QComboBox* combo, TComboBoxData* history) {
-  std::string text = ComboText(combo);
-  if (!history) return text;
-  AddToComboHistory(*history, text);
-  BindHistory(combo, history);
-  return text;
+std::string AddToComboHistory(QComboBox* combo, TComboBoxData* history)
+{
+    std::string text = ComboText(combo);
+    if (!history)
+        return text;
+    AddToComboHistory(*history, text);
+    BindHistory(combo, history);
+    return text;
 }
 
 TDataDialog::TDataDialog(QWidget* parent, unsigned helpContext)
-    : QDialog(parent), HelpContext(helpContext) {}
+    : QDialog(parent)
+    , HelpContext(helpContext)
+{
+}
 
 // A template without Cancel or Help (the about box) leaves them out.
-void TDataDialog::Connect() {
-  auto bind = [this](const char* name, auto action) {
-    if (auto* button = findChild<QPushButton*>(name)) connect(button, &QPushButton::clicked, this, action);
-  };
-  bind("ok", [this] { CmOk(); });
-  bind("cancel", [this] { CmCancel(); });
-  bind("help", [this] { ShowHelpTopic(HelpContext); });
+void TDataDialog::Connect()
+{
+    auto bind = [this](const char* name, auto action) {
+        if (auto* button = findChild<QPushButton*>(name))
+            connect(button, &QPushButton::clicked, this, action);
+    };
+    bind("ok", [this] { CmOk(); });
+    bind("cancel", [this] { CmCancel(); });
+    bind("help", [this] { ShowHelpTopic(HelpContext); });
 }
 
 // Esc and the close box come here as reject: they cancel as the button does.
-int TDataDialog::Execute() {
-  SetupWindow();
-  adjustSize();
-  CenterWindowOverFrame(this);
-  return RunDialog(*this) == Accepted ? IDOK : IDCANCEL;
+int TDataDialog::Execute()
+{
+    SetupWindow();
+    adjustSize();
+    CenterWindowOverFrame(this);
+    return RunDialog(*this) == Accepted ? IDOK : IDCANCEL;
 }
 
-int RunDialog(QDialog& dialog) {
-  FocusKeeper focus;
-  if (!DialogTestHook) return dialog.exec();
-  dialog.show();
-  DialogTestHook(dialog);
-  int result = dialog.result();
-  dialog.hide();
-  return result;
+int RunDialog(QDialog& dialog)
+{
+    FocusKeeper focus;
+    if (!DialogTestHook)
+        return dialog.exec();
+    dialog.show();
+    DialogTestHook(dialog);
+    int result = dialog.result();
+    dialog.hide();
+    return result;
 }
 
-bool TDataDialog::RunAction(const std::string& text, int action) {
-  return RunEngineAction(text.c_str(), action) == 0;
-}
+bool TDataDialog::RunAction(const std::string& text, int action) { return RunEngineAction(text.c_str(), action) == 0; }

@@ -47,37 +47,38 @@ std::string AddToComboHistory(QComboBox* combo, TComboBoxData* history);
 // subclass loads its template in its constructor and then calls Connect
 // (TFormDialog does both).
 class TDataDialog : public QDialog {
- public:
-  TDataDialog(QWidget* parent, unsigned helpContext);
+public:
+    TDataDialog(QWidget* parent, unsigned helpContext);
 
-  // Centres over the frame, shows and runs the dialog until it ends;
-  // IDOK or IDCANCEL.
-  int Execute();
+    // Centres over the frame, shows and runs the dialog until it ends;
+    // IDOK or IDCANCEL.
+    int Execute();
 
- protected:
-  void Connect();
-  virtual void SetupWindow() {}
-  virtual void CmOk() { done(Accepted); }
-  virtual void CmCancel() { done(Rejected); }
-  // Esc and the close box cancel as the Cancel button does.
-  void reject() override { CmCancel(); }
-  // An engine action's failure: its message is shown, the dialog stays.
-  bool RunAction(const std::string& text, int action);
+protected:
+    void Connect();
+    virtual void SetupWindow() { }
+    virtual void CmOk() { done(Accepted); }
+    virtual void CmCancel() { done(Rejected); }
+    // Esc and the close box cancel as the Cancel button does.
+    void reject() override { CmCancel(); }
+    // An engine action's failure: its message is shown, the dialog stays.
+    bool RunAction(const std::string& text, int action);
 
- private:
-  unsigned HelpContext;
+private:
+    unsigned HelpContext;
 };
 
 // A dialog on a designer form: the form's widgets are made and the buttons
 // connected before the subclass's constructor body runs.
-template <class Form>
-class TFormDialog : public TDataDialog {
- public:
-  TFormDialog(QWidget* parent, unsigned helpContext) : TDataDialog(parent, helpContext) {
-    ui.setupUi(this);
-    Connect();
-  }
+template <class Form> class TFormDialog : public TDataDialog {
+public:
+    TFormDialog(QWidget* parent, unsigned helpContext)
+        : TDataDialog(parent, helpContext)
+    {
+        ui.setupUi(this);
+        Connect();
+    }
 
- protected:
-  Form ui;
+protected:
+    Form ui;
 };

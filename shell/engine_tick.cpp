@@ -53,205 +53,238 @@ constexpr uint16_t kWordLegend = 0x8000, kWordBuffer = 0x4000, kWordSecondStyle 
 
 char TickText[MessageBufferSize * 2];
 
-int LoadString(unsigned number, char* buffer, int size) {
-  int n = LoadStringResource(number, buffer, size);
-  if (n == 0 && size > 0) buffer[0] = 0;
-  return n;
+int LoadString(unsigned number, char* buffer, int size)
+{
+    int n = LoadStringResource(number, buffer, size);
+    if (n == 0 && size > 0)
+        buffer[0] = 0;
+    return n;
 }
 
-void ShowStatus(const char* text, int displayKind) {
-  if (MainStatusBar) MainStatusBar->SetStatusText(text, displayKind);
+void ShowStatus(const char* text, int displayKind)
+{
+    if (MainStatusBar)
+        MainStatusBar->SetStatusText(text, displayKind);
 }
 
-bool IsRunFailureStatus(uint16_t code) {
-  return code == kStatusTargetHung || code == kStatusCpuReset;
-}
+bool IsRunFailureStatus(uint16_t code) { return code == kStatusTargetHung || code == kStatusCpuReset; }
 
 // The question of a pending error: its text, a line feed and string 802;
 // flash data not yet programmed, which the new set-up throws away, is
 // named before the question.
-void BuildReinitQuestion(uint16_t code) {
-  int n = LoadString(code & 0x7FFF, TickText, sizeof TickText - 1);
-  TickText[n++] = '\n';
-  if (AnyDirtyFlashSector()) {
-    n += LoadString(kStringDirtyFlashNotice, TickText + n, static_cast<int>(sizeof TickText) - n - 1);
+void BuildReinitQuestion(uint16_t code)
+{
+    int n = LoadString(code & 0x7FFF, TickText, sizeof TickText - 1);
     TickText[n++] = '\n';
-  }
-  LoadString(kStringReinitQuestion, TickText + n, static_cast<int>(sizeof TickText) - n);
+    if (AnyDirtyFlashSector()) {
+        n += LoadString(kStringDirtyFlashNotice, TickText + n, static_cast<int>(sizeof TickText) - n - 1);
+        TickText[n++] = '\n';
+    }
+    LoadString(kStringReinitQuestion, TickText + n, static_cast<int>(sizeof TickText) - n);
 }
 
 // After the target environment was set up again: the windows take their
 // sizes anew and the data windows refresh.
-void RecoverAfterReinit(uint16_t code) {
-  if (code & 0x8000) {
-    StatusPollHold = 1;
-    return;
-  }
-  for (TMainWindow* window : {static_cast<TMainWindow*>(CurrentCodeWindow),
-                              static_cast<TMainWindow*>(CommandWindow)})
-    if (window && !window->IsIconic()) window->Recompute();
-  ShowTargetEdit();
+void RecoverAfterReinit(uint16_t code)
+{
+    if (code & 0x8000) {
+        StatusPollHold = 1;
+        return;
+    }
+    for (TMainWindow* window : {static_cast<TMainWindow*>(CurrentCodeWindow), static_cast<TMainWindow*>(CommandWindow)})
+        if (window && !window->IsIconic())
+            window->Recompute();
+    ShowTargetEdit();
 }
 
 // Shows the pending error; Yes sets the target environment up again, and an
 // error of that is shown at once. True when the tick ends here.
-bool ShowPendingError() {
-  uint16_t first = PendingErrorCode, code = first;
-  ErrorBoxCode = first;
-  if (!IsRunFailureStatus(first)) BuildReinitQuestion(first);
-  for (;;) {
-    if (IsRunFailureStatus(code)) {
-      LoadString(code, TickText, sizeof TickText);
-      ErrorBoxCode = PendingErrorCode = 0;
-      ShowMessageBox(MainFrameWindow, TickText, "System Error",
-                     MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK);
-      return true;
+bool ShowPendingError()
+{
+    uint16_t first = PendingErrorCode, code = first;
+    ErrorBoxCode = first;
+    if (!IsRunFailureStatus(first))
+        BuildReinitQuestion(first);
+    for (;;) {
+        if (IsRunFailureStatus(code)) {
+            LoadString(code, TickText, sizeof TickText);
+            ErrorBoxCode = PendingErrorCode = 0;
+            ShowMessageBox(MainFrameWindow, TickText, "System Error", MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK);
+            return true;
+        }
+        PendingErrorCode = 0;
+        if (ShowMessageBox(MainFrameWindow, TickText, "System Error", MB_TASKMODAL | MB_ICONEXCLAMATION | MB_YESNO) !=
+            IDYES)
+            break;
+        ReinitTargetEnvironment();
+        if (FatalExitFlags) {
+            if (MainFrameWindow)
+                MainFrameWindow->CloseWindow(0);
+            break;
+        }
+        if (PendingErrorCode == 0) {
+            RecoverAfterReinit(first);
+            break;
+        }
+        code = PendingErrorCode;
     }
-    PendingErrorCode = 0;
-    if (ShowMessageBox(MainFrameWindow, TickText, "System Error",
-                       MB_TASKMODAL | MB_ICONEXCLAMATION | MB_YESNO) != IDYES)
-      break;
-    ReinitTargetEnvironment();
-    if (FatalExitFlags) {
-      if (MainFrameWindow) MainFrameWindow->CloseWindow(0);
-      break;
-    }
-    if (PendingErrorCode == 0) {
-      RecoverAfterReinit(first);
-      break;
-    }
-    code = PendingErrorCode;
-  }
-  ErrorBoxCode = 0;
-  return false;
+    ErrorBoxCode = 0;
+    return false;
 }
 
 // The focused text window resumes the engine with its own follow-up (the
 // keyboard follows the engine's input mode); with neither focused, the tick
 // window resumes it plainly.
-void ResumeFromTick(TCODEWindow& tickWindow) {
-  if (FocusedTextWindow && FocusedTextWindow == CommandWindow) CommandWindow->ExecuteEngine();
-  else if (FocusedTextWindow && FocusedTextWindow == CurrentCodeWindow) CurrentCodeWindow->ExecuteEngine();
-  else tickWindow.TMainWindow::ExecuteEngine();
+void ResumeFromTick(TCODEWindow& tickWindow)
+{
+    if (FocusedTextWindow && FocusedTextWindow == CommandWindow)
+        CommandWindow->ExecuteEngine();
+    else if (FocusedTextWindow && FocusedTextWindow == CurrentCodeWindow)
+        CurrentCodeWindow->ExecuteEngine();
+    else
+        tickWindow.TMainWindow::ExecuteEngine();
 }
 
 // An engine text without one leading line feed and its leading blanks.
-void CopyBoxText(char* text, int size, const char* source) {
-  std::snprintf(text, static_cast<size_t>(size), "%s", BoxTextStart(source));
+void CopyBoxText(char* text, int size, const char* source)
+{
+    std::snprintf(text, static_cast<size_t>(size), "%s", BoxTextStart(source));
 }
 
 // The text of a status message word.
-void MessageWordText(uint16_t& word, char* text, int size) {
-  if (word & kWordLegend) {
-    LoadString(kStringLegendBase + (word & 0x7FFF), text, size);
-  } else if (word & kWordBuffer) {
-    std::snprintf(text, static_cast<size_t>(size), "%s", MessageBuffer);
-    word = kWordSecondStyle;
-  } else if ((word & ~kWordSecondStyle) == MessageWordEmuErrorText) {
-    CopyBoxText(text, size, EmuErrorText);
-  } else {
-    LoadString(word & 0x0FFF, TickText, sizeof TickText);
-    CopyBoxText(text, size, TickText);
-  }
+void MessageWordText(uint16_t& word, char* text, int size)
+{
+    if (word & kWordLegend) {
+        LoadString(kStringLegendBase + (word & 0x7FFF), text, size);
+    } else if (word & kWordBuffer) {
+        std::snprintf(text, static_cast<size_t>(size), "%s", MessageBuffer);
+        word = kWordSecondStyle;
+    } else if ((word & ~kWordSecondStyle) == MessageWordEmuErrorText) {
+        CopyBoxText(text, size, EmuErrorText);
+    } else {
+        LoadString(word & 0x0FFF, TickText, sizeof TickText);
+        CopyBoxText(text, size, TickText);
+    }
 }
 
 // Returns true when a message is shown (new or still counting down).
-bool TickStatusMessage() {
-  if (ShownMessageWord == 0 && EngineMessageWord == 0) return false;
-  if (EngineMessageWord == 0 && ShownMessageWord == LastStatusWord) {
-    if (--StatusCountdown <= 0) ShownMessageWord = 0;
+bool TickStatusMessage()
+{
+    if (ShownMessageWord == 0 && EngineMessageWord == 0)
+        return false;
+    if (EngineMessageWord == 0 && ShownMessageWord == LastStatusWord) {
+        if (--StatusCountdown <= 0)
+            ShownMessageWord = 0;
+        return true;
+    }
+    uint16_t word = EngineMessageWord;
+    static char text[MessageBufferSize];
+    MessageWordText(word, text, sizeof text);
+    ShowStatus(text, (word & kWordSecondStyle) ? 2 : 1);
+    StatusCountdown = kMessageTicks;
+    ShownMessageWord = LastStatusWord = PendingLegendIndex = word;
+    EngineMessageWord = 0;
     return true;
-  }
-  uint16_t word = EngineMessageWord;
-  static char text[MessageBufferSize];
-  MessageWordText(word, text, sizeof text);
-  ShowStatus(text, (word & kWordSecondStyle) ? 2 : 1);
-  StatusCountdown = kMessageTicks;
-  ShownMessageWord = LastStatusWord = PendingLegendIndex = word;
-  EngineMessageWord = 0;
-  return true;
 }
 
-void TickKeyLegend() {
-  if (KeyBarIndex == LastStatusWord) {
-    bool ctrlAltHeld = (GetModifierState() & kModUsedUp) == kModUsedUp;
-    if ((KeyBarIndex & 0x3FFF) == kLegendCtrlAlt && !ctrlAltHeld)
-      KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(ActiveWindowKind, 11) | 0x4000);
-  } else if (KeyBarIndex != PendingLegendIndex) {
-    PendingLegendIndex = KeyBarIndex;
-    StatusCountdown = kLegendTicks;
-  } else if (--StatusCountdown <= 0) {
-    LastStatusWord = KeyBarIndex;
-    char text[MessageBufferSize];
-    LoadString(kStringLegendBase + (KeyBarIndex & 0x3FFF), text, sizeof text);
-    ShowStatus(text, 0);
-  }
+void TickKeyLegend()
+{
+    if (KeyBarIndex == LastStatusWord) {
+        bool ctrlAltHeld = (GetModifierState() & kModUsedUp) == kModUsedUp;
+        if ((KeyBarIndex & 0x3FFF) == kLegendCtrlAlt && !ctrlAltHeld)
+            KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(ActiveWindowKind, 11) | 0x4000);
+    } else if (KeyBarIndex != PendingLegendIndex) {
+        PendingLegendIndex = KeyBarIndex;
+        StatusCountdown = kLegendTicks;
+    } else if (--StatusCountdown <= 0) {
+        LastStatusWord = KeyBarIndex;
+        char text[MessageBufferSize];
+        LoadString(kStringLegendBase + (KeyBarIndex & 0x3FFF), text, sizeof text);
+        ShowStatus(text, 0);
+    }
 }
 
 // While the target runs a menu or button hint goes after 20 ticks.
-void TickHintTimeout() {
-  if (!(RunState & 1) && !GoPollWord) return;
-  if (MainStatusBar && MainStatusBar->HintShown()) {
-    if (++HintTicks > kHintTicks) MainStatusBar->SetHintText(nullptr);
-  } else {
-    HintTicks = 0;
-  }
-  GoPollWord = static_cast<uint16_t>(RunState);
+void TickHintTimeout()
+{
+    if (!(RunState & 1) && !GoPollWord)
+        return;
+    if (MainStatusBar && MainStatusBar->HintShown()) {
+        if (++HintTicks > kHintTicks)
+            MainStatusBar->SetHintText(nullptr);
+    } else {
+        HintTicks = 0;
+    }
+    GoPollWord = static_cast<uint16_t>(RunState);
 }
 
-void TickProgramCounter() {
-  uint32_t pc = GetTargetPc();
-  if (pc == LastShownPc) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(pc));
-  if (MainStatusBar) MainStatusBar->SetPcText(text);
-  LastShownPc = pc;
+void TickProgramCounter()
+{
+    uint32_t pc = GetTargetPc();
+    if (pc == LastShownPc)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(pc));
+    if (MainStatusBar)
+        MainStatusBar->SetPcText(text);
+    LastShownPc = pc;
 }
 
-void TickWatchReturn() {
-  if (WatchReturnKind == 0) return;
-  if (WatchReturnCountdown == 0) {
-    WatchReturnCountdown = kWatchReturnTicks;
-  } else if (--WatchReturnCountdown == 0) {
-    uint16_t kind = static_cast<uint16_t>(WatchReturnKind - 1);
-    if (kind != ActiveWindowKind) ActivateWindowKind(kind);
-    WatchReturnKind = 0;
-  }
+void TickWatchReturn()
+{
+    if (WatchReturnKind == 0)
+        return;
+    if (WatchReturnCountdown == 0) {
+        WatchReturnCountdown = kWatchReturnTicks;
+    } else if (--WatchReturnCountdown == 0) {
+        uint16_t kind = static_cast<uint16_t>(WatchReturnKind - 1);
+        if (kind != ActiveWindowKind)
+            ActivateWindowKind(kind);
+        WatchReturnKind = 0;
+    }
 }
 
-void TickHousekeeping() {
-  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
-  if (active && active->SelectionState == kSelectJustActivated &&
-      GuiTickCount - active->SelectionStamp > kActivationMarkTicks)
-    active->SelectionState = kSelectNone;
-  if (PasteBuffer && (TypedInputQueue == nullptr || *TypedInputQueue == 0)) {
-    delete[] PasteBuffer;
-    PasteBuffer = nullptr;
-  }
-  TickWatchReturn();
+void TickHousekeeping()
+{
+    TVDWindow* active = DebugWindowTable[ActiveWindowKind];
+    if (active && active->SelectionState == kSelectJustActivated &&
+        GuiTickCount - active->SelectionStamp > kActivationMarkTicks)
+        active->SelectionState = kSelectNone;
+    if (PasteBuffer && (TypedInputQueue == nullptr || *TypedInputQueue == 0)) {
+        delete[] PasteBuffer;
+        PasteBuffer = nullptr;
+    }
+    TickWatchReturn();
 }
 
-}  // namespace
+}   // namespace
 
-void TCODEWindow::EvTimer(int) {
-  if (WindowsClosingFlag) return;
-  ++GuiTickCount;
-  if (!GuiIdleFlag) {
-    ScheduleIdleAction();
-    return;
-  }
-  if (ErrorBoxCode != 0) return;
-  if (PendingErrorCode != 0 && ShowPendingError()) return;
-  if ((EngineWaitState & kWaitStateRunning) != (LastWaitState & kWaitStateRunning) &&
-      EngineWaitState != kWaitStateIgnored) {
-    LastWaitState = EngineWaitState;
-    GuiIdleFlag = 0;  // the menus follow the new run state before more work
-  }
-  if (SelectionWindow) SelectionWindow->SelectionStep();
-  ResumeFromTick(*this);
-  if (WindowsClosingFlag) return;
-  if (!TickStatusMessage()) TickKeyLegend();
-  TickHintTimeout();
-  TickProgramCounter();
-  TickHousekeeping();
+void TCODEWindow::EvTimer(int)
+{
+    if (WindowsClosingFlag)
+        return;
+    ++GuiTickCount;
+    if (!GuiIdleFlag) {
+        ScheduleIdleAction();
+        return;
+    }
+    if (ErrorBoxCode != 0)
+        return;
+    if (PendingErrorCode != 0 && ShowPendingError())
+        return;
+    if ((EngineWaitState & kWaitStateRunning) != (LastWaitState & kWaitStateRunning) &&
+        EngineWaitState != kWaitStateIgnored) {
+        LastWaitState = EngineWaitState;
+        GuiIdleFlag = 0;   // the menus follow the new run state before more work
+    }
+    if (SelectionWindow)
+        SelectionWindow->SelectionStep();
+    ResumeFromTick(*this);
+    if (WindowsClosingFlag)
+        return;
+    if (!TickStatusMessage())
+        TickKeyLegend();
+    TickHintTimeout();
+    TickProgramCounter();
+    TickHousekeeping();
 }

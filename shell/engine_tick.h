@@ -5,18 +5,18 @@
 
 #include <cstdint>
 
-extern uint16_t ErrorBoxCode;         // the PendingErrorCode whose box is up; 0 none
-extern uint16_t ShownMessageWord;     // EngineMessageWord now shown, 0 = key legend shown
-extern uint16_t LastStatusWord;       // message word or legend index last shown
-extern uint16_t PendingLegendIndex;   // legend index waiting to be shown
-extern int32_t StatusCountdown;       // ticks left for a message or a pending legend
-extern uint16_t KeyBarIndex;          // key legend wanted: string 700 + (index & 0x3FFF)
-extern int32_t HintTicks;             // ticks a hint has stood while the target runs
-extern uint32_t LastShownPc;          // PC last written into the PC field
-extern uint16_t LastWaitState;        // EngineWaitState when its bit 3 last changed
-extern uint16_t WatchReturnKind;      // kind + 1 to activate again after a watch
-extern int32_t WatchReturnCountdown;  // ticks before that
-extern char* PasteBuffer;             // pasted clipboard text while the engine types it
+extern uint16_t ErrorBoxCode;          // the PendingErrorCode whose box is up; 0 none
+extern uint16_t ShownMessageWord;      // EngineMessageWord now shown, 0 = key legend shown
+extern uint16_t LastStatusWord;        // message word or legend index last shown
+extern uint16_t PendingLegendIndex;    // legend index waiting to be shown
+extern int32_t StatusCountdown;        // ticks left for a message or a pending legend
+extern uint16_t KeyBarIndex;           // key legend wanted: string 700 + (index & 0x3FFF)
+extern int32_t HintTicks;              // ticks a hint has stood while the target runs
+extern uint32_t LastShownPc;           // PC last written into the PC field
+extern uint16_t LastWaitState;         // EngineWaitState when its bit 3 last changed
+extern uint16_t WatchReturnKind;       // kind + 1 to activate again after a watch
+extern int32_t WatchReturnCountdown;   // ticks before that
+extern char* PasteBuffer;              // pasted clipboard text while the engine types it
 // Set by the application's idle pass (its command enablers); the tick works
 // only after it, so that the menus follow a change of the run state first.
 extern uint16_t GuiIdleFlag;

@@ -25,120 +25,132 @@
 
 namespace {
 
-constexpr unsigned kStringDirtyFlash = 1502;   // FLASH Memoryの管理バッファがDirtyです...
-constexpr unsigned kStringExitConfirm = 1023;  // ＶＥＬＤＲＩＮを終了します
-constexpr unsigned kStringSetupFailed = 2391;  // ZODAROVO.EXEが実行できませんでした
+constexpr unsigned kStringDirtyFlash = 1502;    // FLASH Memoryの管理バッファがDirtyです...
+constexpr unsigned kStringExitConfirm = 1023;   // ＶＥＬＤＲＩＮを終了します
+constexpr unsigned kStringSetupFailed = 2391;   // ZODAROVO.EXEが実行できませんでした
 constexpr int kQuitResumes = 10;
 constexpr const char* kSetupProgram = "zodarovo";
 constexpr const char* kProjectFileName = "RVDVR4120T.YPJ";
 constexpr const char* kSetupModel = "/VR4120T";
 
-int AskQuestion(QWidget* owner, unsigned string) {
-  char text[512];
-  LoadStringResource(string, text, sizeof text);
-  return ShowMessageBox(owner, text, "Exit VELDRIN",
-                        MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL);
+int AskQuestion(QWidget* owner, unsigned string)
+{
+    char text[512];
+    LoadStringResource(string, text, sizeof text);
+    return ShowMessageBox(owner, text, "Exit VELDRIN", MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
-void FreeHistories() {
-  for (TComboBoxData** history : {&InspectChangeHistory, &InspectRangeHistory, &ExpressionHistory,
-                                  &BreakpointHistory, &FindHistory}) {
-    delete *history;
-    *history = nullptr;
-  }
+void FreeHistories()
+{
+    for (TComboBoxData** history :
+         {&InspectChangeHistory, &InspectRangeHistory, &ExpressionHistory, &BreakpointHistory, &FindHistory}) {
+        delete *history;
+        *history = nullptr;
+    }
 }
 
-void DestroyDebugWindows() {
-  for (TVDWindow* window : DebugWindowTable)
-    if (window) window->Destroy();
+void DestroyDebugWindows()
+{
+    for (TVDWindow* window : DebugWindowTable)
+        if (window)
+            window->Destroy();
 }
 
-}  // namespace
+}   // namespace
 
 // The exit question; unwritten flash sectors have a question of their own.
-bool VD_Frame::AskToEnd() {
-  ExecStateCode = ExecState::kExitAsked;
-  unsigned question = AnyDirtyFlashSector() ? kStringDirtyFlash : kStringExitConfirm;
-  if (AskQuestion(this, question) != IDOK) {
-    ExecStateCode = ExecState::kIdle;
-    return false;
-  }
-  return true;
-}
-
-bool VD_Frame::ChildrenAgree() {
-  for (TVDWindow* window : DebugWindowTable)
-    if (window && !window->CanClose()) return false;
-  return true;
-}
-
-bool VD_Frame::CanClose() {
-  if (WindowsCreatedFlag) {
-    // After a failed start the engine cannot end normally; the question
-    // comes only when flash data would be lost, and the layout is saved
-    // all the same.
-    bool asked = FatalExitFlags == 0 || AnyDirtyFlashSector();
-    if (asked && !AskToEnd()) return false;
-    if (!ChildrenAgree()) {
-      ExecStateCode = ExecState::kIdle;
-      return false;
+bool VD_Frame::AskToEnd()
+{
+    ExecStateCode = ExecState::kExitAsked;
+    unsigned question = AnyDirtyFlashSector() ? kStringDirtyFlash : kStringExitConfirm;
+    if (AskQuestion(this, question) != IDOK) {
+        ExecStateCode = ExecState::kIdle;
+        return false;
     }
-    SaveLayoutOnExit();
-  }
-  EngineExitCleanup();  // the flash write-back buffers
-  return true;
+    return true;
 }
 
-void VD_Frame::SaveLayoutOnExit() {
-  WindowLayoutRecord& frame = WindowLayoutTable[kFrameLayoutKind];
-  if (frame.show == 0) {
-    QRect rect = frameGeometry();
-    frame.left = rect.left();
-    frame.top = rect.top();
-    frame.right = rect.left() + rect.width();
-    frame.bottom = rect.top() + rect.height();
-  }
-  for (uint16_t section : {SectionSys, SectionBrk, SectionOpt, SectionDir, SectionPrj, SectionEnd})
-    SaveLayoutSection(section);
-  CloseTarget();
+bool VD_Frame::ChildrenAgree()
+{
+    for (TVDWindow* window : DebugWindowTable)
+        if (window && !window->CanClose())
+            return false;
+    return true;
 }
 
-void VD_Frame::EvDestroy() {
-  UnloadPlugin();
-  // The engine saves its history state and parks itself on the quit key.
-  if (PendingErrorCode == 0 && FatalExitFlags == 0 && IsEngineStackAllocated()) {
-    for (int i = 0; i < kQuitResumes && UiRequestCode != RequestClose; ++i) {
-      EngineInputMailbox.EngineKeyCode = KeyQuitCode;
-      ResumeDebuggerTask();
+bool VD_Frame::CanClose()
+{
+    if (WindowsCreatedFlag) {
+        // After a failed start the engine cannot end normally; the question
+        // comes only when flash data would be lost, and the layout is saved
+        // all the same.
+        bool asked = FatalExitFlags == 0 || AnyDirtyFlashSector();
+        if (asked && !AskToEnd())
+            return false;
+        if (!ChildrenAgree()) {
+            ExecStateCode = ExecState::kIdle;
+            return false;
+        }
+        SaveLayoutOnExit();
     }
-  }
-  DestroyDebugWindows();
-  FreeEngineStack();
-  delete[] LineScratchText;
-  delete[] LineScratchAttributes;
-  LineScratchText = LineScratchAttributes = nullptr;
-  FreeHistories();
-  delete[] HelpFilePath;
-  HelpFilePath = nullptr;
-  delete[] ProjectOptionText;
-  delete[] ProjectText;
-  ProjectOptionText = ProjectText = nullptr;
-  bool launch = (SetupAfterFatalStartFlag && ExitRequestedFlag && FatalExitFlags) ||
-                (ExitRequestedFlag && FatalExitFlags == 0);
-  if (launch && !LaunchSetupProgram(FatalExitFlags == 0)) {
-    char text[256];
-    LoadStringResource(kStringSetupFailed, text, sizeof text);
-    ShowMessageBox(this, text, "VELDRIN ERROR", MB_ICONSTOP);
-  }
+    EngineExitCleanup();   // the flash write-back buffers
+    return true;
+}
+
+void VD_Frame::SaveLayoutOnExit()
+{
+    WindowLayoutRecord& frame = WindowLayoutTable[kFrameLayoutKind];
+    if (frame.show == 0) {
+        QRect rect = frameGeometry();
+        frame.left = rect.left();
+        frame.top = rect.top();
+        frame.right = rect.left() + rect.width();
+        frame.bottom = rect.top() + rect.height();
+    }
+    for (uint16_t section : {SectionSys, SectionBrk, SectionOpt, SectionDir, SectionPrj, SectionEnd})
+        SaveLayoutSection(section);
+    CloseTarget();
+}
+
+void VD_Frame::EvDestroy()
+{
+    UnloadPlugin();
+    // The engine saves its history state and parks itself on the quit key.
+    if (PendingErrorCode == 0 && FatalExitFlags == 0 && IsEngineStackAllocated()) {
+        for (int i = 0; i < kQuitResumes && UiRequestCode != RequestClose; ++i) {
+            EngineInputMailbox.EngineKeyCode = KeyQuitCode;
+            ResumeDebuggerTask();
+        }
+    }
+    DestroyDebugWindows();
+    FreeEngineStack();
+    delete[] LineScratchText;
+    delete[] LineScratchAttributes;
+    LineScratchText = LineScratchAttributes = nullptr;
+    FreeHistories();
+    delete[] HelpFilePath;
+    HelpFilePath = nullptr;
+    delete[] ProjectOptionText;
+    delete[] ProjectText;
+    ProjectOptionText = ProjectText = nullptr;
+    bool launch =
+        (SetupAfterFatalStartFlag && ExitRequestedFlag && FatalExitFlags) || (ExitRequestedFlag && FatalExitFlags == 0);
+    if (launch && !LaunchSetupProgram(FatalExitFlags == 0)) {
+        char text[256];
+        LoadStringResource(kStringSetupFailed, text, sizeof text);
+        ShowMessageBox(this, text, "VELDRIN ERROR", MB_ICONSTOP);
+    }
 }
 
 // By its full path in the program's directory, which is also its working
 // directory, with the project file of the current directory.
-bool LaunchSetupProgram(bool withModel) {
-  std::string project = QFile::encodeName(QDir::currentPath()).toStdString() + "/" + kProjectFileName;
-  std::vector<std::string> arguments;
-  if (withModel) arguments.push_back(kSetupModel);
-  arguments.push_back(project);
-  std::string directory = QFile::encodeName(SjisToQString(ProgramDirectory)).toStdString();
-  return StartProgram(directory + kSetupProgram, arguments, directory);
+bool LaunchSetupProgram(bool withModel)
+{
+    std::string project = QFile::encodeName(QDir::currentPath()).toStdString() + "/" + kProjectFileName;
+    std::vector<std::string> arguments;
+    if (withModel)
+        arguments.push_back(kSetupModel);
+    arguments.push_back(project);
+    std::string directory = QFile::encodeName(SjisToQString(ProgramDirectory)).toStdString();
+    return StartProgram(directory + kSetupProgram, arguments, directory);
 }

@@ -18,43 +18,46 @@ namespace {
 QPointer<QTextBrowser> Viewer;
 
 // The help folder beside the help file's place, the program directory.
-QString HelpDirectory() {
-  QString file = SjisToQString(HelpFilePath ? HelpFilePath : ProgramDirectory);
-  return QFileInfo(file).absolutePath() + "/help";
+QString HelpDirectory()
+{
+    QString file = SjisToQString(HelpFilePath ? HelpFilePath : ProgramDirectory);
+    return QFileInfo(file).absolutePath() + "/help";
 }
 
 // The page's width, at most the screen less a margin, so that the whole
 // window and its scroll bar stay on the screen.
-QSize HelpWindowSize() {
-  const QSize wanted(720, 560), margin(40, 80);
-  QScreen* screen = MainFrameWindow && MainFrameWindow->screen() ? MainFrameWindow->screen()
-                                                                 : QGuiApplication::primaryScreen();
-  return screen ? wanted.boundedTo(screen->availableGeometry().size() - margin) : wanted;
+QSize HelpWindowSize()
+{
+    const QSize wanted(720, 560), margin(40, 80);
+    QScreen* screen =
+        MainFrameWindow && MainFrameWindow->screen() ? MainFrameWindow->screen() : QGuiApplication::primaryScreen();
+    return screen ? wanted.boundedTo(screen->availableGeometry().size() - margin) : wanted;
 }
 
-}  // namespace
+}   // namespace
 
-QString HelpPagePath(uint32_t context) {
-  QString page = HelpDirectory() + QString("/%1.html").arg(context);
-  return QFileInfo::exists(page) ? page : HelpDirectory() + "/index.html";
+QString HelpPagePath(uint32_t context)
+{
+    QString page = HelpDirectory() + QString("/%1.html").arg(context);
+    return QFileInfo::exists(page) ? page : HelpDirectory() + "/index.html";
 }
 
-void ShowHelpTopic(uint32_t context) {
-  if (Viewer == nullptr) {
-    Viewer = new QTextBrowser(MainFrameWindow);
-    Viewer->setWindowFlag(Qt::Window);
-    Viewer->setOpenLinks(true);
-    Viewer->resize(HelpWindowSize());
-    QObject::connect(Viewer, &QTextBrowser::sourceChanged, Viewer, [] {
-      Viewer->setWindowTitle("VELDRIN Help - " + Viewer->documentTitle());
-    });
-  }
-  Viewer->setSearchPaths({HelpDirectory()});
-  Viewer->setSource(QUrl::fromLocalFile(HelpPagePath(context)));
-  Viewer->show();
-  CenterWindowOverFrame(Viewer);
-  Viewer->raise();
-  Viewer->activateWindow();
+void ShowHelpTopic(uint32_t context)
+{
+    if (Viewer == nullptr) {
+        Viewer = new QTextBrowser(MainFrameWindow);
+        Viewer->setWindowFlag(Qt::Window);
+        Viewer->setOpenLinks(true);
+        Viewer->resize(HelpWindowSize());
+        QObject::connect(Viewer, &QTextBrowser::sourceChanged, Viewer,
+                         [] { Viewer->setWindowTitle("VELDRIN Help - " + Viewer->documentTitle()); });
+    }
+    Viewer->setSearchPaths({HelpDirectory()});
+    Viewer->setSource(QUrl::fromLocalFile(HelpPagePath(context)));
+    Viewer->show();
+    CenterWindowOverFrame(Viewer);
+    Viewer->raise();
+    Viewer->activateWindow();
 }
 
 QTextBrowser* HelpViewer() { return Viewer; }

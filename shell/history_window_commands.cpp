@@ -37,74 +37,92 @@ constexpr unsigned kShowDisassembly = 1016, kShowDump = 1017;
 constexpr unsigned kStopSampling = 1021, kStartSampling = 1022;
 constexpr unsigned kAbsoluteTimeTags = 1500, kRelativeTimeTags = 1501;
 
-void SetItemText(QMenu* menu, uint16_t id, unsigned text) {
-  char buffer[128];
-  if (LoadStringResource(text, buffer, sizeof buffer) == 0) return;
-  for (QAction* action : menu->actions())
-    if (action->data().toUInt() == id) action->setText(SjisToQString(buffer));
+void SetItemText(QMenu* menu, uint16_t id, unsigned text)
+{
+    char buffer[128];
+    if (LoadStringResource(text, buffer, sizeof buffer) == 0)
+        return;
+    for (QAction* action : menu->actions())
+        if (action->data().toUInt() == id)
+            action->setText(SjisToQString(buffer));
 }
 
-}  // namespace
+}   // namespace
 
-bool THistoryWindow::Find(CommandEvent& event) {
-  return SearchResponseTable(*this, kHistoryResponses, event) || TSubWindow::Find(event);
+bool THistoryWindow::Find(CommandEvent& event)
+{
+    return SearchResponseTable(*this, kHistoryResponses, event) || TSubWindow::Find(event);
 }
 
 // Only bit 0 selects the view: the other bits of the flags stay.
-void THistoryWindow::CmView() {
-  TraceHistoryFlags ^= kViewRaw;
-  Update(kRebuild);
+void THistoryWindow::CmView()
+{
+    TraceHistoryFlags ^= kViewRaw;
+    Update(kRebuild);
 }
 
-void THistoryWindow::CmTimeTag() {
-  TimeTagMode ^= 1;
-  Update(kRebuild);
+void THistoryWindow::CmTimeTag()
+{
+    TimeTagMode ^= 1;
+    Update(kRebuild);
 }
 
 bool THistoryWindow::CeTimeTag() const { return ProbeUnitType != 0; }
 
-void THistoryWindow::CmJump() {
-  uint32_t number = 0;
-  if (!CeJump() || HistFadrDialog(this, &number) != IDOK) return;
-  const int32_t frame = static_cast<int32_t>(number);
-  const int32_t first = static_cast<int32_t>(HistoryFrameState.firstFrame);
-  const int32_t last = static_cast<int32_t>(HistoryFrameState.lastFrame);
-  if (frame < first || frame > last) {
-    SetMessage(kMessageBadAddress, MessagePlain);
-    return;
-  }
-  TopSubLine = 0;
-  const int32_t top = SeekLines(0, nullptr, frame - first);
-  if (top < 0) return Update(kToTheEnd);
-  SetTop(top);
-  InvalidateAll();
-  SetScrollThumb();
+void THistoryWindow::CmJump()
+{
+    uint32_t number = 0;
+    if (!CeJump() || HistFadrDialog(this, &number) != IDOK)
+        return;
+    const int32_t frame = static_cast<int32_t>(number);
+    const int32_t first = static_cast<int32_t>(HistoryFrameState.firstFrame);
+    const int32_t last = static_cast<int32_t>(HistoryFrameState.lastFrame);
+    if (frame < first || frame > last) {
+        SetMessage(kMessageBadAddress, MessagePlain);
+        return;
+    }
+    TopSubLine = 0;
+    const int32_t top = SeekLines(0, nullptr, frame - first);
+    if (top < 0)
+        return Update(kToTheEnd);
+    SetTop(top);
+    InvalidateAll();
+    SetScrollThumb();
 }
 
-void THistoryWindow::CmSampling() {
-  if (!CeSampling()) return;
-  RunEngineAction("", ActionToggleTrace);
-  Update(kRebuild);
+void THistoryWindow::CmSampling()
+{
+    if (!CeSampling())
+        return;
+    RunEngineAction("", ActionToggleTrace);
+    Update(kRebuild);
 }
 
 bool THistoryWindow::CeSampling() const { return TraceAvailableFlag != 0 && (RunState & kRunRunning) != 0; }
 
-void THistoryWindow::CmEvents() {
-  if (RequireTargetStopped()) CmdTraceEvent(nullptr, 0, kModeDialog, 0);
+void THistoryWindow::CmEvents()
+{
+    if (RequireTargetStopped())
+        CmdTraceEvent(nullptr, 0, kModeDialog, 0);
 }
 
-void THistoryWindow::CmMode() {
-  if (RequireTargetStopped()) CmdTraceMode(nullptr, 0, kModeDialog, 0);
+void THistoryWindow::CmMode()
+{
+    if (RequireTargetStopped())
+        CmdTraceMode(nullptr, 0, kModeDialog, 0);
 }
 
-QMenu* THistoryWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
-  QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
-  if (menu) UpdateMenuTexts(menu);
-  return menu;
+QMenu* THistoryWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point)
+{
+    QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
+    if (menu)
+        UpdateMenuTexts(menu);
+    return menu;
 }
 
-void THistoryWindow::UpdateMenuTexts(QMenu* menu) {
-  SetItemText(menu, kCmTraceFirst, (TraceHistoryFlags & kViewRaw) ? kShowDisassembly : kShowDump);
-  SetItemText(menu, kCmTraceTimeTags, TimeTagMode ? kAbsoluteTimeTags : kRelativeTimeTags);
-  SetItemText(menu, kCmTraceFirst + 2, IsTraceStopped() ? kStartSampling : kStopSampling);
+void THistoryWindow::UpdateMenuTexts(QMenu* menu)
+{
+    SetItemText(menu, kCmTraceFirst, (TraceHistoryFlags & kViewRaw) ? kShowDisassembly : kShowDump);
+    SetItemText(menu, kCmTraceTimeTags, TimeTagMode ? kAbsoluteTimeTags : kRelativeTimeTags);
+    SetItemText(menu, kCmTraceFirst + 2, IsTraceStopped() ? kStartSampling : kStopSampling);
 }

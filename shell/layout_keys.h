@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kLayoutRecordKeys = 16;  // keys 0-15: the records of kinds 0-15
+constexpr int kLayoutRecordKeys = 16;   // keys 0-15: the records of kinds 0-15
 constexpr int KeyToolBar = 16, KeyStatusBar = 17, KeyResizeStatus = 18, KeyOptionWindows = 19;
 constexpr int kLayoutKeyCount = 20;
 

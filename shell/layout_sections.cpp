@@ -14,49 +14,61 @@ constexpr size_t npos = std::string::npos;
 bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // The end of the header's name when a header line starts at `at`, else npos.
-size_t HeaderNameEnd(const std::string& text, size_t at) {
-  if (text.compare(at, 1, "%") != 0) return npos;
-  size_t end = at + 1;
-  while (end < text.size() && IsNameCharacter(text[end])) ++end;
-  if (end == at + 1) return npos;
-  if (end == text.size() || text[end] == '\n' || text.compare(end, 2, "\r\n") == 0) return end;
-  return npos;
+size_t HeaderNameEnd(const std::string& text, size_t at)
+{
+    if (text.compare(at, 1, "%") != 0)
+        return npos;
+    size_t end = at + 1;
+    while (end < text.size() && IsNameCharacter(text[end]))
+        ++end;
+    if (end == at + 1)
+        return npos;
+    if (end == text.size() || text[end] == '\n' || text.compare(end, 2, "\r\n") == 0)
+        return end;
+    return npos;
 }
 
-size_t NextLineStart(const std::string& text, size_t at) {
-  size_t lf = text.find('\n', at);
-  return lf == npos ? text.size() : lf + 1;
+size_t NextLineStart(const std::string& text, size_t at)
+{
+    size_t lf = text.find('\n', at);
+    return lf == npos ? text.size() : lf + 1;
 }
 
-size_t NextHeader(const std::string& text, size_t at) {
-  for (; at < text.size(); at = NextLineStart(text, at))
-    if (HeaderNameEnd(text, at) != npos) return at;
-  return npos;
+size_t NextHeader(const std::string& text, size_t at)
+{
+    for (; at < text.size(); at = NextLineStart(text, at))
+        if (HeaderNameEnd(text, at) != npos)
+            return at;
+    return npos;
 }
 
-}  // namespace
+}   // namespace
 
-SectionSpan FindLayoutSection(const std::string& text, uint16_t section) {
-  const char* name = LayoutSectionNames[section];
-  size_t length = std::strlen(name);
-  for (size_t at = NextHeader(text, 0); at != npos; at = NextHeader(text, NextLineStart(text, at))) {
-    if (HeaderNameEnd(text, at) != at + length || text.compare(at, length, name) != 0) continue;
-    size_t body = NextLineStart(text, at);
-    return {at, body, NextHeader(text, body)};
-  }
-  return {npos, npos, npos};
+SectionSpan FindLayoutSection(const std::string& text, uint16_t section)
+{
+    const char* name = LayoutSectionNames[section];
+    size_t length = std::strlen(name);
+    for (size_t at = NextHeader(text, 0); at != npos; at = NextHeader(text, NextLineStart(text, at))) {
+        if (HeaderNameEnd(text, at) != at + length || text.compare(at, length, name) != 0)
+            continue;
+        size_t body = NextLineStart(text, at);
+        return {at, body, NextHeader(text, body)};
+    }
+    return {npos, npos, npos};
 }
 
-bool ReplaceLayoutSection(std::string& text, uint16_t section, const std::string& body) {
-  SectionSpan span = FindLayoutSection(text, section);
-  std::string header = std::string(LayoutSectionNames[section]) + "\r\n";
-  if (span.header == npos) {
-    SectionSpan end = FindLayoutSection(text, SectionEnd);
-    if (end.header == npos) return false;
-    text.insert(end.header, header + body);
+bool ReplaceLayoutSection(std::string& text, uint16_t section, const std::string& body)
+{
+    SectionSpan span = FindLayoutSection(text, section);
+    std::string header = std::string(LayoutSectionNames[section]) + "\r\n";
+    if (span.header == npos) {
+        SectionSpan end = FindLayoutSection(text, SectionEnd);
+        if (end.header == npos)
+            return false;
+        text.insert(end.header, header + body);
+        return true;
+    }
+    size_t oldEnd = (section == SectionEnd || span.end == npos) ? text.size() : span.end;
+    text.replace(span.header, oldEnd - span.header, header + body);
     return true;
-  }
-  size_t oldEnd = (section == SectionEnd || span.end == npos) ? text.size() : span.end;
-  text.replace(span.header, oldEnd - span.header, header + body);
-  return true;
 }

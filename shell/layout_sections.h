@@ -12,9 +12,9 @@
 extern const char* const LayoutSectionNames[10];
 
 struct SectionSpan {
-  size_t header;  // where the header line starts; npos when absent
-  size_t body;    // the first character after the header line
-  size_t end;     // where the next header line starts; npos when none follows
+    size_t header;   // where the header line starts; npos when absent
+    size_t body;     // the first character after the header line
+    size_t end;      // where the next header line starts; npos when none follows
 };
 
 // The first header line of the section.

@@ -7,14 +7,14 @@
 #include <QProgressBar>
 
 class TProgressBar : public QProgressBar {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  using QProgressBar::QProgressBar;
+public:
+    using QProgressBar::QProgressBar;
 
- protected:
-  // Esc cancels the transfer; every other key is swallowed.
-  void keyPressEvent(QKeyEvent* event) override;
+protected:
+    // Esc cancels the transfer; every other key is swallowed.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 namespace Ui {
@@ -22,21 +22,21 @@ class LoadProgressDialog;
 }
 
 class TLoadProgressDialog : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  TLoadProgressDialog(QWidget* owner, const QString& caption);
-  ~TLoadProgressDialog() override;
+public:
+    TLoadProgressDialog(QWidget* owner, const QString& caption);
+    ~TLoadProgressDialog() override;
 
-  void SetText(const QString& text);
-  void SetPosition(int percent);
+    void SetText(const QString& text);
+    void SetPosition(int percent);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
- private:
-  Ui::LoadProgressDialog* ui;
+private:
+    Ui::LoadProgressDialog* ui;
 };
 
 // Makes the engine's progress dialog this one.

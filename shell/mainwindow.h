@@ -14,66 +14,66 @@ class TCMDWindow;
 struct UiRequestArgsRecord;
 
 class TMainWindow : public TVDWindow {
- public:
-  TMainWindow(QMdiArea* parent, const char* title);
-  ~TMainWindow() override;
+public:
+    TMainWindow(QMdiArea* parent, const char* title);
+    ~TMainWindow() override;
 
-  uint16_t CaretColumnShown = 0xFFFF;
-  uint16_t CaretRowShown = 0xFFFF;
-  uint16_t CaretVisibleFlag = 0;
-  uint16_t Sizing = 0;
-  uint16_t PaintedOnce = 0;
-  uint16_t ColourAttribute = 0;   // the attribute whose colours the DC has now
-  // Screen rows [begin, end) to paint again from the text screen once the
-  // engine waits: scrolls within one resume are drawn once, not per line.
-  int DeferredRowBegin = 0;
-  int DeferredRowEnd = 0;
+    uint16_t CaretColumnShown = 0xFFFF;
+    uint16_t CaretRowShown = 0xFFFF;
+    uint16_t CaretVisibleFlag = 0;
+    uint16_t Sizing = 0;
+    uint16_t PaintedOnce = 0;
+    uint16_t ColourAttribute = 0;   // the attribute whose colours the DC has now
+    // Screen rows [begin, end) to paint again from the text screen once the
+    // engine waits: scrolls within one resume are drawn once, not per line.
+    int DeferredRowBegin = 0;
+    int DeferredRowEnd = 0;
 
-  bool IsCodeWindow() const { return Kind == KindCode || Kind == KindCode1; }
-  int Pane() const { return IsCodeWindow() ? 1 : 0; }
+    bool IsCodeWindow() const { return Kind == KindCode || Kind == KindCode1; }
+    int Pane() const { return IsCodeWindow() ? 1 : 0; }
 
-  bool Find(CommandEvent& event) override;
-  int GetLine(int mode, uint32_t line, char* out) override;
-  int ScrollLineUp() override;
-  int ScrollLineDown() override;
-  int GetLineText(int row) override;
-  uint16_t MinClientHeight() const override;
-  // Resumes the engine until it waits, serving its requests.
-  virtual void ExecuteEngine();
-  void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
+    bool Find(CommandEvent& event) override;
+    int GetLine(int mode, uint32_t line, char* out) override;
+    int ScrollLineUp() override;
+    int ScrollLineDown() override;
+    int GetLineText(int row) override;
+    uint16_t MinClientHeight() const override;
+    // Resumes the engine until it waits, serving its requests.
+    virtual void ExecuteEngine();
+    void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
 
-  // Commands.
-  void CmFind();
-  void CmFindNext();
-  bool CeFind() const;
-  bool CeFindNext() const;
+    // Commands.
+    void CmFind();
+    void CmFindNext();
+    bool CeFind() const;
+    bool CeFindNext() const;
 
- protected:
-  void EvCreate() override;
-  void Paint(YDC& dc, bool erase, const QRect& rect) override;
-  void EvSize(uint16_t sizeType, const QSize& size) override;
-  void EvKeyUp(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
-  void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
-  void EvSetFocus() override;
-  void EvKillFocus() override;
-  void EvVScroll(uint16_t scrollCode, uint16_t thumbPos) override;
-  void EvLButtonDown(uint16_t modKeys, const QPoint& point) override;
-  void EvLButtonUp(uint16_t modKeys, const QPoint& point) override;
-  void EvMDIActivate(bool active) override;
-  void EvDestroy() override;
-  // Resumes the engine with one internal key code sent by this window.
-  void SendInternalCode(uint16_t code);
+protected:
+    void EvCreate() override;
+    void Paint(YDC& dc, bool erase, const QRect& rect) override;
+    void EvSize(uint16_t sizeType, const QSize& size) override;
+    void EvKeyUp(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
+    void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
+    void EvSetFocus() override;
+    void EvKillFocus() override;
+    void EvVScroll(uint16_t scrollCode, uint16_t thumbPos) override;
+    void EvLButtonDown(uint16_t modKeys, const QPoint& point) override;
+    void EvLButtonUp(uint16_t modKeys, const QPoint& point) override;
+    void EvMDIActivate(bool active) override;
+    void EvDestroy() override;
+    // Resumes the engine with one internal key code sent by this window.
+    void SendInternalCode(uint16_t code);
 
- private:
-  bool SelectionRuns() const { return SelectionState & kSelectRunning; }
-  int ScrollOneLine(uint16_t code);
-  void FillOutsideCells(YDC& dc, const QRect& rect);
-  void SwitchCursorMode();
+private:
+    bool SelectionRuns() const { return SelectionState & kSelectRunning; }
+    int ScrollOneLine(uint16_t code);
+    void FillOutsideCells(YDC& dc, const QRect& rect);
+    void SwitchCursorMode();
 };
 
 extern TCMDWindow* CommandWindow;
 extern TCODEWindow* CurrentCodeWindow;
-extern TMainWindow* FocusedTextWindow;  // owns the caret; null when none
+extern TMainWindow* FocusedTextWindow;   // owns the caret; null when none
 
 // The engine redraws its screen (the code pane and the command area) for
 // the windows' sizes as they are now.
@@ -104,16 +104,13 @@ void RefreshDataWindowsWhenDue();
 // How many times the engine's writes were painted into a text window.
 uint32_t TextScreenPaintCount();
 // Row and column ranges are half-open.
-void PaintWindowRows(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn,
-                     int endRow);
-void PaintScreenRect(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn,
-                     int endRow);
-void DrawCellRun(TMainWindow& window, YDC& dc, int firstColumn, int endColumn, int windowRow,
-                 uint8_t attribute, const char* text);
+void PaintWindowRows(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn, int endRow);
+void PaintScreenRect(TMainWindow& window, YDC& dc, int firstColumn, int firstRow, int endColumn, int endRow);
+void DrawCellRun(TMainWindow& window, YDC& dc, int firstColumn, int endColumn, int windowRow, uint8_t attribute,
+                 const char* text);
 // Window rows row0 .. row1 - 1 of the window's pane into the buffers,
 // `width` cells a row; width 0: the full row, each one NUL-terminated after
 // its last character above 0x20.
-void CopyScreenRows(TMainWindow& window, uint8_t* text, uint8_t* attributes, int row0, int row1,
-                    int width);
+void CopyScreenRows(TMainWindow& window, uint8_t* text, uint8_t* attributes, int row0, int row1, int width);
 void PlaceEngineCaret(TMainWindow& window);
 void ShowEngineCaret(TMainWindow& window, bool show);

@@ -15,24 +15,24 @@
 // The client window as the frame routes commands to it: after the active
 // child, before the frame.
 class YMDIClient : public QMdiArea {
- public:
-  YMDIClient() = default;
-  virtual bool Find(CommandEvent& event) { return false; }
+public:
+    YMDIClient() = default;
+    virtual bool Find(CommandEvent& event) { return false; }
 };
 
 class TMDICltNEW : public YMDIClient {
- public:
-  TMDICltNEW();
+public:
+    TMDICltNEW();
 
-  bool Find(CommandEvent& event) override;
-  void ForwardKeyToActiveWindow(uint16_t key, uint16_t repeatCount, uint16_t flags);
-  void ForwardSysKeyToActiveWindow(uint16_t key, uint16_t repeatCount, uint16_t flags);
-  void TileDebugWindows();
-  void CascadeDebugWindows();
+    bool Find(CommandEvent& event) override;
+    void ForwardKeyToActiveWindow(uint16_t key, uint16_t repeatCount, uint16_t flags);
+    void ForwardSysKeyToActiveWindow(uint16_t key, uint16_t repeatCount, uint16_t flags);
+    void TileDebugWindows();
+    void CascadeDebugWindows();
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The tileable kinds in tile order; the first kMainTileGroup form the main
@@ -42,17 +42,17 @@ extern const uint16_t TileOrderTable[kTileKinds];
 
 // One window's place in record form (right and bottom exclusive).
 struct TileRect {
-  uint16_t kind;
-  int32_t left, top, right, bottom;
-  bool operator==(const TileRect&) const = default;
+    uint16_t kind;
+    int32_t left, top, right, bottom;
+    bool operator==(const TileRect&) const = default;
 };
 
 // The places of the windows of `kinds` (in tile order, the first
 // `mainCount` of them from the main group) in a client area of
 // width x height; the register window is never narrower than
 // `registerWidth` when its column is that wide.
-std::vector<TileRect> TileRectangles(const std::vector<uint16_t>& kinds, int mainCount,
-                                     int width, int height, int registerWidth = 0);
+std::vector<TileRect> TileRectangles(const std::vector<uint16_t>& kinds, int mainCount, int width, int height,
+                                     int registerWidth = 0);
 
 // The places of `count` cascaded windows in a client area of that size,
 // back to front: each `step` right of and below the one behind it, all of

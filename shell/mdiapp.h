@@ -17,90 +17,90 @@ struct LogFont;
 
 // The open-file dialog's data of File > Load.
 struct OpenFileData {
-  uint32_t Flags = 0;
-  uint32_t Error = 0;
-  char FileName[260] = {};
-  std::string Filter, CustomFilter;
-  uint32_t FilterIndex = 0;
-  std::string InitialDir, DefExt;
-  uint32_t MaxPath = 260;
+    uint32_t Flags = 0;
+    uint32_t Error = 0;
+    char FileName[260] = {};
+    std::string Filter, CustomFilter;
+    uint32_t FilterIndex = 0;
+    std::string InitialDir, DefExt;
+    uint32_t MaxPath = 260;
 };
-constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000, OFN_HIDEREADONLY = 0x0004,
-                   OFN_OVERWRITEPROMPT = 0x0002, OFN_SHOWHELP = 0x0010, OFN_LONGNAMES = 0x200000;
+constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000, OFN_HIDEREADONLY = 0x0004, OFN_OVERWRITEPROMPT = 0x0002,
+                   OFN_SHOWHELP = 0x0010, OFN_LONGNAMES = 0x200000;
 
 // The bars' state as the project file keeps it, and the hint modes.
 constexpr uint8_t kToolBarShown = 1, kToolBarRight = 2, kWindowBarShown = 4, kWindowBarRight = 8;
 constexpr uint32_t kHintWhilePressed = 1, kHintOnEnter = 2;
 
 class TMDIApp : public YWinApp {
- public:
-  TMDIApp(const char* name, int& argc, char** argv);
+public:
+    TMDIApp(const char* name, int& argc, char** argv);
 
-  OpenFileData LoadDialogData;
-  TMDICltNEW* Client = nullptr;
-  uint32_t HintMode = kHintOnEnter;
-  VD_Frame* Frame = nullptr;
-  QToolBar* ToolBar = nullptr;
-  QToolBar* WindowBar = nullptr;
-  uint32_t ToolBarAtRight = 0;
-  uint32_t WindowBarAtRight = 0;
+    OpenFileData LoadDialogData;
+    TMDICltNEW* Client = nullptr;
+    uint32_t HintMode = kHintOnEnter;
+    VD_Frame* Frame = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QToolBar* WindowBar = nullptr;
+    uint32_t ToolBarAtRight = 0;
+    uint32_t WindowBarAtRight = 0;
 
-  void InitMainWindow() override;
-  bool Find(CommandEvent& event) override;
-  void IdleAction() override;
-  bool notify(QObject* receiver, QEvent* event) override;
+    void InitMainWindow() override;
+    bool Find(CommandEvent& event) override;
+    void IdleAction() override;
+    bool notify(QObject* receiver, QEvent* event) override;
 
-  // The commands the application answers, and their enablers.
-  void CmLoadProgram();
-  void CmReloadProgram();
-  template <uint16_t RunCode> void CmRun();
-  void CmWindowColours();
-  void CmToolBarSettings();
-  void CmDisplayFont();
-  void CmOptionSettings();
-  void CmResizeMode();
-  void CmEnvironmentSetup();
-  // The settings dialogs of the emulator's CPU commands.
-  template <int (*Handler)(void*, int, int, intptr_t)> void CmSettingsDialog();
-  void CmHardwareBreak();
-  void CmHelpContents();
-  void CmHelpKeyword();
-  void CmAbout();
-  void CmHints();
-  void CmToolBarPosition();
-  void CmWindowBarPosition();
-  template <uint16_t Section> void CmRestoreLayout();
-  template <uint16_t Section> void CmSaveLayout();
-  template <uint16_t Kind> void CmActivate();
-  void CmActivateCode();
-  template <int BarId> void CmToggleBar();
-  void CmExit();
+    // The commands the application answers, and their enablers.
+    void CmLoadProgram();
+    void CmReloadProgram();
+    template <uint16_t RunCode> void CmRun();
+    void CmWindowColours();
+    void CmToolBarSettings();
+    void CmDisplayFont();
+    void CmOptionSettings();
+    void CmResizeMode();
+    void CmEnvironmentSetup();
+    // The settings dialogs of the emulator's CPU commands.
+    template <int (*Handler)(void*, int, int, intptr_t)> void CmSettingsDialog();
+    void CmHardwareBreak();
+    void CmHelpContents();
+    void CmHelpKeyword();
+    void CmAbout();
+    void CmHints();
+    void CmToolBarPosition();
+    void CmWindowBarPosition();
+    template <uint16_t Section> void CmRestoreLayout();
+    template <uint16_t Section> void CmSaveLayout();
+    template <uint16_t Kind> void CmActivate();
+    void CmActivateCode();
+    template <int BarId> void CmToggleBar();
+    void CmExit();
 
-  bool CeLoadProgram() const;
-  bool CeReloadProgram() const;
-  bool CeRun() const;
-  bool CeRunInCode() const;
-  // The force-break enabler, which the idle pass runs: it tells the tick
-  // that the menus have followed the run state.
-  bool CeForceBreak() const;
-  bool CeActivateHistory() const;
-  bool CeHardwareBreak() const;
-  bool CeTargetStopped() const;
-  bool CeStoppedAndFree() const;   // the target stopped and the menus free
-  bool IsResizeMode() const;
-  bool AreHintsOnEntry() const { return HintMode == kHintOnEnter; }
-  template <int BarId> bool IsBarShown() const;
+    bool CeLoadProgram() const;
+    bool CeReloadProgram() const;
+    bool CeRun() const;
+    bool CeRunInCode() const;
+    // The force-break enabler, which the idle pass runs: it tells the tick
+    // that the menus have followed the run state.
+    bool CeForceBreak() const;
+    bool CeActivateHistory() const;
+    bool CeHardwareBreak() const;
+    bool CeTargetStopped() const;
+    bool CeStoppedAndFree() const;   // the target stopped and the menus free
+    bool IsResizeMode() const;
+    bool AreHintsOnEntry() const { return HintMode == kHintOnEnter; }
+    template <int BarId> bool IsBarShown() const;
 
- private:
-  QWidget* BarById(int id) const;
+private:
+    QWidget* BarById(int id) const;
 };
 
 // A bar goes to the frame's top or right edge, and out of sight unless shown.
 void PlaceBar(VD_Frame& frame, QToolBar* bar, bool atRight, bool shown);
 
 constexpr int kProgramDirectorySize = 256;
-extern char ProgramDirectory[kProgramDirectorySize];  // with its trailing separator
-extern const char* const FrameTitle;                 // also names the single-instance lock
+extern char ProgramDirectory[kProgramDirectorySize];   // with its trailing separator
+extern const char* const FrameTitle;                   // also names the single-instance lock
 // The bars as the project file left them: BarStateFlags bits 1 tool bar
 // shown, 2 at the right, 4 window bar shown, 8 at the right.
 extern uint8_t BarStateFlags;

@@ -30,50 +30,42 @@ namespace {
 
 // The window bar's buttons: the window comes forward, and into view when
 // it was placed past the client's edges.
-void ActivateFromWindowBar(uint16_t kind) {
-  ActivateWindowKind(kind);
-  if (TVDWindow* window = DebugWindowTable[kind]) window->ScrollIntoView();
+void ActivateFromWindowBar(uint16_t kind)
+{
+    ActivateWindowKind(kind);
+    if (TVDWindow* window = DebugWindowTable[kind])
+        window->ScrollIntoView();
 }
 
-constexpr unsigned kStringSetupQuestion = 2390;  // 環境設定のためVELDRINを終了します...
+constexpr unsigned kStringSetupQuestion = 2390;   // 環境設定のためVELDRINを終了します...
 constexpr uint32_t kHelpContentsContext = 1;
 
-}  // namespace
+}   // namespace
 
-template <uint16_t RunCode>
-void TMDIApp::CmRun() {
-  PostRunCommand(RunCode);
+template <uint16_t RunCode> void TMDIApp::CmRun() { PostRunCommand(RunCode); }
+
+template <int (*Handler)(void*, int, int, intptr_t)> void TMDIApp::CmSettingsDialog()
+{
+    if (RequireTargetStopped())
+        Handler(nullptr, 0, kModeDialog, 0);
 }
 
-template <int (*Handler)(void*, int, int, intptr_t)>
-void TMDIApp::CmSettingsDialog() {
-  if (RequireTargetStopped()) Handler(nullptr, 0, kModeDialog, 0);
+template <uint16_t Section> void TMDIApp::CmRestoreLayout() { LoadLayoutSection(Section | kLayoutReload); }
+
+template <uint16_t Section> void TMDIApp::CmSaveLayout() { SaveLayoutSection(Section); }
+
+template <uint16_t Kind> void TMDIApp::CmActivate() { ActivateFromWindowBar(Kind); }
+
+template <int BarId> void TMDIApp::CmToggleBar()
+{
+    if (QWidget* bar = BarById(BarId))
+        bar->setVisible(bar->isHidden());
 }
 
-template <uint16_t Section>
-void TMDIApp::CmRestoreLayout() {
-  LoadLayoutSection(Section | kLayoutReload);
-}
-
-template <uint16_t Section>
-void TMDIApp::CmSaveLayout() {
-  SaveLayoutSection(Section);
-}
-
-template <uint16_t Kind>
-void TMDIApp::CmActivate() {
-  ActivateFromWindowBar(Kind);
-}
-
-template <int BarId>
-void TMDIApp::CmToggleBar() {
-  if (QWidget* bar = BarById(BarId)) bar->setVisible(bar->isHidden());
-}
-
-template <int BarId>
-bool TMDIApp::IsBarShown() const {
-  QWidget* bar = BarById(BarId);
-  return bar && !bar->isHidden();
+template <int BarId> bool TMDIApp::IsBarShown() const
+{
+    QWidget* bar = BarById(BarId);
+    return bar && !bar->isHidden();
 }
 
 namespace {
@@ -124,68 +116,81 @@ const ResponseEntry<TMDIApp> kApplicationResponses[] = {
     {kCmActivateCommand, &TMDIApp::CmActivate<KindCommand>, nullptr},
     {kCmActivateCode, &TMDIApp::CmActivateCode, nullptr},
     {kCmActivateCode1, &TMDIApp::CmActivate<KindCode1>, nullptr},
-    {kCmStatusBarShown, &TMDIApp::CmToggleBar<kStatusBarId>, nullptr,
-     &TMDIApp::IsBarShown<kStatusBarId>},
+    {kCmStatusBarShown, &TMDIApp::CmToggleBar<kStatusBarId>, nullptr, &TMDIApp::IsBarShown<kStatusBarId>},
     {kCmToolBarShown, &TMDIApp::CmToggleBar<kToolBarId>, nullptr, &TMDIApp::IsBarShown<kToolBarId>},
-    {kCmWindowBarShown, &TMDIApp::CmToggleBar<kWindowBarId>, nullptr,
-     &TMDIApp::IsBarShown<kWindowBarId>},
+    {kCmWindowBarShown, &TMDIApp::CmToggleBar<kWindowBarId>, nullptr, &TMDIApp::IsBarShown<kWindowBarId>},
     {kCmExit, &TMDIApp::CmExit, nullptr},
 };
 
 // Moves one bar to its other place; a hidden bar only changes its record.
-void ToggleBarPlace(VD_Frame* frame, QToolBar* bar, uint32_t& atRight) {
-  atRight = !atRight;
-  if (frame && bar) PlaceBar(*frame, bar, atRight, !bar->isHidden());
+void ToggleBarPlace(VD_Frame* frame, QToolBar* bar, uint32_t& atRight)
+{
+    atRight = !atRight;
+    if (frame && bar)
+        PlaceBar(*frame, bar, atRight, !bar->isHidden());
 }
 
-}  // namespace
+}   // namespace
 
-bool TMDIApp::Find(CommandEvent& event) {
-  return SearchResponseTable(*this, kApplicationResponses, event) || YWinApp::Find(event);
+bool TMDIApp::Find(CommandEvent& event)
+{
+    return SearchResponseTable(*this, kApplicationResponses, event) || YWinApp::Find(event);
 }
 
-QWidget* TMDIApp::BarById(int id) const {
-  if (id == kToolBarId) return ToolBar;
-  if (id == kWindowBarId) return WindowBar;
-  return Frame ? Frame->statusBar() : nullptr;
+QWidget* TMDIApp::BarById(int id) const
+{
+    if (id == kToolBarId)
+        return ToolBar;
+    if (id == kWindowBarId)
+        return WindowBar;
+    return Frame ? Frame->statusBar() : nullptr;
 }
 
 void TMDIApp::CmWindowColours() { SetupColorDialog(Frame); }
 
-void TMDIApp::CmToolBarSettings() {
-  if (TCustomDialog(Frame) == IDOK && ToolBar) RebuildToolBar(ToolBar);
+void TMDIApp::CmToolBarSettings()
+{
+    if (TCustomDialog(Frame) == IDOK && ToolBar)
+        RebuildToolBar(ToolBar);
 }
 
 void TMDIApp::CmOptionSettings() { TOptDlg(Frame); }
 
-void TMDIApp::CmResizeMode() {
-  ResizeMode = 1 - ResizeMode;
-  for (int kind = 0; kind < kDebugWindowCount; ++kind) WindowLayoutTable[kind].resizeFlag = 0;
+void TMDIApp::CmResizeMode()
+{
+    ResizeMode = 1 - ResizeMode;
+    for (int kind = 0; kind < kDebugWindowCount; ++kind)
+        WindowLayoutTable[kind].resizeFlag = 0;
 }
 
 bool TMDIApp::IsResizeMode() const { return ResizeMode != 0; }
 
 // A Cancel in the exit question clears the wish again, so that a later
 // exit does not start the setup program unasked.
-void TMDIApp::CmEnvironmentSetup() {
-  char text[256];
-  LoadStringResource(kStringSetupQuestion, text, sizeof text);
-  if (ShowMessageBox(Frame, text, "VELDRIN", MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL) != IDOK)
-    return;
-  SetExitRequested();
-  if (Frame && !Frame->close()) ExitRequestedFlag = 0;
+void TMDIApp::CmEnvironmentSetup()
+{
+    char text[256];
+    LoadStringResource(kStringSetupQuestion, text, sizeof text);
+    if (ShowMessageBox(Frame, text, "VELDRIN", MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL) != IDOK)
+        return;
+    SetExitRequested();
+    if (Frame && !Frame->close())
+        ExitRequestedFlag = 0;
 }
 
 // The break window's hardware-break dialog, with the break window's enabler.
 static TBreakWindow* BreakWindow() { return dynamic_cast<TBreakWindow*>(DebugWindowTable[KindBreak]); }
 
-void TMDIApp::CmHardwareBreak() {
-  if (TBreakWindow* window = BreakWindow()) window->CmHwBreak();
+void TMDIApp::CmHardwareBreak()
+{
+    if (TBreakWindow* window = BreakWindow())
+        window->CmHwBreak();
 }
 
-bool TMDIApp::CeHardwareBreak() const {
-  const TBreakWindow* window = BreakWindow();
-  return window && window->CeHwBreak();
+bool TMDIApp::CeHardwareBreak() const
+{
+    const TBreakWindow* window = BreakWindow();
+    return window && window->CeHwBreak();
 }
 
 bool TMDIApp::CeTargetStopped() const { return TargetStopped(); }
@@ -205,22 +210,27 @@ void TMDIApp::CmToolBarPosition() { ToggleBarPlace(Frame, ToolBar, ToolBarAtRigh
 
 void TMDIApp::CmWindowBarPosition() { ToggleBarPlace(Frame, WindowBar, WindowBarAtRight); }
 
-void TMDIApp::CmActivateCode() {
-  if (CurrentCodeWindow) CurrentCodeWindow->SelectionState &= ~kSelectJustActivated;
-  ActivateFromWindowBar(KindCode);
+void TMDIApp::CmActivateCode()
+{
+    if (CurrentCodeWindow)
+        CurrentCodeWindow->SelectionState &= ~kSelectJustActivated;
+    ActivateFromWindowBar(KindCode);
 }
 
-void TMDIApp::CmExit() {
-  if (Frame) Frame->CloseWindow(0);
+void TMDIApp::CmExit()
+{
+    if (Frame)
+        Frame->CloseWindow(0);
 }
 
 bool TMDIApp::CeRun() const { return !TargetRunningOrBusy() && InspectWindowChain == nullptr; }
 
 bool TMDIApp::CeRunInCode() const { return CeRun() && CodeWindowActive(); }
 
-bool TMDIApp::CeForceBreak() const {
-  GuiIdleFlag = 1;
-  return TargetRunningOrBusy();
+bool TMDIApp::CeForceBreak() const
+{
+    GuiIdleFlag = 1;
+    return TargetRunningOrBusy();
 }
 
 bool TMDIApp::CeActivateHistory() const { return !(TraceHistoryFlags & kTraceHistoryUnavailable); }

@@ -18,69 +18,79 @@
 
 namespace {
 
-constexpr uint8_t kFrontZOrder = 12;  // the window just behind the active one
+constexpr uint8_t kFrontZOrder = 12;   // the window just behind the active one
 
 // The open-file dialog opens centred over the main frame.
-int RunFileLoadDialog(QWidget* parent, OpenFileData& data) {
-  QFileDialog dialog(parent, QString(), SjisToQString(data.InitialDir.c_str()), OpenFileFilter(data.Filter.c_str()));
-  // Qt's own dialog, which can be centred; it matches the patterns in any
-  // case, as program files are named either way.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.adjustSize();
-  CenterWindowOverFrame(&dialog);
-  if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
-  QString name = dialog.selectedFiles().front();
-  QByteArray sjis = QStringToSjis(name);
-  if (static_cast<size_t>(sjis.size()) >= sizeof data.FileName) return IDCANCEL;  // never a cut name
-  std::memcpy(data.FileName, sjis.constData(), sjis.size() + 1);
-  return IDOK;
+int RunFileLoadDialog(QWidget* parent, OpenFileData& data)
+{
+    QFileDialog dialog(parent, QString(), SjisToQString(data.InitialDir.c_str()), OpenFileFilter(data.Filter.c_str()));
+    // Qt's own dialog, which can be centred; it matches the patterns in any
+    // case, as program files are named either way.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.adjustSize();
+    CenterWindowOverFrame(&dialog);
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return IDCANCEL;
+    QString name = dialog.selectedFiles().front();
+    QByteArray sjis = QStringToSjis(name);
+    if (static_cast<size_t>(sjis.size()) >= sizeof data.FileName)
+        return IDCANCEL;   // never a cut name
+    std::memcpy(data.FileName, sjis.constData(), sjis.size() + 1);
+    return IDOK;
 }
 
 // The font a window shows, as the dialog starts from: its character height
 // (the cell height without the internal leading), as a negative height so
 // that the chosen font is not taken for a cell height and grows.
-LogFont CurrentWindowFont(const TVDWindow& window) {
-  LogFont font = LayoutFont(*window.Layout);
-  font.lfHeight = -QFontInfo(*window.Font).pixelSize();
-  font.lfWidth = window.Metrics.tmAveCharWidth;
-  return font;
+LogFont CurrentWindowFont(const TVDWindow& window)
+{
+    LogFont font = LayoutFont(*window.Layout);
+    font.lfHeight = -QFontInfo(*window.Font).pixelSize();
+    font.lfWidth = window.Metrics.tmAveCharWidth;
+    return font;
 }
 
 // The windows of the front group keep their order: the one behind the
 // active window, then the active one, come to the top.
-void RestoreFrontOrder(TVDWindow& active) {
-  for (TVDWindow* window : DebugWindowTable)
-    if (window && window != &active && window->Layout && window->Layout->zOrder == kFrontZOrder)
-      window->BringToTop();
-  active.BringToTop();
-  active.SelectionState &= ~kSelectJustActivated;
+void RestoreFrontOrder(TVDWindow& active)
+{
+    for (TVDWindow* window : DebugWindowTable)
+        if (window && window != &active && window->Layout && window->Layout->zOrder == kFrontZOrder)
+            window->BringToTop();
+    active.BringToTop();
+    active.SelectionState &= ~kSelectJustActivated;
 }
 
-}  // namespace
+}   // namespace
 
 FileLoadDialogHook TFileLoadVDDialog = RunFileLoadDialog;
 FontDialogHook TFontDlg = RunFontDialog;
 
-void TMDIApp::CmDisplayFont() {
-  TVDWindow* window = ActiveWindowKind < kDebugWindowCount ? DebugWindowTable[ActiveWindowKind] : nullptr;
-  if (!window || !window->Font) return;
-  LogFont font = CurrentWindowFont(*window);
-  if (TFontDlg(Frame, font) != IDOK) return;
-  window->SetFont(font);
-  if (window->Kind == KindMemo || window->Kind >= KindCommand) RestoreFrontOrder(*window);
+void TMDIApp::CmDisplayFont()
+{
+    TVDWindow* window = ActiveWindowKind < kDebugWindowCount ? DebugWindowTable[ActiveWindowKind] : nullptr;
+    if (!window || !window->Font)
+        return;
+    LogFont font = CurrentWindowFont(*window);
+    if (TFontDlg(Frame, font) != IDOK)
+        return;
+    window->SetFont(font);
+    if (window->Kind == KindMemo || window->Kind >= KindCommand)
+        RestoreFrontOrder(*window);
 }
-
 
 // Each pair "text|patterns" becomes "text (patterns)" with the patterns
 // apart by blanks, as Qt reads them.
-QString OpenFileFilter(const char* sjisFilter) {
-  QStringList parts = SjisToQString(sjisFilter).split('|');
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].isEmpty()) break;
-    QString text = parts[i].section('(', 0, 0).trimmed();
-    filters << text + " (" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")";
-  }
-  return filters.join(";;");
+QString OpenFileFilter(const char* sjisFilter)
+{
+    QStringList parts = SjisToQString(sjisFilter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString text = parts[i].section('(', 0, 0).trimmed();
+        filters << text + " (" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")";
+    }
+    return filters.join(";;");
 }

@@ -22,36 +22,42 @@ constexpr uint16_t kLoadRunning = 2;
 constexpr int kFilterSize = 256;
 
 // The tool chain's filter first, then all files.
-std::string LoadFilter() {
-  char filter[kFilterSize], all[kFilterSize];
-  LoadStringResource(ToolchainKind == kToolchainCwKind ? kStringFilterElf : kStringFilterOut, filter,
-                     sizeof filter);
-  LoadStringResource(kStringFilterAll, all, sizeof all);
-  std::string text = filter;
-  while (!text.empty() && text.back() == '|') text.pop_back();
-  return text + "|" + all;
+std::string LoadFilter()
+{
+    char filter[kFilterSize], all[kFilterSize];
+    LoadStringResource(ToolchainKind == kToolchainCwKind ? kStringFilterElf : kStringFilterOut, filter, sizeof filter);
+    LoadStringResource(kStringFilterAll, all, sizeof all);
+    std::string text = filter;
+    while (!text.empty() && text.back() == '|')
+        text.pop_back();
+    return text + "|" + all;
 }
 
-}  // namespace
+}   // namespace
 
-void TMDIApp::CmLoadProgram() {
-  if (LoadProgressState == kLoadRunning) return;
-  CloseTransientInspect();
-  LoadDialogData.FileName[0] = 0;
-  LoadDialogData.Flags |= OFN_LONGNAMES;
-  LoadDialogData.Filter = LoadFilter();
-  LoadDialogData.InitialDir = BaseDirectory;
-  QString current = QDir::currentPath();
-  int answer = TFileLoadVDDialog(Frame, LoadDialogData);
-  QDir::setCurrent(current);
-  // The load itself tells the plug-in, once.
-  if (answer == IDOK) LoadProgramFile(LoadDialogData.FileName, false);
+void TMDIApp::CmLoadProgram()
+{
+    if (LoadProgressState == kLoadRunning)
+        return;
+    CloseTransientInspect();
+    LoadDialogData.FileName[0] = 0;
+    LoadDialogData.Flags |= OFN_LONGNAMES;
+    LoadDialogData.Filter = LoadFilter();
+    LoadDialogData.InitialDir = BaseDirectory;
+    QString current = QDir::currentPath();
+    int answer = TFileLoadVDDialog(Frame, LoadDialogData);
+    QDir::setCurrent(current);
+    // The load itself tells the plug-in, once.
+    if (answer == IDOK)
+        LoadProgramFile(LoadDialogData.FileName, false);
 }
 
-void TMDIApp::CmReloadProgram() {
-  if (LoadProgressState == kLoadRunning) return;
-  CloseTransientInspect();
-  LoadProgramFile(ProgramFileName, true);
+void TMDIApp::CmReloadProgram()
+{
+    if (LoadProgressState == kLoadRunning)
+        return;
+    CloseTransientInspect();
+    LoadProgramFile(ProgramFileName, true);
 }
 
 bool TMDIApp::CeLoadProgram() const { return !TargetRunningOrBusy(); }

@@ -14,66 +14,66 @@
 class TMemoWindow;
 
 class TEditMemo : public YEditFile {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  static constexpr int kSearchTextSize = 30;
-  static constexpr uint16_t kSearchForward = 1, kSearchMatchCase = 4;
+public:
+    static constexpr int kSearchTextSize = 30;
+    static constexpr uint16_t kSearchForward = 1, kSearchMatchCase = 4;
 
-  TEditMemo();
+    TEditMemo();
 
-  char SearchText[kSearchTextSize] = {};
-  uint16_t SearchFlags = kSearchForward | kSearchMatchCase;
+    char SearchText[kSearchTextSize] = {};
+    uint16_t SearchFlags = kSearchForward | kSearchMatchCase;
 
-  // Saves modified text to a usable memo file. A failed save asks whether
-  // to go on without it; false when the user keeps the debugger open.
-  bool CanClose();
-  bool Find(CommandEvent& event) override;
-  // F3: a save that fails says so; the text stays modified.
-  void SaveOrReport();
-  // Searches for SearchText from the caret in the flags' direction; false
-  // (and a beep) when it is not there.
-  bool Search();
+    // Saves modified text to a usable memo file. A failed save asks whether
+    // to go on without it; false when the user keeps the debugger open.
+    bool CanClose();
+    bool Find(CommandEvent& event) override;
+    // F3: a save that fails says so; the text stays modified.
+    void SaveOrReport();
+    // Searches for SearchText from the caret in the flags' direction; false
+    // (and a beep) when it is not there.
+    bool Search();
 
-  void CmPaste() { paste(); }
-  bool CePaste() const;
-  void CmFind();
-  void CmFindNext();
-  bool CeFindNext() const;
+    void CmPaste() { paste(); }
+    bool CePaste() const;
+    void CmFind();
+    void CmFindNext();
+    bool CeFindNext() const;
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
- private:
-  TMemoWindow* Window() const;
-  // The window and run keys; true when the key was one of them.
-  bool KeyDown(uint16_t key, uint16_t modifiers);
-  // The WordStar control keys; true when the key was one of them.
-  bool ControlCharacter(int letter);
-  int PageRows() const;
-  void MoveLines(int lines, bool scroll);
-  void MoveCharacter(bool forward);
-  void UseRecordColours();
+private:
+    TMemoWindow* Window() const;
+    // The window and run keys; true when the key was one of them.
+    bool KeyDown(uint16_t key, uint16_t modifiers);
+    // The WordStar control keys; true when the key was one of them.
+    bool ControlCharacter(int letter);
+    int PageRows() const;
+    void MoveLines(int lines, bool scroll);
+    void MoveCharacter(bool forward);
+    void UseRecordColours();
 
-  COLORREF BrushColour = 0;
-  bool HasBrush = false;
+    COLORREF BrushColour = 0;
+    bool HasBrush = false;
 };
 
 class TMemoWindow : public TVDWindow {
- public:
-  TMemoWindow(QMdiArea* parent, const char* title, TEditMemo* editor = nullptr);
+public:
+    TMemoWindow(QMdiArea* parent, const char* title, TEditMemo* editor = nullptr);
 
-  TEditMemo* Editor;
+    TEditMemo* Editor;
 
-  bool Find(CommandEvent& event) override;
-  bool CanClose() override { return Editor->CanClose(); }
-  void Redraw() override;
+    bool Find(CommandEvent& event) override;
+    bool CanClose() override { return Editor->CanClose(); }
+    void Redraw() override;
 
- protected:
-  void EvCreate() override;
-  void Paint(YDC& dc, bool erase, const QRect& rect) override {}
+protected:
+    void EvCreate() override;
+    void Paint(YDC& dc, bool erase, const QRect& rect) override { }
 };

@@ -50,12 +50,9 @@ const MenuItem kRunMenu[] = {
 };
 
 const MenuItem kRunMenuWithSettings[] = {
-    {kMenuInclude, nullptr, kRunMenu},
-    {0, nullptr},
-    {kCmEmulationRom, "ｴﾐｭﾚｰｼｮﾝROM(&E)..."},
-    {kCmCpuEnvironment, "CPU環境(&U)..."},
-    {kCmCacheFlush, "ｷｬｯｼｭﾌﾗｯｼｭ(&F)..."},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kRunMenu},       {0, nullptr},
+    {kCmEmulationRom, "ｴﾐｭﾚｰｼｮﾝROM(&E)..."}, {kCmCpuEnvironment, "CPU環境(&U)..."},
+    {kCmCacheFlush, "ｷｬｯｼｭﾌﾗｯｼｭ(&F)..."},    {kMenuEnd, nullptr},
 };
 
 const MenuItem kViewMenu[] = {
@@ -68,14 +65,10 @@ const MenuItem kViewMenu[] = {
 };
 
 const MenuItem kSettingsMenu[] = {
-    {kCmWindowColours, "ｳｨﾝﾄﾞｳの色(&C)..."},
-    {kCmDisplayFont, "表示ﾌｫﾝﾄ(&F)..."},
-    {kCmOptionSettings, "ｵﾌﾟｼｮﾝ(&O)..."},
-    {kCmToolBarSettings, "ﾂｰﾙﾊﾞｰ設定(&T)..."},
-    {kCmResizeMode, "ｳｨﾝﾄﾞｳﾘｻｲｽﾞﾓｰﾄﾞ(&R)"},
-    {0, nullptr},
-    {kCmEnvironmentSetup, "環境設定(&E)..."},
-    {kMenuEnd, nullptr},
+    {kCmWindowColours, "ｳｨﾝﾄﾞｳの色(&C)..."},  {kCmDisplayFont, "表示ﾌｫﾝﾄ(&F)..."},
+    {kCmOptionSettings, "ｵﾌﾟｼｮﾝ(&O)..."},     {kCmToolBarSettings, "ﾂｰﾙﾊﾞｰ設定(&T)..."},
+    {kCmResizeMode, "ｳｨﾝﾄﾞｳﾘｻｲｽﾞﾓｰﾄﾞ(&R)"},   {0, nullptr},
+    {kCmEnvironmentSetup, "環境設定(&E)..."}, {kMenuEnd, nullptr},
 };
 
 const MenuItem kSaveLayoutMenu[] = {
@@ -98,18 +91,19 @@ const MenuItem kWindowMenu[] = {
 };
 
 const MenuItem kHelpMenu[] = {
-    {kCmHelpContents, "目次(&C)"},
-    {kCmHelpKeyword, "ｷｰﾜｰﾄﾞで検索(&K)"},
-    {0, nullptr},
-    {kCmAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    {kCmHelpContents, "目次(&C)"}, {kCmHelpKeyword, "ｷｰﾜｰﾄﾞで検索(&K)"}, {0, nullptr}, {kCmAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kMainMenu[] = {
-    {1, "ﾌｧｲﾙ(&F)", kFileMenu},      {1, "編集(&E)", kEditMenu},
-    {1, "検索(&S)", kSearchMenu},      {1, "実行(&R)", kRunMenuWithSettings},
-    {1, "表示(&V)", kViewMenu},        {1, "設定(&O)", kSettingsMenu},
-    {1, "ｳｨﾝﾄﾞｳ(&W)", kWindowMenu},   {1, "ﾍﾙﾌﾟ(&H)", kHelpMenu},
+    {1, "ﾌｧｲﾙ(&F)", kFileMenu},
+    {1, "編集(&E)", kEditMenu},
+    {1, "検索(&S)", kSearchMenu},
+    {1, "実行(&R)", kRunMenuWithSettings},
+    {1, "表示(&V)", kViewMenu},
+    {1, "設定(&O)", kSettingsMenu},
+    {1, "ｳｨﾝﾄﾞｳ(&W)", kWindowMenu},
+    {1, "ﾍﾙﾌﾟ(&H)", kHelpMenu},
     {kMenuEnd, nullptr},
 };
 
@@ -117,31 +111,37 @@ const MenuItem kMainMenu[] = {
 // The watch and local windows begin theirs with the same inspect and watch
 // items.
 const MenuItem kInspectWatchItems[] = {
-    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"}, {kCmAddWatch, "ｳｫｯﾁ(&W)\tF7 , Ctrl+W"},
+    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"},
+    {kCmAddWatch, "ｳｫｯﾁ(&W)\tF7 , Ctrl+W"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kWatchPopup[] = {
-    {kMenuInclude, nullptr, kInspectWatchItems},
-    {kCmWatchFirst + 3, "要素の表示(&+)\tEnter"}, {kCmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..\tIns"},
-    {kCmWatchFirst, "取り消し(&C)\tDel"},         {kCmWatchFirst + 1, "全て取り消し(&l)\tF3"},
-    {kMenuEnd, nullptr},
+    {kMenuInclude, nullptr, kInspectWatchItems}, {kCmWatchFirst + 3, "要素の表示(&+)\tEnter"},
+    {kCmWatchFirst + 2, "ｳｫｯﾁ追加(&A)..\tIns"},  {kCmWatchFirst, "取り消し(&C)\tDel"},
+    {kCmWatchFirst + 1, "全て取り消し(&l)\tF3"}, {kMenuEnd, nullptr},
 };
 
 // 435 (80-bit float) has no item.
 const MenuItem kMemoryPopup[] = {
-    {kCmMemoryFirst, "ﾊﾞｲﾄ表示(&B)\tB"},            {kCmMemoryFirst + 1, "ﾜｰﾄﾞ表示(&W)\tW"},
-    {kCmMemoryFirst + 2, "ﾀﾞﾌﾞﾙﾜｰﾄﾞ表示(&D)\tD"},    {kCmMemoryFirst + 3, "ｼｮｰﾄﾌﾛｰﾄ(&S)\tS , F"},
-    {kCmMemoryFirst + 4, "ﾛﾝｸﾞﾌﾛｰﾄ(&L)\tL"},         {kCmMemoryFirst + 6, "ASCII表示(&C)\tC"},
+    {kCmMemoryFirst, "ﾊﾞｲﾄ表示(&B)\tB"},
+    {kCmMemoryFirst + 1, "ﾜｰﾄﾞ表示(&W)\tW"},
+    {kCmMemoryFirst + 2, "ﾀﾞﾌﾞﾙﾜｰﾄﾞ表示(&D)\tD"},
+    {kCmMemoryFirst + 3, "ｼｮｰﾄﾌﾛｰﾄ(&S)\tS , F"},
+    {kCmMemoryFirst + 4, "ﾛﾝｸﾞﾌﾛｰﾄ(&L)\tL"},
+    {kCmMemoryFirst + 6, "ASCII表示(&C)\tC"},
     {0, nullptr},
-    {kCmMemoryFirst + 7, "16進数表示(&H)\t6 , H"},   {kCmMemoryFirst + 8, "10進数表示(&D)\t1"},
+    {kCmMemoryFirst + 7, "16進数表示(&H)\t6 , H"},
+    {kCmMemoryFirst + 8, "10進数表示(&D)\t1"},
     {0, nullptr},
-    {kCmMemoryFirst + 9, "ｱﾄﾞﾚｽ設定(&A)..\tA , F7"}, {kCmMemoryFirst + 10, "ﾃﾞｰﾀ変更(&E)..\tE , F6"},
+    {kCmMemoryFirst + 9, "ｱﾄﾞﾚｽ設定(&A)..\tA , F7"},
+    {kCmMemoryFirst + 10, "ﾃﾞｰﾀ変更(&E)..\tE , F6"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kCpuRegisterItems[] = {
-    {kCmRegisterFirst + 4, "10進数表示(&D)\tF9"}, {kCmRegisterFirst + 6, "ｼﾝﾎﾞﾙ表示(&S)\tF6"},
+    {kCmRegisterFirst + 4, "10進数表示(&D)\tF9"},
+    {kCmRegisterFirst + 6, "ｼﾝﾎﾞﾙ表示(&S)\tF6"},
     {kCmRegisterFirst + 5, "ﾒﾓﾘ表示(&M)\tF7"},
     {kMenuEnd, nullptr},
 };
@@ -149,18 +149,24 @@ const MenuItem kCpuRegisterItems[] = {
 // Item 491's text is set as the menu opens (it names the FPU view it
 // switches to); 491 and 1100 stay disabled.
 const MenuItem kRegisterPopup[] = {
-    {kCmRegisterFirst + 1, "初期化(&Z)\tF3"}, {kCmRegisterFirst + 2, "ｲﾝｸﾘﾒﾝﾄ(&+)"},
-    {kCmRegisterFirst + 3, "ﾃﾞｸﾘﾒﾝﾄ(&-)"},    {kCmRegisterFirst, "値の変更(&C)\tEnter"},
+    {kCmRegisterFirst + 1, "初期化(&Z)\tF3"},
+    {kCmRegisterFirst + 2, "ｲﾝｸﾘﾒﾝﾄ(&+)"},
+    {kCmRegisterFirst + 3, "ﾃﾞｸﾘﾒﾝﾄ(&-)"},
+    {kCmRegisterFirst, "値の変更(&C)\tEnter"},
     {1, "CPUﾚｼﾞｽﾀ", kCpuRegisterItems},
-    {kCmRegisterCp0, "CP0ﾚｼﾞｽﾀ表示(&0)"},    {kCmTlb, "TLBﾚｼﾞｽﾀ表示(&T)"},
-    {kCmRegisterFpu, "FPUﾚｼﾞｽﾀ表示(&F)"},    {kCmFpuPrecision, "倍精度切替(&X)"},
+    {kCmRegisterCp0, "CP0ﾚｼﾞｽﾀ表示(&0)"},
+    {kCmTlb, "TLBﾚｼﾞｽﾀ表示(&T)"},
+    {kCmRegisterFpu, "FPUﾚｼﾞｽﾀ表示(&F)"},
+    {kCmFpuPrecision, "倍精度切替(&X)"},
     {0, nullptr},
     {kCmRegister64, "64ﾋﾞｯﾄ表示(&Z)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kStackPopup[] = {
-    {kCmStackSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6"}, {kCmStackAddress, "ｱﾄﾞﾚｽ表示(&A)\tF7"}, {kMenuEnd, nullptr},
+    {kCmStackSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6"},
+    {kCmStackAddress, "ｱﾄﾞﾚｽ表示(&A)\tF7"},
+    {kMenuEnd, nullptr},
 };
 
 const MenuItem kLocalPopup[] = {
@@ -172,48 +178,61 @@ const MenuItem kLocalPopup[] = {
 };
 
 const MenuItem kBacktracePopup[] = {
-    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"},
-    {0, nullptr},
-    {kCmBacktraceLine, "ｿｰｽ(&S)\tF9"}, {kCmBacktraceAddress, "ｱﾄﾞﾚｽ(&A)\tF7"},
-    {kMenuEnd, nullptr},
+    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I"}, {0, nullptr},        {kCmBacktraceLine, "ｿｰｽ(&S)\tF9"},
+    {kCmBacktraceAddress, "ｱﾄﾞﾚｽ(&A)\tF7"},   {kMenuEnd, nullptr},
 };
 
 const MenuItem kBreakPopup[] = {
-    {kCmBreakAdd, "ﾌﾞﾚｰｸ設定(&A)..\tIns"}, {kCmBreakAdd + 1, "禁止(&D)\tF9,Enter"},
-    {kCmBreakAdd + 2, "削除(&C)\tDel"},     {kCmBreakAdd + 3, "全て削除(&l)\tF3"},
+    {kCmBreakAdd, "ﾌﾞﾚｰｸ設定(&A)..\tIns"},
+    {kCmBreakAdd + 1, "禁止(&D)\tF9,Enter"},
+    {kCmBreakAdd + 2, "削除(&C)\tDel"},
+    {kCmBreakAdd + 3, "全て削除(&l)\tF3"},
     {0, nullptr},
-    {kCmBreakAdd + 6, "設定のｾｰﾌﾞ(&S)\tF4"}, {kCmBreakAdd + 5, "設定のﾛｰﾄﾞ(&L)\tF6"},
+    {kCmBreakAdd + 6, "設定のｾｰﾌﾞ(&S)\tF4"},
+    {kCmBreakAdd + 5, "設定のﾛｰﾄﾞ(&L)\tF6"},
     {0, nullptr},
     {kCmHardwareBreak, "ﾊｰﾄﾞｳｪｱﾌﾞﾚｰｸ(&B)..\tF7"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kMemoPopup[] = {
-    {kCmEditUndo, "元に戻す(&U)"},   {0, nullptr},
-    {kCmEditCut, "切り取り(&T)"},    {kCmEditCopy, "ｺﾋﾟｰ(&C)"},
-    {kCmEditPaste, "貼り付け(&P)"},  {kCmEditDelete, "削除(&D)"},
-    {kCmEditClearAll, "全消去(&A)"}, {0, nullptr},
-    {kCmFind, "検索(&F)...\tF4"},    {kCmFindNext, "次を検索(&N)"},
+    {kCmEditUndo, "元に戻す(&U)"},
+    {0, nullptr},
+    {kCmEditCut, "切り取り(&T)"},
+    {kCmEditCopy, "ｺﾋﾟｰ(&C)"},
+    {kCmEditPaste, "貼り付け(&P)"},
+    {kCmEditDelete, "削除(&D)"},
+    {kCmEditClearAll, "全消去(&A)"},
+    {0, nullptr},
+    {kCmFind, "検索(&F)...\tF4"},
+    {kCmFindNext, "次を検索(&N)"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kTracePopup[] = {
-    {kCmTraceFirst, "ｱｾﾝﾌﾞﾗ(&A)\tF3"},          {kCmTraceTimeTags, "ﾀｲﾑﾀｸﾞ(&I)"},
-    {kCmTraceFirst + 1, "ｼﾞｬﾝﾌﾟ(&J)..\tF6"},     {kCmTraceFirst + 2, "ﾋｽﾄﾘｽﾄｯﾌﾟ(&S)\tF7"},
+    {kCmTraceFirst, "ｱｾﾝﾌﾞﾗ(&A)\tF3"},
+    {kCmTraceTimeTags, "ﾀｲﾑﾀｸﾞ(&I)"},
+    {kCmTraceFirst + 1, "ｼﾞｬﾝﾌﾟ(&J)..\tF6"},
+    {kCmTraceFirst + 2, "ﾋｽﾄﾘｽﾄｯﾌﾟ(&S)\tF7"},
     {0, nullptr},
-    {kCmTraceEvents, "ｲﾍﾞﾝﾄ設定(&R).."},         {kCmTraceMode, "ﾄﾚｰｽﾓｰﾄﾞ(&M).."},
+    {kCmTraceEvents, "ｲﾍﾞﾝﾄ設定(&R).."},
+    {kCmTraceMode, "ﾄﾚｰｽﾓｰﾄﾞ(&M).."},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kInspectPopup[] = {
-    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , I , Ctrl+I"}, {kCmAddWatch, "ｳｫｯﾁ(&W)\tF7 , W , Ctrl+W"},
-    {kCmInspectFirst, "ﾋﾞｭｰ(&V)\tF8 , V , Ctrl+V"}, {kCmInspectFirst + 1, "範囲(&R)..\tF9 , R"},
-    {kCmInspectFirst + 2, "変更(&C)..\tF10 , C"},     {kCmInspectFirst + 3, "基数変更(&D)\tF5"},
+    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , I , Ctrl+I"},
+    {kCmAddWatch, "ｳｫｯﾁ(&W)\tF7 , W , Ctrl+W"},
+    {kCmInspectFirst, "ﾋﾞｭｰ(&V)\tF8 , V , Ctrl+V"},
+    {kCmInspectFirst + 1, "範囲(&R)..\tF9 , R"},
+    {kCmInspectFirst + 2, "変更(&C)..\tF10 , C"},
+    {kCmInspectFirst + 3, "基数変更(&D)\tF5"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kIoPopup[] = {
-    {kCmIoFirst, "略称(&N)"},        {kCmIoFirst + 1, "名称(&T)"},
+    {kCmIoFirst, "略称(&N)"},
+    {kCmIoFirst + 1, "名称(&T)"},
     {0, nullptr},
     {kCmIoFirst + 2, "説明文の表示(&H)"},
     {0, nullptr},
@@ -222,51 +241,61 @@ const MenuItem kIoPopup[] = {
 };
 
 const MenuItem kCommandPopup[] = {
-    {kCmLoadProgram, "ﾛｰﾄﾞ(&L)..."},       {kCmReloadProgram, "再ﾛｰﾄﾞ(&R)"},
+    {kCmLoadProgram, "ﾛｰﾄﾞ(&L)..."},
+    {kCmReloadProgram, "再ﾛｰﾄﾞ(&R)"},
     {0, nullptr},
     {kCmPaste, "貼り付け(&P)"},
     {0, nullptr},
-    {kCmCommandHistory, "ｺﾏﾝﾄﾞ履歴(&H)\tShift+F2"}, {kCmSymbolExtension, "ｼﾝﾎﾞﾙ拡張(&S)\tShift+F6"},
+    {kCmCommandHistory, "ｺﾏﾝﾄﾞ履歴(&H)\tShift+F2"},
+    {kCmSymbolExtension, "ｼﾝﾎﾞﾙ拡張(&S)\tShift+F6"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem kCodePopup[] = {
-    {kCmSourceDisasmSwitch, "ｿｰｽ/ｱｾﾝﾌﾞﾗ切替(&S)\tF3"}, {kCmLineNumber, "行番号指定(&L)..."},
-    {kCmModule, "ﾓｼﾞｭｰﾙ一覧(&M)...\tF1"},             {kCmCodeTop, "先頭(&T)"},
-    {kCmCodeBottom, "末尾(&B)"},                       {kCmCodePc, "PC位置(&P)"},
+    {kCmSourceDisasmSwitch, "ｿｰｽ/ｱｾﾝﾌﾞﾗ切替(&S)\tF3"},
+    {kCmLineNumber, "行番号指定(&L)..."},
+    {kCmModule, "ﾓｼﾞｭｰﾙ一覧(&M)...\tF1"},
+    {kCmCodeTop, "先頭(&T)"},
+    {kCmCodeBottom, "末尾(&B)"},
+    {kCmCodePc, "PC位置(&P)"},
     {0, nullptr},
-    {kCmFixFile, "ﾌｧｲﾙ固定(&F)"},  {kCmFixFunction, "関数固定(&N)"}, {kCmFlip, "ﾌﾘｯﾌﾟ(&I)"},
+    {kCmFixFile, "ﾌｧｲﾙ固定(&F)"},
+    {kCmFixFunction, "関数固定(&N)"},
+    {kCmFlip, "ﾌﾘｯﾌﾟ(&I)"},
     {0, nullptr},
     {kCmCome, "ｶｰｿﾙ位置まで実行(&C)\tF7"},
-    {kCmAddWatch, "ｳｫｯﾁに追加(&W)\tCtrl+F7"},  {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6"},
+    {kCmAddWatch, "ｳｫｯﾁに追加(&W)\tCtrl+F7"},
+    {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6"},
     {kMenuEnd, nullptr},
 };
 
 const MenuItem* const kPopupTables[kDebugWindowCount] = {
-    kWatchPopup, kMemoryPopup, kRegisterPopup, kStackPopup, kLocalPopup,
-    kBacktracePopup, kBreakPopup, kMemoPopup, kTracePopup, kInspectPopup,
-    kIoPopup, kCommandPopup, kCodePopup, kCodePopup,
+    kWatchPopup, kMemoryPopup, kRegisterPopup, kStackPopup, kLocalPopup,   kBacktracePopup, kBreakPopup,
+    kMemoPopup,  kTracePopup,  kInspectPopup,  kIoPopup,    kCommandPopup, kCodePopup,      kCodePopup,
 };
 
-YMDIFrame* MainFrame() {
-  auto* app = dynamic_cast<YWinApp*>(QCoreApplication::instance());
-  return app ? app->GetMainWindow() : nullptr;
+YMDIFrame* MainFrame()
+{
+    auto* app = dynamic_cast<YWinApp*>(QCoreApplication::instance());
+    return app ? app->GetMainWindow() : nullptr;
 }
 
 // The frame a menu works for: its own, or the application's main frame.
 YMDIFrame* CommandFrame(const QPointer<YMDIFrame>& own) { return own ? own.data() : MainFrame(); }
 
 // The enablers' answers for the menu's items, asked as it opens.
-void AskEnablers(QMenu* menu, YMDIFrame* frame) {
-  for (QAction* action : menu->actions()) {
-    uint16_t id = static_cast<uint16_t>(action->data().toUInt());
-    if (id == 0 || !frame) continue;
-    CommandEvent event{id, CommandEvent::Enable};
-    bool answered = frame->Dispatch(event);
-    action->setEnabled(answered && event.Enabled);
-    action->setCheckable(event.Checked);
-    action->setChecked(event.Checked);
-  }
+void AskEnablers(QMenu* menu, YMDIFrame* frame)
+{
+    for (QAction* action : menu->actions()) {
+        uint16_t id = static_cast<uint16_t>(action->data().toUInt());
+        if (id == 0 || !frame)
+            continue;
+        CommandEvent event{id, CommandEvent::Enable};
+        bool answered = frame->Dispatch(event);
+        action->setEnabled(answered && event.Enabled);
+        action->setCheckable(event.Checked);
+        action->setChecked(event.Checked);
+    }
 }
 
 // An item's hint is its status tip, which the frame shows as the item is
@@ -274,92 +303,117 @@ void AskEnablers(QMenu* menu, YMDIFrame* frame) {
 // not open from the frame's menu bar stops at the menu: it goes on to the
 // main frame.
 class StatusTipToFrame : public QObject {
- public:
-  explicit StatusTipToFrame(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
+public:
+    explicit StatusTipToFrame(QMenu* menu)
+        : QObject(menu)
+    {
+        menu->installEventFilter(this);
+    }
 
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::StatusTip) return false;
-    YMDIFrame* frame = MainFrame();
-    return frame && QCoreApplication::sendEvent(frame, event);
-  }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::StatusTip)
+            return false;
+        YMDIFrame* frame = MainFrame();
+        return frame && QCoreApplication::sendEvent(frame, event);
+    }
 };
 
 void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame);
 
-QMenu* BuildMenu(const char* title, const MenuItem* items, QWidget* parent, QPointer<YMDIFrame> frame) {
-  auto* menu = new QMenu(QString::fromUtf8(title), parent);
-  FillMenu(menu, items, frame);
-  new StatusTipToFrame(menu);
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] {
-    YMDIFrame* target = CommandFrame(frame);
-    AskEnablers(menu, target);
-    if (target) target->EvInitMenuPopup(menu);
-  });
-  QObject::connect(menu, &QMenu::aboutToHide, menu, [] {
-    if (MainStatusBar) MainStatusBar->SetHintText(nullptr);
-  });
-  return menu;
+QMenu* BuildMenu(const char* title, const MenuItem* items, QWidget* parent, QPointer<YMDIFrame> frame)
+{
+    auto* menu = new QMenu(QString::fromUtf8(title), parent);
+    FillMenu(menu, items, frame);
+    new StatusTipToFrame(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] {
+        YMDIFrame* target = CommandFrame(frame);
+        AskEnablers(menu, target);
+        if (target)
+            target->EvInitMenuPopup(menu);
+    });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [] {
+        if (MainStatusBar)
+            MainStatusBar->SetHintText(nullptr);
+    });
+    return menu;
 }
 
-void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame) {
-  for (const MenuItem* item = items; item->Id != kMenuEnd; ++item) {
-    if (item->Id == kMenuInclude) {
-      FillMenu(menu, item->Submenu, frame);
-    } else if (item->Submenu) {
-      menu->addMenu(BuildMenu(item->Text, item->Submenu, menu, frame));
-    } else if (item->Id == 0) {
-      menu->addSeparator();
-    } else {
-      QAction* action = menu->addAction(QString::fromUtf8(item->Text));
-      uint16_t id = item->Id;
-      action->setData(id);
-      char hint[256];
-      if (CommandHintText(id, hint, sizeof hint)) action->setStatusTip(SjisToQString(hint));
-      QObject::connect(action, &QAction::triggered, menu, [frame, id] {
-        if (YMDIFrame* target = CommandFrame(frame)) target->ProcessCommand(id);
-      });
+void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame)
+{
+    for (const MenuItem* item = items; item->Id != kMenuEnd; ++item) {
+        if (item->Id == kMenuInclude) {
+            FillMenu(menu, item->Submenu, frame);
+        } else if (item->Submenu) {
+            menu->addMenu(BuildMenu(item->Text, item->Submenu, menu, frame));
+        } else if (item->Id == 0) {
+            menu->addSeparator();
+        } else {
+            QAction* action = menu->addAction(QString::fromUtf8(item->Text));
+            uint16_t id = item->Id;
+            action->setData(id);
+            char hint[256];
+            if (CommandHintText(id, hint, sizeof hint))
+                action->setStatusTip(SjisToQString(hint));
+            QObject::connect(action, &QAction::triggered, menu, [frame, id] {
+                if (YMDIFrame* target = CommandFrame(frame))
+                    target->ProcessCommand(id);
+            });
+        }
     }
-  }
 }
 
 // A pop-up menu once built lives as long as the frame it was made for.
-QMenu* KeptPopup(QPointer<QMenu>& kept, const MenuItem* items) {
-  if (!kept) kept = BuildMenu("", items, MainFrame(), nullptr);
-  return kept;
+QMenu* KeptPopup(QPointer<QMenu>& kept, const MenuItem* items)
+{
+    if (!kept)
+        kept = BuildMenu("", items, MainFrame(), nullptr);
+    return kept;
 }
 
-}  // namespace
+}   // namespace
 
-void InstallMainMenu(YMDIFrame& frame) {
-  QMenuBar* bar = frame.menuBar();
-  for (const MenuItem* item = kMainMenu; item->Id != kMenuEnd; ++item)
-    bar->addMenu(BuildMenu(item->Text, item->Submenu, bar, &frame));
+void InstallMainMenu(YMDIFrame& frame)
+{
+    QMenuBar* bar = frame.menuBar();
+    for (const MenuItem* item = kMainMenu; item->Id != kMenuEnd; ++item)
+        bar->addMenu(BuildMenu(item->Text, item->Submenu, bar, &frame));
 }
 
-QMenu* WindowPopupMenu(uint16_t kind) {
-  static QPointer<QMenu> popups[kDebugWindowCount];
-  if (kind >= kDebugWindowCount) return nullptr;
-  return KeptPopup(popups[kind], kPopupTables[kind]);
+QMenu* WindowPopupMenu(uint16_t kind)
+{
+    static QPointer<QMenu> popups[kDebugWindowCount];
+    if (kind >= kDebugWindowCount)
+        return nullptr;
+    return KeptPopup(popups[kind], kPopupTables[kind]);
 }
 
-QMenu* RunPopupMenu() {
-  static QPointer<QMenu> popup;
-  return KeptPopup(popup, kRunMenu);
+QMenu* RunPopupMenu()
+{
+    static QPointer<QMenu> popup;
+    return KeptPopup(popup, kRunMenu);
 }
 
-void SetMenuItemText(QMenu* menu, uint16_t id, unsigned stringId) {
-  char text[256];
-  if (LoadStringResource(stringId, text, sizeof text) == 0) return;
-  for (QAction* action : menu->actions())
-    if (action->data().toUInt() == id) action->setText(SjisToQString(text));
+void SetMenuItemText(QMenu* menu, uint16_t id, unsigned stringId)
+{
+    char text[256];
+    if (LoadStringResource(stringId, text, sizeof text) == 0)
+        return;
+    for (QAction* action : menu->actions())
+        if (action->data().toUInt() == id)
+            action->setText(SjisToQString(text));
 }
 
-bool CommandHintText(uint16_t id, char* text, int size, const char** caption) {
-  if (caption) *caption = nullptr;
-  if (LoadStringResource(id, text, size) == 0) return false;
-  if (char* lineFeed = std::strchr(text, '\n')) {
-    *lineFeed = 0;
-    if (caption) *caption = lineFeed + 1;
-  }
-  return true;
+bool CommandHintText(uint16_t id, char* text, int size, const char** caption)
+{
+    if (caption)
+        *caption = nullptr;
+    if (LoadStringResource(id, text, size) == 0)
+        return false;
+    if (char* lineFeed = std::strchr(text, '\n')) {
+        *lineFeed = 0;
+        if (caption)
+            *caption = lineFeed + 1;
+    }
+    return true;
 }

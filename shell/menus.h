@@ -14,9 +14,9 @@ class YMDIFrame;
 // Submenu, kMenuEnd ends the table; an item with a Submenu opens it. The text is UTF-8;
 // after a tab comes the key the item shows (the windows handle the keys).
 struct MenuItem {
-  uint16_t Id;
-  const char* Text;
-  const MenuItem* Submenu = nullptr;
+    uint16_t Id;
+    const char* Text;
+    const MenuItem* Submenu = nullptr;
 };
 constexpr uint16_t kMenuEnd = 0xFFFF, kMenuInclude = 0xFFFE;
 

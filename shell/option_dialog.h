@@ -12,29 +12,29 @@
 struct DialogHandler;
 
 class TOptDialog : public QDialog {
- public:
-  // A template without a form gives an empty dialog (it cancels at once).
-  TOptDialog(QWidget* parent, int resource, const DialogHandler* handler, void* context);
+public:
+    // A template without a form gives an empty dialog (it cancels at once).
+    TOptDialog(QWidget* parent, int resource, const DialogHandler* handler, void* context);
 
-  static bool HasForm(int resource);
-  QWidget* Control(int id) const;
-  // Centres over the frame and runs modally (or through DialogTestHook);
-  // the result the engine ended it with.
-  int Run();
+    static bool HasForm(int resource);
+    QWidget* Control(int id) const;
+    // Centres over the frame and runs modally (or through DialogTestHook);
+    // the result the engine ended it with.
+    int Run();
 
- protected:
-  // Esc and the close box are the Cancel button.
-  void reject() override;
+protected:
+    // Esc and the close box are the Cancel button.
+    void reject() override;
 
- private:
-  void FindControls();
-  void Notify(int id, int notification);
+private:
+    void FindControls();
+    void Notify(int id, int notification);
 
-  const DialogHandler* Handler;
-  void* Context;
-  bool Formed = false;
-  std::map<int, QWidget*> Controls;
-  QWidget* Missing;   // stands in for a control the template lacks: calls for it do nothing
+    const DialogHandler* Handler;
+    void* Context;
+    bool Formed = false;
+    std::map<int, QWidget*> Controls;
+    QWidget* Missing;   // stands in for a control the template lacks: calls for it do nothing
 };
 
 // Makes the engine's option dialogs these.

@@ -9,13 +9,21 @@
 
 // Sections.
 enum LayoutSection : uint16_t {
-  SectionSys = 0, SectionUser1 = 1, SectionUser2 = 2, SectionUser3 = 3, SectionBrk = 4,
-  SectionOpt = 5, SectionDir = 6, SectionPrj = 7, SectionTrc = 8, SectionEnd = 9,
+    SectionSys = 0,
+    SectionUser1 = 1,
+    SectionUser2 = 2,
+    SectionUser3 = 3,
+    SectionBrk = 4,
+    SectionOpt = 5,
+    SectionDir = 6,
+    SectionPrj = 7,
+    SectionTrc = 8,
+    SectionEnd = 9,
 };
-constexpr uint16_t kLayoutReload = 0x100;  // re-place the windows
+constexpr uint16_t kLayoutReload = 0x100;   // re-place the windows
 
-extern uint16_t ResizeMode;       // 1: windows keep their proportional place
-extern uint16_t SavedHintMode;    // 1 when the bars showed hints on press
+extern uint16_t ResizeMode;      // 1: windows keep their proportional place
+extern uint16_t SavedHintMode;   // 1 when the bars showed hints on press
 extern uint16_t DecimalRadixFlag;
 extern uint16_t IOWindowOptions;
 extern uint16_t IOSplitterPosition;

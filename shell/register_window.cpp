@@ -37,96 +37,115 @@ const Entry kRegisterResponses[] = {
 constexpr uint32_t kSteppedLines = 33;
 constexpr uint32_t kPcLine = 32;
 
-}  // namespace
+}   // namespace
 
 TRegWindow::TRegWindow(QMdiArea* parent, const char* title)
-    : TSubWindow(parent, title, KindRegister), CursorText(new char[kLineWorkSize]()) {
-  setObjectName(GetClassName());
-  TotalLines = static_cast<uint32_t>(RegWinLayout());
+    : TSubWindow(parent, title, KindRegister)
+    , CursorText(new char[kLineWorkSize]())
+{
+    setObjectName(GetClassName());
+    TotalLines = static_cast<uint32_t>(RegWinLayout());
 }
 
-bool TRegWindow::Find(CommandEvent& event) {
-  return SearchResponseTable(*this, kRegisterResponses, event) || TSubWindow::Find(event);
+bool TRegWindow::Find(CommandEvent& event)
+{
+    return SearchResponseTable(*this, kRegisterResponses, event) || TSubWindow::Find(event);
 }
 
-int TRegWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
-  if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
-  char work[kLineWorkSize];
-  RegWinFormatLine(work, static_cast<int>(line));
-  CopyLineText(buffer, size, work);
-  if (row != CursorRow) return kLineNormal;
-  std::snprintf(CursorText.get(), kLineWorkSize, "%s", work);
-  return kLineCursor;
+int TRegWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size)
+{
+    if (TSubWindow::GetLine(row, line, buffer, size))
+        return kLineNormal;
+    char work[kLineWorkSize];
+    RegWinFormatLine(work, static_cast<int>(line));
+    CopyLineText(buffer, size, work);
+    if (row != CursorRow)
+        return kLineNormal;
+    std::snprintf(CursorText.get(), kLineWorkSize, "%s", work);
+    return kLineCursor;
 }
 
-void TRegWindow::Update(int) {
-  TotalLines = static_cast<uint32_t>(RegWinLayout());
-  TSubWindow::Update(1);
+void TRegWindow::Update(int)
+{
+    TotalLines = static_cast<uint32_t>(RegWinLayout());
+    TSubWindow::Update(1);
 }
 
 void TRegWindow::ActivateRow(uint16_t, const QPoint&) { CmChange(); }
 
-void TRegWindow::CmChange() {
-  uint32_t line = 0;
-  if (!RequireTargetStopped() || !CeChange() || !SelectedListLine(&line)) return;
-  if (RegWinLineAction(nullptr, kRegWinChange, static_cast<int>(line)) == 0) {
-    SystemBeep();
-    return;
-  }
-  ShowEdit(line);
+void TRegWindow::CmChange()
+{
+    uint32_t line = 0;
+    if (!RequireTargetStopped() || !CeChange() || !SelectedListLine(&line))
+        return;
+    if (RegWinLineAction(nullptr, kRegWinChange, static_cast<int>(line)) == 0) {
+        SystemBeep();
+        return;
+    }
+    ShowEdit(line);
 }
 
-void TRegWindow::StepSelected(int action) {
-  uint32_t line = 0;
-  if (!RequireTargetStopped()) return;
-  // The line the enabler offered the command for, checked again: the
-  // highlight may have moved since the menu opened.
-  if (!CeStep() || !SelectedListLine(&line)) return;
-  if (RegWinLineAction(nullptr, action, static_cast<int>(line)) == 0) {
-    SystemBeep();
-    return;
-  }
-  ShowEdit(line);
+void TRegWindow::StepSelected(int action)
+{
+    uint32_t line = 0;
+    if (!RequireTargetStopped())
+        return;
+    // The line the enabler offered the command for, checked again: the
+    // highlight may have moved since the menu opened.
+    if (!CeStep() || !SelectedListLine(&line))
+        return;
+    if (RegWinLineAction(nullptr, action, static_cast<int>(line)) == 0) {
+        SystemBeep();
+        return;
+    }
+    ShowEdit(line);
 }
 
-void TRegWindow::ShowEdit(uint32_t line) {
-  // The cursor row at once, so that the next step finds its highlight
-  // before the window's repaint; the locals, the frames and the stack words
-  // may live in the register.
-  RedrawCursorMove(CursorRow, TopLine);
-  ShowTargetEdit();
-  // A new PC moves the code window's PC line.
-  if (line == kPcLine) RedrawEngineScreen();
+void TRegWindow::ShowEdit(uint32_t line)
+{
+    // The cursor row at once, so that the next step finds its highlight
+    // before the window's repaint; the locals, the frames and the stack words
+    // may live in the register.
+    RedrawCursorMove(CursorRow, TopLine);
+    ShowTargetEdit();
+    // A new PC moves the code window's PC line.
+    if (line == kPcLine)
+        RedrawEngineScreen();
 }
 
-
-void TRegWindow::ToggleAndRecount(uint16_t bit, bool requireStopped) {
-  if (requireStopped && !RequireTargetStopped()) return;
-  RegisterWindowFlags ^= bit;
-  Update(1);
+void TRegWindow::ToggleAndRecount(uint16_t bit, bool requireStopped)
+{
+    if (requireStopped && !RequireTargetStopped())
+        return;
+    RegisterWindowFlags ^= bit;
+    Update(1);
 }
 
 bool TRegWindow::CeChange() const { return TargetStopped() && CursorText[0] != '\0'; }
 
 // The FPU section is never offered; while a project file has it on, the
 // registers are loaded for its lines.
-bool TRegWindow::CeFpu() const {
-  if (Flags() & kRegisterFlagFpu) LoadFpuRegistersStub();
-  return false;
+bool TRegWindow::CeFpu() const
+{
+    if (Flags() & kRegisterFlagFpu)
+        LoadFpuRegistersStub();
+    return false;
 }
 
-bool TRegWindow::CeStep() const {
-  uint32_t line = 0;
-  return TargetStopped() && SelectedListLine(&line) && line < kSteppedLines;
+bool TRegWindow::CeStep() const
+{
+    uint32_t line = 0;
+    return TargetStopped() && SelectedListLine(&line) && line < kSteppedLines;
 }
 
-
-QMenu* TRegWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point) {
-  QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
-  if (!menu) return nullptr;
-  for (QAction* action : menu->actions())
-    if (action->data().toUInt() == kCmFpuPrecision)
-      action->setText(QString::fromUtf8(RegisterWindowFlags & kRegisterFlagDouble ? kToSingleText
-                                                                                  : kToDoubleText));
-  return menu;
+QMenu* TRegWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point)
+{
+    QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
+    if (!menu)
+        return nullptr;
+    for (QAction* action : menu->actions())
+        if (action->data().toUInt() == kCmFpuPrecision)
+            action->setText(
+                QString::fromUtf8(RegisterWindowFlags & kRegisterFlagDouble ? kToSingleText : kToDoubleText));
+    return menu;
 }

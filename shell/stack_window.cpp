@@ -12,24 +12,26 @@ const Entry kStackResponses[] = {
     {kCmStackAddress, &TStackWindow::CmAddress, &TStackWindow::CeStopped, &TStackWindow::IsAddress},
 };
 
-}  // namespace
+}   // namespace
 
 TStackWindow::TStackWindow(QMdiArea* parent, const char* title)
-    : TSubWindow(parent, title, KindStack) {
-  setObjectName(GetClassName());
-  TotalLines = kStackWindowLines;
+    : TSubWindow(parent, title, KindStack)
+{
+    setObjectName(GetClassName());
+    TotalLines = kStackWindowLines;
 }
 
-bool TStackWindow::Find(CommandEvent& event) {
-  return SearchResponseTable(*this, kStackResponses, event) || TSubWindow::Find(event);
+bool TStackWindow::Find(CommandEvent& event)
+{
+    return SearchResponseTable(*this, kStackResponses, event) || TSubWindow::Find(event);
 }
 
-int TStackWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size) {
-  if (TSubWindow::GetLine(row, line, buffer, size)) return kLineNormal;
-  char work[kLineWorkSize];
-  FormatStackLine(work, static_cast<int16_t>(line));
-  CopyLineText(buffer, size, work);
-  return row == CursorRow ? kLineCursor : kLineNormal;
+int TStackWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size)
+{
+    if (TSubWindow::GetLine(row, line, buffer, size))
+        return kLineNormal;
+    char work[kLineWorkSize];
+    FormatStackLine(work, static_cast<int16_t>(line));
+    CopyLineText(buffer, size, work);
+    return row == CursorRow ? kLineCursor : kLineNormal;
 }
-
-

@@ -2,8 +2,9 @@
 
 #include <QFile>
 
-QIcon DebuggerIcon(uint16_t id) {
-  Q_INIT_RESOURCE(icons);  // the resources live in a static library
-  QString path = QString(":/icons/%1.xpm").arg(id);
-  return QFile::exists(path) ? QIcon(path) : QIcon();
+QIcon DebuggerIcon(uint16_t id)
+{
+    Q_INIT_RESOURCE(icons);   // the resources live in a static library
+    QString path = QString(":/icons/%1.xpm").arg(id);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
 }

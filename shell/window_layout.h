@@ -11,14 +11,14 @@
 
 #pragma pack(push, 1)
 struct WindowLayoutRecord {
-  int32_t left, top, right, bottom;  // MDI-client coordinates (frame: screen)
-  uint8_t show;                      // 0 normal, 1 minimised, 2 maximised, 4 placement pending
-  uint8_t zOrder;                    // 1-13, 13 = most recently active; 0 = never saved
-  uint8_t resizeFlag;
-  COLORREF colours[3];               // C0 background, C1 text, C2 highlight
-  int32_t lfHeight, lfWidth, lfWeight;
-  uint8_t lfItalic, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily, lfCharSet;
-  char faceName[32];
+    int32_t left, top, right, bottom;   // MDI-client coordinates (frame: screen)
+    uint8_t show;                       // 0 normal, 1 minimised, 2 maximised, 4 placement pending
+    uint8_t zOrder;                     // 1-13, 13 = most recently active; 0 = never saved
+    uint8_t resizeFlag;
+    COLORREF colours[3];   // C0 background, C1 text, C2 highlight
+    int32_t lfHeight, lfWidth, lfWeight;
+    uint8_t lfItalic, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily, lfCharSet;
+    char faceName[32];
 };
 #pragma pack(pop)
 
@@ -30,8 +30,9 @@ constexpr uint16_t kClientLayoutKind = 15;
 extern WindowLayoutRecord WindowLayoutTable[kWindowKindCount];
 
 // The record's window rectangle.
-inline QRect LayoutRect(const WindowLayoutRecord& record) {
-  return QRect(QPoint(record.left, record.top), QPoint(record.right - 1, record.bottom - 1));
+inline QRect LayoutRect(const WindowLayoutRecord& record)
+{
+    return QRect(QPoint(record.left, record.top), QPoint(record.right - 1, record.bottom - 1));
 }
 
 // The logical font of a layout record, and the record's font fields from one.

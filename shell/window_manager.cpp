@@ -15,8 +15,8 @@ constexpr uint32_t kStopWaitMilliseconds = 10000;
 constexpr uint8_t kEndOfKinds = 0xFF;
 
 struct RunCommandRow {
-  uint16_t keyCode;
-  uint16_t modifiers;
+    uint16_t keyCode;
+    uint16_t modifiers;
 };
 
 // RunCommandCode 1-7: step, trace, go, force break (Esc), come, return, breakpoint.
@@ -25,74 +25,94 @@ const RunCommandRow kRunCommands[] = {
 };
 constexpr uint16_t kForceBreak = 4;
 
-}  // namespace
+}   // namespace
 
-void ActivateWindowKind(uint16_t kind) {
-  TVDWindow* window = kind < kDebugWindowCount ? DebugWindowTable[kind] : nullptr;
-  if (window == nullptr) return;
-  if (window->IsIconic()) window->EvSysCommand(SC_RESTORE);
-  else if (window->IsActive()) window->EvSysCommand(SC_MINIMIZE);
-  else window->BringToTop();
-  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
-  if (active) active->SelectionState = kSelectNone;
+void ActivateWindowKind(uint16_t kind)
+{
+    TVDWindow* window = kind < kDebugWindowCount ? DebugWindowTable[kind] : nullptr;
+    if (window == nullptr)
+        return;
+    if (window->IsIconic())
+        window->EvSysCommand(SC_RESTORE);
+    else if (window->IsActive())
+        window->EvSysCommand(SC_MINIMIZE);
+    else
+        window->BringToTop();
+    TVDWindow* active = DebugWindowTable[ActiveWindowKind];
+    if (active)
+        active->SelectionState = kSelectNone;
 }
 
-void CycleDebuggerWindow(int backward) {
-  if (ActiveWindowKind == KindInspect) return;
-  int kind = ActiveWindowKind;
-  for (int step = 0; step < kDebugWindowCount; ++step) {
-    kind = (kind + (backward ? kDebugWindowCount - 1 : 1)) % kDebugWindowCount;
-    TVDWindow* window = DebugWindowTable[kind];
-    if (kind == KindInspect || window == nullptr || window->IsIconic()) continue;
-    window->BringToTop();
-    window->SelectionState = kSelectNone;
-    return;
-  }
+void CycleDebuggerWindow(int backward)
+{
+    if (ActiveWindowKind == KindInspect)
+        return;
+    int kind = ActiveWindowKind;
+    for (int step = 0; step < kDebugWindowCount; ++step) {
+        kind = (kind + (backward ? kDebugWindowCount - 1 : 1)) % kDebugWindowCount;
+        TVDWindow* window = DebugWindowTable[kind];
+        if (kind == KindInspect || window == nullptr || window->IsIconic())
+            continue;
+        window->BringToTop();
+        window->SelectionState = kSelectNone;
+        return;
+    }
 }
 
-void ToggleMaximizeActive() {
-  TVDWindow* active = DebugWindowTable[ActiveWindowKind];
-  if (active == nullptr) return;
-  if (active->IsZoomed()) active->Restore();
-  else active->Maximize();
+void ToggleMaximizeActive()
+{
+    TVDWindow* active = DebugWindowTable[ActiveWindowKind];
+    if (active == nullptr)
+        return;
+    if (active->IsZoomed())
+        active->Restore();
+    else
+        active->Maximize();
 }
 
-void CloseTransientInspect() {
-  if (WatchReturnKind != 0 || InspectOpenGuard || InspectWindowChain == nullptr) return;
-  InspectWindowChain->Destroy();
+void CloseTransientInspect()
+{
+    if (WatchReturnKind != 0 || InspectOpenGuard || InspectWindowChain == nullptr)
+        return;
+    InspectWindowChain->Destroy();
 }
 
-void PostRunCommand(uint16_t code) {
-  EngineInputMailbox.KeyModifierBits = 0;
-  if (code & 0x8000) {
-    EngineInputMailbox.EngineKeyCode = code;
-  } else if (code == kForceBreak) {
-    if (ExecStateCode == ExecState::kGoRunning) ExecStateCode = ExecState::kStopWanted;
-    EngineInputMailbox.EngineKeyCode = 0;
-    EngineInputMailbox.character = 0x1B;
-  } else if (code >= 1 && code <= 7) {
-    EngineInputMailbox.EngineKeyCode = kRunCommands[code - 1].keyCode;
-    EngineInputMailbox.KeyModifierBits = kRunCommands[code - 1].modifiers;
-  }
-  // The command runs at the current code window's next timer message, after
-  // the caller has returned.
-  if (CurrentCodeWindow) CurrentCodeWindow->PostTimer(0);
-}
-
-void WaitWhileTargetRuns() {
-  uint32_t start = GetTickCountMs();
-  // The engine polls with the running-target wait state during long commands
-  // and command files too; only a target that really runs gets the Esc.
-  // Each round must resume the engine; when it cannot be resumed now (an
-  // error or a request is pending) waiting would only freeze the interface.
-  while ((EngineWaitState & 8) && (RunState & 1) && CurrentCodeWindow && EngineResumable() &&
-         FatalExitFlags == 0) {
-    EngineInputMailbox.character = 0x1B;
-    EngineInputMailbox.EngineKeyCode = 0;
+void PostRunCommand(uint16_t code)
+{
     EngineInputMailbox.KeyModifierBits = 0;
-    CurrentCodeWindow->ExecuteEngine();
-    if (ExecStateCode == ExecState::kGoRunning) ExecStateCode = ExecState::kStopWanted;
-    if (GetTickCountMs() - start > kStopWaitMilliseconds) break;
-  }
-  StatusPollHold = 0;
+    if (code & 0x8000) {
+        EngineInputMailbox.EngineKeyCode = code;
+    } else if (code == kForceBreak) {
+        if (ExecStateCode == ExecState::kGoRunning)
+            ExecStateCode = ExecState::kStopWanted;
+        EngineInputMailbox.EngineKeyCode = 0;
+        EngineInputMailbox.character = 0x1B;
+    } else if (code >= 1 && code <= 7) {
+        EngineInputMailbox.EngineKeyCode = kRunCommands[code - 1].keyCode;
+        EngineInputMailbox.KeyModifierBits = kRunCommands[code - 1].modifiers;
+    }
+    // The command runs at the current code window's next timer message, after
+    // the caller has returned.
+    if (CurrentCodeWindow)
+        CurrentCodeWindow->PostTimer(0);
+}
+
+void WaitWhileTargetRuns()
+{
+    uint32_t start = GetTickCountMs();
+    // The engine polls with the running-target wait state during long commands
+    // and command files too; only a target that really runs gets the Esc.
+    // Each round must resume the engine; when it cannot be resumed now (an
+    // error or a request is pending) waiting would only freeze the interface.
+    while ((EngineWaitState & 8) && (RunState & 1) && CurrentCodeWindow && EngineResumable() && FatalExitFlags == 0) {
+        EngineInputMailbox.character = 0x1B;
+        EngineInputMailbox.EngineKeyCode = 0;
+        EngineInputMailbox.KeyModifierBits = 0;
+        CurrentCodeWindow->ExecuteEngine();
+        if (ExecStateCode == ExecState::kGoRunning)
+            ExecStateCode = ExecState::kStopWanted;
+        if (GetTickCountMs() - start > kStopWaitMilliseconds)
+            break;
+    }
+    StatusPollHold = 0;
 }

@@ -11,34 +11,38 @@
 #include "shell/response_table.h"
 
 class YEditFile : public QPlainTextEdit {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // The class library's arguments; only the file name is used (empty: an
-  // untitled editor that never reads or writes).
-  YEditFile(QWidget* parent, int id, const char* text, int x, int y, int width, int height,
-            const char* fileName, void* module = nullptr);
+public:
+    // The class library's arguments; only the file name is used (empty: an
+    // untitled editor that never reads or writes).
+    YEditFile(QWidget* parent, int id, const char* text, int x, int y, int width, int height, const char* fileName,
+              void* module = nullptr);
 
-  const std::string& FileName() const { return Name; }
-  bool IsModified() const { return document()->isModified(); }
-  // Reads the file into the editor; false (and the editor empty) when it
-  // cannot be read.
-  bool Read();
-  // Writes the text to the file; false when it could not be written (the
-  // text stays modified).
-  bool Save();
-  virtual bool Find(CommandEvent& event);
+    const std::string& FileName() const { return Name; }
+    bool IsModified() const { return document()->isModified(); }
+    // Reads the file into the editor; false (and the editor empty) when it
+    // cannot be read.
+    bool Read();
+    // Writes the text to the file; false when it could not be written (the
+    // text stays modified).
+    bool Save();
+    virtual bool Find(CommandEvent& event);
 
-  void CmEditUndo() { undo(); }
-  void CmEditCut() { cut(); }
-  void CmEditCopy() { copy(); }
-  void CmEditPaste() { paste(); }
-  void CmEditDelete() { textCursor().removeSelectedText(); }
-  void CmEditClearAll() { selectAll(); textCursor().removeSelectedText(); }
-  bool CeUndo() const { return document()->isUndoAvailable(); }
-  bool CeSelection() const { return textCursor().hasSelection(); }
-  bool CePaste() const { return canPaste(); }
+    void CmEditUndo() { undo(); }
+    void CmEditCut() { cut(); }
+    void CmEditCopy() { copy(); }
+    void CmEditPaste() { paste(); }
+    void CmEditDelete() { textCursor().removeSelectedText(); }
+    void CmEditClearAll()
+    {
+        selectAll();
+        textCursor().removeSelectedText();
+    }
+    bool CeUndo() const { return document()->isUndoAvailable(); }
+    bool CeSelection() const { return textCursor().hasSelection(); }
+    bool CePaste() const { return canPaste(); }
 
- private:
-  std::string Name;
+private:
+    std::string Name;
 };

@@ -40,178 +40,178 @@ constexpr uint16_t MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CON
 
 // Scroll-bar codes of EvVScroll.
 enum ScrollCode : uint16_t {
-  SB_LINEUP = 0,
-  SB_LINEDOWN = 1,
-  SB_PAGEUP = 2,
-  SB_PAGEDOWN = 3,
-  SB_THUMBPOSITION = 4,
-  SB_THUMBTRACK = 5,
-  SB_TOP = 6,
-  SB_BOTTOM = 7,
-  SB_ENDSCROLL = 8,
+    SB_LINEUP = 0,
+    SB_LINEDOWN = 1,
+    SB_PAGEUP = 2,
+    SB_PAGEDOWN = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_BOTTOM = 7,
+    SB_ENDSCROLL = 8,
 };
 
 // Marks a key or mouse message as being handled, so that KeyState reads
 // its modifiers: the debugger windows' own messages, and those of a child
 // control that hands keys to its window (the memo's editor).
 struct InputMessageScope {
-  explicit InputMessageScope(Qt::KeyboardModifiers modifiers);
-  ~InputMessageScope();
+    explicit InputMessageScope(Qt::KeyboardModifiers modifiers);
+    ~InputMessageScope();
 };
 
 class YMDIChild : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  struct CreateAttributes {
-    int X = 0, Y = 0, W = 300, H = 200;
-    uint32_t Style = 0;
-  };
+public:
+    struct CreateAttributes {
+        int X = 0, Y = 0, W = 300, H = 200;
+        uint32_t Style = 0;
+    };
 
-  YMDIChild(QMdiArea* parent, const char* title, QWidget* clientWindow = nullptr);
-  ~YMDIChild() override;
+    YMDIChild(QMdiArea* parent, const char* title, QWidget* clientWindow = nullptr);
+    ~YMDIChild() override;
 
-  // Makes the window: its sub-window in the client, then EvCreate.
-  void Create();
-  // WM_DESTROY, then the window goes (deleted once the current message is
-  // handled).
-  void Destroy();
-  bool IsDestroyed() const { return Destroyed; }
-  QMdiSubWindow* SubWindow() const { return Frame; }
-  QMdiArea* ClientArea() const { return Client; }
-  CreateAttributes Attr;
+    // Makes the window: its sub-window in the client, then EvCreate.
+    void Create();
+    // WM_DESTROY, then the window goes (deleted once the current message is
+    // handled).
+    void Destroy();
+    bool IsDestroyed() const { return Destroyed; }
+    QMdiSubWindow* SubWindow() const { return Frame; }
+    QMdiArea* ClientArea() const { return Client; }
+    CreateAttributes Attr;
 
-  void SetCaption(const char* title);  // Shift-JIS
-  void SetIcon(const QIcon& icon);
-  bool IsIconic() const;
-  bool IsZoomed() const;
-  bool IsActive() const;
-  void BringToTop();
-  // Scrolls the client until the window shows in it, as far as it fits.
-  void ScrollIntoView();
-  void Minimize();
-  void Maximize();
-  void Restore();
-  void Hide();
-  // The window rectangle in the client's coordinates, and moving it there.
-  QRect WindowRect() const;
-  void MoveWindow(const QRect& rect);
-  // Client coordinates of this window to those of the MDI client.
-  QPoint MapToClientArea(const QPoint& point) const;
+    void SetCaption(const char* title);   // Shift-JIS
+    void SetIcon(const QIcon& icon);
+    bool IsIconic() const;
+    bool IsZoomed() const;
+    bool IsActive() const;
+    void BringToTop();
+    // Scrolls the client until the window shows in it, as far as it fits.
+    void ScrollIntoView();
+    void Minimize();
+    void Maximize();
+    void Restore();
+    void Hide();
+    // The window rectangle in the client's coordinates, and moving it there.
+    QRect WindowRect() const;
+    void MoveWindow(const QRect& rect);
+    // Client coordinates of this window to those of the MDI client.
+    QPoint MapToClientArea(const QPoint& point) const;
 
-  // Surface and invalidation.
-  QImage& Surface() { return SurfaceImage; }
-  void ShowSurface(const QRect& rect = QRect());
-  void InvalidateRect(const QRect& rect);
-  void Invalidate() { InvalidateRect(rect()); }
-  // Paints what is invalid now (at the next event while a resize runs).
-  void UpdateWindow();
-  void ValidateRect(const QRect& rect);
+    // Surface and invalidation.
+    QImage& Surface() { return SurfaceImage; }
+    void ShowSurface(const QRect& rect = QRect());
+    void InvalidateRect(const QRect& rect);
+    void Invalidate() { InvalidateRect(rect()); }
+    // Paints what is invalid now (at the next event while a resize runs).
+    void UpdateWindow();
+    void ValidateRect(const QRect& rect);
 
-  // Caret: one solid block, drawn over the surface while shown.
-  void CreateCaret(int width, int height);
-  void DestroyCaret();
-  void SetCaretPos(int x, int y);
-  void ShowCaret();
-  void HideCaret();
-  bool CaretShown() const { return CaretExists && CaretVisible; }
-  QRect CaretRect() const { return QRect(CaretPos, CaretSize); }
+    // Caret: one solid block, drawn over the surface while shown.
+    void CreateCaret(int width, int height);
+    void DestroyCaret();
+    void SetCaretPos(int x, int y);
+    void ShowCaret();
+    void HideCaret();
+    bool CaretShown() const { return CaretExists && CaretVisible; }
+    QRect CaretRect() const { return QRect(CaretPos, CaretSize); }
 
-  // Timers: WM_TIMER with the given id every `ms` milliseconds; PostTimer
-  // queues one WM_TIMER now.
-  void SetTimer(int id, int ms);
-  void KillTimer(int id);
-  void PostTimer(int id);
+    // Timers: WM_TIMER with the given id every `ms` milliseconds; PostTimer
+    // queues one WM_TIMER now.
+    void SetTimer(int id, int ms);
+    void KillTimer(int id);
+    void PostTimer(int id);
 
-  // Vertical scroll bar (only with WS_VSCROLL, or one the window placed
-  // itself and attached: its scroll actions come to EvVScroll).
-  void AttachScrollBar(QScrollBar* bar);
-  void SetScrollRange(int minimum, int maximum, bool redraw);
-  void SetScrollPos(int position, bool redraw);
-  int GetScrollPos() const;
-  void ShowScrollBar(bool show);
-  bool ScrollBarShown() const;
+    // Vertical scroll bar (only with WS_VSCROLL, or one the window placed
+    // itself and attached: its scroll actions come to EvVScroll).
+    void AttachScrollBar(QScrollBar* bar);
+    void SetScrollRange(int minimum, int maximum, bool redraw);
+    void SetScrollPos(int position, bool redraw);
+    int GetScrollPos() const;
+    void ShowScrollBar(bool show);
+    bool ScrollBarShown() const;
 
-  // The modifier keys as they were at the key or mouse message being
-  // handled (the original's key state); outside those, the live state.
-  static Qt::KeyboardModifiers KeyState();
+    // The modifier keys as they were at the key or mouse message being
+    // handled (the original's key state); outside those, the live state.
+    static Qt::KeyboardModifiers KeyState();
 
-  // A key press as keyPressEvent takes it (for keys that reach the window
-  // through the client, such as Ctrl+Tab).
-  void DeliverKeyPress(QKeyEvent* event);
+    // A key press as keyPressEvent takes it (for keys that reach the window
+    // through the client, such as Ctrl+Tab).
+    void DeliverKeyPress(QKeyEvent* event);
 
-  // Response-table lookup; the frame sends menu commands here.
-  virtual bool Find(CommandEvent& event) { return false; }
+    // Response-table lookup; the frame sends menu commands here.
+    virtual bool Find(CommandEvent& event) { return false; }
 
-  // Message handlers, public so that the window manager and the client can
-  // hand keys and system commands on.
-  virtual void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
-  virtual void EvSysKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
-  virtual void EvSysCommand(uint16_t command);
+    // Message handlers, public so that the window manager and the client can
+    // hand keys and system commands on.
+    virtual void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) { }
+    virtual void EvSysKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) { }
+    virtual void EvSysCommand(uint16_t command);
 
- protected:
-  virtual void EvCreate() {}
-  virtual void Paint(YDC& dc, bool erase, const QRect& rect) {}
-  virtual void EvKeyUp(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
-  virtual void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) {}
-  virtual void EvSetFocus() {}
-  virtual void EvKillFocus() {}
-  virtual void EvSize(uint16_t sizeType, const QSize& size) {}
-  // The window moved (WM_MOVE), or the user drags a border (WM_SIZING).
-  virtual void EvMove() {}
-  virtual void EvSizing() {}
-  virtual void EvTimer(int timerId) {}
-  virtual void EvVScroll(uint16_t scrollCode, uint16_t thumbPos) {}
-  virtual void EvLButtonDown(uint16_t modKeys, const QPoint& point) {}
-  virtual void EvLButtonUp(uint16_t modKeys, const QPoint& point) {}
-  virtual void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) {}
-  virtual void EvMouseMove(uint16_t modKeys, const QPoint& point) {}
-  virtual void EvRButtonDown(uint16_t modKeys, const QPoint& point) {}
-  virtual void EvRButtonDblClk(uint16_t modKeys, const QPoint& point) {}
-  virtual void EvMDIActivate(bool active) {}
-  virtual void EvDestroy() {}
-  // While true the window takes no mouse activation and no input at all
-  // (a program is being loaded).
-  virtual bool InputBlocked() const { return false; }
+protected:
+    virtual void EvCreate() { }
+    virtual void Paint(YDC& dc, bool erase, const QRect& rect) { }
+    virtual void EvKeyUp(uint16_t key, uint16_t repeatCount, uint16_t flags) { }
+    virtual void EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags) { }
+    virtual void EvSetFocus() { }
+    virtual void EvKillFocus() { }
+    virtual void EvSize(uint16_t sizeType, const QSize& size) { }
+    // The window moved (WM_MOVE), or the user drags a border (WM_SIZING).
+    virtual void EvMove() { }
+    virtual void EvSizing() { }
+    virtual void EvTimer(int timerId) { }
+    virtual void EvVScroll(uint16_t scrollCode, uint16_t thumbPos) { }
+    virtual void EvLButtonDown(uint16_t modKeys, const QPoint& point) { }
+    virtual void EvLButtonUp(uint16_t modKeys, const QPoint& point) { }
+    virtual void EvLButtonDblClk(uint16_t modKeys, const QPoint& point) { }
+    virtual void EvMouseMove(uint16_t modKeys, const QPoint& point) { }
+    virtual void EvRButtonDown(uint16_t modKeys, const QPoint& point) { }
+    virtual void EvRButtonDblClk(uint16_t modKeys, const QPoint& point) { }
+    virtual void EvMDIActivate(bool active) { }
+    virtual void EvDestroy() { }
+    // While true the window takes no mouse activation and no input at all
+    // (a program is being loaded).
+    virtual bool InputBlocked() const { return false; }
 
-  // Qt's event functions.
-  void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  // The wheel scrolls as the scroll bar's arrows do, three lines a notch.
-  void wheelEvent(QWheelEvent* event) override;
-  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key here
-  // The window's own keys win over the shortcuts of the window frame and
-  // the menus (Ctrl+W is not the frame's close); Alt keys stay the menus'.
-  bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+    // Qt's event functions.
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // The wheel scrolls as the scroll bar's arrows do, three lines a notch.
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }   // Tab is a key here
+    // The window's own keys win over the shortcuts of the window frame and
+    // the menus (Ctrl+W is not the frame's close); Alt keys stay the menus'.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
-  void OnScrollAction(int action);
-  void OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
-  void ResizeSurface(const QSize& size);
-  bool FilterFrameEvent(QEvent* event);
+private:
+    void OnScrollAction(int action);
+    void OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+    void ResizeSurface(const QSize& size);
+    bool FilterFrameEvent(QEvent* event);
 
-  QMdiArea* Client;
-  QMdiSubWindow* Frame = nullptr;
-  QScrollBar* VScrollBar = nullptr;
-  int WheelRemainder = 0;  // wheel angle not yet turned into lines
-  QImage SurfaceImage;
-  QRegion PendingPaint;  // invalidated, not yet painted
-  bool CaretExists = false, CaretVisible = false;
-  QPoint CaretPos;
-  QSize CaretSize;
-  std::map<int, int> QtTimerOfId;  // our timer id -> Qt's
-  bool Destroyed = false;
-  bool InResize = false;
-  bool UserSizing = false;  // a border or the title bar is being dragged
+    QMdiArea* Client;
+    QMdiSubWindow* Frame = nullptr;
+    QScrollBar* VScrollBar = nullptr;
+    int WheelRemainder = 0;   // wheel angle not yet turned into lines
+    QImage SurfaceImage;
+    QRegion PendingPaint;   // invalidated, not yet painted
+    bool CaretExists = false, CaretVisible = false;
+    QPoint CaretPos;
+    QSize CaretSize;
+    std::map<int, int> QtTimerOfId;   // our timer id -> Qt's
+    bool Destroyed = false;
+    bool InResize = false;
+    bool UserSizing = false;   // a border or the title bar is being dragged
 };

@@ -5,9 +5,9 @@
 #include <string>
 
 class YString : public std::string {
- public:
-  YString() = default;
-  // An argument with a blank is quoted as it was typed: "-Ddir with blank"
-  // becomes -D"dir with blank", "@my file" @"my file", others "...".
-  YString(int argc, char** argv);
+public:
+    YString() = default;
+    // An argument with a blank is quoted as it was typed: "-Ddir with blank"
+    // becomes -D"dir with blank", "@my file" @"my file", others "...".
+    YString(int argc, char** argv);
 };

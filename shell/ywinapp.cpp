@@ -8,27 +8,33 @@ namespace {
 bool IdleScheduled = false;
 }
 
-YWinApp::YWinApp(const char* name, int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationName(name);
-  setQuitOnLastWindowClosed(true);
+YWinApp::YWinApp(const char* name, int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(name);
+    setQuitOnLastWindowClosed(true);
 }
 
 YWinApp::~YWinApp() { delete MainWindow; }
 
-int YWinApp::Run() {
-  InitMainWindow();
-  if (MainWindow == nullptr) return -1;
-  MainWindow->Create();
-  return exec();
+int YWinApp::Run()
+{
+    InitMainWindow();
+    if (MainWindow == nullptr)
+        return -1;
+    MainWindow->Create();
+    return exec();
 }
 
 // A zero timer fires once the window system's events are all handled.
-void ScheduleIdleAction() {
-  auto* app = dynamic_cast<YWinApp*>(QCoreApplication::instance());
-  if (app == nullptr || IdleScheduled) return;
-  IdleScheduled = true;
-  QTimer::singleShot(0, app, [app] {
-    IdleScheduled = false;
-    app->IdleAction();
-  });
+void ScheduleIdleAction()
+{
+    auto* app = dynamic_cast<YWinApp*>(QCoreApplication::instance());
+    if (app == nullptr || IdleScheduled)
+        return;
+    IdleScheduled = true;
+    QTimer::singleShot(0, app, [app] {
+        IdleScheduled = false;
+        app->IdleAction();
+    });
 }

@@ -10,25 +10,25 @@
 class YMDIFrame;
 
 class YWinApp : public QApplication {
- public:
-  YWinApp(const char* name, int& argc, char** argv);
-  ~YWinApp() override;
+public:
+    YWinApp(const char* name, int& argc, char** argv);
+    ~YWinApp() override;
 
-  // Builds the main window (InitMainWindow), makes it, runs the message loop.
-  int Run();
-  // Builds the main window; the class library calls it when the
-  // application starts running.
-  virtual void InitMainWindow() {}
-  virtual bool Find(CommandEvent& event) { return false; }
-  // The class library's idle processing: the command enablers.
-  virtual void IdleAction() {}
-  YMDIFrame* GetMainWindow() const { return MainWindow; }
+    // Builds the main window (InitMainWindow), makes it, runs the message loop.
+    int Run();
+    // Builds the main window; the class library calls it when the
+    // application starts running.
+    virtual void InitMainWindow() { }
+    virtual bool Find(CommandEvent& event) { return false; }
+    // The class library's idle processing: the command enablers.
+    virtual void IdleAction() { }
+    YMDIFrame* GetMainWindow() const { return MainWindow; }
 
- protected:
-  void SetMainWindow(YMDIFrame* frame) { MainWindow = frame; }
+protected:
+    void SetMainWindow(YMDIFrame* frame) { MainWindow = frame; }
 
- private:
-  YMDIFrame* MainWindow = nullptr;
+private:
+    YMDIFrame* MainWindow = nullptr;
 };
 
 // The application's idle pass, once the events waiting now are handled.

@@ -57,7 +57,7 @@ void PassThroughShortcut(const char* prefix)
     PassTextToEmulator(SkipBlanks(text + 1));
 }
 
-}  // namespace
+}   // namespace
 
 void CmdMap()
 {
@@ -68,8 +68,8 @@ void CmdMap()
         return;
     }
     for (uint32_t i = 0; i < ranges && i < kMemoryMapRanges; ++i)
-        ConsolePrintf(i == 0 ? "[%2d] %08lX - %08lX\n" : "     [%2d] %08lX - %08lX\n", i,
-                      MemoryMap[i].start, MemoryMap[i].end);
+        ConsolePrintf(i == 0 ? "[%2d] %08lX - %08lX\n" : "     [%2d] %08lX - %08lX\n", i, MemoryMap[i].start,
+                      MemoryMap[i].end);
 }
 
 void CmdPassThrough()

@@ -34,7 +34,7 @@ bool ConfirmDiscardingFlash()
     return answer == 'Y' || answer == 'y';
 }
 
-}  // namespace
+}   // namespace
 
 void CmdReset()
 {
@@ -85,7 +85,4 @@ void CmdTg()
     }
 }
 
-void CmdRtm()
-{
-    CmdNotAvailable();
-}
+void CmdRtm() { CmdNotAvailable(); }

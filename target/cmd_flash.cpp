@@ -12,18 +12,14 @@
 
 namespace {
 
-constexpr const char* kHelpText =
-    "\nZF command  (Flash ROM command)  *** Flash Rev. 1.30 ***"
-    "\nZF Erase,adr\t... Erase Chip"
-    "\nZF Flush\t... buffer flush(Write Flash ROM)"
-    "\nZF Clear\t... buffer Clear"
-    "\nZF Stat[,adr]\t... Flash ROM Staus display";
+constexpr const char* kHelpText = "\nZF command  (Flash ROM command)  *** Flash Rev. 1.30 ***"
+                                  "\nZF Erase,adr\t... Erase Chip"
+                                  "\nZF Flush\t... buffer flush(Write Flash ROM)"
+                                  "\nZF Clear\t... buffer Clear"
+                                  "\nZF Stat[,adr]\t... Flash ROM Staus display";
 constexpr const char* kStateNames[] = {"Invalid", "Valid", "Dirty"};
 
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // After the word: ",address" when one follows; false when none does.
 bool ParseOptionalAddress(uint32_t* address)
@@ -73,8 +69,8 @@ void EraseArea()
     }
     ShowFlashMessage(FlashMessage::kChipErase, FlashDeviceTable[area].start, AreaEnd(area));
     MarkAreaInvalid(area);
-    FlashStatus status = FlashSectorTables[area].chipErase ? FlashChipErase(FlashDeviceTable[area].start)
-                                                           : EraseSectorBySector(area);
+    FlashStatus status =
+        FlashSectorTables[area].chipErase ? FlashChipErase(FlashDeviceTable[area].start) : EraseSectorBySector(area);
     if (status != FlashStatus::kDone) {
         ReportFlashFailure(status);
         return;
@@ -147,7 +143,7 @@ void ClearBuffer()
     RequestScreenRefresh();
 }
 
-}  // namespace
+}   // namespace
 
 void CmdFlash()
 {
@@ -168,10 +164,20 @@ void CmdFlash()
     while (*ParseCursor != '\0' && *ParseCursor != ',' && *ParseCursor != ' ')
         ++ParseCursor;
     switch (letter) {
-    case 'E': EraseArea(); break;
-    case 'F': FlushFlashBuffer(kFlushKeep); break;
-    case 'S': ShowStatus(); break;
-    case 'C': ClearBuffer(); break;
-    default: ShowError(kMessageBadFormat); break;
+    case 'E':
+        EraseArea();
+        break;
+    case 'F':
+        FlushFlashBuffer(kFlushKeep);
+        break;
+    case 'S':
+        ShowStatus();
+        break;
+    case 'C':
+        ClearBuffer();
+        break;
+    default:
+        ShowError(kMessageBadFormat);
+        break;
     }
 }

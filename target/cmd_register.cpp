@@ -14,10 +14,7 @@ namespace {
 
 constexpr int kCp0SectionLines = 27;
 
-char UpperCase(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Rows changed one after another from the named one: up to LO for the
 // general rows, up to the last CP0 row for CP0 rows.
@@ -105,7 +102,7 @@ void RegisterCommand(int set)
         ShowError(kMessageBadData);
 }
 
-}  // namespace
+}   // namespace
 
 unsigned MatchRegisterName(const char* keyword, const char* text)
 {
@@ -141,8 +138,7 @@ int CmdRegister(void* context, int id, int mode, intptr_t argument)
     case kModePrint:
         return PrintRegisters(id, argument);
     case kModeChange:
-        return ChangeRegisterRow(id == 0, static_cast<int>(argument) +
-                                                (id == kRegisterSetCp0 ? kFirstCp0Row : 0));
+        return ChangeRegisterRow(id == 0, static_cast<int>(argument) + (id == kRegisterSetCp0 ? kFirstCp0Row : 0));
     case kModeCache:
         return CacheOperation(id, argument);
     case kModeDialog:
@@ -176,12 +172,6 @@ int RegisterAssignment(const char* text)
     return 1;
 }
 
-void CmdR()
-{
-    RegisterCommand(kRegisterSetGeneral);
-}
+void CmdR() { RegisterCommand(kRegisterSetGeneral); }
 
-void CmdCp0()
-{
-    RegisterCommand(kRegisterSetCp0);
-}
+void CmdCp0() { RegisterCommand(kRegisterSetCp0); }

@@ -98,7 +98,7 @@ OptionDescriptor AccessSizeRows[] = {
     OptionRow("Q", 0, OptionType::kRadio16, &BlockAccessWidth, 8),
 };
 
-}  // namespace
+}   // namespace
 
 int CmdCacheFlush(void* context, int id, int mode, intptr_t argument)
 {
@@ -120,12 +120,6 @@ int CmdAccessSize(void* context, int id, int mode, intptr_t argument)
     return 0;
 }
 
-void CmdCacheCommand()
-{
-    CmdCacheFlush(nullptr, 0, kModeCommand, 0);
-}
+void CmdCacheCommand() { CmdCacheFlush(nullptr, 0, kModeCommand, 0); }
 
-void CmdAccsCommand()
-{
-    CmdAccessSize(nullptr, 0, kModeCommand, 0);
-}
+void CmdAccsCommand() { CmdAccessSize(nullptr, 0, kModeCommand, 0); }

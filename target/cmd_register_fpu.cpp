@@ -20,22 +20,12 @@ namespace {
 constexpr uint32_t kStatusFr = 0x04000000;
 constexpr int kFcr31Item = -1;
 
-bool FrSet()
-{
-    return (RegisterCache.cp0[12] & kStatusFr) != 0;
-}
+bool FrSet() { return (RegisterCache.cp0[12] & kStatusFr) != 0; }
 
-bool DoubleView()
-{
-    return (RegisterWindowFlags & kRegisterFlagDouble) != 0;
-}
+bool DoubleView() { return (RegisterWindowFlags & kRegisterFlagDouble) != 0; }
 
 // With FR clear the double view pairs even and odd registers.
-bool PairedView()
-{
-    return DoubleView() && !FrSet();
-}
-
+bool PairedView() { return DoubleView() && !FrSet(); }
 
 double AsDouble(uint32_t low, uint32_t high)
 {
@@ -227,8 +217,7 @@ void FpuCommandLine()
     SkipBlanksAtCursor();
     const char view = static_cast<char>(*ParseCursor & ~0x20);
     if ((view == 'D' || view == 'S') && !IsCIdentChar(static_cast<unsigned char>(ParseCursor[1]))) {
-        RegisterWindowFlags = view == 'D' ? (savedFlags | kRegisterFlagDouble)
-                                          : (savedFlags & ~kRegisterFlagDouble);
+        RegisterWindowFlags = view == 'D' ? (savedFlags | kRegisterFlagDouble) : (savedFlags & ~kRegisterFlagDouble);
         ++ParseCursor;
     }
     LoadFpuRegistersStub();
@@ -248,10 +237,10 @@ void FpuCommandLine()
     RegisterWindowFlags = savedFlags;
 }
 
-}  // namespace
+}   // namespace
 
-void LoadFpuRegistersStub() {}
-void StoreFpuRegistersStub() {}
+void LoadFpuRegistersStub() { }
+void StoreFpuRegistersStub() { }
 
 int CmdFpu(void* context, int id, int mode, intptr_t argument)
 {

@@ -44,8 +44,8 @@ int PrintTlbEntry(uint32_t index)
         ConsolePrintf("\n %2d", index);
     else
         ConsolePrintf(" TLB%2d", index);
-    ConsolePrintf(" M:%08lX HI:%08lX(ASID:%02X) L0:%08lX(%06lX000) L1:%08lX(%06lX000)", t.pageMask,
-                  t.entryHi, t.entryHi & 0xFF, t.entryLo0, t.entryLo0 >> 6, t.entryLo1, t.entryLo1 >> 6);
+    ConsolePrintf(" M:%08lX HI:%08lX(ASID:%02X) L0:%08lX(%06lX000) L1:%08lX(%06lX000)", t.pageMask, t.entryHi,
+                  t.entryHi & 0xFF, t.entryLo0, t.entryLo0 >> 6, t.entryLo1, t.entryLo1 >> 6);
     return 0;
 }
 
@@ -106,10 +106,7 @@ int TlbDialog(uint32_t index)
     return WriteFields(t) == 0;
 }
 
-uint32_t Clamp(uint32_t index)
-{
-    return index < kTlbEntries ? index : kTlbEntries - 1;
-}
+uint32_t Clamp(uint32_t index) { return index < kTlbEntries ? index : kTlbEntries - 1; }
 
 // The entry number is an expression that ends at '='.
 uint32_t ParseEntryNumber(bool* assignment)
@@ -147,7 +144,7 @@ void TlbCommandLine()
             return;
 }
 
-}  // namespace
+}   // namespace
 
 int CmdTlb(void* context, int id, int mode, intptr_t argument)
 {
@@ -166,7 +163,4 @@ int CmdTlb(void* context, int id, int mode, intptr_t argument)
     }
 }
 
-void CmdTlbCommand()
-{
-    CmdTlb(nullptr, 0, kModeCommand, 0);
-}
+void CmdTlbCommand() { CmdTlb(nullptr, 0, kModeCommand, 0); }

@@ -40,7 +40,7 @@ void ApplyInitialRegisters()
         RegisterCache.low[kRowSp] = TargetConfig.initSp;
 }
 
-}  // namespace
+}   // namespace
 
 void InitTargetEnvironment(int mode)
 {

@@ -14,7 +14,10 @@ public:
     static constexpr int kWindowSize = 1024;
     static constexpr int kMaxLine = 128;   // with its CR LF
 
-    explicit ConfigLineReader(int32_t handle) : handle_(handle) {}
+    explicit ConfigLineReader(int32_t handle)
+        : handle_(handle)
+    {
+    }
     int Next(char*& line);
     // The raw text of the line last given (or refused), up to its end, at
     // most kMaxLine bytes.

@@ -8,10 +8,7 @@ namespace {
 
 constexpr char kEndOfFile = 0x1A;
 
-bool IsLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Blanks, tabs and the Shift-JIS full-width space before a line's text.
 int SkipLeadingBlanks(const char* text, int at, int end)
@@ -19,8 +16,7 @@ int SkipLeadingBlanks(const char* text, int at, int end)
     for (;;) {
         if (at < end && (text[at] == ' ' || text[at] == '\t'))
             ++at;
-        else if (at + 1 < end && static_cast<uint8_t>(text[at]) == 0x81 &&
-                 static_cast<uint8_t>(text[at + 1]) == 0x40)
+        else if (at + 1 < end && static_cast<uint8_t>(text[at]) == 0x81 && static_cast<uint8_t>(text[at + 1]) == 0x40)
             at += 2;
         else
             return at;
@@ -35,7 +31,7 @@ void CopyClipped(char* destination, const char* source, int length, int size)
     destination[length] = '\0';
 }
 
-}  // namespace
+}   // namespace
 
 void ConfigLineReader::Refill()
 {

@@ -58,21 +58,31 @@ void ApplyValue(int key, char* value)
 {
     ParseCursor = value;
     switch (key) {
-    case KeyMap: ApplyMap(); break;
-    case KeyInitPc: ApplyAddress(TargetConfig.initPc, TargetConfig.initPcGiven); break;
-    case KeyInitSp: ApplyAddress(TargetConfig.initSp, TargetConfig.initSpGiven); break;
-    case KeyBasePio: ApplyAddress(TargetConfig.basePio, TargetConfig.basePioGiven); break;
+    case KeyMap:
+        ApplyMap();
+        break;
+    case KeyInitPc:
+        ApplyAddress(TargetConfig.initPc, TargetConfig.initPcGiven);
+        break;
+    case KeyInitSp:
+        ApplyAddress(TargetConfig.initSp, TargetConfig.initSpGiven);
+        break;
+    case KeyBasePio:
+        ApplyAddress(TargetConfig.basePio, TargetConfig.basePioGiven);
+        break;
     case KeyFlashMem2:
         // ':' joins a sector size to its count on this line only.
         ArgColonEndsFlag = 1;
         ApplyFlashMem2Line(value);
         ArgColonEndsFlag = 0;
         break;
-    case KeyFlashMem: ApplyFlashMemLine(value); break;
+    case KeyFlashMem:
+        ApplyFlashMemLine(value);
+        break;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void ApplyConfigLine(int key, char* text)
 {

@@ -11,7 +11,7 @@ namespace {
 constexpr unsigned kJapaneseConfigStrings = 1200;
 constexpr unsigned kEnglishConfigStrings = 1230;
 
-}  // namespace
+}   // namespace
 
 void ConfigMessage(int id, const char* detail, int mode)
 {

@@ -20,8 +20,7 @@ const char* const kConfigKeys[kConfigKeyCount] = {
 constexpr uint16_t kBigEndianIds[] = {40, 54, 62, 64, 71, 73, 82, 89};
 constexpr uint16_t kAcceptedIds[] = {53, 54, 70, 71, 72, 73, 88, 89};
 
-template <std::size_t N>
-bool IdIn(const uint16_t (&ids)[N], uint16_t id)
+template <std::size_t N> bool IdIn(const uint16_t (&ids)[N], uint16_t id)
 {
     for (uint16_t listed : ids)
         if (listed == id)
@@ -119,7 +118,7 @@ int ReadConfigLines(int32_t handle, int mode)
     return failed;
 }
 
-}  // namespace
+}   // namespace
 
 int ReadConfigFile(int mode)
 {

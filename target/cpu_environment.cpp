@@ -28,9 +28,8 @@ struct JtagClockName {
 };
 // In the order of the rows; the legacy probe offers the first two only.
 constexpr JtagClockName kJtagClocks[] = {
-    {"JTAG25", "25MHz", 1},     {"JTAG12", "12.5MHz", 0},     {"JTAG5M", "5MHz", 2},
-    {"JTAG2M", "2.5MHz", 3},    {"JTAG1M", "1MHz", 4},        {"JTAG500K", "500KHz", 5},
-    {"JTAG250K", "250KHz", 6},  {"JTAG100K", "100KHz", 7},
+    {"JTAG25", "25MHz", 1}, {"JTAG12", "12.5MHz", 0},  {"JTAG5M", "5MHz", 2},     {"JTAG2M", "2.5MHz", 3},
+    {"JTAG1M", "1MHz", 4},  {"JTAG500K", "500KHz", 5}, {"JTAG250K", "250KHz", 6}, {"JTAG100K", "100KHz", 7},
 };
 constexpr int kLegacyJtagClocks = 2;
 const char* const kBktgioModes[] = {"Disable", "Break OUT", "Break IN", "Trigger OUT", "Trigger IN"};
@@ -50,8 +49,18 @@ OptionDescriptor BktgioRow(const char* keyword, int mode)
 OptionDescriptor Rows[kRowCount] = {
     OptionRow("AUTO", 111, OptionType::kCheck16, &AutoRun, 1),
     OptionRow("VERIFY", 115, OptionType::kCheck16, &Verify, 1),
-    JtagRow(0), JtagRow(1), JtagRow(2), JtagRow(3), JtagRow(4), JtagRow(5), JtagRow(6), JtagRow(7),
-    BktgioRow("DISABLE", 0), BktgioRow("BRKOUT", 1), BktgioRow("BRKIN", 2), BktgioRow("TRGOUT", 3),
+    JtagRow(0),
+    JtagRow(1),
+    JtagRow(2),
+    JtagRow(3),
+    JtagRow(4),
+    JtagRow(5),
+    JtagRow(6),
+    JtagRow(7),
+    BktgioRow("DISABLE", 0),
+    BktgioRow("BRKOUT", 1),
+    BktgioRow("BRKIN", 2),
+    BktgioRow("TRGOUT", 3),
     BktgioRow("TRGIN", 4),
     OptionRow(nullptr, 0, OptionType::kNone, nullptr),
     OptionRow("INT0", 105, OptionType::kCheck16, &SignalMask, 0x01),
@@ -109,10 +118,7 @@ int WriteEnvironment()
     return 0;
 }
 
-const char* OnOff(uint16_t word, const char* on, const char* off)
-{
-    return (word & 1) ? on : off;
-}
+const char* OnOff(uint16_t word, const char* on, const char* off) { return (word & 1) ? on : off; }
 
 // The offered clock of the index, or null for an index the emulator gave
 // that no row offers.
@@ -158,7 +164,8 @@ void PrintEnvironment()
     const JtagClockName* clock = OfferedClock(JtagClock);
     ConsolePrintf(" JTAGCLOCK\t= %s (%s)\n", clock ? clock->text : "Unknown", clock ? clock->keyword : "-");
     ConsolePrintf(" Verify Mode\t= %s\n", OnOff(Verify, "ON (VERIFY)", "OFF (!VERIFY)"));
-    ConsolePrintf(" BKTGIO_L Mode\t= %s\n", BktgioMode < std::size(kBktgioModes) ? kBktgioModes[BktgioMode] : "Unknown");
+    ConsolePrintf(" BKTGIO_L Mode\t= %s\n",
+                  BktgioMode < std::size(kBktgioModes) ? kBktgioModes[BktgioMode] : "Unknown");
     ConPuts("Signals Mask:\n");
     for (int i = kRowSignals; i < kRowCount; ++i) {
         const OptionDescriptor& row = Rows[i];
@@ -170,7 +177,7 @@ void PrintEnvironment()
     PrintProbe();
 }
 
-}  // namespace
+}   // namespace
 
 int CmdCpuEnvironment(void* context, int id, int mode, intptr_t argument)
 {
@@ -191,7 +198,4 @@ int CmdCpuEnvironment(void* context, int id, int mode, intptr_t argument)
     return 0;
 }
 
-void CmdEnvCommand()
-{
-    CmdCpuEnvironment(nullptr, 0, kModeCommand, 0);
-}
+void CmdEnvCommand() { CmdCpuEnvironment(nullptr, 0, kModeCommand, 0); }

@@ -5,11 +5,12 @@
 
 ZxeLibraryTable ZxeLibraryDefaults()
 {
-    return {ZxeSetIFNo, ZxeOpen, ZxeCommand, ZxeGetErrorString, ZxeInit, ZxeReset, ZxeClose,
-            ZxeReadMemory, ZxeWriteMemory, ZxeFillMemory, ZxeRun, ZxeStep, ZxeBreak,
-            ZxeSetBreakpoint, ZxeRemoveBreakPoint, ZxeInfo, ZxeGetBreakStatus, ZxeTrace,
-            ZxeGetEnv, ZxeSetEnv, ZxeGetReg, ZxeSetReg, ZxeGetReg64, ZxeSetReg64,
-            ZxeReadAllReg64, ZxeGetData, ZxeSetData, ZxeSetData2, ZxeGetDataEx, ZxeSetDataEx,
+    return {ZxeSetIFNo,      ZxeOpen,           ZxeCommand,    ZxeGetErrorString, ZxeInit,
+            ZxeReset,        ZxeClose,          ZxeReadMemory, ZxeWriteMemory,    ZxeFillMemory,
+            ZxeRun,          ZxeStep,           ZxeBreak,      ZxeSetBreakpoint,  ZxeRemoveBreakPoint,
+            ZxeInfo,         ZxeGetBreakStatus, ZxeTrace,      ZxeGetEnv,         ZxeSetEnv,
+            ZxeGetReg,       ZxeSetReg,         ZxeGetReg64,   ZxeSetReg64,       ZxeReadAllReg64,
+            ZxeGetData,      ZxeSetData,        ZxeSetData2,   ZxeGetDataEx,      ZxeSetDataEx,
             ZxeOpenTraceEx2, ZxeReadTraceEx2};
 }
 
@@ -18,21 +19,22 @@ ZxeLibraryTable ZxeLibrary = ZxeLibraryDefaults();
 namespace {
 
 // Runs call() through SwitchToGuiStack and hands back its result.
-template <class Call>
-int OnGuiStack(Call call)
+template <class Call> int OnGuiStack(Call call)
 {
     struct Pending {
         Call* call;
         int result;
     } pending{&call, 0};
-    SwitchToGuiStack([](void* p) {
-        auto* pending = static_cast<Pending*>(p);
-        pending->result = (*pending->call)();
-    }, &pending);
+    SwitchToGuiStack(
+        [](void* p) {
+            auto* pending = static_cast<Pending*>(p);
+            pending->result = (*pending->call)();
+        },
+        &pending);
     return pending.result;
 }
 
-}  // namespace
+}   // namespace
 
 namespace ZxeBinding {
 
@@ -186,4 +188,4 @@ int ReadTraceEx2(ZxeTraceFrame* frame)
     return OnGuiStack([&] { return ZxeLibrary.ReadTraceEx2(EmuHandle, frame); });
 }
 
-}  // namespace ZxeBinding
+}   // namespace ZxeBinding

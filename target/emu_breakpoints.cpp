@@ -36,7 +36,7 @@ BreakSite* FindSite(uint32_t address)
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 void HoldEmulatorBreak(uint32_t address, BreakOwner owner)
 {
@@ -80,15 +80,9 @@ void ReleaseEmulatorBreak(uint32_t address, BreakOwner owner)
     EngineErrorWord = error;
 }
 
-void SetEmulatorBreakpointAt(uint32_t address)
-{
-    BreakpointCall(ZxeBinding::SetBreakpoint, address);
-}
+void SetEmulatorBreakpointAt(uint32_t address) { BreakpointCall(ZxeBinding::SetBreakpoint, address); }
 
-void RemoveEmulatorBreakpointAt(uint32_t address)
-{
-    BreakpointCall(ZxeBinding::RemoveBreakPoint, address);
-}
+void RemoveEmulatorBreakpointAt(uint32_t address) { BreakpointCall(ZxeBinding::RemoveBreakPoint, address); }
 
 int RefuseWhileRunning()
 {
@@ -98,7 +92,4 @@ int RefuseWhileRunning()
     return 1;
 }
 
-void PrintUnitType()
-{
-    ConsolePrintf("%s\n", EmuUnitTypeText);
-}
+void PrintUnitType() { ConsolePrintf("%s\n", EmuUnitTypeText); }

@@ -6,10 +6,7 @@
 
 namespace {
 
-bool EndsDigits(char c)
-{
-    return c == '\0' || c == ',' || c == '\t' || c == ' ' || c == '/' || c == '-';
-}
+bool EndsDigits(char c) { return c == '\0' || c == ',' || c == '\t' || c == ' ' || c == '/' || c == '-'; }
 
 // Builds the mask from the digits at the cursor and turns each 'X' into
 // '0', so that the evaluator reads the value.
@@ -33,7 +30,7 @@ uint32_t TakeMaskDigits(uint32_t allOnes, bool hexAllowed)
     return mask & allOnes;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t ParseMask16(uint32_t* mask)
 {

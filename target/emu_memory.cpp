@@ -26,37 +26,19 @@ int WriteItem(uint32_t address, int width, uint32_t value)
     return code;
 }
 
-}  // namespace
+}   // namespace
 
-uint8_t EmuReadByte(uint32_t address)
-{
-    return static_cast<uint8_t>(ReadItem(address, 1));
-}
+uint8_t EmuReadByte(uint32_t address) { return static_cast<uint8_t>(ReadItem(address, 1)); }
 
-uint16_t EmuReadHalf(uint32_t address)
-{
-    return static_cast<uint16_t>(ReadItem(address, 2));
-}
+uint16_t EmuReadHalf(uint32_t address) { return static_cast<uint16_t>(ReadItem(address, 2)); }
 
-uint32_t EmuReadWord(uint32_t address)
-{
-    return ReadItem(address, 4);
-}
+uint32_t EmuReadWord(uint32_t address) { return ReadItem(address, 4); }
 
-int EmuWriteByte(uint32_t address, uint8_t value)
-{
-    return WriteItem(address, 1, value);
-}
+int EmuWriteByte(uint32_t address, uint8_t value) { return WriteItem(address, 1, value); }
 
-int EmuWriteHalf(uint32_t address, uint16_t value)
-{
-    return WriteItem(address, 2, value);
-}
+int EmuWriteHalf(uint32_t address, uint16_t value) { return WriteItem(address, 2, value); }
 
-int EmuWriteWord(uint32_t address, uint32_t value)
-{
-    return WriteItem(address, 4, value);
-}
+int EmuWriteWord(uint32_t address, uint32_t value) { return WriteItem(address, 4, value); }
 
 int EmuReadBlock(void* buffer, uint32_t address, uint16_t count)
 {

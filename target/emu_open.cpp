@@ -28,10 +28,7 @@ uint32_t ReadInterfaceNumber(char* text)
     return number;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Scans the option words up to the first word that is not an option (the
 // program file name) for -ZXE<n>; any other option is passed over up to
@@ -84,7 +81,7 @@ void FetchUnitType()
     EmuUnitTypeText[n] = '\0';
 }
 
-}  // namespace
+}   // namespace
 
 int EmuOpen()
 {

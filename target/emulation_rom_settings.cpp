@@ -31,16 +31,10 @@ uint16_t RomNumber = 1;
 uint32_t RomStart = 0, RomLength = 0;
 uint16_t RomSizeIndex = 0, RomWidth = 0, RomBus = 0, RomWriteEnable = 0, RomLittleEndian = 0;
 
-bool ZxeTwoThousand()
-{
-    return ProbeUnitType >= kProbeZxe2000;
-}
+bool ZxeTwoThousand() { return ProbeUnitType >= kProbeZxe2000; }
 
 // The ROM numbers the probe has: eight on the 2000 type, else ROM1 alone.
-int RomNumbers()
-{
-    return ZxeTwoThousand() ? kMaxRomNumber : 1;
-}
+int RomNumbers() { return ZxeTwoThousand() ? kMaxRomNumber : 1; }
 
 int SelectRom(void* window, int control, int phase, intptr_t aux);
 int WriteEnable(void* window, int control, int phase, intptr_t aux);
@@ -62,12 +56,22 @@ OptionDescriptor Rows[kRowCount] = {
     CallbackRow("ROM1", kRomCombo, OptionType::kCallbackOnSelect, SelectRom, 1),
     OptionRow(nullptr, 122, OptionType::kHex32, &RomStart),
     OptionRow(nullptr, 123, OptionType::kHex32, &RomLength),
-    SizeRow("512K", 101, 0), SizeRow("1M", 102, 1), SizeRow("2M", 103, 2), SizeRow("4M", 104, 3),
-    SizeRow("8M", 105, 4), SizeRow("16M", 106, 5), SizeRow("32M", 114, 6), SizeRow("64M", 115, 7),
-    SizeRow("128M", 116, 8), SizeRow("256M", 117, 9),
+    SizeRow("512K", 101, 0),
+    SizeRow("1M", 102, 1),
+    SizeRow("2M", 103, 2),
+    SizeRow("4M", 104, 3),
+    SizeRow("8M", 105, 4),
+    SizeRow("16M", 106, 5),
+    SizeRow("32M", 114, 6),
+    SizeRow("64M", 115, 7),
+    SizeRow("128M", 116, 8),
+    SizeRow("256M", 117, 9),
     OptionRow("ROM8", 112, OptionType::kRadio16, &RomWidth, 0),
     OptionRow("ROM16", 113, OptionType::kRadio16, &RomWidth, 1),
-    BusRow("BUS8", 109, 0), BusRow("BUS16", 110, 1), BusRow("BUS32", kBus32, 2), BusRow("BUS64", kBus64, 3),
+    BusRow("BUS8", 109, 0),
+    BusRow("BUS16", 110, 1),
+    BusRow("BUS32", kBus32, 2),
+    BusRow("BUS64", kBus64, 3),
     CallbackRow("WREN", kWriteEnableBox, OptionType::kCallback, WriteEnable),
     OptionRow("/L", 108, OptionType::kRadio16, &RomLittleEndian, 1),
     OptionRow("/B", 107, OptionType::kRadio16, &RomLittleEndian, 0),
@@ -78,14 +82,8 @@ OptionDescriptor Rows[kRowCount] = {
 OptionDescriptor* const kCommandRows = Rows + 1;
 
 // A 32-bit bus for odd ROMs only; a 64-bit bus for ROM1 and ROM5 only.
-bool Bus32Allowed()
-{
-    return RomNumber % 2 == 1;
-}
-bool Bus64Allowed()
-{
-    return RomNumber == 1 || RomNumber == 5;
-}
+bool Bus32Allowed() { return RomNumber % 2 == 1; }
+bool Bus64Allowed() { return RomNumber == 1 || RomNumber == 5; }
 
 void MarkAllowedChoices()
 {
@@ -133,8 +131,8 @@ int WriteEntry()
 // The controls an entry has while it is used.
 void ShowEntryUsed(void* window, bool used)
 {
-    static const int kControls[] = {122, 123, 101, 102, 103, 104, 105, 106, 114, 115, 116, 117,
-                                    112, 113, 109, 110, 108, 107};
+    static const int kControls[] = {122, 123, 101, 102, 103, 104, 105, 106, 114,
+                                    115, 116, 117, 112, 113, 109, 110, 108, 107};
     for (int control : kControls)
         EnableControl(window, control, used);
     EnableControl(window, kBus32, used && Bus32Allowed());
@@ -272,21 +270,17 @@ int Dialog()
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
-unsigned EmemUnitCount()
-{
-    return RomProbeInfo.count < kMaxEmemUnits ? RomProbeInfo.count : kMaxEmemUnits;
-}
+unsigned EmemUnitCount() { return RomProbeInfo.count < kMaxEmemUnits ? RomProbeInfo.count : kMaxEmemUnits; }
 
 void LoadRomProbeInfo()
 {
     ForgetHwBreakRecord();
     LoadFpuRegistersStub();
     ZxeRomProbeInfo info{};
-    RomProbeInfo = EmuCheck(ZxeBinding::GetDataEx(ZXE_DATA_ROM_PROBE, &info, sizeof info)) == 0
-                       ? info
-                       : ZxeRomProbeInfo{};
+    RomProbeInfo =
+        EmuCheck(ZxeBinding::GetDataEx(ZXE_DATA_ROM_PROBE, &info, sizeof info)) == 0 ? info : ZxeRomProbeInfo{};
 }
 
 int CmdEmulationRom(void* context, int id, int mode, intptr_t argument)
@@ -296,7 +290,4 @@ int CmdEmulationRom(void* context, int id, int mode, intptr_t argument)
     return mode == kModeCommand ? CommandLine() : 0;
 }
 
-void CmdRomCommand()
-{
-    CmdEmulationRom(nullptr, 0, kModeCommand, 0);
-}
+void CmdRomCommand() { CmdEmulationRom(nullptr, 0, kModeCommand, 0); }

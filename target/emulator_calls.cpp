@@ -18,10 +18,7 @@ uint16_t BlockAccessWidth = 8;
 
 namespace {
 
-bool MakesTargetUnreadable(int code)
-{
-    return code == ZXE_ERR_BUS || code == ZXE_ERR_UNMAPPED;
-}
+bool MakesTargetUnreadable(int code) { return code == ZXE_ERR_BUS || code == ZXE_ERR_UNMAPPED; }
 
 // The text of a failure into the status bar, without a beep.
 void ReportEmuFailure(int code)
@@ -33,7 +30,7 @@ void ReportEmuFailure(int code)
     SetMessage(MessageWordEmuErrorText, MessageRawWord);
 }
 
-}  // namespace
+}   // namespace
 
 void FetchEmuErrorText(int code)
 {
@@ -70,10 +67,7 @@ int EmuInit(int flag)
     return 0;
 }
 
-void EmuReset()
-{
-    EmuCheck(ZxeBinding::Reset());
-}
+void EmuReset() { EmuCheck(ZxeBinding::Reset()); }
 
 void EmuClose()
 {

@@ -15,11 +15,11 @@ constexpr int kEmuCommandBufferSize = ZXE_COMMAND_BUFFER_SIZE;
 // The open connection; 0 until EmuOpen succeeds. (The library's type of the
 // same name keeps this word from carrying it.)
 extern EmulatorHandle EmuHandle;
-extern char EmuErrorText[kEmuTextSize];      // text of the last error or stop cause
-extern uint16_t TargetUnreadable;            // 1 after a 101/117 failure, 0 after a success
-extern char EmuUnitTypeText[kEmuTextSize];   // unit type fetched at open
+extern char EmuErrorText[kEmuTextSize];                   // text of the last error or stop cause
+extern uint16_t TargetUnreadable;                         // 1 after a 101/117 failure, 0 after a success
+extern char EmuUnitTypeText[kEmuTextSize];                // unit type fetched at open
 extern uint8_t EmuCommandBuffer[kEmuCommandBufferSize];   // byte 0: ZxeCommandCode
-extern uint16_t BlockAccessWidth;            // 1, 2, 4 or 8; 8 at start
+extern uint16_t BlockAccessWidth;                         // 1, 2, 4 or 8; 8 at start
 
 // ---- The library's entry points ----
 // One slot per function the debugger uses, holding the real library. A test
@@ -72,8 +72,7 @@ int Reset();
 int Close();
 int ReadMemory(const ZxeMemAddress* address, uint32_t* count, void* buffer);
 int WriteMemory(const ZxeMemAddress* address, uint32_t* count, const void* buffer);
-int FillMemory(const ZxeMemAddress* address, uint32_t length, uint32_t patternBytes,
-               const void* pattern);
+int FillMemory(const ZxeMemAddress* address, uint32_t length, uint32_t patternBytes, const void* pattern);
 int Run();
 int Step();
 int Break();
@@ -96,7 +95,7 @@ int GetDataEx(uint32_t id, void* buffer, uint32_t size);
 int SetDataEx(uint32_t id, const void* buffer, uint32_t size);
 int OpenTraceEx2(const ZxeTraceRequest* request);
 int ReadTraceEx2(ZxeTraceFrame* frame);
-}  // namespace ZxeBinding
+}   // namespace ZxeBinding
 
 // ---- Result checks ----
 // The text of a result code or stop cause into EmuErrorText; when the

@@ -23,10 +23,7 @@ struct AreaWidths {
 };
 
 // 8, 16 and 32 bits give their byte codes, anything else 0.
-uint32_t WidthCode(uint32_t bits)
-{
-    return bits == 8 ? 1 : bits == 16 ? 2 : bits == 32 ? 4 : 0;
-}
+uint32_t WidthCode(uint32_t bits) { return bits == 8 ? 1 : bits == 16 ? 2 : bits == 32 ? 4 : 0; }
 
 bool TakeComma()
 {
@@ -52,8 +49,7 @@ bool ParseWidths(AreaWidths* widths)
     SkipBlanksAtCursor();
     if (EngineErrorWord || *ParseCursor != '\0')
         return false;
-    return widths->bus != 0 && widths->device != 0 && widths->device <= 2 &&
-           widths->device <= widths->bus;
+    return widths->bus != 0 && widths->device != 0 && widths->device <= 2 && widths->device <= widths->bus;
 }
 
 // The device name up to a blank, a control character or ','.
@@ -93,8 +89,7 @@ uint64_t PowerOfTwoAtLeast(uint64_t size)
 // A count of 0 of a built-in or hidden device covers the rest of the area
 // in units of 64 KB (or of a single-pair device's sector) side by side; the
 // other sectors together take one unit.
-void FillOpenCounts(FlashSectorPair* pairs, uint32_t pairCount, uint32_t atype, uint64_t size,
-                    uint32_t side)
+void FillOpenCounts(FlashSectorPair* pairs, uint32_t pairCount, uint32_t atype, uint64_t size, uint32_t side)
 {
     uint64_t unit = (atype == 0 || pairCount > 1 ? kFillUnit : pairs[0].size) * uint64_t{side};
     uint64_t units = (size + unit - 1) / unit;
@@ -113,8 +108,8 @@ uint64_t SectorTotal(const FlashSectorPair* pairs, uint32_t pairCount)
 
 // Stores the area and its layout; false when there is no room for it or it
 // overlaps an area, or has more sectors than can be tracked.
-bool StoreArea(uint32_t start, uint64_t size, uint32_t atype, const AreaWidths& widths,
-               const FlashSectorPair* pairs, uint32_t pairCount)
+bool StoreArea(uint32_t start, uint64_t size, uint32_t atype, const AreaWidths& widths, const FlashSectorPair* pairs,
+               uint32_t pairCount)
 {
     if (FlashAreas.count >= static_cast<uint32_t>(kFlashMaxAreas) || Overlaps(start, size) ||
         SectorTotal(pairs, pairCount) > kFlashMaxSectors)
@@ -136,8 +131,8 @@ bool TakeFlashMem()
     char name[kFlashDeviceNameSize];
     AreaWidths widths;
     FlashDeviceDescription device;
-    if (EngineErrorWord || !ParseDeviceName(name) || !ParseWidths(&widths) ||
-        !LookUpFlashDevice(name, &device) || start >= end)
+    if (EngineErrorWord || !ParseDeviceName(name) || !ParseWidths(&widths) || !LookUpFlashDevice(name, &device) ||
+        start >= end)
         return false;
     uint64_t size = uint64_t{end} - start + 1;
     uint32_t side = widths.bus / widths.device;
@@ -206,17 +201,11 @@ void ApplyLine(bool (*take)(), char* text)
         EngineErrorWord = 1;
 }
 
-}  // namespace
+}   // namespace
 
-void ApplyFlashMemLine(char* text)
-{
-    ApplyLine(TakeFlashMem, text);
-}
+void ApplyFlashMemLine(char* text) { ApplyLine(TakeFlashMem, text); }
 
-void ApplyFlashMem2Line(char* text)
-{
-    ApplyLine(TakeFlashMem2, text);
-}
+void ApplyFlashMem2Line(char* text) { ApplyLine(TakeFlashMem2, text); }
 
 void ResetFlashAreas()
 {
@@ -224,7 +213,4 @@ void ResetFlashAreas()
     AreasFrozen = false;
 }
 
-void FreezeFlashAreas()
-{
-    AreasFrozen = true;
-}
+void FreezeFlashAreas() { AreasFrozen = true; }

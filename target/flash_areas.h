@@ -17,22 +17,22 @@ constexpr uint32_t kFlashMaxSectors = 32768;   // sectors one area can have
 enum class FlashStatus : int32_t {
     kRunning = -1,
     kDone = 0,
-    kAddressError = 1,       // no flash area or sector at the address
-    kDeviceFailure = 2,      // the device reported a failure
-    kAborted = 3,            // the user pressed Esc or space
-    kEmulatorFailure = 9,    // the emulator refused a record, or the device never answered
-    kCacheFlushFailure = 10, // the data cache could not be flushed before a sector read
+    kAddressError = 1,         // no flash area or sector at the address
+    kDeviceFailure = 2,        // the device reported a failure
+    kAborted = 3,              // the user pressed Esc or space
+    kEmulatorFailure = 9,      // the emulator refused a record, or the device never answered
+    kCacheFlushFailure = 10,   // the data cache could not be flushed before a sector read
 };
 extern FlashStatus FlashOperationStatus;
 
 struct FlashSectorPair {
-    uint32_t size;    // bytes of one device's sector
+    uint32_t size;   // bytes of one device's sector
     uint32_t count;
 };
 
 // Per area: the sectors of one device, in order from the area start.
 struct FlashSectorTableRecord {
-    uint32_t chipErase;   // 1 for area type 0: ZF E erases the chip at once
+    uint32_t chipErase;                          // 1 for area type 0: ZF E erases the chip at once
     FlashSectorPair pairs[kFlashMaxPairs + 1];   // ended by a pair of size 0
 };
 

@@ -24,8 +24,7 @@ bool InArea(const FlashDeviceRecord& d, uint32_t address)
 
 // Walks the sector runs of an area: visit(first number, offset from the
 // area start, sector size, count) for each pair until it returns true.
-template <class Visit>
-bool WalkSectorRuns(int area, Visit visit)
+template <class Visit> bool WalkSectorRuns(int area, Visit visit)
 {
     const uint32_t side = FlashSideBySide(area);
     uint64_t offset = 0;
@@ -42,8 +41,7 @@ bool WalkSectorRuns(int area, Visit visit)
 
 // Sector `index` of a run; false when it starts past the area's end. A
 // sector that runs past the end is cut there.
-bool SectorOfRun(int area, uint32_t first, uint64_t offset, uint64_t size, uint64_t index,
-                 FlashSector* sector)
+bool SectorOfRun(int area, uint32_t first, uint64_t offset, uint64_t size, uint64_t index, FlashSector* sector)
 {
     const FlashDeviceRecord& d = FlashDeviceTable[area];
     const uint64_t from = offset + index * size;
@@ -54,10 +52,7 @@ bool SectorOfRun(int area, uint32_t first, uint64_t offset, uint64_t size, uint6
     return true;
 }
 
-FlashSectorState& StateOf(int area, const FlashSector& sector)
-{
-    return FlashDeviceTable[area].state[sector.number];
-}
+FlashSectorState& StateOf(int area, const FlashSector& sector) { return FlashDeviceTable[area].state[sector.number]; }
 
 uint8_t* CopyAt(int area, uint32_t address)
 {
@@ -68,8 +63,7 @@ uint8_t* CopyAt(int area, uint32_t address)
 // Runs move(area, address, offset, length) over the sector pieces of a
 // block, each sector read into the copy first when it is not yet. A piece
 // that cannot be had ends the walk: its failure is reported.
-template <class Move>
-void ForEachCopyPiece(uint32_t address, uint32_t count, Move move)
+template <class Move> void ForEachCopyPiece(uint32_t address, uint32_t count, Move move)
 {
     for (uint32_t done = 0; done < count;) {
         FlashOperationStatus = FlashStatus::kDone;
@@ -80,8 +74,8 @@ void ForEachCopyPiece(uint32_t address, uint32_t count, Move move)
             ReportFlashFailure(FlashStatus::kAddressError);
             return;
         }
-        const uint32_t length = static_cast<uint32_t>(
-            std::min<uint64_t>(count - done, uint64_t{sector.start} + sector.size - at));
+        const uint32_t length =
+            static_cast<uint32_t>(std::min<uint64_t>(count - done, uint64_t{sector.start} + sector.size - at));
         if (StateOf(area, sector) == FlashSectorState::kInvalid) {
             FlashStatus status = LoadFlashSector(area, sector);
             if (status != FlashStatus::kDone) {
@@ -103,7 +97,7 @@ FlashStatus ReadSectorPiece(int area, uint32_t address, uint32_t length)
     return key == kKeyEsc || key == ' ' ? FlashStatus::kAborted : FlashStatus::kDone;
 }
 
-}  // namespace
+}   // namespace
 
 int FindFlashArea(uint32_t address)
 {
@@ -176,7 +170,7 @@ uint32_t FlashPieceLength(uint32_t address, uint32_t count)
         const FlashDeviceRecord& d = FlashDeviceTable[area];
         FlashSector sector;
         limit = FindFlashSector(area, address, &sector) ? uint64_t{sector.start} + sector.size - address
-                                                         : uint64_t{d.start} + d.size - address;
+                                                        : uint64_t{d.start} + d.size - address;
     } else {
         for (const FlashDeviceRecord& d : FlashDeviceTable)
             if (d.size != 0 && d.start > address)
@@ -246,34 +240,16 @@ void WriteItem(uint32_t address, int width, uint32_t value)
     FlashWriteBlock(bytes, address, static_cast<uint32_t>(width));
 }
 
-}  // namespace
+}   // namespace
 
-uint8_t FlashReadByte(uint32_t address)
-{
-    return static_cast<uint8_t>(ReadItem(address, 1));
-}
+uint8_t FlashReadByte(uint32_t address) { return static_cast<uint8_t>(ReadItem(address, 1)); }
 
-uint16_t FlashReadHalf(uint32_t address)
-{
-    return static_cast<uint16_t>(ReadItem(address, 2));
-}
+uint16_t FlashReadHalf(uint32_t address) { return static_cast<uint16_t>(ReadItem(address, 2)); }
 
-uint32_t FlashReadWord(uint32_t address)
-{
-    return ReadItem(address, 4);
-}
+uint32_t FlashReadWord(uint32_t address) { return ReadItem(address, 4); }
 
-void FlashWriteByte(uint32_t address, uint8_t value)
-{
-    WriteItem(address, 1, value);
-}
+void FlashWriteByte(uint32_t address, uint8_t value) { WriteItem(address, 1, value); }
 
-void FlashWriteHalf(uint32_t address, uint16_t value)
-{
-    WriteItem(address, 2, value);
-}
+void FlashWriteHalf(uint32_t address, uint16_t value) { WriteItem(address, 2, value); }
 
-void FlashWriteWord(uint32_t address, uint32_t value)
-{
-    WriteItem(address, 4, value);
-}
+void FlashWriteWord(uint32_t address, uint32_t value) { WriteItem(address, 4, value); }

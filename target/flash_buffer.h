@@ -19,10 +19,10 @@ enum class FlashSectorState : uint8_t {
 // One entry per flash area, in the order of FlashAreas.
 struct FlashDeviceRecord {
     uint32_t start;
-    uint32_t size;              // 0 ends the table
-    uint8_t* buffer;            // host copy of the area, in target order; kept across INIT
+    uint32_t size;     // 0 ends the table
+    uint8_t* buffer;   // host copy of the area, in target order; kept across INIT
     FlashSectorState state[kFlashMaxSectors];
-    uint8_t deviceWidth;        // width codes of the area: bytes
+    uint8_t deviceWidth;   // width codes of the area: bytes
     uint8_t busWidth;
 };
 extern FlashDeviceRecord FlashDeviceTable[kFlashMaxAreas];
@@ -60,7 +60,7 @@ void FreeFlashBuffers();         // frees every copy and clears the tables
 // EngineErrorWord = kErrorAlreadyReported; the status is returned.
 constexpr int kFlushInvalidate = 1, kFlushKeep = 2;
 FlashStatus FlushFlashBuffer(int flags);
-int AnyDirtyFlashSector();       // 1 while a sector holds data not yet programmed
+int AnyDirtyFlashSector();   // 1 while a sector holds data not yet programmed
 
 // ZF E,address | F | S[,address] | C[,address]
 void CmdFlash();

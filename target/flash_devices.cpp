@@ -45,7 +45,7 @@ bool LookUpBuiltIn(const char* name, FlashDeviceDescription* device)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 std::string FlashDeviceDirectory()
 {

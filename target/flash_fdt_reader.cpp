@@ -25,7 +25,10 @@ constexpr uint32_t kSmallestSector = 4096;
 // bytes) ends what can be read.
 class FdtLines {
 public:
-    explicit FdtLines(int32_t handle) : handle_(handle) {}
+    explicit FdtLines(int32_t handle)
+        : handle_(handle)
+    {
+    }
     bool Next(char* line);   // false when nothing more can be read
 
 private:
@@ -79,10 +82,7 @@ bool FdtLines::Next(char* line)
     return false;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 char* TrimBlanks(char* text)
 {
@@ -118,10 +118,10 @@ bool ParseNumber(const char* text, int64_t* value)
     int64_t v = 0;
     int digits = 0;
     for (; *text; ++text, ++digits) {
-        int d = *text >= '0' && *text <= '9'   ? *text - '0'
-                : base == 16 && *text >= 'a' && *text <= 'f' ? *text - 'a' + 10
-                : base == 16 && *text >= 'A' && *text <= 'F' ? *text - 'A' + 10
-                                                              : -1;
+        int d = *text >= '0' && *text <= '9'             ? *text - '0'
+            : base == 16 && *text >= 'a' && *text <= 'f' ? *text - 'a' + 10
+            : base == 16 && *text >= 'A' && *text <= 'F' ? *text - 'A' + 10
+                                                         : -1;
         if (d < 0 || v > 0xFFFFFFFFll)
             return false;
         v = v * base + d;
@@ -200,7 +200,11 @@ enum class Step { kGoOn, kEnd, kBadFile };
 // The state machine over the key lines of one file.
 class DeviceSearch {
 public:
-    DeviceSearch(const char* name, FlashDeviceDescription* device) : name_(name), device_(device) {}
+    DeviceSearch(const char* name, FlashDeviceDescription* device)
+        : name_(name)
+        , device_(device)
+    {
+    }
     Step Take(char* line);
     // After the last line: a device still in its sector lines is whole.
     bool Described() const { return described_ || state_ == State::kSectors; }
@@ -232,14 +236,15 @@ Step DeviceSearch::Take(char* line)
         return Step::kGoOn;
     if (state_ == State::kBeforeFormat)
         return k.key == Key::kFormat && std::strcmp(k.raw, kFormatText) == 0
-                   ? (state_ = State::kFormatSeen, Step::kGoOn)
-                   : Step::kBadFile;
+            ? (state_ = State::kFormatSeen, Step::kGoOn)
+            : Step::kBadFile;
     if (k.key == Key::kFormat)
         return state_ == State::kSectors ? EndDevice() : Step::kEnd;
     SplitValues(&k);
     switch (k.key) {
     case Key::kName:
-    case Key::kAlias: return TakeName(k);
+    case Key::kAlias:
+        return TakeName(k);
     case Key::kAtype: {
         int64_t atype;
         if (k.valueCount != 1 || !ParseNumber(k.values[0], &atype))
@@ -254,8 +259,10 @@ Step DeviceSearch::Take(char* line)
         state_ = State::kTyped;
         return Step::kGoOn;
     }
-    case Key::kSector: return TakeSector(k);
-    default: return Step::kGoOn;   // INFO
+    case Key::kSector:
+        return TakeSector(k);
+    default:
+        return Step::kGoOn;   // INFO
     }
 }
 
@@ -280,8 +287,8 @@ Step DeviceSearch::TakeName(const KeyLine& line)
 Step DeviceSearch::TakeSector(const KeyLine& line)
 {
     int64_t size, count;
-    if (line.valueCount != 2 || !ParseNumber(line.values[0], &size) ||
-        !ParseNumber(line.values[1], &count) || size <= 0 || count < 0)
+    if (line.valueCount != 2 || !ParseNumber(line.values[0], &size) || !ParseNumber(line.values[1], &count) ||
+        size <= 0 || count < 0)
         return Step::kBadFile;
     if (state_ != State::kTyped && state_ != State::kSectors) {
         state_ = State::kFormatSeen;
@@ -324,7 +331,7 @@ bool NameOrder(const std::string& a, const std::string& b)
     return c != 0 ? c < 0 : a < b;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadFlashDeviceFiles(const char* directory, const char* name, FlashDeviceDescription* device)
 {

@@ -38,7 +38,7 @@ FlashStatus ProgramSector(int area, const FlashSector& sector)
     return FlashStatus::kDone;
 }
 
-}  // namespace
+}   // namespace
 
 void CreateFlashBuffers()
 {
@@ -97,8 +97,7 @@ FlashStatus FlushFlashBuffer(int flags)
         const uint32_t sectors = FlashDeviceTable[area].size ? FlashSectorCount(area) : 0;
         for (uint32_t n = 0; n < sectors && status == FlashStatus::kDone; ++n) {
             FlashSector sector;
-            if (FlashDeviceTable[area].state[n] == FlashSectorState::kDirty &&
-                FlashSectorByNumber(area, n, &sector))
+            if (FlashDeviceTable[area].state[n] == FlashSectorState::kDirty && FlashSectorByNumber(area, n, &sector))
                 status = ProgramSector(area, sector);
         }
     }
@@ -112,8 +111,8 @@ FlashStatus FlushFlashBuffer(int flags)
 int AnyDirtyFlashSector()
 {
     for (const FlashDeviceRecord& d : FlashDeviceTable)
-        if (d.size != 0 && std::find(d.state, d.state + kFlashMaxSectors, FlashSectorState::kDirty) !=
-                               d.state + kFlashMaxSectors)
+        if (d.size != 0 &&
+            std::find(d.state, d.state + kFlashMaxSectors, FlashSectorState::kDirty) != d.state + kFlashMaxSectors)
             return 1;
     return 0;
 }

@@ -17,7 +17,7 @@ uint32_t FlashSideBySide(int area);
 struct FlashSector {
     uint32_t number;   // from 0 at the area start
     uint32_t start;
-    uint32_t size;     // bytes of the area: one device's sector times the devices side by side
+    uint32_t size;   // bytes of the area: one device's sector times the devices side by side
 };
 // The sector of `area` that holds the address; false past the last one.
 bool FindFlashSector(int area, uint32_t address, FlashSector* sector);
@@ -31,14 +31,14 @@ enum class FlashMessage : int {
     kAddressError = 1,
     kDeviceError = 2,
     kAborted = 3,
-    kChipErase = 4,      // [from-to]
-    kSectorErase = 5,    // [from-to]
-    kSectorWrite = 6,    // [from-to]
+    kChipErase = 4,     // [from-to]
+    kSectorErase = 5,   // [from-to]
+    kSectorWrite = 6,   // [from-to]
     kBufferCleared = 7,
-    kSectorRead = 8,     // [from-to]
+    kSectorRead = 8,   // [from-to]
     kEmulatorError = 9,
     kCacheFlushError = 10,
-    kComplete = 11,      // [from-to] and what was done
+    kComplete = 11,   // [from-to] and what was done
 };
 // What message kComplete says was done.
 constexpr const char* kDoneChipErase = "CHIP-Erase.";
@@ -50,8 +50,7 @@ constexpr const char* kDoneBufferClear = "Buffer clear";
 // Shows a message where it belongs now: on the console while ZF runs in the
 // engine task, else (without its first two characters) in the progress
 // dialog while a load shows one, else in the status line.
-void ShowFlashMessage(FlashMessage message, uint32_t from = 0, uint32_t to = 0,
-                      const char* done = nullptr);
+void ShowFlashMessage(FlashMessage message, uint32_t from = 0, uint32_t to = 0, const char* done = nullptr);
 // A failed operation's message where it belongs; outside the engine task
 // the interface is left the same text as the pending error.
 void ReportFlashFailure(FlashStatus status);

@@ -34,22 +34,18 @@ bool IsFailure(FlashMessage message)
     case FlashMessage::kDeviceError:
     case FlashMessage::kAborted:
     case FlashMessage::kEmulatorError:
-    case FlashMessage::kCacheFlushError: return true;
-    default: return false;
+    case FlashMessage::kCacheFlushError:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool LoadOrReadRunning()
-{
-    return LoadProgressState == 2 || LoadProgressState == 3;
-}
+bool LoadOrReadRunning() { return LoadProgressState == 2 || LoadProgressState == 3; }
 
-}  // namespace
+}   // namespace
 
-bool FlashMessagesOnConsole()
-{
-    return EngineInTaskFlag && ExecStateCode == ExecState::kFlashCommand;
-}
+bool FlashMessagesOnConsole() { return EngineInTaskFlag && ExecStateCode == ExecState::kFlashCommand; }
 
 void ShowFlashMessage(FlashMessage message, uint32_t from, uint32_t to, const char* done)
 {

@@ -82,7 +82,7 @@ uint32_t ProgressStep(uint32_t length)
     return 0xFFF;
 }
 
-}  // namespace
+}   // namespace
 
 int UploadFlashAreas()
 {
@@ -96,15 +96,9 @@ int UploadFlashAreas()
     return result;
 }
 
-FlashStatus FlashSectorErase(uint32_t address)
-{
-    return Erase(kSectorEraseMode, address, kSectorEraseTimeoutMs);
-}
+FlashStatus FlashSectorErase(uint32_t address) { return Erase(kSectorEraseMode, address, kSectorEraseTimeoutMs); }
 
-FlashStatus FlashChipErase(uint32_t address)
-{
-    return Erase(kChipEraseMode, address, kChipEraseTimeoutMs);
-}
+FlashStatus FlashChipErase(uint32_t address) { return Erase(kChipEraseMode, address, kChipEraseTimeoutMs); }
 
 FlashStatus FlashWrite(uint32_t address, const uint8_t* data, uint32_t length)
 {

@@ -18,8 +18,7 @@ constexpr uint32_t kFailed = 0xFFFFFFFF;   // -1 for the target
 constexpr uint32_t kAllFiles = 0xFFFFFFFF;
 
 // The target's open flags.
-constexpr uint32_t kAccessMask = 3, kAppend = 0x08, kCreate = 0x100, kTruncate = 0x200,
-                   kExclusive = 0x400;
+constexpr uint32_t kAccessMask = 3, kAppend = 0x08, kCreate = 0x100, kTruncate = 0x200, kExclusive = 0x400;
 // The creation mode bit that lets others write the file too.
 constexpr uint32_t kOthersWrite = 0x80;
 
@@ -30,16 +29,10 @@ struct TargetFileTableRecord {
 TargetFileTableRecord TargetFileTable = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 0};
 
 // Others may read a new file; with kOthersWrite they may write it as well.
-int PermissionsFor(uint32_t mode)
-{
-    return (mode & kOthersWrite) ? 0666 : 0644;
-}
+int PermissionsFor(uint32_t mode) { return (mode & kOthersWrite) ? 0666 : 0644; }
 
 // The host file of a target handle, -1 for any value the table did not give.
-int HostFileOf(uint32_t handle)
-{
-    return handle < kTargetFiles ? TargetFileTable.host[handle] : -1;
-}
+int HostFileOf(uint32_t handle) { return handle < kTargetFiles ? TargetFileTable.host[handle] : -1; }
 
 // The name at `address` opened with the flags; the table index, or -1.
 uint32_t OpenTargetFile(uint32_t address, int flags, int permissions)
@@ -143,13 +136,16 @@ uint32_t Seek(int fd, uint32_t offset, uint32_t origin)
 int BlockWords(SystemCallNumber number)
 {
     switch (number) {
-    case SystemCallNumber::kClose: return 1;
-    case SystemCallNumber::kCreat: return 2;
-    default: return 3;
+    case SystemCallNumber::kClose:
+        return 1;
+    case SystemCallNumber::kCreat:
+        return 2;
+    default:
+        return 3;
     }
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t HostFileCall(SystemCallNumber number, uint32_t block)
 {
@@ -160,19 +156,27 @@ uint32_t HostFileCall(SystemCallNumber number, uint32_t block)
     if (SavedAccessErrors::Failed())
         return kFailed;
     switch (number) {
-    case SystemCallNumber::kCreat: return OpenTargetFile(p[0], O_WRONLY | O_CREAT | O_TRUNC, PermissionsFor(p[1]));
-    case SystemCallNumber::kOpen: return Open(p);
-    case SystemCallNumber::kClose: return Close(p[0]);
-    default: break;
+    case SystemCallNumber::kCreat:
+        return OpenTargetFile(p[0], O_WRONLY | O_CREAT | O_TRUNC, PermissionsFor(p[1]));
+    case SystemCallNumber::kOpen:
+        return Open(p);
+    case SystemCallNumber::kClose:
+        return Close(p[0]);
+    default:
+        break;
     }
     const int fd = HostFileOf(p[0]);
     if (fd < 0)
         return kFailed;
     switch (number) {
-    case SystemCallNumber::kRead: return Read(fd, p[1], p[2]);
-    case SystemCallNumber::kWrite: return Write(fd, p[1], p[2]);
-    case SystemCallNumber::kLseek: return Seek(fd, p[1], p[2]);
-    default: return kFailed;
+    case SystemCallNumber::kRead:
+        return Read(fd, p[1], p[2]);
+    case SystemCallNumber::kWrite:
+        return Write(fd, p[1], p[2]);
+    case SystemCallNumber::kLseek:
+        return Seek(fd, p[1], p[2]);
+    default:
+        return kFailed;
     }
 }
 

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kHwBreakDialog = 130;
 constexpr int16_t kHwBreakDialogHelp = 53;
-constexpr int kChannelList = 107, kDataEdit = 112, kDataMaskEdit = 141, kKindCombo = 109,
-              kSizeCombo = 114, kInvertCombo = 115;
+constexpr int kChannelList = 107, kDataEdit = 112, kDataMaskEdit = 141, kKindCombo = 109, kSizeCombo = 114,
+              kInvertCombo = 115;
 constexpr int kFirstDataChannel = 2;
 constexpr uint16_t kAnyAsid = 0xFFFF, kAnySize = 0xFFFF;
 // The working kind of a data channel; the record's is this + 2 while it is on.
@@ -42,10 +42,7 @@ int SelectedChannel = 0;
 bool RecordRead = false;
 HwBreakRecord LastRecord{};   // as the emulator holds it
 
-bool IsDataChannel(int channel)
-{
-    return channel >= kFirstDataChannel;
-}
+bool IsDataChannel(int channel) { return channel >= kFirstDataChannel; }
 
 // The choices' texts (strings 1320-1331), loaded at the first call.
 constexpr unsigned kChoiceTextsString = 1320;
@@ -55,8 +52,8 @@ char ChoiceTexts[kChoiceTexts][24];
 int SelectChannel(void* window, int control, int phase, intptr_t channel);
 int ApplyChannels(void* window, int control, int phase, intptr_t aux);
 
-constexpr int kRowEnable = 4, kRowData = 7, kRowDataMask = 8, kRowKind = 9, kRowSize = 12,
-              kRowInvert = 17, kRowInvertData = 19, kRowAsid = 21, kRowSizeEnd = 17;
+constexpr int kRowEnable = 4, kRowData = 7, kRowDataMask = 8, kRowKind = 9, kRowSize = 12, kRowInvert = 17,
+              kRowInvertData = 19, kRowAsid = 21, kRowSizeEnd = 17;
 constexpr int kRowCount = 28;
 
 // The rows from kRowEnable on point at the selected channel (PointRows).
@@ -189,8 +186,8 @@ void TakeRecord(const HwBreakRecord& record)
         ChannelState& c = Channels[i];
         c.enabled = r.kind != 0;
         c.kind = IsDataChannel(i) && r.kind >= ZXE_ABP_READ && r.kind <= ZXE_ABP_ACCESS
-                     ? static_cast<uint16_t>(r.kind - ZXE_ABP_READ)
-                     : (IsDataChannel(i) ? kKindAccess : 0);
+            ? static_cast<uint16_t>(r.kind - ZXE_ABP_READ)
+            : (IsDataChannel(i) ? kKindAccess : 0);
         c.asid = r.asid;
         c.address = r.address;
         c.addressMask = r.addressMask;
@@ -262,14 +259,24 @@ int ApplyChannels(void* window, int control, int phase, intptr_t aux)
 void PrintData(const ChannelState& c)
 {
     switch (c.size) {
-    case 1: ConsolePrintf("Byte        %02X/%02X      ", c.data[0] & 0xFF, c.dataMask[0] & 0xFF); return;
-    case 2: ConsolePrintf("Hword     %04X/%04X    ", c.data[0] & 0xFFFF, c.dataMask[0] & 0xFFFF); return;
-    case 4: ConsolePrintf("Word  %08X/%08X", c.data[0], c.dataMask[0]); return;
+    case 1:
+        ConsolePrintf("Byte        %02X/%02X      ", c.data[0] & 0xFF, c.dataMask[0] & 0xFF);
+        return;
+    case 2:
+        ConsolePrintf("Hword     %04X/%04X    ", c.data[0] & 0xFFFF, c.dataMask[0] & 0xFFFF);
+        return;
+    case 4:
+        ConsolePrintf("Word  %08X/%08X", c.data[0], c.dataMask[0]);
+        return;
     case 8:
         ConsolePrintf("Dword %08X%08X/%08X%08X", c.data[1], c.data[0], c.dataMask[1], c.dataMask[0]);
         return;
-    case kAnySize: ConPuts("All   --------/--------"); return;
-    default: ConPuts("----- --------/--------"); return;
+    case kAnySize:
+        ConPuts("All   --------/--------");
+        return;
+    default:
+        ConPuts("----- --------/--------");
+        return;
     }
 }
 
@@ -368,12 +375,9 @@ int QueryChannel(int id)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
-void ForgetHwBreakRecord()
-{
-    RecordRead = false;
-}
+void ForgetHwBreakRecord() { RecordRead = false; }
 
 int CmdHwBreak(void* context, int id, int mode, intptr_t argument)
 {
@@ -396,7 +400,4 @@ int CmdHwBreak(void* context, int id, int mode, intptr_t argument)
     }
 }
 
-void CmdBhCommand()
-{
-    CmdHwBreak(nullptr, 0, kModeCommand, 0);
-}
+void CmdBhCommand() { CmdHwBreak(nullptr, 0, kModeCommand, 0); }

@@ -19,10 +19,7 @@ constexpr uint32_t kKindTestBytes = 512;
 constexpr int kKindTestLines = 4;
 constexpr const char* kCancelText = "\rCancel                         ";
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Of the first four lines that start in the file's first 512 bytes, each
 // begins with 'S'. The file is read again from its start afterwards.
@@ -71,12 +68,23 @@ void ShowMapError()
 void ReportRead(ImageResult result, const ImageRange& range)
 {
     switch (result) {
-    case ImageResult::kEndOfFile: ShowError(kMessageBadFileFormat); return;
-    case ImageResult::kBadRecord: ShowError(kMessageChecksum); return;
-    case ImageResult::kUnmapped: ShowMapError(); return;
-    case ImageResult::kTargetFailed: return;   // its text has been shown
-    case ImageResult::kCancelled: ConPuts(kCancelText); break;
-    default: ConsolePrintf("\rComplete: %08lx-%08lx", range.start, range.end); break;
+    case ImageResult::kEndOfFile:
+        ShowError(kMessageBadFileFormat);
+        return;
+    case ImageResult::kBadRecord:
+        ShowError(kMessageChecksum);
+        return;
+    case ImageResult::kUnmapped:
+        ShowMapError();
+        return;
+    case ImageResult::kTargetFailed:
+        return;   // its text has been shown
+    case ImageResult::kCancelled:
+        ConPuts(kCancelText);
+        break;
+    default:
+        ConsolePrintf("\rComplete: %08lx-%08lx", range.start, range.end);
+        break;
     }
     TransferCancelFlag = 0;
     RequestScreenRefresh();
@@ -86,10 +94,18 @@ void ReportRead(ImageResult result, const ImageRange& range)
 void ReportWrite(ImageResult result, uint32_t start, uint32_t end)
 {
     switch (result) {
-    case ImageResult::kDiskFull: ShowError(kMessageDiskFull); break;
-    case ImageResult::kTargetFailed: ShowMapError(); break;
-    case ImageResult::kCancelled: ConPuts(kCancelText); break;
-    default: ConsolePrintf("\rComplete: %08lx-%08lx", start, end); break;
+    case ImageResult::kDiskFull:
+        ShowError(kMessageDiskFull);
+        break;
+    case ImageResult::kTargetFailed:
+        ShowMapError();
+        break;
+    case ImageResult::kCancelled:
+        ConPuts(kCancelText);
+        break;
+    default:
+        ConsolePrintf("\rComplete: %08lx-%08lx", start, end);
+        break;
     }
     TransferCancelFlag = 0;
 }
@@ -105,7 +121,7 @@ bool ParseReadArguments(bool records, uint32_t* value)
     return ParseCommaValue(value) && AtLineEnd();
 }
 
-}  // namespace
+}   // namespace
 
 int HexDigitValue(int c)
 {
@@ -212,7 +228,8 @@ void CmdWriteImage()
         ShowError(kMessageCannotCreate);
         return;
     }
-    const ImageResult result = records ? WriteSRecordImage(handle, start, end, offset) : WriteRawImage(handle, start, end);
+    const ImageResult result =
+        records ? WriteSRecordImage(handle, start, end, offset) : WriteRawImage(handle, start, end);
     FileClose(handle);
     ReportWrite(result, start, end);
 }

@@ -26,8 +26,11 @@ struct ImageRange {
 // waiting to be written when writing.
 class ImageFileBuffer {
 public:
-    explicit ImageFileBuffer(int32_t handle) : handle_(handle) {}
-    int Get();                        // the next byte, -1 at the end
+    explicit ImageFileBuffer(int32_t handle)
+        : handle_(handle)
+    {
+    }
+    int Get();   // the next byte, -1 at the end
     uint64_t Position() const { return position_; }
     bool Put(const char* bytes, uint32_t count);   // false after a short write
     bool Flush();

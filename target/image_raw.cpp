@@ -14,7 +14,7 @@ ImageResult ReadRawImage(int32_t handle, uint32_t address, ImageRange* range)
     ImageProgress progress(ImageFileSize(handle));
     *range = {address, 0, false};
     uint8_t piece[kPiece];
-    for (uint64_t done = 0;; ) {
+    for (uint64_t done = 0;;) {
         const int32_t n = FileRead(handle, piece, kPiece);
         if (n <= 0)
             return ImageResult::kDone;
@@ -32,12 +32,12 @@ ImageResult ReadRawImage(int32_t handle, uint32_t address, ImageRange* range)
 
 ImageResult WriteRawImage(int32_t handle, uint32_t start, uint32_t end)
 {
-    return ReadTargetPieces(start, end, kPiece,
-                            [](void* file, uint32_t, const uint8_t* bytes, uint32_t count) {
-                                return FileWrite(*static_cast<int32_t*>(file), bytes, count) ==
-                                               static_cast<int32_t>(count)
-                                           ? ImageResult::kDone
-                                           : ImageResult::kDiskFull;
-                            },
-                            &handle);
+    return ReadTargetPieces(
+        start, end, kPiece,
+        [](void* file, uint32_t, const uint8_t* bytes, uint32_t count) {
+            return FileWrite(*static_cast<int32_t*>(file), bytes, count) == static_cast<int32_t>(count)
+                ? ImageResult::kDone
+                : ImageResult::kDiskFull;
+        },
+        &handle);
 }

@@ -18,7 +18,10 @@ struct Record {
 
 class RecordReader {
 public:
-    explicit RecordReader(ImageFileBuffer& file) : file_(file) {}
+    explicit RecordReader(ImageFileBuffer& file)
+        : file_(file)
+    {
+    }
     // Past the next 'S' (upper case only); false at the end of the file.
     bool FindStart();
     ImageResult Read(Record* record);
@@ -84,17 +87,11 @@ ImageResult RecordReader::Read(Record* record)
     return r;
 }
 
-bool IsDataRecord(int type)
-{
-    return type >= 1 && type <= 3;
-}
+bool IsDataRecord(int type) { return type >= 1 && type <= 3; }
 
-bool IsEndRecord(int type)
-{
-    return type >= 7;
-}
+bool IsEndRecord(int type) { return type >= 7; }
 
-}  // namespace
+}   // namespace
 
 ImageResult ReadSRecordImage(int32_t handle, uint32_t offset, ImageRange* range)
 {

@@ -13,7 +13,10 @@ constexpr char kDigits[] = "0123456789ABCDEF";
 
 class RecordWriter {
 public:
-    explicit RecordWriter(ImageFileBuffer& file) : file_(file) {}
+    explicit RecordWriter(ImageFileBuffer& file)
+        : file_(file)
+    {
+    }
     bool Write(uint32_t address, const uint8_t* data, uint32_t count);
 
 private:
@@ -61,7 +64,7 @@ ImageResult TakeRecords(void* context, uint32_t address, const uint8_t* bytes, u
     return ImageResult::kDone;
 }
 
-}  // namespace
+}   // namespace
 
 ImageResult WriteSRecordImage(int32_t handle, uint32_t start, uint32_t end, uint32_t offset)
 {

@@ -46,7 +46,8 @@ bool ImageFileBuffer::Flush()
     return n == 0 || FileWrite(handle_, buffer_, n) == static_cast<int32_t>(n);
 }
 
-ImageProgress::ImageProgress(uint64_t total) : total_(total)
+ImageProgress::ImageProgress(uint64_t total)
+    : total_(total)
 {
     ResetConsolePercent();
 }

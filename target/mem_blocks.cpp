@@ -22,8 +22,7 @@ bool InRealTimeWindow(uint32_t address, uint16_t count)
 // Runs move(offset, address, length, inFlash) over the pieces of a block; a
 // piece is in flash when flashTest holds for its state. Stops at the first
 // non-zero result and returns it.
-template <class Move>
-int ForEachPiece(uint32_t address, uint16_t count, bool (*flashTest)(uint8_t), Move move)
+template <class Move> int ForEachPiece(uint32_t address, uint16_t count, bool (*flashTest)(uint8_t), Move move)
 {
     uint32_t done = 0;
     while (done < count) {
@@ -39,15 +38,9 @@ int ForEachPiece(uint32_t address, uint16_t count, bool (*flashTest)(uint8_t), M
     return 0;
 }
 
-bool IsDirtySector(uint8_t state)
-{
-    return state == kFlashDirty;
-}
+bool IsDirtySector(uint8_t state) { return state == kFlashDirty; }
 
-bool IsFlashArea(uint8_t state)
-{
-    return state != 0;
-}
+bool IsFlashArea(uint8_t state) { return state != 0; }
 
 // 0, or the emulator's code of the first piece that failed.
 int ReadPieces(void* buffer, uint32_t address, uint16_t count)
@@ -63,7 +56,7 @@ int ReadPieces(void* buffer, uint32_t address, uint16_t count)
                         });
 }
 
-}  // namespace
+}   // namespace
 
 int MemReadBlock(void* buffer, uint32_t address, uint16_t count)
 {
@@ -78,14 +71,13 @@ int MemWriteBlock(const void* buffer, uint32_t address, uint16_t count)
     if (TransferCancelFlag)
         return 1;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    ForEachPiece(address, count, IsFlashArea,
-                 [&](uint32_t offset, uint32_t at, uint16_t length, bool toCopy) {
-                     if (toCopy) {
-                         FlashWriteBlock(bytes + offset, at, length);
-                         return 0;
-                     }
-                     return EmuWriteBlock(bytes + offset, at, length);
-                 });
+    ForEachPiece(address, count, IsFlashArea, [&](uint32_t offset, uint32_t at, uint16_t length, bool toCopy) {
+        if (toCopy) {
+            FlashWriteBlock(bytes + offset, at, length);
+            return 0;
+        }
+        return EmuWriteBlock(bytes + offset, at, length);
+    });
     return 0;
 }
 

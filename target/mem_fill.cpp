@@ -46,10 +46,9 @@ int FillThroughFlash(uint32_t address, uint32_t length, const FillPattern& patte
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
-int MemFill(uint32_t address, uint32_t length, uint32_t count, const uint32_t* values,
-            int sizeCode)
+int MemFill(uint32_t address, uint32_t length, uint32_t count, const uint32_t* values, int sizeCode)
 {
     FillPattern pattern;
     pattern.width = static_cast<uint16_t>(1u << sizeCode);

@@ -16,24 +16,27 @@ namespace {
 
 constexpr uint32_t kEmptyCache = 0xFFFFFFFF;
 
-uint32_t AllOnes(int width)
-{
-    return width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
-}
+uint32_t AllOnes(int width) { return width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
 
 uint32_t ReadStopped(uint32_t address, int width)
 {
     if (FlashStateOf(address) == kFlashDirty) {
         switch (width) {
-        case 1: return FlashReadByte(address);
-        case 2: return FlashReadHalf(address);
-        default: return FlashReadWord(address);
+        case 1:
+            return FlashReadByte(address);
+        case 2:
+            return FlashReadHalf(address);
+        default:
+            return FlashReadWord(address);
         }
     }
     switch (width) {
-    case 1: return EmuReadByte(address);
-    case 2: return EmuReadHalf(address);
-    default: return EmuReadWord(address);
+    case 1:
+        return EmuReadByte(address);
+    case 2:
+        return EmuReadHalf(address);
+    default:
+        return EmuReadWord(address);
     }
 }
 
@@ -70,16 +73,25 @@ int WriteStopped(uint32_t address, int width, uint32_t value)
     if (FlashStateOf(address) != 0) {
         FlashOperationStatus = FlashStatus::kDone;
         switch (width) {
-        case 1: FlashWriteByte(address, static_cast<uint8_t>(value)); break;
-        case 2: FlashWriteHalf(address, static_cast<uint16_t>(value)); break;
-        default: FlashWriteWord(address, value); break;
+        case 1:
+            FlashWriteByte(address, static_cast<uint8_t>(value));
+            break;
+        case 2:
+            FlashWriteHalf(address, static_cast<uint16_t>(value));
+            break;
+        default:
+            FlashWriteWord(address, value);
+            break;
         }
         return FlashOperationStatus != FlashStatus::kDone;
     }
     switch (width) {
-    case 1: return EmuWriteByte(address, static_cast<uint8_t>(value)) != ZXE_OK;
-    case 2: return EmuWriteHalf(address, static_cast<uint16_t>(value)) != ZXE_OK;
-    default: return EmuWriteWord(address, value) != ZXE_OK;
+    case 1:
+        return EmuWriteByte(address, static_cast<uint8_t>(value)) != ZXE_OK;
+    case 2:
+        return EmuWriteHalf(address, static_cast<uint16_t>(value)) != ZXE_OK;
+    default:
+        return EmuWriteWord(address, value) != ZXE_OK;
     }
 }
 
@@ -110,12 +122,9 @@ void WriteVerify(uint32_t address, int width, uint32_t value)
         EngineErrorWord = 1;
 }
 
-}  // namespace
+}   // namespace
 
-bool TargetIsRunning()
-{
-    return (RunState & 1) != 0;
-}
+bool TargetIsRunning() { return (RunState & 1) != 0; }
 
 bool PauseForAccess()
 {
@@ -131,52 +140,22 @@ void ResumeAfterAccess(bool paused)
         ResumePausedTarget();
 }
 
-void EmptyTargetReadCache()
-{
-    TargetReadCache.base = kEmptyCache;
-}
+void EmptyTargetReadCache() { TargetReadCache.base = kEmptyCache; }
 
-uint8_t ReadTargetByte(uint32_t address)
-{
-    return static_cast<uint8_t>(ReadItem(address, 1));
-}
+uint8_t ReadTargetByte(uint32_t address) { return static_cast<uint8_t>(ReadItem(address, 1)); }
 
-uint16_t ReadTargetHalf(uint32_t address)
-{
-    return static_cast<uint16_t>(ReadItem(address, 2));
-}
+uint16_t ReadTargetHalf(uint32_t address) { return static_cast<uint16_t>(ReadItem(address, 2)); }
 
-uint32_t ReadTargetWord(uint32_t address)
-{
-    return ReadItem(address, 4);
-}
+uint32_t ReadTargetWord(uint32_t address) { return ReadItem(address, 4); }
 
-int WriteTargetByte(uint32_t address, uint8_t value)
-{
-    return WriteItem(address, 1, value);
-}
+int WriteTargetByte(uint32_t address, uint8_t value) { return WriteItem(address, 1, value); }
 
-int WriteTargetHalf(uint32_t address, uint16_t value)
-{
-    return WriteItem(address, 2, value);
-}
+int WriteTargetHalf(uint32_t address, uint16_t value) { return WriteItem(address, 2, value); }
 
-int WriteTargetWord(uint32_t address, uint32_t value)
-{
-    return WriteItem(address, 4, value);
-}
+int WriteTargetWord(uint32_t address, uint32_t value) { return WriteItem(address, 4, value); }
 
-void WriteByteVerify(uint32_t address, uint8_t value)
-{
-    WriteVerify(address, 1, value);
-}
+void WriteByteVerify(uint32_t address, uint8_t value) { WriteVerify(address, 1, value); }
 
-void WriteHalfVerify(uint32_t address, uint16_t value)
-{
-    WriteVerify(address, 2, value);
-}
+void WriteHalfVerify(uint32_t address, uint16_t value) { WriteVerify(address, 2, value); }
 
-void WriteWordVerify(uint32_t address, uint32_t value)
-{
-    WriteVerify(address, 4, value);
-}
+void WriteWordVerify(uint32_t address, uint32_t value) { WriteVerify(address, 4, value); }

@@ -20,7 +20,7 @@ extern MapRange MemoryMap[kMemoryMapRanges];
 extern uint32_t MemoryMapWords;
 extern uint16_t MemoryMapError;   // 3 after an access outside the map
 
-void ResetMemoryMap();            // the single range 0..0xFFFFFFFF
+void ResetMemoryMap();                                 // the single range 0..0xFFFFFFFF
 int AddMemoryMapRange(uint32_t start, uint32_t end);   // 0, or 1 when the map is full
 // 2 * range index + 1 when mapped (1 also for an empty map); 0 otherwise,
 // with MemoryMapError = 3.
@@ -80,5 +80,4 @@ int MemWriteBlock(const void* buffer, uint32_t address, uint16_t count);
 // Fills length bytes from address with the pattern of `count` elements
 // (at most 16) taken from the low bytes of `values`, laid out in target byte
 // order; sizeCode 0 bytes, 1 halfwords, 2 words. 0 done, 1 failed.
-int MemFill(uint32_t address, uint32_t length, uint32_t count, const uint32_t* values,
-            int sizeCode);
+int MemFill(uint32_t address, uint32_t length, uint32_t count, const uint32_t* values, int sizeCode);

@@ -29,7 +29,9 @@ constexpr uint16_t kCp0Count = 32;
 class OutsideTask {
 public:
     OutsideTask()
-        : inTask_(EngineInTaskFlag), error_(EngineErrorWord), pending_(PendingErrorCode)
+        : inTask_(EngineInTaskFlag)
+        , error_(EngineErrorWord)
+        , pending_(PendingErrorCode)
     {
         EngineInTaskFlag = 0;
         EngineErrorWord = 0;
@@ -51,8 +53,7 @@ private:
 };
 
 // True when the work raised no engine error.
-template <class Work>
-bool RunGuarded(Work work)
+template <class Work> bool RunGuarded(Work work)
 {
     OutsideTask outside;
     GuardedRegion(work);
@@ -61,8 +62,7 @@ bool RunGuarded(Work work)
 
 // Moves count bytes in pieces; stops at the first piece that fails. The
 // bytes moved go to *moved.
-template <class Move>
-bool MoveInPieces(uint32_t count, uint32_t* moved, Move move)
+template <class Move> bool MoveInPieces(uint32_t count, uint32_t* moved, Move move)
 {
     uint32_t done = 0;
     const bool ok = RunGuarded([&] {
@@ -106,16 +106,15 @@ const GlobalSymbol* SymbolAtOrBelow(uint32_t address)
     return position == 0 ? nullptr : SymbolByAddressIndex(position - 1);
 }
 
-}  // namespace
+}   // namespace
 
 int PluginReadMemory(uint32_t address, uint32_t count, uint32_t* countRead, void* buffer)
 {
     if (TargetRunIndicator)
         return RUVARU_TARGET_RUNNING;
     auto* bytes = static_cast<uint8_t*>(buffer);
-    const bool ok = MoveInPieces(count, countRead, [&](uint32_t done, uint16_t piece) {
-        ReadTargetBlock(bytes + done, address + done, piece);
-    });
+    const bool ok = MoveInPieces(
+        count, countRead, [&](uint32_t done, uint16_t piece) { ReadTargetBlock(bytes + done, address + done, piece); });
     return ok ? RUVARU_DONE : RUVARU_MEMORY_READ_FAILED;
 }
 

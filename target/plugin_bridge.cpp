@@ -22,22 +22,10 @@ std::thread::id InterfaceThread;
 PluginTimerSender TimerSender = nullptr;
 int NoticeDepth = 0;
 
-int InitStub(void*, uint32_t, const RuvaruCallbacks*)
-{
-    return -1;
-}
-int ExitStub()
-{
-    return -1;
-}
-int LevelStub(uint32_t, uint32_t, uint32_t)
-{
-    return -1;
-}
-int StatusStub(uint16_t)
-{
-    return -1;
-}
+int InitStub(void*, uint32_t, const RuvaruCallbacks*) { return -1; }
+int ExitStub() { return -1; }
+int LevelStub(uint32_t, uint32_t, uint32_t) { return -1; }
+int StatusStub(uint16_t) { return -1; }
 
 void UseStubs()
 {
@@ -54,34 +42,24 @@ void ReleaseLibrary()
     Library = nullptr;
 }
 
-template <class Entry>
-bool TakeExport(const char* name, Entry* entry)
+template <class Entry> bool TakeExport(const char* name, Entry* entry)
 {
     *entry = reinterpret_cast<Entry>(dlsym(Library, name));
     return *entry != nullptr;
 }
 
-void CallStatusEntry(void* code)
-{
-    CallPluginStatusChange(*static_cast<uint16_t*>(code));
-}
+void CallStatusEntry(void* code) { CallPluginStatusChange(*static_cast<uint16_t*>(code)); }
 
-}  // namespace
+}   // namespace
 
 RuvaruInitEntry NolInit = InitStub;
 RuvaruExitEntry NolExit = ExitStub;
 RuvaruLevelEntry NolGetImpLvl = LevelStub;
 RuvaruStatusEntry NolNtcStsChg = StatusStub;
 
-bool OnPluginThread()
-{
-    return std::this_thread::get_id() == InterfaceThread;
-}
+bool OnPluginThread() { return std::this_thread::get_id() == InterfaceThread; }
 
-bool InPluginNotice()
-{
-    return NoticeDepth != 0;
-}
+bool InPluginNotice() { return NoticeDepth != 0; }
 
 int LoadPlugin(const char* directory, void* instance, uint32_t argument)
 {
@@ -100,8 +78,8 @@ int LoadPlugin(const char* directory, void* instance, uint32_t argument)
     RuvaruExitEntry exit;
     RuvaruLevelEntry level;
     RuvaruStatusEntry status;
-    if (!TakeExport("NolInit", &init) || !TakeExport("NolExit", &exit) ||
-        !TakeExport("NolGetImpLvl", &level) || !TakeExport("NolNtcStsChg", &status)) {
+    if (!TakeExport("NolInit", &init) || !TakeExport("NolExit", &exit) || !TakeExport("NolGetImpLvl", &level) ||
+        !TakeExport("NolNtcStsChg", &status)) {
         ReleaseLibrary();
         return -1;
     }
@@ -126,10 +104,7 @@ int UnloadPlugin()
     return 0;
 }
 
-void SetPluginTimerWindow(PluginTimerSender send)
-{
-    TimerSender = send;
-}
+void SetPluginTimerWindow(PluginTimerSender send) { TimerSender = send; }
 
 void CallPluginStatusChange(uint16_t code)
 {
@@ -138,10 +113,7 @@ void CallPluginStatusChange(uint16_t code)
     --NoticeDepth;
 }
 
-void NotifyPluginStatus(uint16_t code)
-{
-    SwitchToGuiStack(CallStatusEntry, &code);
-}
+void NotifyPluginStatus(uint16_t code) { SwitchToGuiStack(CallStatusEntry, &code); }
 
 int SendPluginRequest(PluginRequestCode code, uint32_t argument, const char* name)
 {

@@ -10,15 +10,9 @@
 
 namespace {
 
-int NoOperation()
-{
-    return RUVARU_DONE;
-}
+int NoOperation() { return RUVARU_DONE; }
 
-int NotSupported()
-{
-    return RUVARU_NOT_SUPPORTED;
-}
+int NotSupported() { return RUVARU_NOT_SUPPORTED; }
 
 int InterfaceLevel(uint32_t, uint32_t, uint32_t* level)
 {
@@ -62,47 +56,24 @@ int ShowSource(uint32_t address)
     return Request(PluginRequestCode::kShowSourceLine, line, file);
 }
 
-int ShowCode(uint32_t address)
-{
-    return StoppedRequest(PluginRequestCode::kShowCode, address);
-}
+int ShowCode(uint32_t address) { return StoppedRequest(PluginRequestCode::kShowCode, address); }
 
-int ShowMemory(uint32_t address)
-{
-    return StoppedRequest(PluginRequestCode::kShowMemory, address);
-}
+int ShowMemory(uint32_t address) { return StoppedRequest(PluginRequestCode::kShowMemory, address); }
 
-int Go()
-{
-    return StoppedRequest(PluginRequestCode::kGo);
-}
+int Go() { return StoppedRequest(PluginRequestCode::kGo); }
 
-int Step()
-{
-    return StoppedRequest(PluginRequestCode::kStep);
-}
+int Step() { return StoppedRequest(PluginRequestCode::kStep); }
 
-int Stop()
-{
-    return Request(PluginRequestCode::kStop);
-}
+int Stop() { return Request(PluginRequestCode::kStop); }
 
-int SetBreakpoint(uint32_t address)
-{
-    return StoppedRequest(PluginRequestCode::kSetBreakpoint, address);
-}
+int SetBreakpoint(uint32_t address) { return StoppedRequest(PluginRequestCode::kSetBreakpoint, address); }
 
-int ClearBreakpoint(uint32_t address)
-{
-    return StoppedRequest(PluginRequestCode::kClearBreakpoint, address);
-}
+int ClearBreakpoint(uint32_t address) { return StoppedRequest(PluginRequestCode::kClearBreakpoint, address); }
 
 // The slot as the plug-in calls it: refused on any other thread, since the
 // engine's state belongs to the interface's.
-template <auto Slot>
-struct OnInterfaceThread;
-template <class... A, int (*Slot)(A...)>
-struct OnInterfaceThread<Slot> {
+template <auto Slot> struct OnInterfaceThread;
+template <class... A, int (*Slot)(A...)> struct OnInterfaceThread<Slot> {
     static int Call(A... arguments)
     {
         if (!OnPluginThread())
@@ -110,8 +81,7 @@ struct OnInterfaceThread<Slot> {
         return Slot(arguments...);
     }
 };
-template <auto Slot>
-constexpr auto Checked = &OnInterfaceThread<Slot>::Call;
+template <auto Slot> constexpr auto Checked = &OnInterfaceThread<Slot>::Call;
 
 constexpr RuvaruPlainCall kNotSupported = Checked<NotSupported>;
 
@@ -148,9 +118,6 @@ constexpr std::size_t kSlots = 43;
 static_assert(sizeof Table == kSlots * sizeof(RuvaruPlainCall), "43 slots, no padding");
 static_assert(offsetof(RuvaruCallbacks, notSupported) == 22 * sizeof(RuvaruPlainCall));
 
-}  // namespace
+}   // namespace
 
-const RuvaruCallbacks* PluginCallbackTable()
-{
-    return &Table;
-}
+const RuvaruCallbacks* PluginCallbackTable() { return &Table; }

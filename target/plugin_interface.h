@@ -12,11 +12,7 @@ extern "C" {
 #endif
 
 /* The argument of NolNtcStsChg. */
-enum {
-    RUVARU_STATUS_TARGET_STARTED = 4,
-    RUVARU_STATUS_PROGRAM_LOADED = 0x50,
-    RUVARU_STATUS_TARGET_STOPPED = 0x68
-};
+enum { RUVARU_STATUS_TARGET_STARTED = 4, RUVARU_STATUS_PROGRAM_LOADED = 0x50, RUVARU_STATUS_TARGET_STOPPED = 0x68 };
 
 /* What a callback answers. */
 enum {
@@ -30,18 +26,13 @@ enum {
     RUVARU_NO_SOURCE_LINE = 0x500,
     RUVARU_NOT_FOUND = 0x501,
     RUVARU_NOT_SUPPORTED = 0x1000,
-    RUVARU_WRONG_THREAD = 0x1001,      /* called from another thread than the debugger's */
-    RUVARU_REQUEST_NOT_TAKEN = 0x1002  /* the debugger could not take the request now */
+    RUVARU_WRONG_THREAD = 0x1001,     /* called from another thread than the debugger's */
+    RUVARU_REQUEST_NOT_TAKEN = 0x1002 /* the debugger could not take the request now */
 };
 
 /* Register numbers of the register callbacks: 0..31 R0..R31, then these;
    64..95 are CP0 registers 0..31. */
-enum {
-    RUVARU_REGISTER_PC = 32,
-    RUVARU_REGISTER_LO = 33,
-    RUVARU_REGISTER_HI = 34,
-    RUVARU_REGISTER_CP0 = 64
-};
+enum { RUVARU_REGISTER_PC = 32, RUVARU_REGISTER_LO = 33, RUVARU_REGISTER_HI = 34, RUVARU_REGISTER_CP0 = 64 };
 
 /* Buffers the callbacks fill with names hold this many bytes: the longest
    symbol name and the longest source file name the debugger stores, with
@@ -55,31 +46,30 @@ typedef int (*RuvaruPlainCall)(void);
    breakpoints) are executed by the debugger before the call returns; they
    are refused with RUVARU_REQUEST_NOT_TAKEN inside NolNtcStsChg. */
 typedef struct RuvaruCallbacks {
-    RuvaruPlainCall noOperation0;                                       /* 0 */
-    RuvaruPlainCall noOperation1;                                       /* 1 */
-    int (*interfaceLevel)(uint32_t unused1, uint32_t unused2, uint32_t* level); /* 2: 1 */
-    int (*readMemory)(uint32_t address, uint32_t count, uint32_t* countRead, void* buffer); /* 3 */
-    int (*writeMemory)(uint32_t address, uint32_t count, const void* buffer,
-                       uint32_t* countWritten);                         /* 4 */
-    int (*readRegister)(uint16_t number, uint32_t* value);              /* 5 */
-    int (*writeRegister)(uint16_t number, uint32_t value);              /* 6: before the next run */
-    int (*symbolToAddress)(const char* name, uint32_t* address);        /* 7 */
+    RuvaruPlainCall noOperation0;                                                                     /* 0 */
+    RuvaruPlainCall noOperation1;                                                                     /* 1 */
+    int (*interfaceLevel)(uint32_t unused1, uint32_t unused2, uint32_t* level);                       /* 2: 1 */
+    int (*readMemory)(uint32_t address, uint32_t count, uint32_t* countRead, void* buffer);           /* 3 */
+    int (*writeMemory)(uint32_t address, uint32_t count, const void* buffer, uint32_t* countWritten); /* 4 */
+    int (*readRegister)(uint16_t number, uint32_t* value);                                            /* 5 */
+    int (*writeRegister)(uint16_t number, uint32_t value);                  /* 6: before the next run */
+    int (*symbolToAddress)(const char* name, uint32_t* address);            /* 7 */
     int (*addressToSymbol)(uint32_t address, char* name, uint32_t* offset); /* 8: name of RUVARU_SYMBOL_NAME_SIZE */
-    int (*isRunning)(uint16_t* running);                                /* 9 */
-    int (*showSource)(uint32_t address);                                /* 10 */
-    int (*showCode)(uint32_t address);                                  /* 11 */
-    int (*showMemory)(uint32_t address);                                /* 12 */
+    int (*isRunning)(uint16_t* running);                                    /* 9 */
+    int (*showSource)(uint32_t address);                                    /* 10 */
+    int (*showCode)(uint32_t address);                                      /* 11 */
+    int (*showMemory)(uint32_t address);                                    /* 12 */
     int (*sourceLocation)(uint32_t address, char* file, char* function,
-                          uint16_t* line);                              /* 13: file of RUVARU_FILE_NAME_SIZE, function of RUVARU_SYMBOL_NAME_SIZE */
-    RuvaruPlainCall go;                                                 /* 14 */
-    RuvaruPlainCall step;                                               /* 15 */
-    RuvaruPlainCall stop;                                               /* 16 */
-    RuvaruPlainCall notSupported17;                                     /* 17 */
-    int (*query)(uint16_t* answer);                                     /* 18: 0 */
-    int (*setBreakpoint)(uint32_t address);                             /* 19 */
-    int (*clearBreakpoint)(uint32_t address);                           /* 20 */
-    RuvaruPlainCall noOperation21;                                      /* 21 */
-    RuvaruPlainCall notSupported[21];                                   /* 22..42 */
+                          uint16_t* line);  /* 13: file of RUVARU_FILE_NAME_SIZE, function of RUVARU_SYMBOL_NAME_SIZE */
+    RuvaruPlainCall go;                     /* 14 */
+    RuvaruPlainCall step;                   /* 15 */
+    RuvaruPlainCall stop;                   /* 16 */
+    RuvaruPlainCall notSupported17;         /* 17 */
+    int (*query)(uint16_t* answer);         /* 18: 0 */
+    int (*setBreakpoint)(uint32_t address); /* 19 */
+    int (*clearBreakpoint)(uint32_t address); /* 20 */
+    RuvaruPlainCall noOperation21;            /* 21 */
+    RuvaruPlainCall notSupported[21];         /* 22..42 */
 } RuvaruCallbacks;
 
 /* The library's exports, C calling convention; NolInit answers 0 when it

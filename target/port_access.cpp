@@ -45,22 +45,13 @@ void ToHostOrder(uint8_t buffer[8])
         std::reverse(buffer, buffer + 8);
 }
 
-}  // namespace
+}   // namespace
 
-uint8_t PortReadByte(uint32_t address)
-{
-    return static_cast<uint8_t>(ReadValue(address, 1));
-}
+uint8_t PortReadByte(uint32_t address) { return static_cast<uint8_t>(ReadValue(address, 1)); }
 
-uint16_t PortReadHalf(uint32_t address)
-{
-    return static_cast<uint16_t>(ReadValue(address, 2));
-}
+uint16_t PortReadHalf(uint32_t address) { return static_cast<uint16_t>(ReadValue(address, 2)); }
 
-uint32_t PortReadWord(uint32_t address)
-{
-    return ReadValue(address, 4);
-}
+uint32_t PortReadWord(uint32_t address) { return ReadValue(address, 4); }
 
 void PortReadDword(uint32_t address, uint8_t buffer[8])
 {
@@ -70,20 +61,11 @@ void PortReadDword(uint32_t address, uint8_t buffer[8])
         ToHostOrder(buffer);
 }
 
-void PortWriteByte(uint32_t address, uint8_t value)
-{
-    WriteValue(address, value, 1);
-}
+void PortWriteByte(uint32_t address, uint8_t value) { WriteValue(address, value, 1); }
 
-void PortWriteHalf(uint32_t address, uint16_t value)
-{
-    WriteValue(address, value, 2);
-}
+void PortWriteHalf(uint32_t address, uint16_t value) { WriteValue(address, value, 2); }
 
-void PortWriteWord(uint32_t address, uint32_t value)
-{
-    WriteValue(address, value, 4);
-}
+void PortWriteWord(uint32_t address, uint32_t value) { WriteValue(address, value, 4); }
 
 void PortWriteDword(uint32_t address, uint8_t buffer[8])
 {

@@ -10,10 +10,7 @@
 
 namespace {
 
-bool Shows64Bit(const RegisterDescriptor& r)
-{
-    return r.high != nullptr && (RegisterWindowFlags & kRegisterFlag64Bit);
-}
+bool Shows64Bit(const RegisterDescriptor& r) { return r.high != nullptr && (RegisterWindowFlags & kRegisterFlag64Bit); }
 
 // The upper word sent with the low word: the real one under the 64-bit
 // display, else the sign extension of the low word.
@@ -24,7 +21,7 @@ uint32_t UpperWordToSend(const RegisterDescriptor& r)
     return (*r.low & 0x80000000u) ? 0xFFFFFFFFu : 0;
 }
 
-}  // namespace
+}   // namespace
 
 uint64_t RowValue(int row)
 {
@@ -33,10 +30,7 @@ uint64_t RowValue(int row)
     return (high << 32) | *r.low;
 }
 
-bool RowIs64Bit(int row)
-{
-    return Shows64Bit(RegisterTable[row]);
-}
+bool RowIs64Bit(int row) { return Shows64Bit(RegisterTable[row]); }
 
 int WriteBackRow(int row)
 {
@@ -116,10 +110,7 @@ void ReloadRegisterCache(int pcOnly)
         ReloadAllRows();
 }
 
-uint32_t GetTargetPc()
-{
-    return RegisterCache.low[kRowPc];
-}
+uint32_t GetTargetPc() { return RegisterCache.low[kRowPc]; }
 
 // Clear, increment or decrement the row's value, then send and re-read it.
 int StepRowValue(int row, int operation)

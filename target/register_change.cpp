@@ -38,7 +38,7 @@ bool AtEndOrDot(const char* p)
     return *p == '\0' || *p == '.';
 }
 
-}  // namespace
+}   // namespace
 
 // Mode 6. Interactive: the row is shown and a line is read; an empty line or
 // one starting with '.' ends the sequence (1). Otherwise the value text is at

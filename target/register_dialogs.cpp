@@ -22,10 +22,7 @@ constexpr int kValueEditLimit = 31;
 uint64_t PendingRegisterValue = 0;
 
 // The second STATUS row shows fields of STATUS; it changes STATUS.
-int EditedRow(int row)
-{
-    return row == kRowStatusFields ? kRowStatus : row;
-}
+int EditedRow(int row) { return row == kRowStatusFields ? kRowStatus : row; }
 
 void FillRegisterEdit(void* window, int row)
 {
@@ -52,7 +49,7 @@ int ReadRegisterEdit(void* window)
     return 1;   // an error stays in EngineErrorWord and keeps the dialog open
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadValueEdit(void* window, char* text, std::size_t size)
 {

@@ -8,16 +8,16 @@
 #include "engine/option_table.h"
 #include "target/registers.h"
 
-uint64_t RowValue(int row);        // the upper word only under the 64-bit display
-bool RowIs64Bit(int row);          // the row has an upper word and it is shown
+uint64_t RowValue(int row);   // the upper word only under the 64-bit display
+bool RowIs64Bit(int row);     // the row has an upper word and it is shown
 void SetRowValue(int row, uint64_t value);
-int WriteBackRow(int row);         // EmuCheck result
+int WriteBackRow(int row);   // EmuCheck result
 int ReloadRow(int row);
 int ReloadAllRows();
 int StepRowValue(int row, int operation);
 
-void PrintRegisterListing();       // R
-void PrintCp0Listing();            // CP0
+void PrintRegisterListing();   // R
+void PrintCp0Listing();        // CP0
 void PrintRegisterLine(int row);
 int ChangeRegisterRow(int interactive, int row);   // mode 6
 // Mode 6's result when the emulator refused the write (its text is in

@@ -10,16 +10,12 @@
 namespace {
 
 const char* const kExceptionNames[32] = {
-    "Int", "Mod", "TLBL", "TLBS", "AdEL", "AdES", "IBE", "DBE",
-    "Sys", "Bp", "RI", "CpU", "Ov", "Tr", "VCEI", "FPE",
-    "----", "----", "----", "----", "----", "----", "----", "WAT",
-    "----", "----", "----", "----", "----", "----", "----", "VCED",
+    "Int",  "Mod", "TLBL", "TLBS", "AdEL", "AdES", "IBE",  "DBE",  "Sys",  "Bp",   "RI",
+    "CpU",  "Ov",  "Tr",   "VCEI", "FPE",  "----", "----", "----", "----", "----", "----",
+    "----", "WAT", "----", "----", "----", "----", "----", "----", "----", "VCED",
 };
 
-bool Display64()
-{
-    return (RegisterWindowFlags & kRegisterFlag64Bit) != 0;
-}
+bool Display64() { return (RegisterWindowFlags & kRegisterFlag64Bit) != 0; }
 
 void PrintLabel(int row)
 {
@@ -103,11 +99,11 @@ void PrintListing64()
     }
     const RegisterCacheRecord& c = RegisterCache;
     ConsolePrintf("\n PC      = %08lX", c.low[kRowPc]);
-    ConsolePrintf("\n LO      = %08lX%08lX   HI      = %08lX%08lX", c.upper[kRowLo], c.low[kRowLo],
-                  c.upper[kRowHi], c.low[kRowHi]);
+    ConsolePrintf("\n LO      = %08lX%08lX   HI      = %08lX%08lX", c.upper[kRowLo], c.low[kRowLo], c.upper[kRowHi],
+                  c.low[kRowHi]);
 }
 
-}  // namespace
+}   // namespace
 
 void PrintRegisterLine(int row)
 {

@@ -28,8 +28,7 @@ Section FindSection(int line, int* item)
     const struct {
         uint16_t start;
         Section section;
-    } starts[] = {{RegWinFpuStart, Section::Fpu}, {RegWinTlbStart, Section::Tlb},
-                  {RegWinCp0Start, Section::Cp0}};
+    } starts[] = {{RegWinFpuStart, Section::Fpu}, {RegWinTlbStart, Section::Tlb}, {RegWinCp0Start, Section::Cp0}};
     for (const auto& s : starts)
         if (line >= s.start) {
             *item = line - s.start - 1;
@@ -39,10 +38,7 @@ Section FindSection(int line, int* item)
     return Section::General;
 }
 
-int SectionLines(int (*handler)(void*, int, int, intptr_t))
-{
-    return handler(nullptr, kCacheLineCount, kModeCache, 0);
-}
+int SectionLines(int (*handler)(void*, int, int, intptr_t)) { return handler(nullptr, kCacheLineCount, kModeCache, 0); }
 
 // FPU item k: FCR31 first, then the registers shown (every other one in the
 // paired double view).
@@ -54,10 +50,7 @@ int FpuItem(int k)
     return (k - 1) * (32 / registers);
 }
 
-bool Flag(uint16_t bit)
-{
-    return (RegisterWindowFlags & bit) != 0;
-}
+bool Flag(uint16_t bit) { return (RegisterWindowFlags & bit) != 0; }
 
 void PrintDecimal(int row)
 {
@@ -125,7 +118,7 @@ void AddSection(int* total, uint16_t* start, int lines)
     *total += lines;
 }
 
-}  // namespace
+}   // namespace
 
 int RegWinLayout()
 {

@@ -8,9 +8,8 @@
 #include "target/registers.h"
 
 // RegisterWindowFlags bits beyond those of registers.h.
-constexpr uint16_t kRegisterFlagDecimal = 0x1, kRegisterFlagMemory = 0x2,
-                   kRegisterFlagSymbol = 0x4, kRegisterFlagCp0 = 0x100,
-                   kRegisterFlagTlb = 0x400;
+constexpr uint16_t kRegisterFlagDecimal = 0x1, kRegisterFlagMemory = 0x2, kRegisterFlagSymbol = 0x4,
+                   kRegisterFlagCp0 = 0x100, kRegisterFlagTlb = 0x400;
 
 constexpr int kRegWinGeneralLines = 35;   // R0..R31, PC, HI, LO
 constexpr uint16_t kRegWinNoSection = 0xFFFF;

@@ -18,12 +18,12 @@ constexpr uint16_t kRegisterOrdinary = 0, kRegisterReadOnly = 1, kRegisterBitFie
 
 struct RegisterDescriptor {
     const char* name;
-    const char* alias;         // empty when none
-    uint16_t flags;            // kRegister...
-    uint32_t* low;             // working low word
-    uint32_t* high;            // working upper word; null for a 32-bit register
-    int16_t emulatorNumber;    // ZxeSetReg64 / ZxeGetReg64 number
-    uint32_t* copyLow;         // the register's slot in the target copy
+    const char* alias;        // empty when none
+    uint16_t flags;           // kRegister...
+    uint32_t* low;            // working low word
+    uint32_t* high;           // working upper word; null for a 32-bit register
+    int16_t emulatorNumber;   // ZxeSetReg64 / ZxeGetReg64 number
+    uint32_t* copyLow;        // the register's slot in the target copy
     uint32_t* copyHigh;
     const RegisterBitField* fields;   // null when none
 };
@@ -39,12 +39,12 @@ extern const RegisterDescriptor RegisterTable[kRegisterRows];
 
 constexpr int kTargetCopySlots = 66;
 struct RegisterCacheRecord {
-    uint32_t low[35];          // R0..R31, PC, HI, LO
-    uint32_t cp0[32];          // by CP0 number
-    uint32_t upper[35];        // R0..R31, (PC unused), HI, LO
-    uint32_t cp0Upper[32];     // the 64-bit CP0 registers, by CP0 number
+    uint32_t low[35];                           // R0..R31, PC, HI, LO
+    uint32_t cp0[32];                           // by CP0 number
+    uint32_t upper[35];                         // R0..R31, (PC unused), HI, LO
+    uint32_t cp0Upper[32];                      // the 64-bit CP0 registers, by CP0 number
     uint32_t targetCopy[kTargetCopySlots][2];   // {low, high} per emulator number / 2
-    uint32_t fgr[32][2];       // FGR0..FGR31 {low, high}
+    uint32_t fgr[32][2];                        // FGR0..FGR31 {low, high}
     uint32_t fcr31;
 };
 extern RegisterCacheRecord RegisterCache;
@@ -52,15 +52,14 @@ extern RegisterCacheRecord RegisterCache;
 // Register window options: bit 12 64-bit display, bit 11 double precision
 // FPU view, bit 9 FPU command enabled.
 extern uint16_t RegisterWindowFlags;
-constexpr uint16_t kRegisterFlag64Bit = 0x1000, kRegisterFlagDouble = 0x800,
-                   kRegisterFlagFpu = 0x200;
+constexpr uint16_t kRegisterFlag64Bit = 0x1000, kRegisterFlagDouble = 0x800, kRegisterFlagFpu = 0x200;
 
 // Handler modes shared by the CPU command handlers.
-constexpr int kModeFillField = 0, kModeReadField = 2, kModeCommand = 3, kModeDialog = 4,
-              kModePrint = 5, kModeChange = 6, kModeCache = 7;
+constexpr int kModeFillField = 0, kModeReadField = 2, kModeCommand = 3, kModeDialog = 4, kModePrint = 5,
+              kModeChange = 6, kModeCache = 7;
 // Mode 7 sub-operations of CmdRegister.
-constexpr int kCacheLineCount = 0, kCacheWriteBack = 1, kCacheReload = 2, kCacheClear = 3,
-              kCacheIncrement = 4, kCacheDecrement = 5;
+constexpr int kCacheLineCount = 0, kCacheWriteBack = 1, kCacheReload = 2, kCacheClear = 3, kCacheIncrement = 4,
+              kCacheDecrement = 5;
 constexpr int kAllRows = -1;
 constexpr int kRegisterSetGeneral = 0, kRegisterSetCp0 = 0x100;
 

@@ -55,10 +55,7 @@ void TakeBreakCause(uint32_t bits)
     }
 }
 
-bool AtSystemCallEntry()
-{
-    return SystemCallEntry != 0 && RegisterCache.low[kRowPc] == SystemCallEntry;
-}
+bool AtSystemCallEntry() { return SystemCallEntry != 0 && RegisterCache.low[kRowPc] == SystemCallEntry; }
 
 // A source-line step needs only the PC, unless it reached the system-call
 // entry, whose service reads and answers registers.
@@ -105,7 +102,7 @@ int StartFailed()
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
 int StartTarget(int step)
 {
@@ -215,10 +212,7 @@ int PollRunState()
     return 1;
 }
 
-void RequestForceBreak(int kind)
-{
-    ForceBreakFlag = static_cast<uint16_t>(kind);
-}
+void RequestForceBreak(int kind) { ForceBreakFlag = static_cast<uint16_t>(kind); }
 
 // A target still running is stopped first, as a break stops it.
 void CloseTarget()

@@ -8,21 +8,21 @@
 // 0 idle, 1 running, 2 stopped but not yet finished, 4 paused, 8 resuming;
 // bit 0x80 marks a plain GO.
 extern uint32_t RunState;
-constexpr uint32_t kRunIdle = 0, kRunRunning = 1, kRunStopSeen = 2, kRunPaused = 4,
-                   kRunResuming = 8, kRunPlainGo = 0x80;
+constexpr uint32_t kRunIdle = 0, kRunRunning = 1, kRunStopSeen = 2, kRunPaused = 4, kRunResuming = 8,
+                   kRunPlainGo = 0x80;
 // 0 none, 1 GO, 2 step, 3 continuing after a served system call, 4 stop requested.
 extern uint16_t RunMode;
 constexpr uint16_t kRunModeNone = 0, kRunModeGo = 1, kRunModeStep = 2, kRunModeAfterSystemCall = 3,
                    kRunModeStopWanted = 4;
 // The engine's execution state and break request.
 enum class ExecState : uint16_t {
-    kIdle = 0,            // nothing runs
-    kCommand = 1,         // a built-in command handler runs
-    kFlashCommand = 5,    // the ZF command runs
-    kStepStarting = 0xFB, // a step starts
-    kStopWanted = 0xFC,   // a stop is wanted (Esc, the interface's force break)
-    kGoRunning = 0xFE,    // a GO starts and runs
-    kExitAsked = 0xFF,    // the user closes the debugger
+    kIdle = 0,              // nothing runs
+    kCommand = 1,           // a built-in command handler runs
+    kFlashCommand = 5,      // the ZF command runs
+    kStepStarting = 0xFB,   // a step starts
+    kStopWanted = 0xFC,     // a stop is wanted (Esc, the interface's force break)
+    kGoRunning = 0xFE,      // a GO starts and runs
+    kExitAsked = 0xFF,      // the user closes the debugger
 };
 extern ExecState ExecStateCode;
 // 2 when the next start is a free run that returns at once, else 0.
@@ -34,14 +34,14 @@ extern uint16_t TargetStartedFlag;
 extern uint16_t SourceStepState;
 // Applied to the PC and to breakpoint addresses when a stop is matched.
 extern uint32_t BreakAddressMask;
-extern uint16_t BreakCauseTextFlag;   // 1: EmuErrorText holds the cause's text
-extern uint16_t StopRequestFlag;      // the user asked for a stop
-extern uint16_t StopIssuedFlag;       // a ZxeBreak was sent and not yet answered
-extern uint16_t RunningNoticeState;   // 0 none, 1 stop message shown, 2 "running" posted
-extern uint16_t ForceBreakFlag;       // 2 Esc, 1 the plug-in's stop
-extern uint16_t TraceStoppedFlag;     // TS stopped recording during this run
-extern uint16_t GoPollWord;           // copied from RunState by the interface's timer
-extern uint16_t HitBreakpointNumber;  // software breakpoint that stopped the target
+extern uint16_t BreakCauseTextFlag;    // 1: EmuErrorText holds the cause's text
+extern uint16_t StopRequestFlag;       // the user asked for a stop
+extern uint16_t StopIssuedFlag;        // a ZxeBreak was sent and not yet answered
+extern uint16_t RunningNoticeState;    // 0 none, 1 stop message shown, 2 "running" posted
+extern uint16_t ForceBreakFlag;        // 2 Esc, 1 the plug-in's stop
+extern uint16_t TraceStoppedFlag;      // TS stopped recording during this run
+extern uint16_t GoPollWord;            // copied from RunState by the interface's timer
+extern uint16_t HitBreakpointNumber;   // software breakpoint that stopped the target
 // 1 from the start of a run until its stop is seen: the stops at the
 // system-call entry that the run goes on from do not end it.
 extern uint16_t TargetRunIndicator;
@@ -54,18 +54,18 @@ int StartRunFlushed(int step);
 // Register write-back and ZxeStep / ZxeRun; 0 started. A failed write-back
 // stops the start with its error in EngineErrorWord.
 int StartTarget(int step);
-int CheckTargetStopped();    // 1 stopped (or nothing running), 0 running
-int PollRunState();          // 1 when the target is stopped
-int StopAndPoll();           // 1 when a break was sent
-int WaitForStop(int force);  // 1 when the target stopped for good
-void FinishRun();            // leaves state 2: breakpoint check, stop display
+int CheckTargetStopped();     // 1 stopped (or nothing running), 0 running
+int PollRunState();           // 1 when the target is stopped
+int StopAndPoll();            // 1 when a break was sent
+int WaitForStop(int force);   // 1 when the target stopped for good
+void FinishRun();             // leaves state 2: breakpoint check, stop display
 // After a stop: the command area is redrawn when the running notice was
 // posted, the interface's timer sees one more run tick, and a GO (kind 0)
 // lets the trace history be read.
 void AfterRun(int kind);
 void PauseRunningTarget();
 void ResumePausedTarget();
-int CheckEscapeKey();        // 1 when Esc was pressed or a forced break waits
+int CheckEscapeKey();   // 1 when Esc was pressed or a forced break waits
 void RequestForceBreak(int kind);
 // Copies in pieces of at most 256 bytes; with `backward` the addresses are
 // the last bytes of both blocks. 0 copied; 1 when a byte of the source

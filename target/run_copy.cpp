@@ -23,7 +23,7 @@ bool Readable(uint32_t first, uint32_t length)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int CopyTargetMemory(uint32_t destination, uint32_t source, uint32_t length, int backward)
 {

@@ -35,7 +35,7 @@ int RunUntilStopped()
     return breakSent;
 }
 
-}  // namespace
+}   // namespace
 
 int GoEngine(int mode)
 {

@@ -86,7 +86,7 @@ bool PollDue(int force)
     return MacroNestingDepth == 0 || (PollRoundCounter % 4) == 0;
 }
 
-}  // namespace
+}   // namespace
 
 void AfterRun(int kind)
 {

@@ -24,7 +24,6 @@ constexpr int kKeptKeys = 16;
 uint8_t KeptKeys[kKeptKeys];
 int KeptKeyCount = 0;
 
-
 // The waiting key without waiting, 0 when none: what the run's break check
 // kept (it takes Esc itself). The service does not poll the interface: a
 // request served at a poll must not meet a target between stop and run.
@@ -60,7 +59,7 @@ void PrintSystemCallState()
         ConsolePrintf(" Entry Point=%08lx", SystemCallEntry);
 }
 
-}  // namespace
+}   // namespace
 
 int ReadTargetText(uint32_t address, char* text)
 {
@@ -84,16 +83,25 @@ int ServeSystemCall()
         return 0;
     uint32_t& r2 = RegisterCache.low[kRowR2];
     switch (const auto number = static_cast<SystemCallNumber>(r1 & 0xFF)) {
-    case SystemCallNumber::kPutc: ConPutChar(r2 & 0xFF); break;
-    case SystemCallNumber::kGetc: r2 = TakeTargetKey(); break;
-    case SystemCallNumber::kPuts: PrintTargetText(r2); break;
+    case SystemCallNumber::kPutc:
+        ConPutChar(r2 & 0xFF);
+        break;
+    case SystemCallNumber::kGetc:
+        r2 = TakeTargetKey();
+        break;
+    case SystemCallNumber::kPuts:
+        PrintTargetText(r2);
+        break;
     case SystemCallNumber::kCreat:
     case SystemCallNumber::kOpen:
     case SystemCallNumber::kClose:
     case SystemCallNumber::kRead:
     case SystemCallNumber::kWrite:
-    case SystemCallNumber::kLseek: r2 = HostFileCall(number, r2); break;
-    default: break;
+    case SystemCallNumber::kLseek:
+        r2 = HostFileCall(number, r2);
+        break;
+    default:
+        break;
     }
     RegisterCache.upper[kRowR2] = (r2 & 0x80000000u) ? 0xFFFFFFFFu : 0;
     // The result reaches the target now: a stop that stands here, or a

@@ -11,7 +11,9 @@
 // error and the error word of the run come back when the call is done.
 class SavedAccessErrors {
 public:
-    SavedAccessErrors() : mapError_(MemoryMapError), error_(EngineErrorWord)
+    SavedAccessErrors()
+        : mapError_(MemoryMapError)
+        , error_(EngineErrorWord)
     {
         MemoryMapError = 0;
         EngineErrorWord = 0;

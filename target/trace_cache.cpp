@@ -76,10 +76,7 @@ TraceFrameResult Refill(int32_t s)
     return TraceFrameResult::Found;
 }
 
-bool InCache(int32_t n)
-{
-    return Cache.valid && n >= Cache.base && n - Cache.base < kTraceCacheFrames;
-}
+bool InCache(int32_t n) { return Cache.valid && n >= Cache.base && n - Cache.base < kTraceCacheFrames; }
 
 enum class Slot { Taken, RefillAt };
 
@@ -107,8 +104,7 @@ Slot FindSlot(int32_t n, int refills, int* at, int32_t* refill)
     }
     while (i > 0 && Cache.slot[i - 1].frame >= n)
         --i;
-    if (i == 0 && Cache.slot[0].frame != n && Cache.slot[0].frame != kTraceNoFrame &&
-        n != TraceView.firstFrame) {
+    if (i == 0 && Cache.slot[0].frame != n && Cache.slot[0].frame != kTraceNoFrame && n != TraceView.firstFrame) {
         *refill = n - 2 * refills;
         return Slot::RefillAt;
     }
@@ -116,7 +112,7 @@ Slot FindSlot(int32_t n, int refills, int* at, int32_t* refill)
     return Slot::Taken;
 }
 
-}  // namespace
+}   // namespace
 
 bool FrameTimeStamp(const ZxeTraceFrame& frame, uint64_t* stamp)
 {

@@ -25,15 +25,15 @@ constexpr uint16_t kTraceDumpMode = 0x2002;
 
 // What the viewer shows and where it stands.
 struct TraceViewState {
-    uint16_t layout = kTraceBusCycles;   // layout bits the emulator was opened in
-    uint16_t secondKind = 0;             // 1: bus cycles of the second kind (newer probe)
-    int32_t displayFrame = 0;            // the next frame the formatter shows
-    int32_t pagerFrame = kTraceNoFrame;  // the pager's next page; none before the first
-    int32_t pageStart = 0;               // the first frame of the pager's last page
-    uint16_t lineOffset = 0;             // lines of pagerFrame the last page showed
+    uint16_t layout = kTraceBusCycles;    // layout bits the emulator was opened in
+    uint16_t secondKind = 0;              // 1: bus cycles of the second kind (newer probe)
+    int32_t displayFrame = 0;             // the next frame the formatter shows
+    int32_t pagerFrame = kTraceNoFrame;   // the pager's next page; none before the first
+    int32_t pageStart = 0;                // the first frame of the pager's last page
+    uint16_t lineOffset = 0;              // lines of pagerFrame the last page showed
     uint16_t modeWord = 0;
-    uint16_t more = 0;                   // 1 while the pager has frames left
-    int32_t firstFrame = 0;              // the held trace, as last reported
+    uint16_t more = 0;        // 1 while the pager has frames left
+    int32_t firstFrame = 0;   // the held trace, as last reported
     int32_t lastFrame = 0;
 };
 extern TraceViewState TraceView;

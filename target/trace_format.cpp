@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kBusCycleHeader = "  Cycle Address  Stat  EXT  Data/Code Instruction";
 constexpr const char* kRawHeader = "  Cycle Cnt 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F";
 constexpr int kRuleLength = 60;
-constexpr int kNoteColumn = 80;     // exception kinds and counts start here
-constexpr int kMaxNibbles = 32;     // the frame's 16 data bytes
+constexpr int kNoteColumn = 80;   // exception kinds and counts start here
+constexpr int kMaxNibbles = 32;   // the frame's 16 data bytes
 constexpr uint16_t kStarFlag = 0x4;
 constexpr uint16_t kInstructionSize = 6;
 
@@ -51,13 +51,20 @@ const char* StatusText(uint16_t status)
 const char* ExceptionText(uint16_t kind)
 {
     switch (kind) {
-    case 0: return "NMI";
-    case 1: return "Debug Break";
-    case 4: return "TLB Refill";
-    case 5: return "XTLB Refill";
-    case 6: return "Cache Error";
-    case 7: return "Other";
-    default: return "----";
+    case 0:
+        return "NMI";
+    case 1:
+        return "Debug Break";
+    case 4:
+        return "TLB Refill";
+    case 5:
+        return "XTLB Refill";
+    case 6:
+        return "Cache Error";
+    case 7:
+        return "Other";
+    default:
+        return "----";
     }
 }
 
@@ -65,8 +72,7 @@ const char* ExceptionText(uint16_t kind)
 // stands (colour escapes take none).
 class LineText {
 public:
-    template <class... A>
-    void Add(const char* format, A... args)
+    template <class... A> void Add(const char* format, A... args)
     {
         length_ += FormatToBuffer(text_ + length_, sizeof text_ - length_, format, args...);
     }
@@ -102,11 +108,23 @@ void AddAddress(LineText& line, const ZxeTraceFrame& frame)
 {
     const uint32_t a = frame.address;
     switch (frame.addressSize) {
-    case 1: line.Add("------%02X ", a & 0xFF); break;
-    case 2: line.Add("----%04X ", a & 0xFFFF); break;
-    case 3: line.Add("--%06X ", a & 0xFFFFFF); break;
-    case 4: case 5: case 6: line.Add("%08X ", a); break;
-    default: line.Add("-------- "); break;
+    case 1:
+        line.Add("------%02X ", a & 0xFF);
+        break;
+    case 2:
+        line.Add("----%04X ", a & 0xFFFF);
+        break;
+    case 3:
+        line.Add("--%06X ", a & 0xFFFFFF);
+        break;
+    case 4:
+    case 5:
+    case 6:
+        line.Add("%08X ", a);
+        break;
+    default:
+        line.Add("-------- ");
+        break;
     }
 }
 
@@ -232,7 +250,7 @@ void PrintRun(ZxeTraceFrame frame)
     }
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t FrameInstructionWord(const ZxeTraceFrame& frame)
 {

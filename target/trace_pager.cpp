@@ -51,10 +51,7 @@ void RenderFrame(uint16_t flags, FrameLines* lines)
     lines->count = LineCollectorCount;
 }
 
-bool FramesLeft()
-{
-    return TraceView.displayFrame != kTraceNoFrame && TraceView.displayFrame <= TraceView.lastFrame;
-}
+bool FramesLeft() { return TraceView.displayFrame != kTraceNoFrame && TraceView.displayFrame <= TraceView.lastFrame; }
 
 bool InTrace(int32_t n) { return n >= TraceView.firstFrame && n <= TraceView.lastFrame; }
 
@@ -164,7 +161,8 @@ bool PagerCommand(const char* line)
         if (TraceView.more)
             TraceShowPage(TraceView.layout);
         return true;
-    case 'Q': case '.':
+    case 'Q':
+    case '.':
         return false;
     case 'B':
         ShowPageAt(TraceView.firstFrame);
@@ -191,7 +189,8 @@ bool PagerCommand(const char* line)
             ShowError(kMessageBadAddress);
         return true;
     }
-    case 'U': case 'L':
+    case 'U':
+    case 'L':
         ShowInLayout(kTraceBusCycles, args);
         return true;
     case 'D':
@@ -209,7 +208,7 @@ bool PagerCommand(const char* line)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int TraceReportRange()
 {

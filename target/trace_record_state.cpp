@@ -20,7 +20,7 @@ void PostTraceFullMessage()
     SetMessage(kStatusTraceFull, MessageLoadedText);
 }
 
-}  // namespace
+}   // namespace
 
 void TraceStart()
 {

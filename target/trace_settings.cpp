@@ -3,12 +3,6 @@
 // nothing.
 #include "target/cpu_settings.h"
 
-int CmdTraceEvent(void*, int, int, intptr_t)
-{
-    return 1;
-}
+int CmdTraceEvent(void*, int, int, intptr_t) { return 1; }
 
-int CmdTraceMode(void*, int, int, intptr_t)
-{
-    return 1;
-}
+int CmdTraceMode(void*, int, int, intptr_t) { return 1; }

@@ -3,8 +3,4 @@
 // EXPECT_EQ(Packed(entry.address), 0x200u) compares a copy of the value.
 #pragma once
 
-template <class T>
-constexpr T Packed(T value)
-{
-    return value;
-}
+template <class T> constexpr T Packed(T value) { return value; }

@@ -42,7 +42,9 @@ private:
 // lifetime; the one before comes back before the folder goes.
 class TestWorkFolder : public TestTempFolder {
 public:
-    explicit TestWorkFolder(const char* prefix) : TestTempFolder(prefix), previous_(std::filesystem::current_path())
+    explicit TestWorkFolder(const char* prefix)
+        : TestTempFolder(prefix)
+        , previous_(std::filesystem::current_path())
     {
         std::filesystem::current_path(Path());
     }

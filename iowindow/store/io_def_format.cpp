@@ -34,7 +34,7 @@ const char* PastWidth(const char* p)
     return p;
 }
 
-}  // namespace
+}   // namespace
 
 bool IoConvertPutFormat(const char* text, char* out, std::size_t size)
 {

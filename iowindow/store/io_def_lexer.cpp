@@ -22,10 +22,10 @@ struct Reader {
     uint32_t left = 0, at = 0;
     uint8_t pushBack[8];
     int pushed = 0;
-    uint32_t position = 0;  // offset of the next byte to read
+    uint32_t position = 0;   // offset of the next byte to read
     bool comment = false;
     bool endOfFile = false;
-    uint16_t current = kEndMark;  // the current character
+    uint16_t current = kEndMark;   // the current character
     uint32_t currentOffset = 0;
 };
 Reader In;
@@ -87,9 +87,12 @@ bool IsLetter(uint16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 bool IsDigit(uint16_t c) { return c >= '0' && c <= '9'; }
 int HexDigit(uint16_t c)
 {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -97,11 +100,10 @@ const struct {
     const char* word;
     IoDefToken token;
 } kKeywords[] = {
-    {"default", TokDefault}, {"read", TokRead},   {"write", TokWrite},   {"flag", TokFlag},
-    {"value", TokValue},     {"size", TokSize},   {"byte", TokByte},     {"word", TokWord},
-    {"long", TokLong},       {"valid", TokValid}, {"help", TokHelp},     {"title", TokTitle},
-    {"put", TokPut},         {"get", TokGet},     {"address", TokAddress}, {"str", TokStr},
-    {"strd", TokStrd},       {"CR", TokCr},       {"offset", TokOffset},
+    {"default", TokDefault}, {"read", TokRead},   {"write", TokWrite}, {"flag", TokFlag},     {"value", TokValue},
+    {"size", TokSize},       {"byte", TokByte},   {"word", TokWord},   {"long", TokLong},     {"valid", TokValid},
+    {"help", TokHelp},       {"title", TokTitle}, {"put", TokPut},     {"get", TokGet},       {"address", TokAddress},
+    {"str", TokStr},         {"strd", TokStrd},   {"CR", TokCr},       {"offset", TokOffset},
 };
 
 void StoreTextByte(uint8_t byte)
@@ -157,11 +159,16 @@ uint16_t EscapedChar()
     uint16_t c = In.current;
     ReadChar();
     switch (c) {
-        case 'b': return 8;
-        case 'n': return 10;
-        case 'r': return 13;
-        case 't': return 9;
-        default: break;
+    case 'b':
+        return 8;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    default:
+        break;
     }
     if (c >= '0' && c <= '7') {
         uint16_t value = static_cast<uint16_t>(c - '0');
@@ -233,7 +240,7 @@ void SkipBlanksAndComments()
     }
 }
 
-}  // namespace
+}   // namespace
 
 bool IoDefNextToken()
 {

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint16_t kHelpColumn = 6;
-constexpr std::size_t kTitleBlockSize = 132;  // the pieces with their length bytes and the NUL
+constexpr std::size_t kTitleBlockSize = 132;   // the pieces with their length bytes and the NUL
 constexpr int kMaxBit = 31;
 constexpr uint16_t kLongNameLength = 15, kNameColumns = 20, kNameMargin = 5;
 
@@ -289,17 +289,17 @@ bool ParseFormEntryField(IoFieldKind kind, uint16_t* column, uint16_t row)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool ParseRegisterFields(IoDefEntry& entry)
 {
     if (!IoParser.passOne)
         entry.nameWidthExtra = 0;
     while (Token() != '}') {
-        bool parsed = Token() == TokFlag    ? ParseFlagField(entry)
-                    : Token() == TokValue ? ParseValueField(entry)
-                    : Token() == TokHelp  ? ParseFieldHelp()
-                                          : Syntax();
+        bool parsed = Token() == TokFlag ? ParseFlagField(entry)
+            : Token() == TokValue        ? ParseValueField(entry)
+            : Token() == TokHelp         ? ParseFieldHelp()
+                                         : Syntax();
         if (!parsed)
             return false;
     }
@@ -315,44 +315,45 @@ bool ParseFormItems(IoDefEntry& entry)
     bool strSeen = false;
     while (Token() != '}') {
         switch (Token()) {
-            case TokEnd: return Syntax();
-            case TokString: {
-                IoBitField* field = NewField(IoFieldKind::Text);
-                if (!Recorded(field))
+        case TokEnd:
+            return Syntax();
+        case TokString: {
+            IoBitField* field = NewField(IoFieldKind::Text);
+            if (!Recorded(field))
+                return false;
+            if (field) {
+                field->column = column;
+                field->row = row;
+                field->textWidth = IoLex.textLength;
+                if (!(field->name = StoreTokenText()))
                     return false;
-                if (field) {
-                    field->column = column;
-                    field->row = row;
-                    field->textWidth = IoLex.textLength;
-                    if (!(field->name = StoreTokenText()))
-                        return false;
-                }
-                column = static_cast<uint16_t>(column + IoLex.textLength);
-                if (!Next())
-                    return false;
-                break;
             }
-            case TokStr:
-            case TokStrd: {
-                IoFieldKind kind = Token() == TokStr ? IoFieldKind::Str : IoFieldKind::StrD;
-                if (kind == IoFieldKind::Str && !strSeen) {
-                    strSeen = true;
-                    firstStr = IoParser.fieldCount;
-                }
-                if (!ParseFormEntryField(kind, &column, row))
-                    return false;
-                break;
+            column = static_cast<uint16_t>(column + IoLex.textLength);
+            if (!Next())
+                return false;
+            break;
+        }
+        case TokStr:
+        case TokStrd: {
+            IoFieldKind kind = Token() == TokStr ? IoFieldKind::Str : IoFieldKind::StrD;
+            if (kind == IoFieldKind::Str && !strSeen) {
+                strSeen = true;
+                firstStr = IoParser.fieldCount;
             }
-            case TokCr:
-                ++row;
-                column = 1;
-                if (!Next())
-                    return false;
-                break;
-            default:  // ',' and anything else between the items is skipped
-                if (!Next())
-                    return false;
-                break;
+            if (!ParseFormEntryField(kind, &column, row))
+                return false;
+            break;
+        }
+        case TokCr:
+            ++row;
+            column = 1;
+            if (!Next())
+                return false;
+            break;
+        default:   // ',' and anything else between the items is skipped
+            if (!Next())
+                return false;
+            break;
         }
     }
     if (!IoParser.passOne) {

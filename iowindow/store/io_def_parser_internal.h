@@ -8,9 +8,9 @@
 #include "iowindow/store/io_store.h"
 
 struct IoParserState {
-    bool passOne;         // pass 1 builds entries; pass 2 fields and values
+    bool passOne;   // pass 1 builds entries; pass 2 fields and values
     uint16_t nextEntry;
-    uint32_t fieldCount;  // pass 2
+    uint32_t fieldCount;   // pass 2
     uint32_t valueCount;
     uint16_t row;
 };

@@ -13,7 +13,7 @@ IoParserState IoParser;
 namespace {
 
 constexpr uint16_t kHelpColumn = 6, kEntryHelpRow = 3;
-constexpr uint16_t kFirstFieldRow = 4;  // rows 0-3: heading, address, data, separator
+constexpr uint16_t kFirstFieldRow = 4;   // rows 0-3: heading, address, data, separator
 
 bool ParseList(uint16_t parent, uint16_t depth, bool inBraces);
 
@@ -123,21 +123,27 @@ bool ParseSize(IoDefEntry& entry)
 bool ParseAttribute(IoDefEntry& entry)
 {
     switch (Token()) {
-        case TokDefault: {
-            uint32_t value = 0;
-            if (!Next() || !TakeNumber(&value))
-                return false;
-            if (IoParser.passOne)
-                entry.defaultValue = value;
-            return true;
-        }
-        case TokRead:
-        case TokWrite: return Next();
-        case TokSize: return ParseSize(entry);
-        case TokValid: return ParseValid(entry);
-        case TokAddress: return ParseAddresses(entry, 0);
-        case TokOffset: return ParseAddresses(entry, TargetConfig.basePio);
-        default: return Syntax();
+    case TokDefault: {
+        uint32_t value = 0;
+        if (!Next() || !TakeNumber(&value))
+            return false;
+        if (IoParser.passOne)
+            entry.defaultValue = value;
+        return true;
+    }
+    case TokRead:
+    case TokWrite:
+        return Next();
+    case TokSize:
+        return ParseSize(entry);
+    case TokValid:
+        return ParseValid(entry);
+    case TokAddress:
+        return ParseAddresses(entry, 0);
+    case TokOffset:
+        return ParseAddresses(entry, TargetConfig.basePio);
+    default:
+        return Syntax();
     }
 }
 
@@ -164,14 +170,14 @@ bool ParseGroup(uint16_t number, uint16_t depth)
     IoDefEntry* entry = IoDefEntryById(number);
     entry->kind = kIoKindGroup;
     return Next() && ParseHeading(entry, depth) && ParseList(number, static_cast<uint16_t>(depth + 1), true) &&
-           Want('}') && Want(';');
+        Want('}') && Want(';');
 }
 
 bool ParseItem(uint16_t number, uint16_t depth)
 {
     IoDefEntry* entry = IoDefEntryById(number);
-    bool parsed = Token() == '$'   ? ParseGroup(number, depth)
-                : Token() == '%' ? Next() && ParseFormBody(*entry, depth)
+    bool parsed = Token() == '$' ? ParseGroup(number, depth)
+        : Token() == '%'         ? Next() && ParseFormBody(*entry, depth)
                                  : ParseRegisterBody(*entry, depth);
     if (!parsed || Token() != TokHelp)
         return parsed;
@@ -205,7 +211,7 @@ bool ParseList(uint16_t parent, uint16_t depth, bool inBraces)
     return Syntax();
 }
 
-}  // namespace
+}   // namespace
 
 IoStringRef StoreTokenText() { return IoStoreString(IoLex.text, IoLex.textLength); }
 

@@ -31,24 +31,33 @@ struct FileChoice {
 // The codes of each file (0xFFFF: none).
 constexpr uint16_t kNone = 0xFFFF;
 const FileChoice kFileChoices[] = {
-    {{0, 6, 15}, "RVDV851.IO"},          {{5, 8, kNone}, "RVDV853.IO"},
-    {{7, 12, kNone}, "RVDV852.IO"},      {{9, 13, kNone}, "RVDV854.IO"},
-    {{16, 19, kNone}, "RVDV831.IO"},     {{22, kNone, kNone}, "RVDV850SA1.IO"},
-    {{28, 29, kNone}, "RVDV832.IO"},     {{47, kNone, kNone}, "RVDV850SB1.IO"},
-    {{50, kNone, kNone}, "RVDV850EMA1.IO"}, {{51, kNone, kNone}, "RVDV850EIA1.IO"},
-    {{67, 68, kNone}, "RVDARM9.IO"},     {{70, 71, kNone}, "RVDVR4131.IO"},
-    {{72, 73, kNone}, "RVDVR4181A.IO"},  {{76, kNone, kNone}, "RVDV850EANNA.IO"},
-    {{77, 78, kNone}, "RVDARM925.IO"},   {{83, kNone, kNone}, "RVDV850EME2.IO"},
-    {{84, 85, kNone}, "RVDV850EMA3.IO"}, {{88, 89, kNone}, "RVDVR4133.IO"},
-    {{90, 91, kNone}, "RVDARM922.IO"},   {{92, 93, kNone}, "RVDARM926.IO"},
+    {{0, 6, 15}, "RVDV851.IO"},
+    {{5, 8, kNone}, "RVDV853.IO"},
+    {{7, 12, kNone}, "RVDV852.IO"},
+    {{9, 13, kNone}, "RVDV854.IO"},
+    {{16, 19, kNone}, "RVDV831.IO"},
+    {{22, kNone, kNone}, "RVDV850SA1.IO"},
+    {{28, 29, kNone}, "RVDV832.IO"},
+    {{47, kNone, kNone}, "RVDV850SB1.IO"},
+    {{50, kNone, kNone}, "RVDV850EMA1.IO"},
+    {{51, kNone, kNone}, "RVDV850EIA1.IO"},
+    {{67, 68, kNone}, "RVDARM9.IO"},
+    {{70, 71, kNone}, "RVDVR4131.IO"},
+    {{72, 73, kNone}, "RVDVR4181A.IO"},
+    {{76, kNone, kNone}, "RVDV850EANNA.IO"},
+    {{77, 78, kNone}, "RVDARM925.IO"},
+    {{83, kNone, kNone}, "RVDV850EME2.IO"},
+    {{84, 85, kNone}, "RVDV850EMA3.IO"},
+    {{88, 89, kNone}, "RVDVR4133.IO"},
+    {{90, 91, kNone}, "RVDARM922.IO"},
+    {{92, 93, kNone}, "RVDARM926.IO"},
 };
 constexpr const char* kOtherChipsFile = "RVDVR4122.IO";
 
 // A guarded call: the caller's error word is kept aside and the work runs
 // with an abort point of its own; what it fails with stays in the word,
 // which the work's wrapper reads before the caller's comes back.
-template <class Work>
-auto Guarded(Work&& work)
+template <class Work> auto Guarded(Work&& work)
 {
     const uint16_t callerError = EngineErrorWord;
     EngineErrorWord = 0;
@@ -66,10 +75,17 @@ bool ReadPort(uint32_t address, uint16_t size, uint32_t* value)
         bool aborted = true;
         uint32_t got = 0;
         switch (size) {
-            case 1: got = PortReadByte(address); break;
-            case 2: got = PortReadHalf(address); break;
-            case 4: got = PortReadWord(address); break;
-            default: return false;
+        case 1:
+            got = PortReadByte(address);
+            break;
+        case 2:
+            got = PortReadHalf(address);
+            break;
+        case 4:
+            got = PortReadWord(address);
+            break;
+        default:
+            return false;
         }
         aborted = EngineErrorWord != 0;
         if (!aborted)
@@ -84,10 +100,17 @@ void WritePort(uint32_t address, uint32_t value, uint16_t size)
         return;
     Guarded([&] {
         switch (size) {
-            case 1: PortWriteByte(address, static_cast<uint8_t>(value)); break;
-            case 2: PortWriteHalf(address, static_cast<uint16_t>(value)); break;
-            case 4: PortWriteWord(address, value); break;
-            default: break;
+        case 1:
+            PortWriteByte(address, static_cast<uint8_t>(value));
+            break;
+        case 2:
+            PortWriteHalf(address, static_cast<uint16_t>(value));
+            break;
+        case 4:
+            PortWriteWord(address, value);
+            break;
+        default:
+            break;
         }
         return 0;
     });
@@ -112,7 +135,7 @@ uint16_t LoadWork()
     return IoVisibleLineCount();
 }
 
-}  // namespace
+}   // namespace
 
 void SetIoDefinitionDirectory(const char* directory) { Directory = directory; }
 const char* IoDefinitionDirectory() { return Directory.c_str(); }
@@ -142,8 +165,14 @@ uint16_t IoDefVisibleCount()
     return Guarded([] { return static_cast<uint16_t>(IoDefErrorRecorded() ? 0 : IoVisibleLineCount()); });
 }
 
-uint16_t IoDefExpand(uint16_t line) { return Guarded([=] { return IoSetCollapsed(line, 0); }); }
-uint16_t IoDefCollapse(uint16_t line) { return Guarded([=] { return IoSetCollapsed(line, 1); }); }
+uint16_t IoDefExpand(uint16_t line)
+{
+    return Guarded([=] { return IoSetCollapsed(line, 0); });
+}
+uint16_t IoDefCollapse(uint16_t line)
+{
+    return Guarded([=] { return IoSetCollapsed(line, 1); });
+}
 
 uint16_t IoDefRevealNode(uint16_t entry, uint16_t* line)
 {
@@ -151,7 +180,10 @@ uint16_t IoDefRevealNode(uint16_t entry, uint16_t* line)
     return Guarded([=] { return IoDefErrorRecorded() ? uint16_t{0} : IoReveal(entry, line); });
 }
 
-uint16_t IoDefEntryAtLine(uint16_t line) { return Guarded([=] { return IoEntryOnLine(line); }); }
+uint16_t IoDefEntryAtLine(uint16_t line)
+{
+    return Guarded([=] { return IoEntryOnLine(line); });
+}
 
 int IoDefParseEntryBodyAt(uint16_t lineOrEntry, int byNumber)
 {
@@ -195,10 +227,7 @@ void IoRegisterWrite(uint32_t address, uint32_t value, uint16_t size) { WritePor
 bool IoRegisterReadAlt(uint32_t address, uint16_t size, uint32_t* value) { return ReadPort(address, size, value); }
 void IoRegisterWriteAlt(uint32_t address, uint32_t value, uint16_t size) { WritePort(address, value, size); }
 
-void IoFormFieldText(uint16_t, char (&buffer)[kIoFormTextSize + 1])
-{
-    std::memcpy(buffer, FormText, sizeof FormText);
-}
+void IoFormFieldText(uint16_t, char (&buffer)[kIoFormTextSize + 1]) { std::memcpy(buffer, FormText, sizeof FormText); }
 
 int IoFormFieldStore(uint16_t, const char* text)
 {

@@ -11,7 +11,7 @@ uint16_t PpErrorFlag;
 
 namespace {
 
-const char* Cursor;  // the evaluator's position in the text
+const char* Cursor;   // the evaluator's position in the text
 
 constexpr int kUnaryLevel = 120, kParenLevel = 10;
 
@@ -25,11 +25,10 @@ struct OperatorRow {
 
 // Two-byte operators first, so that each is taken whole.
 const OperatorRow kOperators[] = {
-    {"<<", Op::Shl, 90}, {">>", Op::Shr, 90}, {"<=", Op::Le, 80}, {">=", Op::Ge, 80},
-    {"==", Op::Eq, 70},  {"!=", Op::Ne, 70},  {"&&", Op::And, 30}, {"||", Op::Or, 20},
-    {"*", Op::Mul, 110}, {"/", Op::Div, 110}, {"%", Op::Rem, 110}, {"+", Op::Add, 100},
-    {"-", Op::Sub, 100}, {"<", Op::Lt, 80},   {">", Op::Gt, 80},   {"&", Op::BitAnd, 60},
-    {"^", Op::BitXor, 50}, {"|", Op::BitOr, 40},
+    {"<<", Op::Shl, 90},   {">>", Op::Shr, 90},   {"<=", Op::Le, 80},   {">=", Op::Ge, 80},  {"==", Op::Eq, 70},
+    {"!=", Op::Ne, 70},    {"&&", Op::And, 30},   {"||", Op::Or, 20},   {"*", Op::Mul, 110}, {"/", Op::Div, 110},
+    {"%", Op::Rem, 110},   {"+", Op::Add, 100},   {"-", Op::Sub, 100},  {"<", Op::Lt, 80},   {">", Op::Gt, 80},
+    {"&", Op::BitAnd, 60}, {"^", Op::BitXor, 50}, {"|", Op::BitOr, 40},
 };
 
 uint32_t Fail()
@@ -49,24 +48,42 @@ const OperatorRow* OperatorAt(const char* p)
 uint32_t Combine(Op op, uint32_t a, uint32_t b)
 {
     switch (op) {
-        case Op::Mul: return a * b;
-        case Op::Div: return b ? a / b : Fail();
-        case Op::Rem: return b ? a % b : Fail();
-        case Op::Add: return a + b;
-        case Op::Sub: return a - b;
-        case Op::Shl: return a << (b & 31);
-        case Op::Shr: return a >> (b & 31);
-        case Op::Lt: return a < b;
-        case Op::Le: return a <= b;
-        case Op::Gt: return a > b;
-        case Op::Ge: return a >= b;
-        case Op::Eq: return a == b;
-        case Op::Ne: return a != b;
-        case Op::BitAnd: return a & b;
-        case Op::BitXor: return a ^ b;
-        case Op::BitOr: return a | b;
-        case Op::And: return a != 0 && b != 0;
-        case Op::Or: return a != 0 || b != 0;
+    case Op::Mul:
+        return a * b;
+    case Op::Div:
+        return b ? a / b : Fail();
+    case Op::Rem:
+        return b ? a % b : Fail();
+    case Op::Add:
+        return a + b;
+    case Op::Sub:
+        return a - b;
+    case Op::Shl:
+        return a << (b & 31);
+    case Op::Shr:
+        return a >> (b & 31);
+    case Op::Lt:
+        return a < b;
+    case Op::Le:
+        return a <= b;
+    case Op::Gt:
+        return a > b;
+    case Op::Ge:
+        return a >= b;
+    case Op::Eq:
+        return a == b;
+    case Op::Ne:
+        return a != b;
+    case Op::BitAnd:
+        return a & b;
+    case Op::BitXor:
+        return a ^ b;
+    case Op::BitOr:
+        return a | b;
+    case Op::And:
+        return a != 0 && b != 0;
+    case Op::Or:
+        return a != 0 || b != 0;
     }
     return 0;
 }
@@ -74,9 +91,9 @@ uint32_t Combine(Op op, uint32_t a, uint32_t b)
 int DigitValue(char c, int radix)
 {
     int value = c >= '0' && c <= '9' ? c - '0'
-              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-              : 99;
+        : c >= 'a' && c <= 'f'       ? c - 'a' + 10
+        : c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                     : 99;
     return value < radix ? value : -1;
 }
 
@@ -127,7 +144,7 @@ uint32_t EscapedByte()
 
 uint32_t PpCharConstant()
 {
-    ++Cursor;  // the opening quote
+    ++Cursor;   // the opening quote
     uint32_t value = 0;
     bool any = false;
     while (static_cast<uint8_t>(*Cursor) >= 0x20 && *Cursor != '\'') {
@@ -161,13 +178,31 @@ uint32_t EvalPrefix()
 {
     Cursor = PpSkipBlanks(Cursor);
     switch (*Cursor) {
-        case '!': ++Cursor; return PpEvalExpression(kUnaryLevel) == 0;
-        case '-': ++Cursor; return 0u - PpEvalExpression(kUnaryLevel);
-        case '+': ++Cursor; return PpEvalExpression(kUnaryLevel);
-        case '~': ++Cursor; return ~PpEvalExpression(kUnaryLevel);
-        case '(': ++Cursor; return PpEvalExpression(kParenLevel);
-        case '"': case '#': case '%': case '&': case ')': case '*': case ',': return Fail();
-        default: return PpEvalOperand();
+    case '!':
+        ++Cursor;
+        return PpEvalExpression(kUnaryLevel) == 0;
+    case '-':
+        ++Cursor;
+        return 0u - PpEvalExpression(kUnaryLevel);
+    case '+':
+        ++Cursor;
+        return PpEvalExpression(kUnaryLevel);
+    case '~':
+        ++Cursor;
+        return ~PpEvalExpression(kUnaryLevel);
+    case '(':
+        ++Cursor;
+        return PpEvalExpression(kParenLevel);
+    case '"':
+    case '#':
+    case '%':
+    case '&':
+    case ')':
+    case '*':
+    case ',':
+        return Fail();
+    default:
+        return PpEvalOperand();
     }
 }
 
@@ -198,12 +233,9 @@ uint32_t PpEvalExpression(int level)
     }
 }
 
-}  // namespace
+}   // namespace
 
-bool PpEndsName(char c)
-{
-    return c != '\0' && std::strchr("+-*/&|!^<>=:().[],% \t", c) != nullptr;
-}
+bool PpEndsName(char c) { return c != '\0' && std::strchr("+-*/&|!^<>=:().[],% \t", c) != nullptr; }
 
 int32_t PpEvalText(const char* text)
 {

@@ -4,10 +4,7 @@
 #include <cstdint>
 
 // Blank: 0x01-0x20 and 0x80-0xFF (bytes are compared as signed values).
-inline bool PpIsBlank(char c)
-{
-    return c != '\0' && static_cast<signed char>(c) <= 0x20;
-}
+inline bool PpIsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 0x20; }
 inline const char* PpSkipBlanks(const char* p)
 {
     while (PpIsBlank(*p))

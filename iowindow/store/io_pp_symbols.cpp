@@ -21,7 +21,7 @@ uint32_t NameFill;
 PpSymbol* Symbols;
 int16_t SymbolCount;
 
-}  // namespace
+}   // namespace
 
 void PpResetSymbols()
 {

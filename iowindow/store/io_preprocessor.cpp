@@ -30,7 +30,7 @@ struct PreprocessorState {
     int32_t source = -1;
     int32_t output = -1;
     char outputPath[kIoTempPathSize] = "";
-    uint16_t lineNumber = 0;  // of the line being processed
+    uint16_t lineNumber = 0;   // of the line being processed
     bool failed = false;
 };
 PreprocessorState Pp;
@@ -147,10 +147,7 @@ void PpSubstituteNames(const char* line, const char* operand, char* out, std::si
 
 void WriteProcessed(const char* line) { WriteLine("// ", line); }
 
-void WritePassedOn(const char* line)
-{
-    WriteLine("", line[0] == '@' && line[1] == '#' ? line + 1 : line);
-}
+void WritePassedOn(const char* line) { WriteLine("", line[0] == '@' && line[1] == '#' ? line + 1 : line); }
 
 void WriteUndecidable(const char* line, const char* operand)
 {
@@ -215,8 +212,8 @@ Directive DirectiveOf(const char* word, std::size_t length)
     static const struct {
         const char* word;
         Directive directive;
-    } kWords[] = {{"if", Directive::If},     {"ifdef", Directive::Ifdef}, {"ifndef", Directive::Ifndef},
-                  {"elif", Directive::Elif}, {"else", Directive::Else},   {"endif", Directive::Endif},
+    } kWords[] = {{"if", Directive::If},        {"ifdef", Directive::Ifdef}, {"ifndef", Directive::Ifndef},
+                  {"elif", Directive::Elif},    {"else", Directive::Else},   {"endif", Directive::Endif},
                   {"define", Directive::Define}};
     for (const auto& row : kWords)
         if (std::strlen(row.word) == length && std::strncmp(row.word, word, length) == 0)
@@ -240,7 +237,7 @@ void DecideIf(ConditionStack& stack, const char* line, const char* operand, bool
 void DefineFromOperand(const char* operand)
 {
     if (!PpDefineText(operand))
-        Pp.failed = true;  // PpDefineText recorded why
+        Pp.failed = true;   // PpDefineText recorded why
 }
 
 void LiveDirective(ConditionStack& stack, Directive directive, const char* line, const char* operand)
@@ -248,25 +245,31 @@ void LiveDirective(ConditionStack& stack, Directive directive, const char* line,
     uint8_t& top = stack.level[stack.top];
     bool undecidable = (top & kUndecidable) != 0;
     switch (directive) {
-        case Directive::If: return DecideIf(stack, line, operand, false);
-        case Directive::Ifdef:
-        case Directive::Ifndef:
-            if (Push(stack, NameDefined(operand) == (directive == Directive::Ifdef) ? kActive : 0))
-                WriteProcessed(line);
-            return;
-        case Directive::Elif: {
-            Evaluated e = EvaluateOperand(operand);
-            top = static_cast<uint8_t>(kDone | (e.failed ? kUndecidable : 0));
-            e.failed ? WriteUndecidable(line, operand) : WriteProcessed(line);
-            return;
-        }
-        case Directive::Else: top &= static_cast<uint8_t>(~kActive); break;
-        case Directive::Endif: Pop(stack); break;
-        case Directive::Define:
-            DefineFromOperand(operand);
-            undecidable = (stack.level[stack.top] & kUndecidable) != 0;
-            break;
-        case Directive::Unknown: return WritePassedOn(line);
+    case Directive::If:
+        return DecideIf(stack, line, operand, false);
+    case Directive::Ifdef:
+    case Directive::Ifndef:
+        if (Push(stack, NameDefined(operand) == (directive == Directive::Ifdef) ? kActive : 0))
+            WriteProcessed(line);
+        return;
+    case Directive::Elif: {
+        Evaluated e = EvaluateOperand(operand);
+        top = static_cast<uint8_t>(kDone | (e.failed ? kUndecidable : 0));
+        e.failed ? WriteUndecidable(line, operand) : WriteProcessed(line);
+        return;
+    }
+    case Directive::Else:
+        top &= static_cast<uint8_t>(~kActive);
+        break;
+    case Directive::Endif:
+        Pop(stack);
+        break;
+    case Directive::Define:
+        DefineFromOperand(operand);
+        undecidable = (stack.level[stack.top] & kUndecidable) != 0;
+        break;
+    case Directive::Unknown:
+        return WritePassedOn(line);
     }
     undecidable ? WritePassedOn(line) : WriteProcessed(line);
 }
@@ -275,31 +278,34 @@ void InactiveDirective(ConditionStack& stack, Directive directive, const char* l
 {
     uint8_t& top = stack.level[stack.top];
     const uint8_t below = stack.level[stack.top - 1];
-    bool announce = false;  // an #else or #elif that opens a branch of a live group
+    bool announce = false;   // an #else or #elif that opens a branch of a live group
     switch (directive) {
-        case Directive::If:
-        case Directive::Ifdef:
-        case Directive::Ifndef:
-            if (!Push(stack, 0))
-                return;
+    case Directive::If:
+    case Directive::Ifdef:
+    case Directive::Ifndef:
+        if (!Push(stack, 0))
+            return;
+        break;
+    case Directive::Elif:
+        if (top & kDone)
             break;
-        case Directive::Elif:
-            if (top & kDone)
-                break;
-            if (below & kActive)
-                return DecideIf(stack, line, operand, true);
-            top = 0;
-            announce = stack.Live(stack.top - 1);
+        if (below & kActive)
+            return DecideIf(stack, line, operand, true);
+        top = 0;
+        announce = stack.Live(stack.top - 1);
+        break;
+    case Directive::Else:
+        if (top & kDone)
             break;
-        case Directive::Else:
-            if (top & kDone)
-                break;
-            announce = stack.Live(stack.top - 1);
-            top = (below & kUndecidable) ? kActive : static_cast<uint8_t>(below & ~kUndecidable);
-            break;
-        case Directive::Endif: Pop(stack); break;
-        case Directive::Define:
-        case Directive::Unknown: break;
+        announce = stack.Live(stack.top - 1);
+        top = (below & kUndecidable) ? kActive : static_cast<uint8_t>(below & ~kUndecidable);
+        break;
+    case Directive::Endif:
+        Pop(stack);
+        break;
+    case Directive::Define:
+    case Directive::Unknown:
+        break;
     }
     WriteLine(stack.TopLive() || announce ? "// " : "", stack.TopLive() || announce ? line : "");
 }
@@ -340,7 +346,7 @@ void PreprocessIoFile()
     }
 }
 
-}  // namespace
+}   // namespace
 
 const char* PpCommentStart(const char* text)
 {
@@ -367,8 +373,8 @@ int32_t OpenPreprocessorFiles(const char* directory, const char* fileName)
     ClosePreprocessorOutput();
     IoTempStatus status = IoTempPath("ifdef$.$$$", Pp.outputPath);
     if (status != IoTempStatus::Ok) {
-        IoDefSetErrorAt(status == IoTempStatus::TooLong ? IoDefErrorCode::TempPathTooLong
-                                                        : IoDefErrorCode::FileMissing, 0, 0);
+        IoDefSetErrorAt(status == IoTempStatus::TooLong ? IoDefErrorCode::TempPathTooLong : IoDefErrorCode::FileMissing,
+                        0, 0);
         return -1;
     }
     Pp.output = IoTempCreate(Pp.outputPath);

@@ -17,9 +17,9 @@ using IoStringRef = uint32_t;
 constexpr uint16_t kIoKindGroup = 0x01;
 constexpr uint16_t kIoKindSecondAddress = 0x02;
 constexpr uint16_t kIoKindForm = 0x04;
-constexpr uint16_t kIoKindNoAutoRead = 0x10;  // set with kIoKindNoValue by `valid R : N, W`
-constexpr uint16_t kIoKindNoValue = 0x20;     // no value read yet
-constexpr uint16_t kIoKindUnreadable = 0x40;  // the last read failed: the value shown is older
+constexpr uint16_t kIoKindNoAutoRead = 0x10;   // set with kIoKindNoValue by `valid R : N, W`
+constexpr uint16_t kIoKindNoValue = 0x20;      // no value read yet
+constexpr uint16_t kIoKindUnreadable = 0x40;   // the last read failed: the value shown is older
 
 #pragma pack(push, 1)
 struct IoDefEntry {
@@ -29,7 +29,7 @@ struct IoDefEntry {
     uint32_t defaultValue;   // the selected copy: the register's current value
     IoStringRef name;
     IoStringRef title;
-    uint16_t size;           // 1, 2 or 4
+    uint16_t size;   // 1, 2 or 4
     uint32_t readMask;
     uint32_t writeMask;
     uint16_t next;
@@ -41,17 +41,17 @@ struct IoDefEntry {
     uint32_t helpOffset;
     uint16_t helpColumn, helpRow, helpWidth, helpLines;
     uint16_t fieldCount;
-    uint16_t firstStr;       // the selected copy: the current field
+    uint16_t firstStr;   // the selected copy: the current field
     uint16_t nameWidthExtra;
 };
 
 // IoBitField.kind values.
 enum class IoFieldKind : uint16_t {
-    FlagShown = 1,  // a flag with every named value shown (the 'S' option)
+    FlagShown = 1,   // a flag with every named value shown (the 'S' option)
     Flag = 2,
     Value = 3,
-    Str = 4,        // a form's entry field
-    Text = 5,       // a form's text
+    Str = 4,    // a form's entry field
+    Text = 5,   // a form's text
     StrD = 6,
 };
 
@@ -68,8 +68,8 @@ struct IoBitField {
     uint32_t helpOffset;
     uint16_t helpColumn, helpRow, helpWidth, helpLines;
     uint16_t textWidth;
-    IoStringRef displayFormat;  // `put`
-    IoStringRef entryFormat;    // `get`
+    IoStringRef displayFormat;   // `put`
+    IoStringRef entryFormat;     // `get`
     uint16_t firstValue;
 };
 
@@ -86,13 +86,13 @@ static_assert(sizeof(IoDefEntry) == 64 && sizeof(IoBitField) == 50 && sizeof(IoF
 
 constexpr uint32_t kIoPageSize = 32768;
 constexpr int kIoPageSlots = 16;
-constexpr uint32_t kIoEntriesPerPage = kIoPageSize / sizeof(IoDefEntry);      // 512
-constexpr uint32_t kIoFieldsPerPage = kIoPageSize / sizeof(IoBitField);       // 655
-constexpr uint32_t kIoValuesPerPage = kIoPageSize / sizeof(IoFieldValue);     // 2340
-constexpr uint32_t kIoMaxEntry = kIoEntriesPerPage * kIoPageSlots - 1;        // 8191
-constexpr uint32_t kIoMaxFields = kIoFieldsPerPage * kIoPageSlots;            // 10480
-constexpr uint32_t kIoMaxValues = kIoValuesPerPage * kIoPageSlots;            // 37440
-constexpr std::size_t kIoStringCopySize = 200;  // a text copied out: 199 bytes and the NUL
+constexpr uint32_t kIoEntriesPerPage = kIoPageSize / sizeof(IoDefEntry);    // 512
+constexpr uint32_t kIoFieldsPerPage = kIoPageSize / sizeof(IoBitField);     // 655
+constexpr uint32_t kIoValuesPerPage = kIoPageSize / sizeof(IoFieldValue);   // 2340
+constexpr uint32_t kIoMaxEntry = kIoEntriesPerPage * kIoPageSlots - 1;      // 8191
+constexpr uint32_t kIoMaxFields = kIoFieldsPerPage * kIoPageSlots;          // 10480
+constexpr uint32_t kIoMaxValues = kIoValuesPerPage * kIoPageSlots;          // 37440
+constexpr std::size_t kIoStringCopySize = 200;                              // a text copied out: 199 bytes and the NUL
 constexpr std::size_t kIoFormTextSize = 8;
 
 // Records by number; null when the page is not there. The `ForWrite`

@@ -23,7 +23,7 @@ struct StringArea {
 StringArea Strings;
 uint16_t HighestEntry;
 bool Loaded;
-uint32_t PagesStamp;  // DebugStoreResets when the pages were taken
+uint32_t PagesStamp;   // DebugStoreResets when the pages were taken
 
 // A reset of the pool that the page swap did not see (the engine's start)
 // took the pages back: the slots no longer hold ours.
@@ -48,8 +48,7 @@ uint8_t* PageFor(uint8_t** table, uint32_t slot, bool create)
     return table[slot];
 }
 
-template <class Record>
-Record* RecordAt(uint8_t** table, uint32_t index, uint32_t perPage, bool create)
+template <class Record> Record* RecordAt(uint8_t** table, uint32_t index, uint32_t perPage, bool create)
 {
     uint8_t* page = PageFor(table, index / perPage, create);
     if (!page) {
@@ -73,7 +72,7 @@ IoDefEntry* EntryAt(uint32_t number, bool create)
     return entry;
 }
 
-}  // namespace
+}   // namespace
 
 IoDefEntry* IoDefEntryById(uint32_t number) { return EntryAt(number, false); }
 IoDefEntry* IoEntryForWrite(uint32_t number) { return EntryAt(number, true); }

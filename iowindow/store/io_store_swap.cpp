@@ -100,7 +100,7 @@ void LoadFromTemp()
     IoPagesTakenNow();
 }
 
-}  // namespace
+}   // namespace
 
 void IoStoreSaveToTemp() { SaveToTemp(); }
 void IoStoreLoadFromTemp() { LoadFromTemp(); }

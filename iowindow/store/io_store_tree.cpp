@@ -11,12 +11,11 @@ constexpr uint16_t kRoot = 1;
 // Visits the entries in pre-order, into open groups only unless `all`,
 // until visit returns false. Each entry is visited at most once, so a
 // damaged tree cannot loop.
-template <class Visit>
-void WalkTree(bool all, Visit visit)
+template <class Visit> void WalkTree(bool all, Visit visit)
 {
     if (!IoStoreLoaded())
         return;
-    std::vector<uint16_t> resume;  // where to go on after each open group
+    std::vector<uint16_t> resume;   // where to go on after each open group
     std::vector<bool> seen(kIoMaxEntry + 1);
     uint16_t number = kRoot;
     for (;;) {
@@ -41,7 +40,7 @@ void WalkTree(bool all, Visit visit)
     }
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t IoVisibleLineCount()
 {
@@ -79,7 +78,7 @@ uint16_t IoParentEntry(uint16_t number, uint16_t* position)
         if (!before)
             return 0;
         if (before->next != child)
-            return back;  // a back link to a parent, not to a sibling
+            return back;   // a back link to a parent, not to a sibling
         ++*position;
         child = back;
         entry = before;

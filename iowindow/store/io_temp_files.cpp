@@ -48,7 +48,7 @@ IoTempStatus MakePrivateDirectory()
     return IoTempStatus::Ok;
 }
 
-}  // namespace
+}   // namespace
 
 IoTempStatus IoTempPath(const char* name, char (&path)[kIoTempPathSize])
 {

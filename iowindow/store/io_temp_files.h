@@ -12,8 +12,8 @@ constexpr std::size_t kIoTempPathSize = 256;
 
 enum class IoTempStatus {
     Ok,
-    TooLong,  // TMP or TEMP leaves no room for the path
-    Failed,   // the directory cannot be made
+    TooLong,   // TMP or TEMP leaves no room for the path
+    Failed,    // the directory cannot be made
 };
 
 // The file's path in the private directory (made on first use).

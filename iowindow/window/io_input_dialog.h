@@ -10,30 +10,30 @@
 class TIOInfo;
 
 class TIOEdit : public QLineEdit {
- public:
-  TIOEdit(QDialog* dialog, int maxLength);
+public:
+    TIOEdit(QDialog* dialog, int maxLength);
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
- private:
-  QDialog* Dialog;
+private:
+    QDialog* Dialog;
 };
 
 class IOinputDialog : public QDialog {
- public:
-  // The box over the pane's cell (col, row), width cells wide, showing the
-  // text with all of it selected; at most maxLength - 1 characters.
-  IOinputDialog(TIOInfo* pane, int col, int row, int width, const char* text, int maxLength);
+public:
+    // The box over the pane's cell (col, row), width cells wide, showing the
+    // text with all of it selected; at most maxLength - 1 characters.
+    IOinputDialog(TIOInfo* pane, int col, int row, int width, const char* text, int maxLength);
 
-  // Runs the box modally: IDOK or IDCANCEL.
-  int Execute();
-  void CmOk();
+    // Runs the box modally: IDOK or IDCANCEL.
+    int Execute();
+    void CmOk();
 
-  TIOEdit* EntryEdit;
-  int EntryX, EntryY, EntryWidth, EntryHeight;
+    TIOEdit* EntryEdit;
+    int EntryX, EntryY, EntryWidth, EntryHeight;
 
- private:
-  TIOInfo* Pane;
-  int MaxLength;
+private:
+    TIOInfo* Pane;
+    int MaxLength;
 };

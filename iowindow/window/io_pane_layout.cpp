@@ -17,11 +17,11 @@ namespace {
 constexpr int kTitleRow = 0, kAddressRow = 1, kDataRow = 2, kSeparatorRow = 3;
 constexpr int kValueColumn = 11, kWriteColumn = 22, kReadColumn = 26, kBitLabelColumn = 31, kBitsColumn = 37;
 constexpr int kFieldNameColumn = 2, kFieldColonColumn = 17, kFieldValueColumn = 20;
-constexpr const char* kNoMatch = "RFU/\x90\xdd\x92\xe8\x8b\xd6\x8e\x7e";  // RFU/設定禁止
+constexpr const char* kNoMatch = "RFU/\x90\xdd\x92\xe8\x8b\xd6\x8e\x7e";   // RFU/設定禁止
 
 bool NoValue() { return (IoSelectedEntry.kind & kIoKindNoValue) != 0; }
 
-}  // namespace
+}   // namespace
 
 // The columns of a register's bits from the highest, with a blank before
 // every lower group of four: the column of bit b, or -1 for none.
@@ -44,17 +44,20 @@ int IoBitAtColumn(uint16_t size, int col)
 }
 
 class IoPaneLayout {
- public:
-  explicit IoPaneLayout(TIOInfo& pane) : P(pane) {}
+public:
+    explicit IoPaneLayout(TIOInfo& pane)
+        : P(pane)
+    {
+    }
 
-  void Register();
-  void Form();
-  void Group();
+    void Register();
+    void Form();
+    void Group();
 
- private:
-  void BitRow(int row, char set, char clear, uint32_t bits, bool highlightField);
-  void Field(uint16_t index, bool current);
-  TIOInfo& P;
+private:
+    void BitRow(int row, char set, char clear, uint32_t bits, bool highlightField);
+    void Field(uint16_t index, bool current);
+    TIOInfo& P;
 };
 
 void IoPaneLayout::BitRow(int row, char set, char clear, uint32_t bits, bool highlightField)
@@ -162,42 +165,43 @@ void IoPaneLayout::Field(uint16_t index, bool current)
         return;
     }
     switch (f->kind) {
-        case IoFieldKind::FlagShown:
-        case IoFieldKind::Flag: {
-            bool found = false;
-            for (uint32_t v = f->firstValue; v < f->endValue; ++v) {
-                const IoFieldValue* named = IoDefValueById(v);
-                if (!named)
-                    break;
-                bool equal = named->value == value;
-                if (equal) {
-                    f->currentValue = static_cast<uint16_t>(v);
-                    found = true;
-                }
-                if (f->kind == IoFieldKind::FlagShown) {
-                    P.SetPos(w + kFieldValueColumn + named->columnOffset, named->row);
-                    if (P.CopyTarget)
-                        P.PutChar(equal ? '_' : ' ');
-                    P.SetAttr(equal && !P.CopyTarget ? IoCellAttr::Highlight : IoCellAttr::Normal);
-                    P.PutStored(named->name);
-                    P.SetAttr(IoCellAttr::Normal);
-                } else if (equal) {
-                    P.SetPos(w + kFieldValueColumn, named->row);
-                    P.PutStored(named->name);
-                }
+    case IoFieldKind::FlagShown:
+    case IoFieldKind::Flag: {
+        bool found = false;
+        for (uint32_t v = f->firstValue; v < f->endValue; ++v) {
+            const IoFieldValue* named = IoDefValueById(v);
+            if (!named)
+                break;
+            bool equal = named->value == value;
+            if (equal) {
+                f->currentValue = static_cast<uint16_t>(v);
+                found = true;
             }
-            if (!found && f->kind == IoFieldKind::Flag)
-                P.PutString(kNoMatch);
-            break;
+            if (f->kind == IoFieldKind::FlagShown) {
+                P.SetPos(w + kFieldValueColumn + named->columnOffset, named->row);
+                if (P.CopyTarget)
+                    P.PutChar(equal ? '_' : ' ');
+                P.SetAttr(equal && !P.CopyTarget ? IoCellAttr::Highlight : IoCellAttr::Normal);
+                P.PutStored(named->name);
+                P.SetAttr(IoCellAttr::Normal);
+            } else if (equal) {
+                P.SetPos(w + kFieldValueColumn, named->row);
+                P.PutStored(named->name);
+            }
         }
-        case IoFieldKind::Value: {
-            char format[kIoStringCopySize], text[kIoStringCopySize];
-            IoDefGetString(f->displayFormat, format);
-            IoFormatFieldValue(format, value, text, sizeof text);
-            P.PutString(text);
-            break;
-        }
-        default: break;
+        if (!found && f->kind == IoFieldKind::Flag)
+            P.PutString(kNoMatch);
+        break;
+    }
+    case IoFieldKind::Value: {
+        char format[kIoStringCopySize], text[kIoStringCopySize];
+        IoDefGetString(f->displayFormat, format);
+        IoFormatFieldValue(format, value, text, sizeof text);
+        P.PutString(text);
+        break;
+    }
+    default:
+        break;
     }
 }
 

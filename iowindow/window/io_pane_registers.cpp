@@ -83,7 +83,7 @@ void ReadInto(IoDefEntry& entry)
     }
 }
 
-}  // namespace
+}   // namespace
 
 void TIOInfo::IoRefreshRegister()
 {

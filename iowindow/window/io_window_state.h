@@ -9,9 +9,9 @@
 
 // What the pane shows.
 enum class IoPaneShows : uint16_t {
-    Nothing = 0,  // no entry, or its re-read failed
-    Entry = 1,    // a register or a form
-    Group = 2,    // a group's members
+    Nothing = 0,   // no entry, or its re-read failed
+    Entry = 1,     // a register or a form
+    Group = 2,     // a group's members
 };
 
 constexpr uint16_t kIoNoGroup = 0x8000;

@@ -5,7 +5,7 @@
 namespace {
 bool CountOnly = false;
 unsigned Beeps = 0;
-}  // namespace
+}   // namespace
 
 void SystemBeep()
 {
@@ -14,12 +14,6 @@ void SystemBeep()
         QApplication::beep();
 }
 
-void SetBeepCountingOnly(bool countOnly)
-{
-    CountOnly = countOnly;
-}
+void SetBeepCountingOnly(bool countOnly) { CountOnly = countOnly; }
 
-unsigned BeepCount()
-{
-    return Beeps;
-}
+unsigned BeepCount() { return Beeps; }

@@ -7,20 +7,13 @@ namespace {
 uint32_t SystemTick()
 {
     using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 TickSource CurrentSource = SystemTick;
 
-}  // namespace
+}   // namespace
 
-uint32_t GetTickCountMs()
-{
-    return CurrentSource();
-}
+uint32_t GetTickCountMs() { return CurrentSource(); }
 
-void SetTickSource(TickSource source)
-{
-    CurrentSource = source ? source : SystemTick;
-}
+void SetTickSource(TickSource source) { CurrentSource = source ? source : SystemTick; }

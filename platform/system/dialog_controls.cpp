@@ -4,10 +4,7 @@ namespace {
 const DialogControlHooks* Hooks = nullptr;
 }
 
-void SetDialogControlHooks(const DialogControlHooks* hooks)
-{
-    Hooks = hooks;
-}
+void SetDialogControlHooks(const DialogControlHooks* hooks) { Hooks = hooks; }
 
 int RunDialogWindow(int resource, const DialogHandler* handler, void* context)
 {
@@ -45,10 +42,7 @@ void SetControlCheck(void* window, int control, int checked)
         Hooks->setCheck(window, control, checked);
 }
 
-int IsControlChecked(void* window, int control)
-{
-    return Hooks && window ? Hooks->isChecked(window, control) : 0;
-}
+int IsControlChecked(void* window, int control) { return Hooks && window ? Hooks->isChecked(window, control) : 0; }
 
 void EnableControl(void* window, int control, int enabled)
 {
@@ -68,10 +62,7 @@ void RemoveControlItem(void* window, int control, int index)
         Hooks->removeItem(window, control, index);
 }
 
-int ControlItemCount(void* window, int control)
-{
-    return Hooks && window ? Hooks->itemCount(window, control) : 0;
-}
+int ControlItemCount(void* window, int control) { return Hooks && window ? Hooks->itemCount(window, control) : 0; }
 
 void SelectControlItem(void* window, int control, int index)
 {

@@ -19,10 +19,14 @@ bool EqualNoCase(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-        if (x == 0) return true;
+        if (x >= 'a' && x <= 'z')
+            x -= 32;
+        if (y >= 'a' && y <= 'z')
+            y -= 32;
+        if (x != y)
+            return false;
+        if (x == 0)
+            return true;
     }
 }
 
@@ -46,18 +50,21 @@ std::string MatchInDirectory(const std::string& directory, const std::string& co
 
 std::string Join(const std::string& directory, const std::string& component)
 {
-    if (directory.empty()) return component;
-    if (directory.back() == '/') return directory + component;
+    if (directory.empty())
+        return component;
+    if (directory.back() == '/')
+        return directory + component;
     return directory + "/" + component;
 }
 
-} // namespace
+}   // namespace
 
 std::string ResolveFileName(const char* name)
 {
     std::string path = name ? name : "";
     for (char& c : path)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     if (path.empty() || Exists(path))
         return path;
 
@@ -65,7 +72,8 @@ std::string ResolveFileName(const char* name)
     size_t pos = resolved.size();
     while (pos <= path.size()) {
         size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
+        if (slash == std::string::npos)
+            slash = path.size();
         std::string component = path.substr(pos, slash - pos);
         pos = slash + 1;
         if (component.empty())

@@ -44,40 +44,57 @@ std::string ShiftJisToUtf8(const char* text)
 QMessageBox::Icon QtIcon(MessageBoxIcon icon)
 {
     switch (icon) {
-    case kIconInformation: return QMessageBox::Information;
-    case kIconQuestion: return QMessageBox::Question;
-    case kIconExclamation: return QMessageBox::Warning;
-    case kIconError: return QMessageBox::Critical;
-    default: return QMessageBox::NoIcon;
+    case kIconInformation:
+        return QMessageBox::Information;
+    case kIconQuestion:
+        return QMessageBox::Question;
+    case kIconExclamation:
+        return QMessageBox::Warning;
+    case kIconError:
+        return QMessageBox::Critical;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
 QMessageBox::StandardButtons QtButtons(MessageBoxButtons buttons)
 {
     switch (buttons) {
-    case kBoxOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case kBoxYesNo: return QMessageBox::Yes | QMessageBox::No;
-    case kBoxYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    default: return QMessageBox::Ok;
+    case kBoxOkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case kBoxYesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case kBoxYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
 int ResultOf(int button)
 {
     switch (button) {
-    case QMessageBox::Ok: return kResultOk;
-    case QMessageBox::Cancel: return kResultCancel;
-    case QMessageBox::Yes: return kResultYes;
-    case QMessageBox::No: return kResultNo;
-    default: return kResultCancel;   // closed with Esc or the close box
+    case QMessageBox::Ok:
+        return kResultOk;
+    case QMessageBox::Cancel:
+        return kResultCancel;
+    case QMessageBox::Yes:
+        return kResultYes;
+    case QMessageBox::No:
+        return kResultNo;
+    default:
+        return kResultCancel;   // closed with Esc or the close box
     }
 }
 
 MessageBoxHook CurrentHook = nullptr;
 
-} // namespace
+}   // namespace
 
-FocusKeeper::FocusKeeper() : Widget(QApplication::focusWidget()) {}
+FocusKeeper::FocusKeeper()
+    : Widget(QApplication::focusWidget())
+{
+}
 
 FocusKeeper::~FocusKeeper()
 {
@@ -87,13 +104,9 @@ FocusKeeper::~FocusKeeper()
     Widget->setFocus(Qt::OtherFocusReason);
 }
 
-void SetMessageBoxHook(MessageBoxHook hook)
-{
-    CurrentHook = hook;
-}
+void SetMessageBoxHook(MessageBoxHook hook) { CurrentHook = hook; }
 
-int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon,
-                   MessageBoxButtons buttons)
+int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon, MessageBoxButtons buttons)
 {
     if (CurrentHook != nullptr)
         return CurrentHook(text, title, icon, buttons);
@@ -106,8 +119,7 @@ int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon,
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     if (!windows)
         return kResultOk;
-    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(body),
-                    QtButtons(buttons));
+    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(body), QtButtons(buttons));
     FocusKeeper focus;
     return ResultOf(box.exec());
 }

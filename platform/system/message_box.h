@@ -23,19 +23,17 @@ enum MessageBoxIcon {
 
 // The button the user chose.
 enum MessageBoxResult {
-    kResultNone = 0,     // the box could not be shown
+    kResultNone = 0,   // the box could not be shown
     kResultOk = 1,
     kResultCancel = 2,
     kResultYes = 6,
     kResultNo = 7,
 };
 
-int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon,
-                   MessageBoxButtons buttons);
+int ShowMessageBox(const char* text, const char* title, MessageBoxIcon icon, MessageBoxButtons buttons);
 
 // Tests put a function in place of the real box (null restores it).
-using MessageBoxHook = int (*)(const char* text, const char* title, MessageBoxIcon icon,
-                               MessageBoxButtons buttons);
+using MessageBoxHook = int (*)(const char* text, const char* title, MessageBoxIcon icon, MessageBoxButtons buttons);
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // Gives the keyboard back to the window that had it when a modal box or

@@ -5,8 +5,7 @@
 
 extern char** environ;
 
-bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                  const std::string& directory)
+bool StartProgram(const std::string& path, const std::vector<std::string>& arguments, const std::string& directory)
 {
     if (path.empty() || path[0] != '/')
         return false;

@@ -7,5 +7,4 @@
 
 // True when the program started. The program's own path is its first
 // argument; `arguments` follow it.
-bool StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                  const std::string& directory);
+bool StartProgram(const std::string& path, const std::vector<std::string>& arguments, const std::string& directory);

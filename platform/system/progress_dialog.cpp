@@ -6,15 +6,9 @@ namespace {
 const ProgressDialogHooks* Hooks = nullptr;
 }
 
-void SetProgressDialogHooks(const ProgressDialogHooks* hooks)
-{
-    Hooks = hooks;
-}
+void SetProgressDialogHooks(const ProgressDialogHooks* hooks) { Hooks = hooks; }
 
-void* CreateProgressDialog(const char* caption)
-{
-    return Hooks ? Hooks->create(caption) : nullptr;
-}
+void* CreateProgressDialog(const char* caption) { return Hooks ? Hooks->create(caption) : nullptr; }
 
 void SetProgressDialogText(void* dialog, const char* text)
 {

@@ -8,7 +8,7 @@ struct ProgressDialogHooks {
     void* (*create)(const char* caption);   // null when it cannot be made
     void (*setText)(void* dialog, const char* text);
     void (*setPosition)(void* dialog, int percent);
-    void (*close)(void* dialog);            // asks it to close; it closes on a later pump
+    void (*close)(void* dialog);   // asks it to close; it closes on a later pump
 };
 
 // Null removes the hooks: no dialog can be made.

@@ -24,7 +24,7 @@ int ClippedLength(const char* text, unsigned length, unsigned room)
     return static_cast<int>(i);
 }
 
-} // namespace
+}   // namespace
 
 int LoadStringResource(unsigned number, char* buffer, int size)
 {
@@ -32,9 +32,8 @@ int LoadStringResource(unsigned number, char* buffer, int size)
         return 0;
     buffer[0] = '\0';
     const StringTableEntry* end = kStringTable + kStringTableCount;
-    const StringTableEntry* entry = std::lower_bound(
-        kStringTable, end, number,
-        [](const StringTableEntry& e, unsigned n) { return e.number < n; });
+    const StringTableEntry* entry =
+        std::lower_bound(kStringTable, end, number, [](const StringTableEntry& e, unsigned n) { return e.number < n; });
     if (entry == end || entry->number != number)
         return 0;
     int length = ClippedLength(entry->text, entry->length, static_cast<unsigned>(size - 1));

@@ -36,8 +36,7 @@ std::vector<uint8_t> BuildBlock(const VersionRecord& record)
         char key[128];
         std::snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\%s", record.language, record.codePage,
                       record.texts[i].name);
-        AppendEntry(block, key, record.texts[i].value,
-                    static_cast<uint16_t>(std::strlen(record.texts[i].value) + 1));
+        AppendEntry(block, key, record.texts[i].value, static_cast<uint16_t>(std::strlen(record.texts[i].value) + 1));
     }
     AppendEntry(block, "", nullptr, 0);
     return block;
@@ -45,12 +44,9 @@ std::vector<uint8_t> BuildBlock(const VersionRecord& record)
 
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-}  // namespace
+}   // namespace
 
-uint32_t ModuleVersionInfoSize()
-{
-    return ModuleRecord ? static_cast<uint32_t>(BuildBlock(*ModuleRecord).size()) : 0;
-}
+uint32_t ModuleVersionInfoSize() { return ModuleRecord ? static_cast<uint32_t>(BuildBlock(*ModuleRecord).size()) : 0; }
 
 bool ModuleVersionInfo(uint32_t size, void* block)
 {

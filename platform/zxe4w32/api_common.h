@@ -6,12 +6,13 @@
 
 namespace zxe4w32 {
 
-template <typename Work>
-int WithEmulator(EmulatorHandle handle, Work&& work) {
-  std::shared_ptr<Emulator> e = FindEmulator(handle);
-  if (!e) return ZXE_ERR_HANDLE;
-  Emulator::Lock lock(*e);
-  return work(*e, lock);
+template <typename Work> int WithEmulator(EmulatorHandle handle, Work&& work)
+{
+    std::shared_ptr<Emulator> e = FindEmulator(handle);
+    if (!e)
+        return ZXE_ERR_HANDLE;
+    Emulator::Lock lock(*e);
+    return work(*e, lock);
 }
 
-}  // namespace zxe4w32
+}   // namespace zxe4w32

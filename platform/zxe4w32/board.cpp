@@ -19,64 +19,79 @@ namespace zxe4w32 {
 namespace {
 enum class Device { kIo, kFlash };
 struct BoardRange {
-  uint64_t base;
-  uint64_t size;
-  Device device;
+    uint64_t base;
+    uint64_t size;
+    Device device;
 };
 constexpr BoardRange kBoardMap[] = {
     {IoArea::kBase, IoArea::kSize, Device::kIo},
     {FlashMemory::kBase, FlashMemory::kSize, Device::kFlash},
 };
 
-const BoardRange* RangeAt(uint64_t paddr, unsigned size) {
-  for (const BoardRange& r : kBoardMap)
-    if (paddr >= r.base && paddr + size <= r.base + r.size) return &r;
-  return nullptr;
+const BoardRange* RangeAt(uint64_t paddr, unsigned size)
+{
+    for (const BoardRange& r : kBoardMap)
+        if (paddr >= r.base && paddr + size <= r.base + r.size)
+            return &r;
+    return nullptr;
 }
-}  // namespace
+}   // namespace
 
 Board::Board(const bool& bigEndian, const uint16_t& hardwareId)
-    : ram_(kRamSize, 0), io_(bigEndian, hardwareId) {}
-
-bool Board::Read(uint64_t paddr, uint8_t* bytes, unsigned size, vr4120::BusAccess access) {
-  if (paddr + size <= kRamSize) {
-    std::memcpy(bytes, ram_.data() + paddr, size);
-    return true;
-  }
-  bool writable = false;
-  if (const uint8_t* rom = rom_.Map(paddr, size, &writable)) {
-    std::memcpy(bytes, rom, size);
-    return true;
-  }
-  const BoardRange* range = RangeAt(paddr, size);
-  if (!range) return false;
-  if (range->device == Device::kIo) io_.Read(paddr - range->base, bytes, size);
-  else std::memcpy(bytes, flash_.Bytes() + (paddr - range->base), size);
-  return true;
+    : ram_(kRamSize, 0)
+    , io_(bigEndian, hardwareId)
+{
 }
 
-bool Board::Write(uint64_t paddr, const uint8_t* bytes, unsigned size, vr4120::BusAccess access) {
-  if (paddr + size <= kRamSize) {
-    std::memcpy(ram_.data() + paddr, bytes, size);
+bool Board::Read(uint64_t paddr, uint8_t* bytes, unsigned size, vr4120::BusAccess access)
+{
+    if (paddr + size <= kRamSize) {
+        std::memcpy(bytes, ram_.data() + paddr, size);
+        return true;
+    }
+    bool writable = false;
+    if (const uint8_t* rom = rom_.Map(paddr, size, &writable)) {
+        std::memcpy(bytes, rom, size);
+        return true;
+    }
+    const BoardRange* range = RangeAt(paddr, size);
+    if (!range)
+        return false;
+    if (range->device == Device::kIo)
+        io_.Read(paddr - range->base, bytes, size);
+    else
+        std::memcpy(bytes, flash_.Bytes() + (paddr - range->base), size);
     return true;
-  }
-  bool writable = false;
-  if (uint8_t* rom = rom_.Map(paddr, size, &writable)) {
-    // The debugger loads emulation ROM; the program writes only when allowed.
-    if (writable || access == vr4120::BusAccess::kDebug) std::memcpy(rom, bytes, size);
-    return true;
-  }
-  const BoardRange* range = RangeAt(paddr, size);
-  if (!range) return false;
-  if (range->device == Device::kIo) io_.Write(paddr - range->base, bytes, size);
-  else if (access == vr4120::BusAccess::kDebug) flashWriteRefused_ = true;
-  return true;
 }
 
-bool Board::TakeFlashWriteRefused() {
-  bool refused = flashWriteRefused_;
-  flashWriteRefused_ = false;
-  return refused;
+bool Board::Write(uint64_t paddr, const uint8_t* bytes, unsigned size, vr4120::BusAccess access)
+{
+    if (paddr + size <= kRamSize) {
+        std::memcpy(ram_.data() + paddr, bytes, size);
+        return true;
+    }
+    bool writable = false;
+    if (uint8_t* rom = rom_.Map(paddr, size, &writable)) {
+        // The debugger loads emulation ROM; the program writes only when allowed.
+        if (writable || access == vr4120::BusAccess::kDebug)
+            std::memcpy(rom, bytes, size);
+        return true;
+    }
+    const BoardRange* range = RangeAt(paddr, size);
+    if (!range)
+        return false;
+    if (range->device == Device::kIo)
+        io_.Write(paddr - range->base, bytes, size);
+    else if (access == vr4120::BusAccess::kDebug)
+        flashWriteRefused_ = true;
+    return true;
 }
 
-}  // namespace zxe4w32
+bool Board::TakeFlashWriteRefused()
+{
+    bool refused = flashWriteRefused_;
+    flashWriteRefused_ = false;
+    return refused;
+}
+
+}   // namespace zxe4w32

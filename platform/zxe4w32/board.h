@@ -13,29 +13,29 @@
 namespace zxe4w32 {
 
 class Board : public vr4120::PhysicalBus {
- public:
-  static constexpr uint64_t kRamSize = 16u << 20;
+public:
+    static constexpr uint64_t kRamSize = 16u << 20;
 
-  Board(const bool& bigEndian, const uint16_t& hardwareId);
+    Board(const bool& bigEndian, const uint16_t& hardwareId);
 
-  RamWindow Ram() override { return {ram_.data(), ram_.size()}; }
-  bool Read(uint64_t paddr, uint8_t* bytes, unsigned size, vr4120::BusAccess access) override;
-  bool Write(uint64_t paddr, const uint8_t* bytes, unsigned size, vr4120::BusAccess access) override;
+    RamWindow Ram() override { return {ram_.data(), ram_.size()}; }
+    bool Read(uint64_t paddr, uint8_t* bytes, unsigned size, vr4120::BusAccess access) override;
+    bool Write(uint64_t paddr, const uint8_t* bytes, unsigned size, vr4120::BusAccess access) override;
 
-  FlashMemory& Flash() { return flash_; }
-  EmulationRom& Rom() { return rom_; }
-  IoArea& Io() { return io_; }
+    FlashMemory& Flash() { return flash_; }
+    EmulationRom& Rom() { return rom_; }
+    IoArea& Io() { return io_; }
 
-  // Set when a debugger write (kDebug) reached the flash, which ignores it;
-  // the API turns it into a warning. Cleared by the call.
-  bool TakeFlashWriteRefused();
+    // Set when a debugger write (kDebug) reached the flash, which ignores it;
+    // the API turns it into a warning. Cleared by the call.
+    bool TakeFlashWriteRefused();
 
- private:
-  std::vector<uint8_t> ram_;
-  FlashMemory flash_;
-  EmulationRom rom_;
-  IoArea io_;
-  bool flashWriteRefused_ = false;
+private:
+    std::vector<uint8_t> ram_;
+    FlashMemory flash_;
+    EmulationRom rom_;
+    IoArea io_;
+    bool flashWriteRefused_ = false;
 };
 
-}  // namespace zxe4w32
+}   // namespace zxe4w32

@@ -10,4 +10,4 @@ namespace zxe4w32 {
 // Runs one command line; the reply has no trailing newline.
 std::string RunEmulatorCommand(Emulator& e, const std::string& line);
 
-}  // namespace zxe4w32
+}   // namespace zxe4w32

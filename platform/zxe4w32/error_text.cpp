@@ -8,8 +8,8 @@ namespace zxe4w32 {
 
 namespace {
 struct CodeText {
-  int code;
-  const char* text;
+    int code;
+    const char* text;
 };
 
 constexpr CodeText kTexts[] = {
@@ -41,18 +41,22 @@ constexpr CodeText kTexts[] = {
     {177, "Trace memory full"},
     {178, "Target CPU cannot continue (exception loop)"},
 };
-}  // namespace
+}   // namespace
 
-void FormatErrorText(int code, char* buffer, size_t size) {
-  if (size == 0) return;
-  for (const CodeText& t : kTexts) {
-    if (t.code == code) {
-      std::snprintf(buffer, size, "%s", t.text);
-      return;
+void FormatErrorText(int code, char* buffer, size_t size)
+{
+    if (size == 0)
+        return;
+    for (const CodeText& t : kTexts) {
+        if (t.code == code) {
+            std::snprintf(buffer, size, "%s", t.text);
+            return;
+        }
     }
-  }
-  if (code >= 160 && code <= 183) std::snprintf(buffer, size, "Break (cause %d)", code);
-  else std::snprintf(buffer, size, "Emulator error %d", code);
+    if (code >= 160 && code <= 183)
+        std::snprintf(buffer, size, "Break (cause %d)", code);
+    else
+        std::snprintf(buffer, size, "Emulator error %d", code);
 }
 
-}  // namespace zxe4w32
+}   // namespace zxe4w32

@@ -8,4 +8,4 @@ namespace zxe4w32 {
 // Writes the text of `code` into buffer (NUL-terminated, clipped to size).
 void FormatErrorText(int code, char* buffer, size_t size);
 
-}  // namespace zxe4w32
+}   // namespace zxe4w32

@@ -15,94 +15,117 @@ constexpr uint64_t kBatch = 1u << 16;
 // interface stays responsive.
 constexpr uint64_t kCallerBatch = 1u << 20;
 
-uint32_t CauseOf(vr4120::StopReason reason) {
-  switch (reason) {
-    case vr4120::StopReason::kBreakpoint: return ZXE_BREAK_EMULATOR;
-    case vr4120::StopReason::kInstructionHook: return ZXE_BREAK_HW_INSTRUCTION;
-    case vr4120::StopReason::kDataHook: return ZXE_BREAK_HW_DATA;
-    case vr4120::StopReason::kBreakInstruction: return ZXE_BREAK_BREAK_INSN;
-    case vr4120::StopReason::kDebugBreak: return ZXE_BREAK_SDBBP;
-    case vr4120::StopReason::kForcedStop: return ZXE_BREAK_FORCED;
-    case vr4120::StopReason::kFault: return ZXE_BREAK_CPU_FAULT;
-    case vr4120::StopReason::kBudget: break;
-  }
-  return 0;
-}
-}  // namespace
-
-void Emulator::BeginRun() {
-  causes_ = 0;
-  traceStop_ = false;
-  hwBreak.RestartSequence();
-  machine.ClearStopRequest();
-}
-
-void Emulator::NoteStop(const vr4120::RunResult& result) {
-  uint32_t cause = CauseOf(result.reason);
-  if (cause == ZXE_BREAK_FORCED && traceStop_) cause = ZXE_BREAK_TRACE_STOP;
-  causes_ |= cause;
-}
-
-uint32_t Emulator::BreakStatus() const {
-  return causes_ | (trace.Full() ? uint32_t{ZXE_BREAK_TRACE_FULL} : 0u) |
-         (machine.StoppedInDelaySlot() ? uint32_t{ZXE_BREAK_DELAY_SLOT} : 0u);
-}
-
-int Emulator::Run() {
-  if (running_) return ZXE_ERR_RUNNING;
-  BeginRun();
-  vr4120::RunResult result = machine.Run(kCallerBatch, vr4120::RunStart::kResume);
-  if (result.reason != vr4120::StopReason::kBudget) {
-    NoteStop(result);
-    return ZXE_OK;  // stopped already: the next status poll sees it
-  }
-  running_ = true;
-  runRequested_ = true;  // the run thread goes on when the caller's lock ends
-  return ZXE_OK;
-}
-
-int Emulator::Step() {
-  if (running_) return ZXE_ERR_RUNNING;
-  BeginRun();
-  vr4120::RunResult result = machine.Step();
-  NoteStop(result);
-  if (result.reason == vr4120::StopReason::kBudget) causes_ |= ZXE_BREAK_STEP;  // nothing else stopped it
-  return result.executed > 1 ? ZXE_STEP_DELAY_SLOT : ZXE_OK;
-}
-
-void Emulator::Break(Lock& lock) {
-  if (!running_) return;
-  machine.RequestStop();
-  cv_.notify_all();  // the run thread may be waiting for this caller to finish
-  cv_.wait(lock.held, [this] { return !running_; });
-}
-
-void Emulator::RunThread() {
-  std::unique_lock<std::mutex> lk(mu);
-  for (;;) {
-    cv_.wait(lk, [this] { return quit_ || runRequested_; });
-    if (quit_) return;
-    runRequested_ = false;
-    RunBatches(lk);
-  }
-}
-
-void Emulator::RunBatches(std::unique_lock<std::mutex>& lk) {
-  vr4120::RunStart start = vr4120::RunStart::kContinue;  // Run made the start
-  for (;;) {
-    if (waiters_.load() > 0) {
-      uint64_t seen = served_;
-      cv_.wait(lk, [this, seen] { return waiters_.load() == 0 || served_ != seen; });
+uint32_t CauseOf(vr4120::StopReason reason)
+{
+    switch (reason) {
+    case vr4120::StopReason::kBreakpoint:
+        return ZXE_BREAK_EMULATOR;
+    case vr4120::StopReason::kInstructionHook:
+        return ZXE_BREAK_HW_INSTRUCTION;
+    case vr4120::StopReason::kDataHook:
+        return ZXE_BREAK_HW_DATA;
+    case vr4120::StopReason::kBreakInstruction:
+        return ZXE_BREAK_BREAK_INSN;
+    case vr4120::StopReason::kDebugBreak:
+        return ZXE_BREAK_SDBBP;
+    case vr4120::StopReason::kForcedStop:
+        return ZXE_BREAK_FORCED;
+    case vr4120::StopReason::kFault:
+        return ZXE_BREAK_CPU_FAULT;
+    case vr4120::StopReason::kBudget:
+        break;
     }
-    vr4120::RunResult result = machine.Run(kBatch, start);
-    start = vr4120::RunStart::kContinue;
+    return 0;
+}
+}   // namespace
+
+void Emulator::BeginRun()
+{
+    causes_ = 0;
+    traceStop_ = false;
+    hwBreak.RestartSequence();
+    machine.ClearStopRequest();
+}
+
+void Emulator::NoteStop(const vr4120::RunResult& result)
+{
+    uint32_t cause = CauseOf(result.reason);
+    if (cause == ZXE_BREAK_FORCED && traceStop_)
+        cause = ZXE_BREAK_TRACE_STOP;
+    causes_ |= cause;
+}
+
+uint32_t Emulator::BreakStatus() const
+{
+    return causes_ | (trace.Full() ? uint32_t{ZXE_BREAK_TRACE_FULL} : 0u) |
+        (machine.StoppedInDelaySlot() ? uint32_t{ZXE_BREAK_DELAY_SLOT} : 0u);
+}
+
+int Emulator::Run()
+{
+    if (running_)
+        return ZXE_ERR_RUNNING;
+    BeginRun();
+    vr4120::RunResult result = machine.Run(kCallerBatch, vr4120::RunStart::kResume);
     if (result.reason != vr4120::StopReason::kBudget) {
-      NoteStop(result);
-      running_ = false;
-      cv_.notify_all();
-      return;
+        NoteStop(result);
+        return ZXE_OK;   // stopped already: the next status poll sees it
     }
-  }
+    running_ = true;
+    runRequested_ = true;   // the run thread goes on when the caller's lock ends
+    return ZXE_OK;
 }
 
-}  // namespace zxe4w32
+int Emulator::Step()
+{
+    if (running_)
+        return ZXE_ERR_RUNNING;
+    BeginRun();
+    vr4120::RunResult result = machine.Step();
+    NoteStop(result);
+    if (result.reason == vr4120::StopReason::kBudget)
+        causes_ |= ZXE_BREAK_STEP;   // nothing else stopped it
+    return result.executed > 1 ? ZXE_STEP_DELAY_SLOT : ZXE_OK;
+}
+
+void Emulator::Break(Lock& lock)
+{
+    if (!running_)
+        return;
+    machine.RequestStop();
+    cv_.notify_all();   // the run thread may be waiting for this caller to finish
+    cv_.wait(lock.held, [this] { return !running_; });
+}
+
+void Emulator::RunThread()
+{
+    std::unique_lock<std::mutex> lk(mu);
+    for (;;) {
+        cv_.wait(lk, [this] { return quit_ || runRequested_; });
+        if (quit_)
+            return;
+        runRequested_ = false;
+        RunBatches(lk);
+    }
+}
+
+void Emulator::RunBatches(std::unique_lock<std::mutex>& lk)
+{
+    vr4120::RunStart start = vr4120::RunStart::kContinue;   // Run made the start
+    for (;;) {
+        if (waiters_.load() > 0) {
+            uint64_t seen = served_;
+            cv_.wait(lk, [this, seen] { return waiters_.load() == 0 || served_ != seen; });
+        }
+        vr4120::RunResult result = machine.Run(kBatch, start);
+        start = vr4120::RunStart::kContinue;
+        if (result.reason != vr4120::StopReason::kBudget) {
+            NoteStop(result);
+            running_ = false;
+            cv_.notify_all();
+            return;
+        }
+    }
+}
+
+}   // namespace zxe4w32

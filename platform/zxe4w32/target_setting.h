@@ -14,18 +14,18 @@
 namespace zxe4w32 {
 
 enum class ProbeKind : uint8_t {
-  kLegacy,   // older ZXE-1000-TK probe: JTAG clocks 12.5 and 25 MHz only
-  kZxe1000,  // newer ZXE-1000-TK probe
-  kZxe2000,  // ZXE-2000-TK probe: two EMEM units, ROM write enable
+    kLegacy,    // older ZXE-1000-TK probe: JTAG clocks 12.5 and 25 MHz only
+    kZxe1000,   // newer ZXE-1000-TK probe
+    kZxe2000,   // ZXE-2000-TK probe: two EMEM units, ROM write enable
 };
 
 struct TargetSetting {
-  uint16_t hardwareId = 54;
-  bool bigEndian = true;
-  ProbeKind probe = ProbeKind::kZxe2000;
+    uint16_t hardwareId = 54;
+    bool bigEndian = true;
+    ProbeKind probe = ProbeKind::kZxe2000;
 };
 
 // Parses a setting text; false when a word is not understood.
 bool ParseTargetSetting(const char* text, TargetSetting* setting);
 
-}  // namespace zxe4w32
+}   // namespace zxe4w32

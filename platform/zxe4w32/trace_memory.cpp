@@ -23,121 +23,140 @@ constexpr uint16_t kAccessStore = 0x0100;
 constexpr uint64_t kCyclesPer100ns = 10;
 constexpr uint64_t kTimeMask = (1ull << 40) - 1;
 
-uint16_t ExceptionKind(uint64_t handlerPc) {
-  switch (handlerPc & 0x1FF) {
-    case 0x000: return 4;  // TLB refill
-    case 0x080: return 5;  // XTLB refill
-    case 0x100: return 6;  // cache error
-    default: return 7;     // other
-  }
+uint16_t ExceptionKind(uint64_t handlerPc)
+{
+    switch (handlerPc & 0x1FF) {
+    case 0x000:
+        return 4;   // TLB refill
+    case 0x080:
+        return 5;   // XTLB refill
+    case 0x100:
+        return 6;   // cache error
+    default:
+        return 7;   // other
+    }
 }
 
 uint8_t SwapNibbles(uint8_t b) { return static_cast<uint8_t>((b << 4) | (b >> 4)); }
-}  // namespace
+}   // namespace
 
-void TraceMemory::Clear() {
-  frames_.clear();
-  recording_ = false;
-  nextIsTarget_ = true;
-  sequential_ = 0;
-  pendingException_ = -1;
-  ++generation_;
-}
-
-void TraceMemory::Start() {
-  Clear();
-  frames_.reserve(ZXE_TRACE_FRAMES);  // no reallocation while recording
-  recording_ = true;
-}
-
-bool TraceMemory::Record(const vr4120::RetireInfo& info) {
-  if (!recording_) return false;
-  if (pendingException_ >= 0) {
-    frames_[pendingException_].count = ExceptionKind(info.pc);
+void TraceMemory::Clear()
+{
+    frames_.clear();
+    recording_ = false;
+    nextIsTarget_ = true;
+    sequential_ = 0;
     pendingException_ = -1;
-  }
-  Entry e{};
-  e.pc = info.pc;
-  e.cycle = info.cycle;
-  e.word = info.word;
-  if (info.hasData) {
-    e.dataAddress = info.data.vaddr;
-    e.dataValue = info.data.value;
-    e.dataSize = info.data.size;
-    e.store = info.data.store;
-  }
-  if (info.exception >= 0) {
-    e.status = ZXE_TRACE_EXP;
-    e.count = 7;
-    pendingException_ = static_cast<int64_t>(frames_.size());
-    sequential_ = 0;
-  } else if (nextIsTarget_ || info.nonSequential) {
-    e.status = nextIsTarget_ ? ZXE_TRACE_TPC : ZXE_TRACE_NSEQ;
-    e.count = sequential_;
-    sequential_ = 0;
-  } else {
-    e.status = ZXE_TRACE_LSEQ;
-    sequential_ = static_cast<uint16_t>(std::min<unsigned>(sequential_ + 1u, 0xFFFF));
-    e.count = sequential_;
-  }
-  nextIsTarget_ = false;
-  frames_.push_back(e);
-  if (!Full()) return false;
-  recording_ = false;
-  return true;
+    ++generation_;
 }
 
-int TraceMemory::Open(const ZxeTraceRequest& request) {
-  if (request.mode != 0 && request.mode != 1 && request.mode != 3) return ZXE_ERR_PARAM;
-  open_ = !frames_.empty();
-  if (!open_) return ZXE_NO_TRACE_DATA;
-  openGeneration_ = generation_;
-  openCount_ = static_cast<int64_t>(frames_.size());
-  cursor_ = std::clamp<int64_t>(request.startFrame, 1 - openCount_, 0);
-  mode_ = request.mode;
-  return ZXE_OK;
+void TraceMemory::Start()
+{
+    Clear();
+    frames_.reserve(ZXE_TRACE_FRAMES);   // no reallocation while recording
+    recording_ = true;
 }
 
-int TraceMemory::Read(ZxeTraceFrame& frame) {
-  frame = {};
-  frame.frame = ZXE_TRACE_NO_FRAME;
-  if (!open_) return ZXE_NO_TRACE_DATA;
-  if (cursor_ > 0 || openGeneration_ != generation_) return ZXE_TRACE_END;
-  Fill(frames_[static_cast<size_t>(openCount_ - 1 + cursor_)], static_cast<int32_t>(cursor_), frame);
-  ++cursor_;
-  return ZXE_OK;
+bool TraceMemory::Record(const vr4120::RetireInfo& info)
+{
+    if (!recording_)
+        return false;
+    if (pendingException_ >= 0) {
+        frames_[pendingException_].count = ExceptionKind(info.pc);
+        pendingException_ = -1;
+    }
+    Entry e{};
+    e.pc = info.pc;
+    e.cycle = info.cycle;
+    e.word = info.word;
+    if (info.hasData) {
+        e.dataAddress = info.data.vaddr;
+        e.dataValue = info.data.value;
+        e.dataSize = info.data.size;
+        e.store = info.data.store;
+    }
+    if (info.exception >= 0) {
+        e.status = ZXE_TRACE_EXP;
+        e.count = 7;
+        pendingException_ = static_cast<int64_t>(frames_.size());
+        sequential_ = 0;
+    } else if (nextIsTarget_ || info.nonSequential) {
+        e.status = nextIsTarget_ ? ZXE_TRACE_TPC : ZXE_TRACE_NSEQ;
+        e.count = sequential_;
+        sequential_ = 0;
+    } else {
+        e.status = ZXE_TRACE_LSEQ;
+        sequential_ = static_cast<uint16_t>(std::min<unsigned>(sequential_ + 1u, 0xFFFF));
+        e.count = sequential_;
+    }
+    nextIsTarget_ = false;
+    frames_.push_back(e);
+    if (!Full())
+        return false;
+    recording_ = false;
+    return true;
 }
 
-void TraceMemory::PutBytes(uint8_t* out, uint64_t value, unsigned size) const {
-  for (unsigned i = 0; i < size; ++i) {
-    unsigned shift = bigEndian_ ? (size - 1 - i) * 8 : i * 8;
-    out[i] = static_cast<uint8_t>(value >> shift);
-  }
+int TraceMemory::Open(const ZxeTraceRequest& request)
+{
+    if (request.mode != 0 && request.mode != 1 && request.mode != 3)
+        return ZXE_ERR_PARAM;
+    open_ = !frames_.empty();
+    if (!open_)
+        return ZXE_NO_TRACE_DATA;
+    openGeneration_ = generation_;
+    openCount_ = static_cast<int64_t>(frames_.size());
+    cursor_ = std::clamp<int64_t>(request.startFrame, 1 - openCount_, 0);
+    mode_ = request.mode;
+    return ZXE_OK;
 }
 
-void TraceMemory::Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) const {
-  frame.frame = number;
-  frame.address = static_cast<uint32_t>(e.pc);
-  frame.addressHigh = static_cast<uint32_t>(e.pc >> 32);
-  frame.status = e.status;
-  frame.addressSize = 6;
-  frame.count = e.count;
-  if (e.dataSize) {
-    frame.dataAddress = static_cast<uint32_t>(e.dataAddress);
-    frame.access = static_cast<uint16_t>(e.dataSize | (e.store ? kAccessStore : 0));
-    frame.flags = kFlagData;
-  }
-  uint64_t time = (e.cycle / kCyclesPer100ns) & kTimeMask;
-  frame.timeLow = static_cast<uint32_t>(time);
-  frame.timeHigh = static_cast<uint32_t>(time >> 32);
-  PutBytes(frame.data, e.word, 4);
-  if (mode_ != 0) {
-    PutBytes(frame.data + 8, e.dataValue, e.dataSize);
-    return;
-  }
-  PutBytes(frame.data + 4, e.dataValue, e.dataSize);
-  for (unsigned i = 0; i < 4u + e.dataSize; ++i) frame.data[i] = SwapNibbles(frame.data[i]);
-  frame.count = static_cast<uint16_t>(2 * (4 + e.dataSize));
+int TraceMemory::Read(ZxeTraceFrame& frame)
+{
+    frame = {};
+    frame.frame = ZXE_TRACE_NO_FRAME;
+    if (!open_)
+        return ZXE_NO_TRACE_DATA;
+    if (cursor_ > 0 || openGeneration_ != generation_)
+        return ZXE_TRACE_END;
+    Fill(frames_[static_cast<size_t>(openCount_ - 1 + cursor_)], static_cast<int32_t>(cursor_), frame);
+    ++cursor_;
+    return ZXE_OK;
 }
 
-}  // namespace zxe4w32
+void TraceMemory::PutBytes(uint8_t* out, uint64_t value, unsigned size) const
+{
+    for (unsigned i = 0; i < size; ++i) {
+        unsigned shift = bigEndian_ ? (size - 1 - i) * 8 : i * 8;
+        out[i] = static_cast<uint8_t>(value >> shift);
+    }
+}
+
+void TraceMemory::Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) const
+{
+    frame.frame = number;
+    frame.address = static_cast<uint32_t>(e.pc);
+    frame.addressHigh = static_cast<uint32_t>(e.pc >> 32);
+    frame.status = e.status;
+    frame.addressSize = 6;
+    frame.count = e.count;
+    if (e.dataSize) {
+        frame.dataAddress = static_cast<uint32_t>(e.dataAddress);
+        frame.access = static_cast<uint16_t>(e.dataSize | (e.store ? kAccessStore : 0));
+        frame.flags = kFlagData;
+    }
+    uint64_t time = (e.cycle / kCyclesPer100ns) & kTimeMask;
+    frame.timeLow = static_cast<uint32_t>(time);
+    frame.timeHigh = static_cast<uint32_t>(time >> 32);
+    PutBytes(frame.data, e.word, 4);
+    if (mode_ != 0) {
+        PutBytes(frame.data + 8, e.dataValue, e.dataSize);
+        return;
+    }
+    PutBytes(frame.data + 4, e.dataValue, e.dataSize);
+    for (unsigned i = 0; i < 4u + e.dataSize; ++i)
+        frame.data[i] = SwapNibbles(frame.data[i]);
+    frame.count = static_cast<uint16_t>(2 * (4 + e.dataSize));
+}
+
+}   // namespace zxe4w32

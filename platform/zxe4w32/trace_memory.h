@@ -11,51 +11,54 @@
 namespace zxe4w32 {
 
 class TraceMemory {
- public:
-  explicit TraceMemory(const bool& bigEndian) : bigEndian_(bigEndian) {}
+public:
+    explicit TraceMemory(const bool& bigEndian)
+        : bigEndian_(bigEndian)
+    {
+    }
 
-  // Recording: Start clears the memory. Recording ends by itself when the
-  // memory is full (Full() then stays true until the next Start).
-  void Start();
-  void Stop() { recording_ = false; }
-  void Clear();
-  bool Recording() const { return recording_; }
-  bool Full() const { return frames_.size() >= ZXE_TRACE_FRAMES; }
-  // Returns true when this frame filled the memory.
-  bool Record(const vr4120::RetireInfo& info);
+    // Recording: Start clears the memory. Recording ends by itself when the
+    // memory is full (Full() then stays true until the next Start).
+    void Start();
+    void Stop() { recording_ = false; }
+    void Clear();
+    bool Recording() const { return recording_; }
+    bool Full() const { return frames_.size() >= ZXE_TRACE_FRAMES; }
+    // Returns true when this frame filled the memory.
+    bool Record(const vr4120::RetireInfo& info);
 
-  // Reading: Open fixes the frames held at that moment; the newest is 0.
-  int Open(const ZxeTraceRequest& request);
-  int Read(ZxeTraceFrame& frame);
+    // Reading: Open fixes the frames held at that moment; the newest is 0.
+    int Open(const ZxeTraceRequest& request);
+    int Read(ZxeTraceFrame& frame);
 
- private:
-  struct Entry {
-    uint64_t pc;
-    uint64_t cycle;
-    uint64_t dataAddress;
-    uint64_t dataValue;
-    uint32_t word;
-    uint16_t status;
-    uint16_t count;
-    uint8_t dataSize;
-    bool store;
-  };
-  void Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) const;
-  void PutBytes(uint8_t* out, uint64_t value, unsigned size) const;
+private:
+    struct Entry {
+        uint64_t pc;
+        uint64_t cycle;
+        uint64_t dataAddress;
+        uint64_t dataValue;
+        uint32_t word;
+        uint16_t status;
+        uint16_t count;
+        uint8_t dataSize;
+        bool store;
+    };
+    void Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) const;
+    void PutBytes(uint8_t* out, uint64_t value, unsigned size) const;
 
-  const bool& bigEndian_;
-  std::vector<Entry> frames_;
-  bool recording_ = false;
-  bool nextIsTarget_ = true;       // the next frame carries a full target PC (TPC)
-  uint16_t sequential_ = 0;        // instructions since the last non-sequential one
-  int64_t pendingException_ = -1;  // EXP frame waiting for its handler's vector
-  uint64_t generation_ = 0;        // counts Starts, so that a reader sees a restart
-  // Reader.
-  bool open_ = false;
-  uint64_t openGeneration_ = 0;
-  int64_t openCount_ = 0;
-  int64_t cursor_ = 0;  // frame number of the next Read
-  uint16_t mode_ = 1;
+    const bool& bigEndian_;
+    std::vector<Entry> frames_;
+    bool recording_ = false;
+    bool nextIsTarget_ = true;        // the next frame carries a full target PC (TPC)
+    uint16_t sequential_ = 0;         // instructions since the last non-sequential one
+    int64_t pendingException_ = -1;   // EXP frame waiting for its handler's vector
+    uint64_t generation_ = 0;         // counts Starts, so that a reader sees a restart
+    // Reader.
+    bool open_ = false;
+    uint64_t openGeneration_ = 0;
+    int64_t openCount_ = 0;
+    int64_t cursor_ = 0;   // frame number of the next Read
+    uint16_t mode_ = 1;
 };
 
-}  // namespace zxe4w32
+}   // namespace zxe4w32

@@ -53,9 +53,12 @@ bool ToShiftJis(const std::string& utf8, std::string& out)
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -77,11 +80,21 @@ std::string DecodeText(const std::string& text, const Location& at)
         if (++i == text.size())
             Fail(at, "escape at the end of the line");
         switch (text[i]) {
-        case 'n': run += '\n'; break;
-        case 't': run += '\t'; break;
-        case 'r': run += '\r'; break;
-        case '\\': run += '\\'; break;
-        case '"': run += '"'; break;
+        case 'n':
+            run += '\n';
+            break;
+        case 't':
+            run += '\t';
+            break;
+        case 'r':
+            run += '\r';
+            break;
+        case '\\':
+            run += '\\';
+            break;
+        case '"':
+            run += '"';
+            break;
         case 'x': {
             int value = 0, digits = 0;
             while (digits < 2 && i + 1 < text.size() && HexValue(text[i + 1]) >= 0)
@@ -129,8 +142,9 @@ void ReadFile(const std::string& name, std::map<unsigned, Entry>& table)
         unsigned id = static_cast<unsigned>(std::stoul(number));
         auto found = table.find(id);
         if (found != table.end())
-            Fail(at, "string " + number + " already defined at " + found->second.at.file + ":" +
-                         std::to_string(found->second.at.line));
+            Fail(at,
+                 "string " + number + " already defined at " + found->second.at.file + ":" +
+                     std::to_string(found->second.at.line));
         table[id] = Entry{DecodeText(line.substr(tab + 1), at), at};
     }
 }
@@ -154,7 +168,7 @@ std::string Literal(const std::string& bytes)
     return out.str();
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

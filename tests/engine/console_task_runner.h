@@ -30,8 +30,8 @@ public:
         for (int resumes = 0; !Done() && resumes < 100000; ++resumes) {
             ResumeDebuggerTask();
             if (UiRequestCode != 0) {
-                requests.push_back({UiRequestCode, UiRequestArgs.a1, UiRequestArgs.a2,
-                                    UiRequestArgs.a3, UiRequestArgs.a4});
+                requests.push_back(
+                    {UiRequestCode, UiRequestArgs.a1, UiRequestArgs.a2, UiRequestArgs.a3, UiRequestArgs.a4});
                 if (onRequest)
                     onRequest(requests.back());
                 UiRequestCode = 0;

@@ -25,8 +25,7 @@ struct CollectCase {
     std::vector<std::string> lines;
 };
 
-class LineCollectorTest : public TextScreenFixture,
-                          public ::testing::WithParamInterface<CollectCase> {};
+class LineCollectorTest : public TextScreenFixture, public ::testing::WithParamInterface<CollectCase> { };
 
 TEST_P(LineCollectorTest, CollectsNonEmptyLines)
 {
@@ -41,14 +40,13 @@ TEST_P(LineCollectorTest, CollectsNonEmptyLines)
     EXPECT_EQ(LineCollectorCount, GetParam().lines.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, LineCollectorTest,
-    ::testing::Values(CollectCase{"abc\r\ndef\n", {"abc", "def"}},
-                      CollectCase{"a\n\nb\n", {"a", "b"}},
-                      CollectCase{"\tx\nab\tc", {"        x", "ab      c"}},
-                      CollectCase{"\r\r\n", {}},
-                      // Bounded by the buffer: 64 bytes hold 63 and the NUL.
-                      CollectCase{std::string(80, 'z') + "\n", {std::string(63, 'z')}}));
+INSTANTIATE_TEST_SUITE_P(Inputs, LineCollectorTest,
+                         ::testing::Values(CollectCase{"abc\r\ndef\n", {"abc", "def"}},
+                                           CollectCase{"a\n\nb\n", {"a", "b"}},
+                                           CollectCase{"\tx\nab\tc", {"        x", "ab      c"}},
+                                           CollectCase{"\r\r\n", {}},
+                                           // Bounded by the buffer: 64 bytes hold 63 and the NUL.
+                                           CollectCase{std::string(80, 'z') + "\n", {std::string(63, 'z')}}));
 
 // ---- Capture and regions ----
 
@@ -68,9 +66,13 @@ TEST_F(ConsoleRoutingTest, CaptureOutsideTheTaskLeavesOutColourEscapes)
 {
     char buffer[kCaptureBufferSize];
     BeginConsoleCapture(buffer);
-    ConPuts("\xFF\x03" "a\xFE" "b");
+    ConPuts("\xFF\x03"
+            "a\xFE"
+            "b");
     EndConsoleCapture();
-    EXPECT_STREQ(buffer, "\x03" "ab");
+    EXPECT_STREQ(buffer,
+                 "\x03"
+                 "ab");
 }
 
 TEST_F(ConsoleRoutingTest, OtherRegionWritesTheScreen)
@@ -138,9 +140,8 @@ protected:
     void SetUp() override
     {
         TextScreenFixture::SetUp();
-        path = (std::filesystem::temp_directory_path() /
-                ("veldrin-copy-" + std::to_string(getpid()) + ".txt"))
-                   .string();
+        path =
+            (std::filesystem::temp_directory_path() / ("veldrin-copy-" + std::to_string(getpid()) + ".txt")).string();
         std::filesystem::remove(path);
     }
     void TearDown() override
@@ -258,7 +259,7 @@ TEST_F(CopyFileTest, CommandFileBytesAsInput)
     CloseCommandInputFile();
 }
 
-class UserBreakTest : public TextScreenFixture, public ::testing::WithParamInterface<int> {};
+class UserBreakTest : public TextScreenFixture, public ::testing::WithParamInterface<int> { };
 
 TEST_P(UserBreakTest, KeyDuringALongCommand)
 {
@@ -306,7 +307,7 @@ struct EndCase {
     const char* rest;   // where the argument ended
 };
 
-class ArgumentEndTest : public ArgumentTest, public ::testing::WithParamInterface<EndCase> {};
+class ArgumentEndTest : public ArgumentTest, public ::testing::WithParamInterface<EndCase> { };
 
 TEST_P(ArgumentEndTest, EndsAtTheTopLevelDelimiter)
 {
@@ -316,14 +317,9 @@ TEST_P(ArgumentEndTest, EndsAtTheTopLevelDelimiter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delimiters, ArgumentEndTest,
-                         ::testing::Values(EndCase{"(1,2),3", ",3"},
-                                           EndCase{"  12 34", " 34"},
-                                           EndCase{"12;x", ";x"},
-                                           EndCase{"12/H", "/H"},
-                                           EndCase{"12/h,3", "/h,3"},
-                                           EndCase{"'x,y',6", ",6"},
-                                           EndCase{"'(',2", ",2"},
-                                           EndCase{"7\t8", "\t8"}));
+                         ::testing::Values(EndCase{"(1,2),3", ",3"}, EndCase{"  12 34", " 34"}, EndCase{"12;x", ";x"},
+                                           EndCase{"12/H", "/H"}, EndCase{"12/h,3", "/h,3"}, EndCase{"'x,y',6", ",6"},
+                                           EndCase{"'(',2", ",2"}, EndCase{"7\t8", "\t8"}));
 
 TEST_F(ArgumentTest, ValuesAndRadix)
 {
@@ -398,7 +394,7 @@ struct FloatCase {
     const char* rest;
 };
 
-class FloatArgTest : public ArgumentTest, public ::testing::WithParamInterface<FloatCase> {};
+class FloatArgTest : public ArgumentTest, public ::testing::WithParamInterface<FloatCase> { };
 
 TEST_P(FloatArgTest, ParsesWithoutTheLocale)
 {
@@ -414,10 +410,8 @@ TEST_P(FloatArgTest, ParsesWithoutTheLocale)
 
 INSTANTIATE_TEST_SUITE_P(Floats, FloatArgTest,
                          ::testing::Values(FloatCase{" 1.5,2", 1.5, false, ",2"},
-                                           FloatCase{"+2.5e3)", 2500, false, ")"},
-                                           FloatCase{"-0.25", -0.25, false, ""},
-                                           FloatCase{"1E-2 x", 0.01, false, " x"},
-                                           FloatCase{"1.5x", 0, true, ""},
+                                           FloatCase{"+2.5e3)", 2500, false, ")"}, FloatCase{"-0.25", -0.25, false, ""},
+                                           FloatCase{"1E-2 x", 0.01, false, " x"}, FloatCase{"1.5x", 0, true, ""},
                                            FloatCase{",", 0, true, ""}));
 
 TEST_F(ArgumentTest, SmallPredicates)
@@ -437,4 +431,4 @@ TEST_F(ArgumentTest, SmallPredicates)
     EXPECT_EQ(CompareSegOffset(0x00000001, 0x00000002), -1);
 }
 
-} // namespace
+}   // namespace

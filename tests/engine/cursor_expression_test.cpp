@@ -54,4 +54,4 @@ TEST(CursorExpression, AnExpressionLongerThanTheBufferIsNone)
     EXPECT_EQ(out[0], 0);
 }
 
-}  // namespace
+}   // namespace

@@ -11,8 +11,7 @@ TEST(DemoStartTest, BannerNamesTheUnitAndRShowsTheConfiguredPcAndSp)
     UiDouble ui;
     ui.Start();
     ASSERT_TRUE(ui.IsWaitingForKey());
-    EXPECT_NE(UiDouble::CommandAreaText().find("ZXE-2000-TK"), std::string::npos)
-        << UiDouble::CommandAreaText();
+    EXPECT_NE(UiDouble::CommandAreaText().find("ZXE-2000-TK"), std::string::npos) << UiDouble::CommandAreaText();
 
     ui.TypeLine("R");
     std::string screen = UiDouble::CommandAreaText();
@@ -21,4 +20,4 @@ TEST(DemoStartTest, BannerNamesTheUnitAndRShowsTheConfiguredPcAndSp)
     ui.Quit();
 }
 
-}  // namespace
+}   // namespace

@@ -10,10 +10,7 @@ namespace {
 
 DialogDouble* Active = nullptr;
 
-DialogDouble::Control& At(void* window, int control)
-{
-    return static_cast<DialogDouble*>(window)->controls[control];
-}
+DialogDouble::Control& At(void* window, int control) { return static_cast<DialogDouble*>(window)->controls[control]; }
 
 int CopyOut(const std::string& text, char* buffer, int size)
 {
@@ -56,7 +53,7 @@ const DialogControlHooks kHooks = {
     },
 };
 
-}  // namespace
+}   // namespace
 
 DialogDouble::DialogDouble()
 {
@@ -100,10 +97,7 @@ std::string DialogDouble::Text(int control) const
     return it == controls.end() ? std::string() : it->second.text;
 }
 
-void DialogDouble::SetText(int control, const std::string& text)
-{
-    controls[control].text = text;
-}
+void DialogDouble::SetText(int control, const std::string& text) { controls[control].text = text; }
 
 bool DialogDouble::Checked(int control) const
 {
@@ -111,10 +105,7 @@ bool DialogDouble::Checked(int control) const
     return it != controls.end() && it->second.checked;
 }
 
-void DialogDouble::SetChecked(int control, bool checked)
-{
-    controls[control].checked = checked;
-}
+void DialogDouble::SetChecked(int control, bool checked) { controls[control].checked = checked; }
 
 bool DialogDouble::Enabled(int control) const
 {

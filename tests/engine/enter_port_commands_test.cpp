@@ -126,7 +126,8 @@ TEST_F(EnterCommands, AVerifyErrorEndsTheLinesGivenToA)
     std::remove(file.c_str());
     EXPECT_THAT(out, HasSubstr(Text(kMessageVerifyError)));
     // Only as the echo of the line, never as PRINTF's output.
-    for (std::size_t at = out.find("after the error"); at != std::string::npos; at = out.find("after the error", at + 1))
+    for (std::size_t at = out.find("after the error"); at != std::string::npos;
+         at = out.find("after the error", at + 1))
         EXPECT_EQ(out[at - 1], '\'') << out;
     EXPECT_EQ(CommandInputHandle, 0);
 }
@@ -146,28 +147,32 @@ TEST_F(EnterCommands, TheDialogueStepsThroughTheItems)
     EXPECT_EQ(EnterNextAddress, 0x80001000u);
     // Halfwords show their characters from the most significant byte, a
     // Shift-JIS pair as one.
-    EXPECT_EQ(Run("EW 80000002"), "EW 80000002\naddress   asc   oct    dec  hex   data\n80000002 '\x82\xA0' 101240 -32096 82A0  ");
+    EXPECT_EQ(Run("EW 80000002"),
+              "EW 80000002\naddress   asc   oct    dec  hex   data\n80000002 '\x82\xA0' 101240 -32096 82A0  ");
     Run(".");
     EXPECT_THAT(Run("ED 80000000"), HasSubstr("80000000 'Uf\x82\xA0' 12531501240  1432781472 556682A0  "));
     Run(".");
 }
 
-class PortCommands : public EnterCommands {};
+class PortCommands : public EnterCommands { };
 
 TEST_F(PortCommands, ReadOnceAndOverARange)
 {
     Run("POD AB000010,12345678");
     Run("POW AB000014,ABCD");
-    EXPECT_EQ(Run("PID AB000010"), "PID AB000010\naddress  : data     : bit data\n"
-                                   "AB000010   12345678   0001 0010 0011 0100 0101 0110 0111 1000\n>");
-    EXPECT_EQ(Run("PIW AB000014,AB000016"), "PIW AB000014,AB000016\naddress  : data     : bit data\n"
-                                            "AB000014   ABCD       1010 1011 1100 1101\n"
-                                            "AB000016   0000       0000 0000 0000 0000\n>");
+    EXPECT_EQ(Run("PID AB000010"),
+              "PID AB000010\naddress  : data     : bit data\n"
+              "AB000010   12345678   0001 0010 0011 0100 0101 0110 0111 1000\n>");
+    EXPECT_EQ(Run("PIW AB000014,AB000016"),
+              "PIW AB000014,AB000016\naddress  : data     : bit data\n"
+              "AB000014   ABCD       1010 1011 1100 1101\n"
+              "AB000016   0000       0000 0000 0000 0000\n>");
     EXPECT_THAT(Run("PIB AB000000"), HasSubstr("AB000000    41        0100 0001\n"));   // the ID
     Run("POQ AB000018,1122334455667788");
-    EXPECT_EQ(Run("PIQ AB000018"), "PIQ AB000018\naddress  : data              : bit data\n"
-                                   "AB000018   11223344 55667788   0001 0001 0010 0010 0011 0011 0100 0100 "
-                                   "0101 0101 0110 0110 0111 0111 1000 1000\n>");
+    EXPECT_EQ(Run("PIQ AB000018"),
+              "PIQ AB000018\naddress  : data              : bit data\n"
+              "AB000018   11223344 55667788   0001 0001 0010 0010 0011 0011 0100 0100 "
+              "0101 0101 0110 0110 0111 0111 1000 1000\n>");
 }
 
 TEST_F(PortCommands, RefusalsAndAFailedRead)
@@ -220,4 +225,4 @@ TEST_F(PortCommands, RepeatsUntilAKey)
     EXPECT_EQ(Peek(kIoData3, 4), (Bytes{0, 0, 0, 0x5A}));
 }
 
-}  // namespace
+}   // namespace

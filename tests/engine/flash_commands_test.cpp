@@ -91,8 +91,8 @@ TEST_F(FlashCommandTest, FillAndMoveAreProgrammedWhenTheyEnd)
     // Changing programmed bytes needs the erase of their sector: 5A to A5
     // sets bits again.
     Run("F BFC00FF8,BFC00FFF,A5");
-    EXPECT_EQ(OnFlash(kFlash + 0xFF0, 16), (Bytes{0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0xA5, 0xA5,
-                                                 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5}));
+    EXPECT_EQ(OnFlash(kFlash + 0xFF0, 16),
+              (Bytes{0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5}));
     EXPECT_EQ(OnFlash(kFlash + 0x1000, 4), Bytes(4, 0x5A)) << "the next sector keeps its bytes";
 }
 
@@ -173,4 +173,4 @@ TEST_F(FlashCommandTest, InitAsksBeforeItThrowsDirtySectorsAway)
     EXPECT_THAT(Run("INIT"), Not(HasSubstr("(Y/N)"))) << "nothing Dirty: no question";
 }
 
-}  // namespace
+}   // namespace

@@ -47,7 +47,7 @@ struct MessageCase {
     unsigned beeps;
 };
 
-class SetMessageTest : public HandoverTest, public ::testing::WithParamInterface<MessageCase> {};
+class SetMessageTest : public HandoverTest, public ::testing::WithParamInterface<MessageCase> { };
 
 TEST_P(SetMessageTest, KindGivesWordAndBeep)
 {
@@ -58,13 +58,10 @@ TEST_P(SetMessageTest, KindGivesWordAndBeep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SetMessageTest,
-                         ::testing::Values(MessageCase{5, 0, 6, 1},
-                                           MessageCase{7, 1, 0x801C, 1},
-                                           MessageCase{0, 2, 0x801D, 1},  // outside the task
-                                           MessageCase{3, 3, 0x2004, 0},
-                                           MessageCase{0x1000, 4, 0x1000, 1},
-                                           MessageCase{2, 5, 0x4017, 1},
-                                           MessageCase{0, 6, 0x801D, 1},
+                         ::testing::Values(MessageCase{5, 0, 6, 1}, MessageCase{7, 1, 0x801C, 1},
+                                           MessageCase{0, 2, 0x801D, 1},   // outside the task
+                                           MessageCase{3, 3, 0x2004, 0}, MessageCase{0x1000, 4, 0x1000, 1},
+                                           MessageCase{2, 5, 0x4017, 1}, MessageCase{0, 6, 0x801D, 1},
                                            MessageCase{9, 7, 0, 1}));
 
 TEST_F(HandoverTest, SuppressedBeepIsClearedAfterOneMessage)
@@ -325,8 +322,7 @@ struct FailingActionCase {
     uint16_t messageWord;
 };
 
-class FailingActionTest : public HandoverTest,
-                          public ::testing::WithParamInterface<FailingActionCase> {};
+class FailingActionTest : public HandoverTest, public ::testing::WithParamInterface<FailingActionCase> { };
 
 TEST_P(FailingActionTest, ErrorBecomesAStatusMessage)
 {
@@ -338,12 +334,12 @@ TEST_P(FailingActionTest, ErrorBecomesAStatusMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FailingActionTest,
-                         ::testing::Values(// message 0: no such address
-                                           FailingActionCase{"nowhere_xyz", ActionBreakpointCommand, 1},
-                                           // message 1: no such address
-                                           FailingActionCase{"12+", ActionJumpCodePane, 1},
-                                           // message 35: no such file
-                                           FailingActionCase{"L x.elf", ActionLoadProgram, 36}));
+                         ::testing::Values(   // message 0: no such address
+                             FailingActionCase{"nowhere_xyz", ActionBreakpointCommand, 1},
+                             // message 1: no such address
+                             FailingActionCase{"12+", ActionJumpCodePane, 1},
+                             // message 35: no such file
+                             FailingActionCase{"L x.elf", ActionLoadProgram, 36}));
 
 TEST_F(HandoverTest, ErrorPendingBeforeTheActionSkipsItsWork)
 {
@@ -384,4 +380,4 @@ TEST_F(HandoverTest, PluginRefreshRequestIsServedOnce)
     EXPECT_EQ(PluginRequest.code, PluginRequestCode::kBeingServed);
 }
 
-}  // namespace
+}   // namespace

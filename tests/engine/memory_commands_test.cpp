@@ -26,7 +26,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-
 Bytes Counting(unsigned count, uint8_t first = 0)
 {
     Bytes bytes(count);
@@ -51,8 +50,8 @@ protected:
         std::copy(std::begin(MemoryMap), std::end(MemoryMap), savedMap_);
         savedMapWords_ = MemoryMapWords;
         Poke(0x80000000, Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'});
-        Poke(0x80000010, Bytes{0xFF, 0xFE, 0x80, 0x00, 0x12, 0x34, 0x56, 0x78, 0x82, 0xA0, 0x20, 0x7F, 0xA0,
-                               0xDF, 0xE0, 0x00});
+        Poke(0x80000010,
+             Bytes{0xFF, 0xFE, 0x80, 0x00, 0x12, 0x34, 0x56, 0x78, 0x82, 0xA0, 0x20, 0x7F, 0xA0, 0xDF, 0xE0, 0x00});
         Poke(0x80000020, Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x3F, 0x80, 0, 0});
     }
 
@@ -101,27 +100,25 @@ struct DumpCase {
     std::vector<std::string> lines;
 };
 
-class DumpTest : public MemoryCommandTest, public ::testing::WithParamInterface<DumpCase> {};
+class DumpTest : public MemoryCommandTest, public ::testing::WithParamInterface<DumpCase> { };
 
-TEST_P(DumpTest, PrintsTheLines)
-{
-    EXPECT_THAT(Lines(GetParam().command), ElementsAreArray(Expand(GetParam().lines)));
-}
+TEST_P(DumpTest, PrintsTheLines) { EXPECT_THAT(Lines(GetParam().command), ElementsAreArray(Expand(GetParam().lines))); }
 
 INSTANTIATE_TEST_SUITE_P(
     SizesAndRadixes, DumpTest,
     ::testing::Values(
-        DumpCase{"D 80000000",
-                 {"80000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP"}},
+        DumpCase{"D 80000000", {"80000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP"}},
         DumpCase{"DB 80000000,8000001F,8",
                  {"80000000  41 42 43 44  45 46 47 48  ABCDEFGH", "80000008  49 4A 4B 4C  4D 4E 4F 50  IJKLMNOP",
-                  "80000010  FF FE 80 00  12 34 56 78  .....4Vx", "80000018  82 A0 20 7F  A0 DF E0 00  \x82\xA0 .\xA0\xDF.."}},
+                  "80000010  FF FE 80 00  12 34 56 78  .....4Vx",
+                  "80000018  82 A0 20 7F  A0 DF E0 00  \x82\xA0 .\xA0\xDF.."}},
         // Decimal bytes are signed.
         DumpCase{"DB 80000010,,8,/D", {"80000010    -1   -2 -128    0    18   52   86  120  .....4Vx"}},
         // Halfwords and words in the target's byte order; the column takes
         // each item from its least significant byte.
-        DumpCase{"DW 80000000,8000000F,,/D",
-                 {"80000000   16706  17220   17734  18248  BADCFEHG", "80000008   18762  19276   19790  20304  JILKNMPO"}},
+        DumpCase{
+            "DW 80000000,8000000F,,/D",
+            {"80000000   16706  17220   17734  18248  BADCFEHG", "80000008   18762  19276   19790  20304  JILKNMPO"}},
         DumpCase{"DW 80000000,,3", {"80000000  4142 4344 4546  BADCFE"}},
         DumpCase{"DW 80000000,,2,/O", {"80000000  040502  041504  BADC"}},
         DumpCase{"DD 80000000", {"80000000  41424344 45464748  494A4B4C 4D4E4F50  DCBAHGFELKJIPONM"}},
@@ -142,8 +139,12 @@ TEST_F(MemoryCommandTest, NextDumpContinuesWithTheRadixOfTheLast)
 {
     Lines("DW 80000000,8000000F,,/D");
     EXPECT_EQ(DumpState.next, 0x80000010u);
-    EXPECT_THAT(Lines("D"), ElementsAreArray(std::vector<std::string>{"80000010    -1   -2 -128    0    18   52   86  120  .....4Vx"}));
-    EXPECT_THAT(Lines("D 80000000,,,/H"), ElementsAreArray(std::vector<std::string>{"80000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP"}));
+    EXPECT_THAT(
+        Lines("D"),
+        ElementsAreArray(std::vector<std::string>{"80000010    -1   -2 -128    0    18   52   86  120  .....4Vx"}));
+    EXPECT_THAT(Lines("D 80000000,,,/H"),
+                ElementsAreArray(std::vector<std::string>{
+                    "80000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP"}));
     EXPECT_EQ(DumpState.next, 0x80000010u);
 }
 
@@ -152,7 +153,7 @@ struct ErrorCase {
     unsigned message;
 };
 
-class MemoryErrorTest : public MemoryCommandTest, public ::testing::WithParamInterface<ErrorCase> {};
+class MemoryErrorTest : public MemoryCommandTest, public ::testing::WithParamInterface<ErrorCase> { };
 
 TEST_P(MemoryErrorTest, RefusesWithTheMessage)
 {
@@ -163,32 +164,24 @@ TEST_P(MemoryErrorTest, RefusesWithTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, MemoryErrorTest,
-    ::testing::Values(
-        ErrorCase{"D 80000010,80000000", 0},          // end below the start
-        ErrorCase{"D 80000000,,33", 0},               // more than 32 items
-        ErrorCase{"DA 80000000,,129", 0},             // more than 128 characters
-        ErrorCase{"D 80000000,/X", 0},
-        ErrorCase{"D 80000000,1,2,3", 0},
-        ErrorCase{"M 80000010,80000000,80001000", 0},
-        ErrorCase{"M 80000000,8000000F", 0},          // no destination
-        ErrorCase{"M 80000000,90000000,80001000", 108},
-        // A destination outside the map, as the kuseg alias of RAM at 0 is.
-        ErrorCase{"M 80000100,8000010F,00000000", 108},
-        ErrorCase{"M 80000000,8000000F,80FFFFF8", 108},   // its end outside
-        ErrorCase{"M 80000000,8000000F,FFFFFFF8", 108},   // past the top
-        ErrorCase{"C 80000000,8000000F,00000000", 108},
-        ErrorCase{"F 80000000,8000000F", 0},          // no data
-        ErrorCase{"F 80000000,8000000F,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F,10,11", 0},
-        ErrorCase{"FL 80000000,8000000F,1", 0},
-        ErrorCase{"SS 80000000,8000000F,1", 0},
-        ErrorCase{"F 7FFFFFF0,80000000,1", 108},      // start outside the map
-        ErrorCase{"SL 80000000,8000000F,1", 0},
-        ErrorCase{"S 80000000,8000000F", 0},
-        ErrorCase{"C 90000000,9000000F,80000000", 108},
-        ErrorCase{"C 80000000,8000000F", 0},
-        ErrorCase{"H", 1},
-        ErrorCase{"H 1,2,3", 1},
-        ErrorCase{"H 1 2", 1}));
+    ::testing::Values(ErrorCase{"D 80000010,80000000", 0},   // end below the start
+                      ErrorCase{"D 80000000,,33", 0},        // more than 32 items
+                      ErrorCase{"DA 80000000,,129", 0},      // more than 128 characters
+                      ErrorCase{"D 80000000,/X", 0}, ErrorCase{"D 80000000,1,2,3", 0},
+                      ErrorCase{"M 80000010,80000000,80001000", 0},
+                      ErrorCase{"M 80000000,8000000F", 0},   // no destination
+                      ErrorCase{"M 80000000,90000000,80001000", 108},
+                      // A destination outside the map, as the kuseg alias of RAM at 0 is.
+                      ErrorCase{"M 80000100,8000010F,00000000", 108},
+                      ErrorCase{"M 80000000,8000000F,80FFFFF8", 108},   // its end outside
+                      ErrorCase{"M 80000000,8000000F,FFFFFFF8", 108},   // past the top
+                      ErrorCase{"C 80000000,8000000F,00000000", 108}, ErrorCase{"F 80000000,8000000F", 0},   // no data
+                      ErrorCase{"F 80000000,8000000F,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F,10,11", 0},
+                      ErrorCase{"FL 80000000,8000000F,1", 0}, ErrorCase{"SS 80000000,8000000F,1", 0},
+                      ErrorCase{"F 7FFFFFF0,80000000,1", 108},   // start outside the map
+                      ErrorCase{"SL 80000000,8000000F,1", 0}, ErrorCase{"S 80000000,8000000F", 0},
+                      ErrorCase{"C 90000000,9000000F,80000000", 108}, ErrorCase{"C 80000000,8000000F", 0},
+                      ErrorCase{"H", 1}, ErrorCase{"H 1,2,3", 1}, ErrorCase{"H 1 2", 1}));
 
 struct BlockCase {
     const char* command;
@@ -196,7 +189,7 @@ struct BlockCase {
     Bytes expected;
 };
 
-class BlockTest : public MemoryCommandTest, public ::testing::WithParamInterface<BlockCase> {};
+class BlockTest : public MemoryCommandTest, public ::testing::WithParamInterface<BlockCase> { };
 
 // 80001000-800010FF hold 00..FF before each command.
 TEST_P(BlockTest, ChangesMemory)
@@ -227,7 +220,7 @@ struct SearchCase {
     std::vector<std::string> lines;
 };
 
-class SearchTest : public MemoryCommandTest, public ::testing::WithParamInterface<SearchCase> {};
+class SearchTest : public MemoryCommandTest, public ::testing::WithParamInterface<SearchCase> { };
 
 TEST_P(SearchTest, ListsTheMatches)
 {
@@ -238,16 +231,16 @@ TEST_P(SearchTest, ListsTheMatches)
     EXPECT_THAT(Lines(GetParam().command), ElementsAreArray(Expand(GetParam().lines)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, SearchTest,
-    ::testing::Values(
-        // Words and halfwords are tried at every even address.
-        SearchCase{"SD 80001000,8000103F,CAFEBABE", {"80001002 ", "8000103C "}},
-        SearchCase{"SW 80001000,8000103F,FEBA", {"80001012 "}},
-        SearchCase{"SW 80001000,8000103F,1BABE", {"80001004 ", "8000103E "}},   // masked to BABE
-        SearchCase{"S 80001000,8000103F,FE,BA", {"80001003 ", "80001012 ", "8000103D "}},
-        SearchCase{"SB 80001000,8000103E,BE", {"80001005 ", "80001014 "}},   // the last would pass the end
-        SearchCase{"S 80001000,8000103F,11", {"@28"}}));
+INSTANTIATE_TEST_SUITE_P(Patterns, SearchTest,
+                         ::testing::Values(
+                             // Words and halfwords are tried at every even address.
+                             SearchCase{"SD 80001000,8000103F,CAFEBABE", {"80001002 ", "8000103C "}},
+                             SearchCase{"SW 80001000,8000103F,FEBA", {"80001012 "}},
+                             SearchCase{"SW 80001000,8000103F,1BABE", {"80001004 ", "8000103E "}},   // masked to BABE
+                             SearchCase{"S 80001000,8000103F,FE,BA", {"80001003 ", "80001012 ", "8000103D "}},
+                             SearchCase{"SB 80001000,8000103E,BE",
+                                        {"80001005 ", "80001014 "}},   // the last would pass the end
+                             SearchCase{"S 80001000,8000103F,11", {"@28"}}));
 
 TEST_F(MemoryCommandTest, CompareListsEachDifference)
 {
@@ -256,20 +249,25 @@ TEST_F(MemoryCommandTest, CompareListsEachDifference)
     Poke(0x80002003, Bytes{0x42});
     Poke(0x8000201F, Bytes{0x00});
     EXPECT_THAT(Lines("C 80001000,8000101F,80002000"),
-                ElementsAreArray(std::vector<std::string>{Text(29), "80001003  03  42  80002003 ", "8000101F  1F  00  8000201F ", Text(30)}));
+                ElementsAreArray(std::vector<std::string>{Text(29), "80001003  03  42  80002003 ",
+                                                          "8000101F  1F  00  8000201F ", Text(30)}));
     EXPECT_THAT(Lines("C 80001000,80001002,80002000"), ElementsAreArray(std::vector<std::string>{Text(29), Text(31)}));
 }
 
 TEST_F(MemoryCommandTest, CalculatorShowsEachRadixAndTheDouble)
 {
     const std::string header = "          oct           dec       hex      asc      float";
-    EXPECT_THAT(Lines("H 3"), ElementsAreArray(std::vector<std::string>{header, "      00000000003            3  00000003  '....'  4.203895e-045"}));
+    EXPECT_THAT(Lines("H 3"),
+                ElementsAreArray(std::vector<std::string>{
+                    header, "      00000000003            3  00000003  '....'  4.203895e-045"}));
     EXPECT_THAT(Lines("H 41424344"),
-                ElementsAreArray(std::vector<std::string>{header, "      10120441504   1094861636  41424344  'ABCD'  1.214142e+001"}));
+                ElementsAreArray(std::vector<std::string>{
+                    header, "      10120441504   1094861636  41424344  'ABCD'  1.214142e+001"}));
     EXPECT_THAT(Lines("H 3FF00000,0"),
-                ElementsAreArray(std::vector<std::string>{header, " + :  07774000000   1072693248  3FF00000  '?...'  1.875000e+000",
-                                  " - :  07774000000   1072693248  3FF00000  '?...'  1.875000e+000",
-                                  "double: 1.000000000000000e+000"}));
+                ElementsAreArray(
+                    std::vector<std::string>{header, " + :  07774000000   1072693248  3FF00000  '?...'  1.875000e+000",
+                                             " - :  07774000000   1072693248  3FF00000  '?...'  1.875000e+000",
+                                             "double: 1.000000000000000e+000"}));
     EXPECT_THAT(Lines("H 1,2"), testing::Contains(" - :  37777777777           -1  FFFFFFFF  '....'          -nan"));
 }
 
@@ -296,7 +294,7 @@ TEST_F(MemoryCommandTest, LongListingsStopAtThePagingPrompt)
     ui_.TypeChar(' ');   // next page
     EXPECT_THAT(UiDouble::CommandAreaText(), HasSubstr(match(page)));
     EXPECT_THAT(UiDouble::CommandAreaText(), Not(HasSubstr(match(2 * page))));
-    ui_.TypeChar(0x1B);  // Esc ends it
+    ui_.TypeChar(0x1B);   // Esc ends it
     EXPECT_THAT(UiDouble::CommandAreaText(), Not(HasSubstr(match(2 * page))));
     EXPECT_THAT(Run("H 1"), HasSubstr("00000001"));   // back at the prompt
 }
@@ -311,8 +309,9 @@ TEST_F(MemoryCommandTest, RangesEndingAtTheTopDoNotWrap)
     Lines("F FFFFFFE0,FFFFFFFF,5A");
     EXPECT_EQ(Peek(0x800017DF, 33), Concat(Bytes{0x11}, Bytes(32, 0x5A)));
     EXPECT_THAT(Lines("D FFFFFFE0,FFFFFFFF"),
-                ElementsAreArray(std::vector<std::string>{"FFFFFFE0  5A 5A 5A 5A 5A 5A 5A 5A  5A 5A 5A 5A 5A 5A 5A 5A  ZZZZZZZZZZZZZZZZ",
-                                  "FFFFFFF0  5A 5A 5A 5A 5A 5A 5A 5A  5A 5A 5A 5A 5A 5A 5A 5A  ZZZZZZZZZZZZZZZZ"}));
+                ElementsAreArray(std::vector<std::string>{
+                    "FFFFFFE0  5A 5A 5A 5A 5A 5A 5A 5A  5A 5A 5A 5A 5A 5A 5A 5A  ZZZZZZZZZZZZZZZZ",
+                    "FFFFFFF0  5A 5A 5A 5A 5A 5A 5A 5A  5A 5A 5A 5A 5A 5A 5A 5A  ZZZZZZZZZZZZZZZZ"}));
     EXPECT_EQ(DumpState.next, 0u);
     EXPECT_THAT(Lines("SD FFFFFFF0,FFFFFFFF,5A5A5A5A"),
                 ElementsAreArray(std::vector<std::string>{"FFFFFFF0 ", "FFFFFFF4 ", "FFFFFFF8 ", "FFFFFFFC "}));
@@ -344,20 +343,20 @@ TEST_F(MemoryCommandTest, UnreachableBytesAreNeitherCopiedNorComparedNorFilledSi
     EXPECT_THAT(Lines("F C0000000,C000000F,5A"), ElementsAreArray(std::vector<std::string>{Text(8)}));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
 struct WindowCase {
-    uint32_t unit;     // index into "BWDSLTA"
+    uint32_t unit;   // index into "BWDSLTA"
     uint8_t radix;
-    uint32_t items;    // 0: the unit's default
+    uint32_t items;   // 0: the unit's default
     uint32_t line;
     uint32_t cursorColumn;
     const char* text;
 };
 
-class MemoryWindowLineTest : public MemoryCommandTest, public ::testing::WithParamInterface<WindowCase> {};
+class MemoryWindowLineTest : public MemoryCommandTest, public ::testing::WithParamInterface<WindowCase> { };
 
 // The window's lines start at 80000000; they carry no character column
 // except for ASCII, and no raw bytes before a float.
@@ -373,15 +372,16 @@ TEST_P(MemoryWindowLineTest, FormatsTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
     UnitsAndMarkers, MemoryWindowLineTest,
-    ::testing::Values(
-        WindowCase{0, kRadixHex, 0, 0, 0, "80000000   41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 "},
-        // The marker: the byte offset of the first item shown.
-        WindowCase{0, kRadixHex, 0, 0, 3, "80000000+3 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 "},
-        WindowCase{2, kRadixHex, 0, 1, 2, "80000010+8 FFFE8000 12345678  82A0207F A0DFE000 "},
-        WindowCase{0, kRadixHex, 32, 0, 16, "80000000+* 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50  FF FE 80 00 12 34 56 78 82 A0 20 7F A0 DF E0 00 "},
-        WindowCase{1, kRadixDecimal, 0, 0, 0, "80000000    16706  17220   17734  18248 "},
-        WindowCase{3, kRadixHex, 0, 10, 0, "80000028   1.000000e+000"},
-        WindowCase{6, kRadixHex, 0, 0, 0, "80000000   ABCDEFGHIJKLMNOP.....4Vx\x82\xA0 .\xA0\xDF.."}));
+    ::testing::Values(WindowCase{0, kRadixHex, 0, 0, 0, "80000000   41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 "},
+                      // The marker: the byte offset of the first item shown.
+                      WindowCase{0, kRadixHex, 0, 0, 3, "80000000+3 41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50 "},
+                      WindowCase{2, kRadixHex, 0, 1, 2, "80000010+8 FFFE8000 12345678  82A0207F A0DFE000 "},
+                      WindowCase{0, kRadixHex, 32, 0, 16,
+                                 "80000000+* 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50  FF FE 80 00 12 34 56 78 "
+                                 "82 A0 20 7F A0 DF E0 00 "},
+                      WindowCase{1, kRadixDecimal, 0, 0, 0, "80000000    16706  17220   17734  18248 "},
+                      WindowCase{3, kRadixHex, 0, 10, 0, "80000028   1.000000e+000"},
+                      WindowCase{6, kRadixHex, 0, 0, 0, "80000000   ABCDEFGHIJKLMNOP.....4Vx\x82\xA0 .\xA0\xDF.."}));
 
 TEST_F(MemoryCommandTest, WindowFormatIsClampedToWhatALineCanRead)
 {
@@ -423,7 +423,7 @@ struct RealCase {
     const char* text;
 };
 
-class RealValueTest : public ::testing::TestWithParam<RealCase> {};
+class RealValueTest : public ::testing::TestWithParam<RealCase> { };
 
 TEST_P(RealValueTest, FormatsWithAThreeDigitExponent)
 {
@@ -432,12 +432,12 @@ TEST_P(RealValueTest, FormatsWithAThreeDigitExponent)
     EXPECT_STREQ(text, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RealValueTest,
-    ::testing::Values(RealCase{1.0, 6, "1.000000e+000"}, RealCase{-2.5, 15, "-2.500000000000000e+000"},
-                      RealCase{1e-5, 6, "1.000000e-005"}, RealCase{1e100, 6, "1.000000e+100"},
-                      RealCase{0.1, 15, "1.000000000000000e-001"},
-                      RealCase{1.0 / 0.0, 6, "         inf"}));
+INSTANTIATE_TEST_SUITE_P(Values, RealValueTest,
+                         ::testing::Values(RealCase{1.0, 6, "1.000000e+000"},
+                                           RealCase{-2.5, 15, "-2.500000000000000e+000"},
+                                           RealCase{1e-5, 6, "1.000000e-005"}, RealCase{1e100, 6, "1.000000e+100"},
+                                           RealCase{0.1, 15, "1.000000000000000e-001"},
+                                           RealCase{1.0 / 0.0, 6, "         inf"}));
 
 // A double is two words; the word order follows the target's byte order.
 TEST_F(MemoryCommandTest, DoublesInTargetMemory)
@@ -457,7 +457,7 @@ TEST_F(MemoryCommandTest, DoublesInTargetMemory)
     EXPECT_EQ(DoubleToFloat(-2.0), 0xC0000000u);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -470,7 +470,7 @@ struct WatchRangeCase {
     uint16_t size = 0;
 };
 
-class WatchRangeTest : public MemoryCommandTest, public ::testing::WithParamInterface<WatchRangeCase> {};
+class WatchRangeTest : public MemoryCommandTest, public ::testing::WithParamInterface<WatchRangeCase> { };
 
 // The watch list's memory entries take the dump's range without a dump.
 TEST_P(WatchRangeTest, ParsesWithoutDumping)
@@ -500,4 +500,4 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchRangeCase{" ,8000001F", 1},   // the start is required
                       WatchRangeCase{"B 80000000,,21", 1}));
 
-}  // namespace
+}   // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-class OptionCommandTest : public EngineSession {};
+class OptionCommandTest : public EngineSession { };
 
 TEST_F(OptionCommandTest, SettingsInOrderAndRefusals)
 {
@@ -17,14 +17,9 @@ TEST_F(OptionCommandTest, SettingsInOrderAndRefusals)
         bool refused;
     };
     const Case cases[] = {
-        {"OPTION OFF", 0, 0, 0, false},
-        {"OPTION ON", 1, 0, 0, false},
-        {"OPTION ,LARGE", 1, 1, 0, false},
-        {"OPTION off,,large", 0, 1, 1, false},
-        {"OPTION ON,SMALL", 1, 0, 1, false},
-        {"OPTION", 1, 0, 1, true},
-        {"OPTION MAYBE", 1, 0, 1, true},
-        {"OPTION OFF,HUGE", 1, 0, 1, true},
+        {"OPTION OFF", 0, 0, 0, false},        {"OPTION ON", 1, 0, 0, false},       {"OPTION ,LARGE", 1, 1, 0, false},
+        {"OPTION off,,large", 0, 1, 1, false}, {"OPTION ON,SMALL", 1, 0, 1, false}, {"OPTION", 1, 0, 1, true},
+        {"OPTION MAYBE", 1, 0, 1, true},       {"OPTION OFF,HUGE", 1, 0, 1, true},
     };
     CaseSensitiveNames = 1;
     CodeSizeOption = DataSizeOption = 0;
@@ -45,4 +40,4 @@ TEST_F(OptionCommandTest, ALongArgumentIsClippedNotOverrun)
     EXPECT_NE(out.find(Message(1)), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

@@ -42,13 +42,10 @@ int Apply(void* window, int, int phase, intptr_t)
     return ApplyAnswer;
 }
 // Refuses on the command line.
-int Refuse(void* window, int, int phase, intptr_t)
-{
-    return window == nullptr && phase == kOptPhaseRead ? 0 : 1;
-}
+int Refuse(void* window, int, int phase, intptr_t) { return window == nullptr && phase == kOptPhaseRead ? 0 : 1; }
 
-constexpr int kAutoBox = 111, kFastRadio = 112, kSlowRadio = 113, kAddressEdit = 116,
-              kSizeCombo = 117, kLevelEdit = 118, kDataEdit = 119, kAsidBox = 114, kAsidEdit = 115;
+constexpr int kAutoBox = 111, kFastRadio = 112, kSlowRadio = 113, kAddressEdit = 116, kSizeCombo = 117,
+              kLevelEdit = 118, kDataEdit = 119, kAsidBox = 114, kAsidEdit = 115;
 
 OptionDescriptor Rows[] = {
     OptionRow("AUTO", kAutoBox, OptionType::kCheck16, &S.automatic, 1),
@@ -121,12 +118,12 @@ TEST_F(OptionRows, KeywordsMatchWholeAndCaseBlind)
 {
     const MatchCase cases[] = {
         {"AUTO", "auto x", true, " x"},
-        {"AUTO", ",AUTO", true, ""},         // one ',' is passed over
+        {"AUTO", ",AUTO", true, ""},   // one ',' is passed over
         {"AUTO", "AUTO=3", true, "=3"},
         {"AUTO", "AUTOX", false, nullptr},
-        {"AUTO", "AUT", false, nullptr},      // the text ends first
+        {"AUTO", "AUT", false, nullptr},            // the text ends first
         {"AUTO", "AUTO\x82\xA0", false, nullptr},   // a double-byte character does not end it
-        {"P", "P:12", true, "12"},            // a keyword ending in P takes a ':'
+        {"P", "P:12", true, "12"},                  // a keyword ending in P takes a ':'
         {"IBP", "ibp:1", true, "1"},
         {"", "x", false, nullptr},
     };
@@ -152,7 +149,7 @@ TEST_F(OptionRows, Hex64TakesUpToSixteenDigitsWhateverTheRadix)
         {"1000000002", 0, 0x10, 2, ""},
         {"abc,5", 0, 0, 0xABC, ",5"},
         {"FFFFFFFFFFFFFFFF", 0, 0xFFFFFFFF, 0xFFFFFFFF, ""},
-        {"12G", 1, 0, 0, "12G"},                 // stopped at once; the cursor stays
+        {"12G", 1, 0, 0, "12G"},                               // stopped at once; the cursor stays
         {"1FFFFFFFFFFFFFFFF", 1, 0, 0, "1FFFFFFFFFFFFFFFF"},   // 17 digits
     };
     DefaultRadix = 10;   // the fixture puts it back
@@ -242,10 +239,10 @@ TEST_F(OptionRows, CommandLinesSetTheRowsVariables)
 TEST_F(OptionRows, AFailingLineLeavesEverySettingAsItWas)
 {
     const char* lines[] = {
-        "AUTO /W GARBAGE",     // a value no row takes
-        "AUTO 1,2 3 4 5",      // more positional values than rows
-        "AUTO 1,AUTO",         // after ',' an earlier group's keyword is a value
-        "AUTO ASID",           // a keyword without the value it takes
+        "AUTO /W GARBAGE",   // a value no row takes
+        "AUTO 1,2 3 4 5",    // more positional values than rows
+        "AUTO 1,AUTO",       // after ',' an earlier group's keyword is a value
+        "AUTO ASID",         // a keyword without the value it takes
     };
     for (const char* line : lines) {
         S = Settings{};
@@ -325,9 +322,9 @@ TEST_F(OptionDialog, OkReadsTheControlsBackAndApplies)
               }),
               1);
     EXPECT_TRUE(S == With([](Settings& s) {
-        s.automatic = 1, s.speed = 1, s.address = 0x80002000, s.size = 2, s.level = 12, s.dataLow = 0x100;
-        s.asid = 7;
-    }));
+                    s.automatic = 1, s.speed = 1, s.address = 0x80002000, s.size = 2, s.level = 12, s.dataLow = 0x100;
+                    s.asid = 7;
+                }));
     EXPECT_EQ(Applied, 1);
     EXPECT_EQ(ApplyWindow, &dialog);
 }
@@ -427,4 +424,4 @@ TEST_F(OptionDialog, ASetUpThatAsksAgainAndAgainEnds)
     EXPECT_LT(SetUpCalls, 10);
 }
 
-}  // namespace
+}   // namespace

@@ -20,35 +20,36 @@ const std::string kIllegalOption =
 
 // Runs in a directory of its own, where the engine keeps its state files.
 class OptionStartupTest : public ::testing::Test {
- protected:
-  TestWorkFolder work_{"veldrin-optstart"};
+protected:
+    TestWorkFolder work_{"veldrin-optstart"};
 };
 
-TEST_F(OptionStartupTest, MalformedOptionShowsTheBoxAndTheStartGoesOn) {
-  UiDouble ui;
-  ProgramFileName[0] = 0;
-  ProgramFileNameGiven = 0;
-  ui.Start("-TAB4 -Y PROG.OUT");
-  int optionBoxes = 0;
-  for (const RecordedRequest& r : ui.Requests())
-    optionBoxes += r.code == 11 && r.text == kIllegalOption + "-Y PROG.OUT";
-  EXPECT_EQ(optionBoxes, 1);
-  EXPECT_EQ(TabSize, 4);
-  EXPECT_EQ(ProgramFileNameGiven, 0);
-  EXPECT_TRUE(ui.IsWaitingForKey());
-  ui.Quit();
-  TabSize = 8;
+TEST_F(OptionStartupTest, MalformedOptionShowsTheBoxAndTheStartGoesOn)
+{
+    UiDouble ui;
+    ProgramFileName[0] = 0;
+    ProgramFileNameGiven = 0;
+    ui.Start("-TAB4 -Y PROG.OUT");
+    int optionBoxes = 0;
+    for (const RecordedRequest& r : ui.Requests())
+        optionBoxes += r.code == 11 && r.text == kIllegalOption + "-Y PROG.OUT";
+    EXPECT_EQ(optionBoxes, 1);
+    EXPECT_EQ(TabSize, 4);
+    EXPECT_EQ(ProgramFileNameGiven, 0);
+    EXPECT_TRUE(ui.IsWaitingForKey());
+    ui.Quit();
+    TabSize = 8;
 }
 
-TEST_F(OptionStartupTest, VerPrintsTheBanner) {
-  UiDouble ui;
-  ui.Start();
-  std::strcpy(BannerFileVersion, "1.02");
-  ui.TypeLine("VER");
-  EXPECT_NE(UiDouble::CommandAreaText().find(std::string(BannerProductName) + "  Version 1.02"),
-            std::string::npos);
-  BannerFileVersion[0] = 0;
-  ui.Quit();
+TEST_F(OptionStartupTest, VerPrintsTheBanner)
+{
+    UiDouble ui;
+    ui.Start();
+    std::strcpy(BannerFileVersion, "1.02");
+    ui.TypeLine("VER");
+    EXPECT_NE(UiDouble::CommandAreaText().find(std::string(BannerProductName) + "  Version 1.02"), std::string::npos);
+    BannerFileVersion[0] = 0;
+    ui.Quit();
 }
 
-}  // namespace
+}   // namespace

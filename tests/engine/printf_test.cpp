@@ -34,26 +34,17 @@ TEST_P(PrintfFormatTest, FormatsAsTheDialectSays)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PrintfFormatTest,
-    ::testing::Values(
-        FormatCase{"%08lx", {0xABC}, "00000ABC"},
-        FormatCase{"%-5d|", {42}, "42   |"},
-        FormatCase{"%5.3s", {"abcdefg"}, "  abc"},
-        FormatCase{"100%%", {}, "100%"},
-        FormatCase{"%d", {0x80000000u}, "-2147483648"},
-        FormatCase{"%u", {0xFFFFFFFFu}, "4294967295"},
-        FormatCase{"%x %X", {0xbeef, 0xbeef}, "BEEF BEEF"},
-        FormatCase{"%o", {8}, "10"},
-        FormatCase{"%c%c", {'O', 'K'}, "OK"},
-        FormatCase{"%5d|%-3c|", {-7, 'x'}, "   -7|x  |"},
-        FormatCase{"%05d", {-42}, "-0042"},
-        FormatCase{"%*d", {6, 12}, "    12"},
-        FormatCase{"%.*s", {2, "abc"}, "ab"},
-        FormatCase{"%ld %lld", {1, 2}, "1 2"},
-        FormatCase{"%z%d", {5}, "z5"},             // unknown: printed, no argument
-        FormatCase{"%s|", {static_cast<const char*>(nullptr)}, "|"},
-        FormatCase{"%d %d", {1}, "1 0"},          // missing argument formats 0
-        FormatCase{"end%", {}, "end"},
-        FormatCase{"%2s", {"\x82\xa0"}, "\x82\xa0"}));
+    ::testing::Values(FormatCase{"%08lx", {0xABC}, "00000ABC"}, FormatCase{"%-5d|", {42}, "42   |"},
+                      FormatCase{"%5.3s", {"abcdefg"}, "  abc"}, FormatCase{"100%%", {}, "100%"},
+                      FormatCase{"%d", {0x80000000u}, "-2147483648"}, FormatCase{"%u", {0xFFFFFFFFu}, "4294967295"},
+                      FormatCase{"%x %X", {0xbeef, 0xbeef}, "BEEF BEEF"}, FormatCase{"%o", {8}, "10"},
+                      FormatCase{"%c%c", {'O', 'K'}, "OK"}, FormatCase{"%5d|%-3c|", {-7, 'x'}, "   -7|x  |"},
+                      FormatCase{"%05d", {-42}, "-0042"}, FormatCase{"%*d", {6, 12}, "    12"},
+                      FormatCase{"%.*s", {2, "abc"}, "ab"}, FormatCase{"%ld %lld", {1, 2}, "1 2"},
+                      FormatCase{"%z%d", {5}, "z5"},   // unknown: printed, no argument
+                      FormatCase{"%s|", {static_cast<const char*>(nullptr)}, "|"},
+                      FormatCase{"%d %d", {1}, "1 0"},   // missing argument formats 0
+                      FormatCase{"end%", {}, "end"}, FormatCase{"%2s", {"\x82\xa0"}, "\x82\xa0"}));
 
 TEST(Printf, TypedArgumentsAre32Bits)
 {
@@ -96,4 +87,4 @@ TEST(Printf, EscapeModeStringComesFromTargetMemory)
     EXPECT_EQ(buffer[length - 1], ']');
 }
 
-} // namespace
+}   // namespace

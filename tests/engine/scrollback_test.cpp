@@ -185,7 +185,9 @@ TEST_F(ScrollBackTest, CarriageReturnInALineKeepsWhatWasWritten)
 
 TEST_F(ScrollBackTest, DrawLineIntoTextLeavesOutEscapesAndIsBounded)
 {
-    Append("\xFF\x03" "a\xFE" "b\n");
+    Append("\xFF\x03"
+           "a\xFE"
+           "b\n");
     EXPECT_EQ(LineAt(ScrollBackRing.start), "ab");
     InitTextScreen();
     Append(std::string(1500, 'y') + "\n");
@@ -246,4 +248,4 @@ TEST_F(ScrollBackTest, NewOutputReturnsTheViewToTheEnd)
     EXPECT_EQ(Rows(), "L16|L17|L18|L19|>x|");
 }
 
-} // namespace
+}   // namespace

@@ -27,12 +27,9 @@ struct CompareCase {
     int iCmpSign;
 };
 
-int Sign(int v)
-{
-    return (v > 0) - (v < 0);
-}
+int Sign(int v) { return (v > 0) - (v < 0); }
 
-class CompareTest : public ::testing::TestWithParam<CompareCase> {};
+class CompareTest : public ::testing::TestWithParam<CompareCase> { };
 
 TEST_P(CompareTest, SignsOfEachCompare)
 {
@@ -42,15 +39,12 @@ TEST_P(CompareTest, SignsOfEachCompare)
     EXPECT_EQ(Sign(StrICmp(c.a, c.b)), c.iCmpSign);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, CompareTest,
-    ::testing::Values(CompareCase{"a", "\xB1", 1, -1, 1},     // 0x61 against -79
-                      CompareCase{"abc", "abc", 0, 0, 0},
-                      CompareCase{"abc", "ABC", 1, 1, 0},
-                      CompareCase{"ab", "abc", -1, -1, -1},
-                      // Folded bytes decide: 'a' (A) sorts before 'B'.
-                      CompareCase{"a", "B", 1, 1, -1},
-                      CompareCase{"_", "a", -1, -1, 1}));
+INSTANTIATE_TEST_SUITE_P(Pairs, CompareTest,
+                         ::testing::Values(CompareCase{"a", "\xB1", 1, -1, 1},   // 0x61 against -79
+                                           CompareCase{"abc", "abc", 0, 0, 0}, CompareCase{"abc", "ABC", 1, 1, 0},
+                                           CompareCase{"ab", "abc", -1, -1, -1},
+                                           // Folded bytes decide: 'a' (A) sorts before 'B'.
+                                           CompareCase{"a", "B", 1, 1, -1}, CompareCase{"_", "a", -1, -1, 1}));
 
 TEST(StrFuncs, StrCmpGivesByteDifference)
 {
@@ -64,7 +58,7 @@ struct KeywordCase {
     uint32_t length;
 };
 
-class KeywordTest : public ::testing::TestWithParam<KeywordCase> {};
+class KeywordTest : public ::testing::TestWithParam<KeywordCase> { };
 
 TEST_P(KeywordTest, PrefixLength)
 {
@@ -74,22 +68,16 @@ TEST_P(KeywordTest, PrefixLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, KeywordTest,
-                         ::testing::Values(KeywordCase{"DB", "db 8000", 2},
-                                           KeywordCase{"DB", "d", 0},
-                                           KeywordCase{"DB", "DB8000", 2},
-                                           KeywordCase{"", "anything", 0},
-                                           KeywordCase{"ON", "one", 2},
-                                           KeywordCase{"DB", "dx", 0},
+                         ::testing::Values(KeywordCase{"DB", "db 8000", 2}, KeywordCase{"DB", "d", 0},
+                                           KeywordCase{"DB", "DB8000", 2}, KeywordCase{"", "anything", 0},
+                                           KeywordCase{"ON", "one", 2}, KeywordCase{"DB", "dx", 0},
                                            // Double-byte characters are compared whole:
                                            // ツ (83 63) is not upper-cased into イ (83 43).
                                            KeywordCase{"\x83\x63X", "\x83\x63x 1", 3},
                                            KeywordCase{"\x83\x43", "\x83\x63", 0},
                                            KeywordCase{"A\x83", "A\x83\x63", 0}));
 
-TEST(StrFuncs, NullKeywordGivesZero)
-{
-    EXPECT_EQ(KeywordPrefixLengthOrNull(nullptr, "DB"), 0u);
-}
+TEST(StrFuncs, NullKeywordGivesZero) { EXPECT_EQ(KeywordPrefixLengthOrNull(nullptr, "DB"), 0u); }
 
 TEST(StrFuncs, EqualNoCase)
 {
@@ -139,7 +127,7 @@ struct DeleteCase {
     const char* result;
 };
 
-class DeleteTest : public ::testing::TestWithParam<DeleteCase> {};
+class DeleteTest : public ::testing::TestWithParam<DeleteCase> { };
 
 TEST_P(DeleteTest, DeleteLeadingChars)
 {
@@ -150,10 +138,8 @@ TEST_P(DeleteTest, DeleteLeadingChars)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
-                         ::testing::Values(DeleteCase{"abcdef", 2, "cdef"},
-                                           DeleteCase{"abcdef", 0, "abcdef"},
-                                           DeleteCase{"abcdef", 6, ""},
-                                           DeleteCase{"abcdef", 7, ""},
+                         ::testing::Values(DeleteCase{"abcdef", 2, "cdef"}, DeleteCase{"abcdef", 0, "abcdef"},
+                                           DeleteCase{"abcdef", 6, ""}, DeleteCase{"abcdef", 7, ""},
                                            DeleteCase{"abcdef", 100, ""}));
 
 TEST(StrFuncs, InsertAtFront)
@@ -194,8 +180,7 @@ TEST(StrMemory, CellPlanes)
     uint8_t cells[8] = {};
     FillCellPlane(0, cells, 4, ' ');
     FillCellPlane(1, cells, 3, 7);
-    EXPECT_EQ(std::vector<uint8_t>(cells, cells + 8),
-              (std::vector<uint8_t>{' ', 7, ' ', 7, ' ', 7, ' ', 0}));
+    EXPECT_EQ(std::vector<uint8_t>(cells, cells + 8), (std::vector<uint8_t>{' ', 7, ' ', 7, ' ', 7, ' ', 0}));
     SpreadToCells("AB", cells + 2, 2);
     char gathered[5] = {};
     GatherFromCells(cells, gathered, 4);
@@ -254,8 +239,8 @@ protected:
     void SetUp() override
     {
         dir = std::filesystem::temp_directory_path() /
-              ("veldrin-files-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("veldrin-files-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "Sub");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -361,4 +346,4 @@ TEST(StrSystem, EnvironmentAndAddresses)
     EXPECT_EQ(IdentityAddress(0x80001234), 0x80001234u);
 }
 
-} // namespace
+}   // namespace

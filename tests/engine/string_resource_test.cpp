@@ -18,7 +18,8 @@ TEST(StringResource, MessageFortyIsShiftJis)
 {
     char buffer[64];
     // "\n ディスクがいっぱいです" in CP932.
-    const std::string expected = "\n \x83\x66\x83\x42\x83\x58\x83\x4E\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7";
+    const std::string expected =
+        "\n \x83\x66\x83\x42\x83\x58\x83\x4E\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7";
     EXPECT_EQ(LoadStringResource(41, buffer, sizeof buffer), static_cast<int>(expected.size()));
     EXPECT_EQ(std::string(buffer), expected);
 }
@@ -62,8 +63,8 @@ protected:
     {
         std::ofstream((dir / "a.txt").string()) << a;
         std::ofstream((dir / "b.txt").string()) << b;
-        std::string command = tool + " " + (dir / "out.cpp").string() + " " + (dir / "a.txt").string() +
-                              " " + (dir / "b.txt").string() + " 2>" + (dir / "err").string();
+        std::string command = tool + " " + (dir / "out.cpp").string() + " " + (dir / "a.txt").string() + " " +
+            (dir / "b.txt").string() + " 2>" + (dir / "err").string();
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -85,10 +86,7 @@ TEST_F(StringTableGeneratorTest, ConvertsAndKeepsEscapes)
     EXPECT_NE(out.find("{7u, 6u, \"\\203A\\001\\012\\011\\134\"}"), std::string::npos);
 }
 
-TEST_F(StringTableGeneratorTest, FailsOnADuplicateNumber)
-{
-    EXPECT_NE(Generate("5\tone\n", "5\ttwo\n"), 0);
-}
+TEST_F(StringTableGeneratorTest, FailsOnADuplicateNumber) { EXPECT_NE(Generate("5\tone\n", "5\ttwo\n"), 0); }
 
 TEST_F(StringTableGeneratorTest, FailsOnATextWithoutShiftJis)
 {
@@ -102,4 +100,4 @@ TEST_F(StringTableGeneratorTest, FailsOnAMalformedLine)
     EXPECT_NE(Generate("5\tbad \\q escape\n"), 0);
 }
 
-} // namespace
+}   // namespace

@@ -209,8 +209,7 @@ struct AbortStateCase {
     uint32_t cursorModeAfter;
 };
 
-class AbortRecoveryTest : public TaskSwitchTest,
-                          public ::testing::WithParamInterface<AbortStateCase> {};
+class AbortRecoveryTest : public TaskSwitchTest, public ::testing::WithParamInterface<AbortStateCase> { };
 
 // A stop seen but not yet finished keeps the code cursor and the region.
 TEST_P(AbortRecoveryTest, CodeCursorModeAfterAnAbortInTheTask)
@@ -224,8 +223,7 @@ TEST_P(AbortRecoveryTest, CodeCursorModeAfterAnAbortInTheTask)
     CodeCursorModeFlag = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(RunStates, AbortRecoveryTest,
-                         ::testing::Values(AbortStateCase{0, 0}, AbortStateCase{2, 1}));
+INSTANTIATE_TEST_SUITE_P(RunStates, AbortRecoveryTest, ::testing::Values(AbortStateCase{0, 0}, AbortStateCase{2, 1}));
 
 TEST_F(TaskSwitchTest, AbortOutsideTheTaskWithoutRegionEndsTheEngine)
 {
@@ -236,12 +234,14 @@ TEST_F(TaskSwitchTest, ForcedSwitchTurnsAnErrorIntoAStatusMessage)
 {
     EngineMessageWord = 0;
     StartBody([] {
-        RunForcedStackSwitch([](void*) {
-            EXPECT_EQ(EngineInTaskFlag, 0u);
-            YieldToGui();   // does nothing here
-            ShowError(33);
-            AbortToMain();
-        }, nullptr);
+        RunForcedStackSwitch(
+            [](void*) {
+                EXPECT_EQ(EngineInTaskFlag, 0u);
+                YieldToGui();   // does nothing here
+                ShowError(33);
+                AbortToMain();
+            },
+            nullptr);
         EXPECT_EQ(EngineInTaskFlag, 1u);
         EXPECT_EQ(ForcedStackSwitchFlag, 0u);
     });
@@ -335,4 +335,4 @@ TEST(EngineStartTest, QuitParksTheEngineAndAsksToCloseTheFrame)
     EXPECT_EQ(ui.CountRequests(100), 1);
 }
 
-}  // namespace
+}   // namespace

@@ -34,4 +34,4 @@ private:
 
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new EngineWorkDirectory);
 
-}  // namespace
+}   // namespace

@@ -65,10 +65,7 @@ protected:
         ScreenDirtyRect[1] = {};
     }
 
-    static uint8_t Char(uint16_t column, uint16_t row)
-    {
-        return TextScreen.cells[row * kScreenRowStride + column * 2];
-    }
+    static uint8_t Char(uint16_t column, uint16_t row) { return TextScreen.cells[row * kScreenRowStride + column * 2]; }
     static uint8_t Attr(uint16_t column, uint16_t row)
     {
         return TextScreen.cells[row * kScreenRowStride + column * 2 + 1];

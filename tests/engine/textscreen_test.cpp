@@ -30,7 +30,7 @@ struct CellCase {
     uint16_t endColumn;
 };
 
-class ScreenCellTest : public TextScreenFixture, public ::testing::WithParamInterface<CellCase> {};
+class ScreenCellTest : public TextScreenFixture, public ::testing::WithParamInterface<CellCase> { };
 
 TEST_P(ScreenCellTest, BytesGiveCells)
 {
@@ -48,25 +48,49 @@ TEST_P(ScreenCellTest, BytesGiveCells)
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, ScreenCellTest,
-    ::testing::Values(
-        CellCase{"ColourEscape", "\xFF\x03" "A\xFE" "B", 0, {{'A', 0x60}, {'B', 7}}, 2},
-        CellCase{"EveryColour", "\xFF\x01" "a\xFF\x02" "b\xFF\x04" "c\xFF\x05" "d\xFF\x07" "e", 0,
-                 {{'a', 0x20}, {'b', 0x30}, {'c', 0x70}, {'d', 0x02}, {'e', 0x06}}, 5},
-        // An invalid selector keeps the attribute of before the escape.
-        CellCase{"InvalidSelector", "\xFF\x03" "a\xFF" "b", 0, {{'a', 0x60}, {'b', 0x60}}, 2},
-        CellCase{"SjisPair", "\x82\xa0", 0, {{0x82, 7}, {0xA0, 7}}, 2},
-        CellCase{"SjisAtLastColumn", "\x82\xa0", kScreenColumns - 1, {{' ', 7}}, kScreenColumns + 1},
-        // A lead byte without a valid trail is a blank; the byte goes on.
-        CellCase{"LeadWithoutTrail", "\x82\x20Z", 0, {{' ', 7}, {' ', 7}, {'Z', 7}}, 3},
-        CellCase{"LeadThenLineEnd", "a\x82\r", 0, {{'a', 7}, {' ', 7}}, 0},
-        CellCase{"HalfWidthKana", "\xB1\xB2", 0, {{0xB1, 7}, {0xB2, 7}}, 2},
-        CellCase{"TabFromThree", "\t", 3, {{' ', 7}, {' ', 7}, {' ', 7}, {' ', 7}, {' ', 7}}, 8},
-        CellCase{"TabOnAStop", "\t", 8, {{' ', 7}}, 16},
-        CellCase{"BackspaceAtZero", "\b", 0, {{0, 0}}, 0},
-        CellCase{"Backspace", "xy\b", 0, {{'x', 7}, {' ', 7}}, 1},
-        CellCase{"CarriageReturn", "ab\rc", 0, {{'c', 7}, {'b', 7}}, 1},
-        CellCase{"OtherControlsIgnored", "\x0b\x0c" "a", 0, {{'a', 7}}, 1},
-        CellCase{"BeyondTheWidth", "xyz", kScreenColumns - 1, {{'x', 7}}, kScreenColumns + 2}));
+    ::testing::Values(CellCase{"ColourEscape",
+                               "\xFF\x03"
+                               "A\xFE"
+                               "B",
+                               0,
+                               {{'A', 0x60}, {'B', 7}},
+                               2},
+                      CellCase{"EveryColour",
+                               "\xFF\x01"
+                               "a\xFF\x02"
+                               "b\xFF\x04"
+                               "c\xFF\x05"
+                               "d\xFF\x07"
+                               "e",
+                               0,
+                               {{'a', 0x20}, {'b', 0x30}, {'c', 0x70}, {'d', 0x02}, {'e', 0x06}},
+                               5},
+                      // An invalid selector keeps the attribute of before the escape.
+                      CellCase{"InvalidSelector",
+                               "\xFF\x03"
+                               "a\xFF"
+                               "b",
+                               0,
+                               {{'a', 0x60}, {'b', 0x60}},
+                               2},
+                      CellCase{"SjisPair", "\x82\xa0", 0, {{0x82, 7}, {0xA0, 7}}, 2},
+                      CellCase{"SjisAtLastColumn", "\x82\xa0", kScreenColumns - 1, {{' ', 7}}, kScreenColumns + 1},
+                      // A lead byte without a valid trail is a blank; the byte goes on.
+                      CellCase{"LeadWithoutTrail", "\x82\x20Z", 0, {{' ', 7}, {' ', 7}, {'Z', 7}}, 3},
+                      CellCase{"LeadThenLineEnd", "a\x82\r", 0, {{'a', 7}, {' ', 7}}, 0},
+                      CellCase{"HalfWidthKana", "\xB1\xB2", 0, {{0xB1, 7}, {0xB2, 7}}, 2},
+                      CellCase{"TabFromThree", "\t", 3, {{' ', 7}, {' ', 7}, {' ', 7}, {' ', 7}, {' ', 7}}, 8},
+                      CellCase{"TabOnAStop", "\t", 8, {{' ', 7}}, 16},
+                      CellCase{"BackspaceAtZero", "\b", 0, {{0, 0}}, 0},
+                      CellCase{"Backspace", "xy\b", 0, {{'x', 7}, {' ', 7}}, 1},
+                      CellCase{"CarriageReturn", "ab\rc", 0, {{'c', 7}, {'b', 7}}, 1},
+                      CellCase{"OtherControlsIgnored",
+                               "\x0b\x0c"
+                               "a",
+                               0,
+                               {{'a', 7}},
+                               1},
+                      CellCase{"BeyondTheWidth", "xyz", kScreenColumns - 1, {{'x', 7}}, kScreenColumns + 2}));
 
 TEST_F(TextScreenFixture, PairAtRightEdgeMinusOneIsOneBlank)
 {
@@ -95,7 +119,9 @@ TEST_F(TextScreenFixture, AttributeLockRestoresTheSavedAttribute)
     TextScreen.attribute = 0x70;
     TextScreen.attributeLock = 1;
     SetCursorCell(0, kCommandTop);
-    Put("\xFF\x03" "a\xFE" "b");
+    Put("\xFF\x03"
+        "a\xFE"
+        "b");
     EXPECT_EQ(Attr(0, kCommandTop), 0x70);
     EXPECT_EQ(Attr(1, kCommandTop), 0x70);
 }
@@ -159,7 +185,8 @@ TEST_F(TextScreenFixture, CellsOutsideTheBufferAreNotMarked)
 TEST_F(TextScreenFixture, ClearRowFrom)
 {
     SetCursorCell(0, kCommandTop);
-    Put("\xFF\x03" "abcdef");
+    Put("\xFF\x03"
+        "abcdef");
     ClearDirty();
     ClearRowFrom(2, kCommandTop);
     EXPECT_EQ(Row(kCommandTop), "ab");
@@ -329,7 +356,7 @@ struct LayoutCase {
     uint16_t rows, commandTop;
 };
 
-class LayoutTest : public TextScreenFixture, public ::testing::WithParamInterface<LayoutCase> {};
+class LayoutTest : public TextScreenFixture, public ::testing::WithParamInterface<LayoutCase> { };
 
 TEST_P(LayoutTest, SplitFromThePaneSizes)
 {
@@ -348,9 +375,9 @@ TEST_P(LayoutTest, SplitFromThePaneSizes)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTest,
                          ::testing::Values(LayoutCase{30, 20, 0, 50, 30},
-                                           LayoutCase{100, 100, 0, 159, 100},    // command shortened
-                                           LayoutCase{100, 100, 11, 159, 59},    // code shortened
-                                           LayoutCase{0, 0, 0, 3, 2},            // no windows yet
+                                           LayoutCase{100, 100, 0, 159, 100},   // command shortened
+                                           LayoutCase{100, 100, 11, 159, 59},   // code shortened
+                                           LayoutCase{0, 0, 0, 3, 2},           // no windows yet
                                            LayoutCase{200, 5, 0, 159, 158}));
 
 TEST_F(TextScreenFixture, LayoutKeepsTheRightEdgeDistanceFromTheBorder)
@@ -380,4 +407,4 @@ TEST_F(TextScreenFixture, LayoutForTheTwinWindowKeepsTheDistanceFromTheBottom)
     EXPECT_EQ(TextScreen.cursorRow, TextScreen.bottomRow - 2);
 }
 
-} // namespace
+}   // namespace

@@ -15,10 +15,7 @@ namespace {
 uint32_t FakeTick = 100000;
 bool ClockRuns = false;
 
-uint32_t FakeTickSource()
-{
-    return ClockRuns ? FakeTick++ : FakeTick;
-}
+uint32_t FakeTickSource() { return ClockRuns ? FakeTick++ : FakeTick; }
 
 void ResetHandOverWords()
 {
@@ -36,7 +33,7 @@ void ResetHandOverWords()
     TypedInputQueue = nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 UiDouble::UiDouble()
 {
@@ -106,15 +103,9 @@ void UiDouble::Quit()
         SendKeyCode(KeyQuitCode);
 }
 
-bool UiDouble::IsParked() const
-{
-    return EngineWaitState == WaitStateParked;
-}
+bool UiDouble::IsParked() const { return EngineWaitState == WaitStateParked; }
 
-bool UiDouble::IsWaitingForKey() const
-{
-    return EngineWaitState == WaitStateKey;
-}
+bool UiDouble::IsWaitingForKey() const { return EngineWaitState == WaitStateKey; }
 
 int UiDouble::CountRequests(uint16_t code) const
 {
@@ -167,17 +158,8 @@ std::string UiDouble::CommandAreaText()
     return text;
 }
 
-void UiDouble::AdvanceTime(uint32_t ms)
-{
-    FakeTick += ms;
-}
+void UiDouble::AdvanceTime(uint32_t ms) { FakeTick += ms; }
 
-uint32_t UiDouble::Now()
-{
-    return FakeTick;
-}
+uint32_t UiDouble::Now() { return FakeTick; }
 
-void UiDouble::RunClock(bool running)
-{
-    ClockRuns = running;
-}
+void UiDouble::RunClock(bool running) { ClockRuns = running; }

@@ -37,7 +37,7 @@ public:
     void TypeChar(int c);
     void TypeLine(const std::string& line);   // the characters, then Enter
     void SendKeyCode(uint16_t keyCode, uint16_t modifiers = 0);
-    void Quit();                              // the quit code until parked
+    void Quit();   // the quit code until parked
 
     bool IsParked() const;
     bool IsWaitingForKey() const;

@@ -10,7 +10,7 @@ namespace {
 // In the sample's free RAM, clear of its code and stack.
 constexpr const char* kAssemblyStart = "A 80100000";
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

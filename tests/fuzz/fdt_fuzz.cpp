@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr char kConfiguration[] =
-    "MAP 80000000,80FFFFFF\r\n"
-    "MAP BFC00000,BFFFFFFF\r\n"
-    "FLASH_MEM BFC00000,BFFFFFFF,VFL320B,16\r\n";
+constexpr char kConfiguration[] = "MAP 80000000,80FFFFFF\r\n"
+                                  "MAP BFC00000,BFFFFFFF\r\n"
+                                  "FLASH_MEM BFC00000,BFFFFFFF,VFL320B,16\r\n";
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -33,7 +33,7 @@ void RemoveDirectory()
     fs::remove_all(Directory, ignored);
 }
 
-}  // namespace
+}   // namespace
 
 const std::string& WorkDirectory()
 {
@@ -115,4 +115,4 @@ bool StaysInWorkDirectory(const uint8_t* data, size_t size)
     return true;
 }
 
-}  // namespace fuzz
+}   // namespace fuzz

@@ -41,4 +41,4 @@ std::string TypedText(const uint8_t* data, size_t size);
 // files must stay inside it.
 bool StaysInWorkDirectory(const uint8_t* data, size_t size);
 
-}  // namespace fuzz
+}   // namespace fuzz

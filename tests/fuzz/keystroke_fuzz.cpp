@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kMaxRounds = 50;
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

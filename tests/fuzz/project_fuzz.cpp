@@ -17,7 +17,7 @@ namespace {
 
 int AnswerOk(const char*, const char*, unsigned) { return IDOK; }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -59,7 +59,8 @@ TEST_F(IoBoard, LoadsTheShippedFileForTheBoardsChip)
     EXPECT_STREQ(IoDefFileName(), "RVDVR4122.IO");
     EXPECT_EQ(lines_, 2) << RecordedError().code << " at line " << RecordedError().line;
     EXPECT_EQ(Packed(Register("ID").address), TargetConfig.basePio);
-    EXPECT_EQ(Packed(Register("DATA3").kind) & (kIoKindNoAutoRead | kIoKindNoValue), kIoKindNoAutoRead | kIoKindNoValue);
+    EXPECT_EQ(Packed(Register("DATA3").kind) & (kIoKindNoAutoRead | kIoKindNoValue),
+              kIoKindNoAutoRead | kIoKindNoValue);
     EXPECT_EQ(Packed(Register("DATA0").fieldCount), 5);
     EXPECT_EQ(Packed(Register("DATA2").size), 1);
     // The help of the chip code was chosen by the chip symbol.
@@ -109,4 +110,4 @@ TEST_F(IoBoard, AReadThatFailsKeepsTheCallersValue)
     EXPECT_EQ(value, 77u);
 }
 
-}  // namespace
+}   // namespace

@@ -21,7 +21,7 @@ struct ErrorCase {
     ErrorSeen error;
 };
 
-class IoLanguageErrors : public ::testing::TestWithParam<ErrorCase> {};
+class IoLanguageErrors : public ::testing::TestWithParam<ErrorCase> { };
 
 // Every malformed file is refused at its load with the code, the missing
 // character and the line of the first fault; no tree is shown.
@@ -32,31 +32,27 @@ TEST_P(IoLanguageErrors, RefuseTheLoad)
     EXPECT_EQ(IoDefVisibleCount(), 0);
 }
 
-std::string Field(const std::string& field)
-{
-    return "r : \"R\" = { size long; },\n{ " + field + " };\n";
-}
+std::string Field(const std::string& field) { return "r : \"R\" = { size long; },\n{ " + field + " };\n"; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IoLanguageErrors,
-    ::testing::Values(
-        ErrorCase{"EmptyFile", "", {61, 0, 1}},
-        ErrorCase{"EmptyGroup", "$g : \"G\" = { };\n", {3, 0, 1}},
-        ErrorCase{"TextAfterTheLastItem", std::string(kRegister) + "\n5\n", {3, 0, 3}},
-        ErrorCase{"FormAfterARegister", std::string(kRegister) + "%f : \"F\" = { \"a\" };\n", {3, 0, 2}},
-        ErrorCase{"AttributeWithoutSemicolon", "r : \"R\" = { read x }, { };\n", {5, ';', 1}},
-        ErrorCase{"ValidOptionNotN", "r : \"R\" = { valid 0xFF : X, 0x0F; }, { };\n", {3, 0, 1}},
-        ErrorCase{"EndInsideARegister", "\n\nr : \"R\" = { size", {3, 0, 4}},
-        ErrorCase{"StringOf129", "r : \"" + std::string(129, 's') + "\" = { }, { };\n", {4, 0, 1}},
-        ErrorCase{"BitOver31", Field("flag (32) \"F\" = 0 : \"a\";"), {3, 0, 2}},
-        ErrorCase{"PutWithString", Field("value (0-7) \"V\" = put : [%s];"), {3, 0, 2}},
-        ErrorCase{"PutWithCount", Field("value (0-7) \"V\" = put : [%x%n];"), {3, 0, 2}},
-        ErrorCase{"PutWithTwoConversions", Field("value (0-7) \"V\" = put : [%x %x];"), {3, 0, 2}},
-        ErrorCase{"PutWithStarWidth", Field("value (0-7) \"V\" = put : [%*x];"), {3, 0, 2}},
-        ErrorCase{"PutWithoutConversion", Field("value (0-7) \"V\" = put : [100%%];"), {3, 0, 2}},
-        ErrorCase{"TitleBlockOver132", Field("flag (0) \"F\" = title : \"" + std::string(100, 't') + "\", \"" +
-                                             std::string(40, 'u') + "\", 0 : \"a\";"),
-                  {4, 0, 2}}),
+    ::testing::Values(ErrorCase{"EmptyFile", "", {61, 0, 1}}, ErrorCase{"EmptyGroup", "$g : \"G\" = { };\n", {3, 0, 1}},
+                      ErrorCase{"TextAfterTheLastItem", std::string(kRegister) + "\n5\n", {3, 0, 3}},
+                      ErrorCase{"FormAfterARegister", std::string(kRegister) + "%f : \"F\" = { \"a\" };\n", {3, 0, 2}},
+                      ErrorCase{"AttributeWithoutSemicolon", "r : \"R\" = { read x }, { };\n", {5, ';', 1}},
+                      ErrorCase{"ValidOptionNotN", "r : \"R\" = { valid 0xFF : X, 0x0F; }, { };\n", {3, 0, 1}},
+                      ErrorCase{"EndInsideARegister", "\n\nr : \"R\" = { size", {3, 0, 4}},
+                      ErrorCase{"StringOf129", "r : \"" + std::string(129, 's') + "\" = { }, { };\n", {4, 0, 1}},
+                      ErrorCase{"BitOver31", Field("flag (32) \"F\" = 0 : \"a\";"), {3, 0, 2}},
+                      ErrorCase{"PutWithString", Field("value (0-7) \"V\" = put : [%s];"), {3, 0, 2}},
+                      ErrorCase{"PutWithCount", Field("value (0-7) \"V\" = put : [%x%n];"), {3, 0, 2}},
+                      ErrorCase{"PutWithTwoConversions", Field("value (0-7) \"V\" = put : [%x %x];"), {3, 0, 2}},
+                      ErrorCase{"PutWithStarWidth", Field("value (0-7) \"V\" = put : [%*x];"), {3, 0, 2}},
+                      ErrorCase{"PutWithoutConversion", Field("value (0-7) \"V\" = put : [100%%];"), {3, 0, 2}},
+                      ErrorCase{"TitleBlockOver132",
+                                Field("flag (0) \"F\" = title : \"" + std::string(100, 't') + "\", \"" +
+                                      std::string(40, 'u') + "\", 0 : \"a\";"),
+                                {4, 0, 2}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(IoLanguage, AcceptsAStringOf128Bytes)
@@ -79,14 +75,13 @@ TEST(IoLanguage, ReportsAReReadErrorAtItsLineInTheFile)
     EXPECT_EQ(RecordedError(), (ErrorSeen{2, 0, 0}));
 }
 
-const char* const kTree =
-    "%form : \"Form\" = { str(1,8) \"abc\" CR strd(2, 3), \"x\" };\n"
-    "$top : \"Top\" = {\n"
-    "  a : \"A\" = { size word; address 0x100, 0x104; address 0x200, 0x204;\n"
-    "                valid 0xFF : NOAUTO, 0x0F; default 5; }, { };\n"
-    "  help = \"top a\", \"two\";\n"
-    "  $inner : \"Inner\" = { b : \"B\" = { size long; offset 0x10, 0x20; }, { }; };\n"
-    "};\n";
+const char* const kTree = "%form : \"Form\" = { str(1,8) \"abc\" CR strd(2, 3), \"x\" };\n"
+                          "$top : \"Top\" = {\n"
+                          "  a : \"A\" = { size word; address 0x100, 0x104; address 0x200, 0x204;\n"
+                          "                valid 0xFF : NOAUTO, 0x0F; default 5; }, { };\n"
+                          "  help = \"top a\", \"two\";\n"
+                          "  $inner : \"Inner\" = { b : \"B\" = { size long; offset 0x10, 0x20; }, { }; };\n"
+                          "};\n";
 
 TEST(IoLanguage, BuildsTheEntryTree)
 {
@@ -144,8 +139,10 @@ TEST(IoLanguage, ReadsAFormsItems)
     struct Expected {
         IoFieldKind kind;
         uint16_t column, row, width;
-    } expected[] = {{IoFieldKind::Str, 1, 0, 8}, {IoFieldKind::Text, 9, 0, 3},
-                    {IoFieldKind::StrD, 1, 1, 3}, {IoFieldKind::Text, 4, 1, 1}};
+    } expected[] = {{IoFieldKind::Str, 1, 0, 8},
+                    {IoFieldKind::Text, 9, 0, 3},
+                    {IoFieldKind::StrD, 1, 1, 3},
+                    {IoFieldKind::Text, 4, 1, 1}};
     for (int i = 0; i < 4; ++i) {
         const IoBitField& f = *IoDefBitFieldById(i);
         EXPECT_EQ(Packed(f.kind), expected[i].kind) << i;
@@ -156,15 +153,14 @@ TEST(IoLanguage, ReadsAFormsItems)
     EXPECT_EQ(Packed(IoDefBitFieldById(2)->widthOrAddress), 2);
 }
 
-const char* const kFields =
-    "r : \"R\" = { size long; }, {\n"
-    "  flag : s (7-4, 0) \"Mode\" = 0 : \"off\", 1 : \"on\", 2 : \"auto\";\n"
-    "  help = \"mode help\";\n"
-    "  flag (4-7, 0) \"A very long field name\" = title : \"first\", \"second\", 3 : \"x\";\n"
-    "  value (8-15) \"Count\" = put : [0x%08x], get : [D:4-7];\n"
-    "  value (16) \"Dec\" = put : [%d];\n"
-    "  value (17) \"Width\" = put : [%4x];\n"
-    "};\n";
+const char* const kFields = "r : \"R\" = { size long; }, {\n"
+                            "  flag : s (7-4, 0) \"Mode\" = 0 : \"off\", 1 : \"on\", 2 : \"auto\";\n"
+                            "  help = \"mode help\";\n"
+                            "  flag (4-7, 0) \"A very long field name\" = title : \"first\", \"second\", 3 : \"x\";\n"
+                            "  value (8-15) \"Count\" = put : [0x%08x], get : [D:4-7];\n"
+                            "  value (16) \"Dec\" = put : [%d];\n"
+                            "  value (17) \"Width\" = put : [%4x];\n"
+                            "};\n";
 
 TEST(IoLanguage, ReadsARegistersFields)
 {
@@ -195,7 +191,10 @@ TEST(IoLanguage, ReadsARegistersFields)
     EXPECT_EQ(Packed(titled.mask), 0xF1u);
     EXPECT_EQ(Packed(titled.titleRow), 5);
     EXPECT_EQ(Packed(titled.row), 7);
-    EXPECT_EQ(StoredText(titled.titleLines), "\x05" "first\x06" "second");
+    EXPECT_EQ(StoredText(titled.titleLines),
+              "\x05"
+              "first\x06"
+              "second");
     EXPECT_EQ(Packed(IoDefValueById(3)->row), 7);
 
     EXPECT_EQ(StoredText(IoDefBitFieldById(2)->displayFormat), "0x%08lX");
@@ -234,4 +233,4 @@ TEST(IoDisplayFormat, FormatsOnlyOneIntegerConversion)
     EXPECT_EQ(std::string(out).size(), sizeof out - 1);
 }
 
-}  // namespace
+}   // namespace

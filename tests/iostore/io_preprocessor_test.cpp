@@ -24,8 +24,12 @@ TEST(IoPreprocessor, WritesOneLinePerSourceLineWhateverEndsIt)
     // CR LF, LF and CR all end a line; the last line needs no end; 0x1A
     // ends the input.
     EXPECT_THAT(PreprocessedLines("a\r\nb\nc\rd"), ElementsAre("a", "b", "c", "d"));
-    EXPECT_THAT(PreprocessedLines("a\r\n\x1A" "b\r\n"), ElementsAre("a"));
-    EXPECT_THAT(PreprocessedLines("a\x1A" "b"), ElementsAre("a"));
+    EXPECT_THAT(PreprocessedLines("a\r\n\x1A"
+                                  "b\r\n"),
+                ElementsAre("a"));
+    EXPECT_THAT(PreprocessedLines("a\x1A"
+                                  "b"),
+                ElementsAre("a"));
     EXPECT_THAT(PreprocessedLines("#if 0\r\n#if 1\r\nx\r\n#endif\r\n#endif\r\n@#note\r\n"),
                 ElementsAre("// #if 0", "", "", "", "// #endif", "#note"));
 }
@@ -36,7 +40,7 @@ struct GroupCase {
     Lines output;
 };
 
-class IoPreprocessorGroups : public ::testing::TestWithParam<GroupCase> {};
+class IoPreprocessorGroups : public ::testing::TestWithParam<GroupCase> { };
 
 TEST_P(IoPreprocessorGroups, CopiesTheTakenBranchesOnly)
 {
@@ -46,21 +50,27 @@ TEST_P(IoPreprocessorGroups, CopiesTheTakenBranchesOnly)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IoPreprocessorGroups,
     ::testing::Values(
-        GroupCase{"ElifAfterFalse", "#if 0\na\n#elif 1\nb\n#else\nc\n#endif\nd\n",
+        GroupCase{"ElifAfterFalse",
+                  "#if 0\na\n#elif 1\nb\n#else\nc\n#endif\nd\n",
                   {"// #if 0", "", "// #elif 1", "b", "// #else", "", "// #endif", "d"}},
-        GroupCase{"ElifAfterTrue", "#if 1\na\n#elif 1\nb\n#endif\n",
-                  {"// #if 1", "a", "// #elif 1", "", "// #endif"}},
-        GroupCase{"NestedInsideInactive", "#if 0\n#if 0\na\n#elif 1\nb\n#else\nc\n#endif\n#else\nd\n#endif\n",
+        GroupCase{"ElifAfterTrue", "#if 1\na\n#elif 1\nb\n#endif\n", {"// #if 1", "a", "// #elif 1", "", "// #endif"}},
+        GroupCase{"NestedInsideInactive",
+                  "#if 0\n#if 0\na\n#elif 1\nb\n#else\nc\n#endif\n#else\nd\n#endif\n",
                   {"// #if 0", "", "", "", "", "", "", "", "// #else", "d", "// #endif"}},
-        GroupCase{"IfdefTwoBlanksTestsTheEmptyName", "#define X\n#ifdef  X\na\n#endif\n#ifdef X\nb\n#endif\n",
+        GroupCase{"IfdefTwoBlanksTestsTheEmptyName",
+                  "#define X\n#ifdef  X\na\n#endif\n#ifdef X\nb\n#endif\n",
                   {"// #define X", "// #ifdef  X", "", "// #endif", "// #ifdef X", "b", "// #endif"}},
-        GroupCase{"IfndefAndExtraEndif", "#ifndef Y\na\n#endif\n#endif\nb\n",
+        GroupCase{"IfndefAndExtraEndif",
+                  "#ifndef Y\na\n#endif\n#endif\nb\n",
                   {"// #ifndef Y", "a", "// #endif", "// #endif", "b"}},
-        GroupCase{"ChipSymbol", "#if CPUID_0054\na\n#else\nb\n#endif\n",
+        GroupCase{"ChipSymbol",
+                  "#if CPUID_0054\na\n#else\nb\n#endif\n",
                   {"// #if CPUID_0054", "", "// #else", "b", "// #endif"}},
-        GroupCase{"DefinedValueAndComment", "#define V 3*4 // twelve\n#if V == 12 /* yes */\na\n#endif\n",
+        GroupCase{"DefinedValueAndComment",
+                  "#define V 3*4 // twelve\n#if V == 12 /* yes */\na\n#endif\n",
                   {"// #define V 3*4 // twelve", "// #if V == 12 /* yes */", "a", "// #endif"}},
-        GroupCase{"UndecidablePassesOnWithValues", "#define A 5\n#if A +(\na\n#else\nb\n#endif\n",
+        GroupCase{"UndecidablePassesOnWithValues",
+                  "#define A 5\n#if A +(\na\n#else\nb\n#endif\n",
                   {"// #define A 5", "#if 5 +(", "a", "#else", "b", "#endif"}},
         GroupCase{"UnknownDirectivePassesOn", "#pragma x\n#if(1)\n", {"#pragma x", "#if(1)"}}),
     [](const auto& info) { return info.param.name; });
@@ -72,7 +82,7 @@ struct ValueCase {
     bool fails;
 };
 
-class IoPreprocessorExpressions : public ::testing::TestWithParam<ValueCase> {};
+class IoPreprocessorExpressions : public ::testing::TestWithParam<ValueCase> { };
 
 TEST_P(IoPreprocessorExpressions, EvaluateOverUnsigned32Bits)
 {
@@ -86,24 +96,19 @@ TEST_P(IoPreprocessorExpressions, EvaluateOverUnsigned32Bits)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IoPreprocessorExpressions,
-    ::testing::Values(ValueCase{"ShiftBelowProduct", "1*2<<3 == 16", true, false},
-                      ValueCase{"UnsignedCompare", "-1 > 0", true, false},
-                      ValueCase{"OrTestsAll32Bits", "0x10000 || 0", true, false},
-                      ValueCase{"AndTestsAll32Bits", "0x10000 && 1", true, false},
-                      ValueCase{"UnsignedQuotient", "7/2 == 3 && 7%2 == 1", true, false},
-                      ValueCase{"OctalAndHex", "010 == 8 && 0x1F == 31", true, false},
-                      ValueCase{"CharConstants", "'A' == 65 && '\\n' == 10 && 'AB' == 0x4142", true, false},
-                      ValueCase{"UndefinedIsZero", "UNDEFINED", false, false},
-                      ValueCase{"EmptyIsZero", "", false, false},
-                      ValueCase{"NotOfWhole32Bits", "!0x10000", false, false},
-                      ValueCase{"CloseParenEndsTheText", "1) junk", true, false},
-                      ValueCase{"OpenParen", "(1", false, true},
-                      ValueCase{"TwoOperands", "1 2", false, true},
-                      ValueCase{"DivisionByZero", "1/0", false, true},
-                      ValueCase{"RemainderByZero", "1%0", false, true},
-                      ValueCase{"HexWithoutDigits", "0x", false, true},
-                      ValueCase{"LoneAssign", "1 = 1", false, true},
-                      ValueCase{"HugeNumberWraps", "4294967297 == 1", true, false}),
+    ::testing::Values(
+        ValueCase{"ShiftBelowProduct", "1*2<<3 == 16", true, false},
+        ValueCase{"UnsignedCompare", "-1 > 0", true, false}, ValueCase{"OrTestsAll32Bits", "0x10000 || 0", true, false},
+        ValueCase{"AndTestsAll32Bits", "0x10000 && 1", true, false},
+        ValueCase{"UnsignedQuotient", "7/2 == 3 && 7%2 == 1", true, false},
+        ValueCase{"OctalAndHex", "010 == 8 && 0x1F == 31", true, false},
+        ValueCase{"CharConstants", "'A' == 65 && '\\n' == 10 && 'AB' == 0x4142", true, false},
+        ValueCase{"UndefinedIsZero", "UNDEFINED", false, false}, ValueCase{"EmptyIsZero", "", false, false},
+        ValueCase{"NotOfWhole32Bits", "!0x10000", false, false},
+        ValueCase{"CloseParenEndsTheText", "1) junk", true, false}, ValueCase{"OpenParen", "(1", false, true},
+        ValueCase{"TwoOperands", "1 2", false, true}, ValueCase{"DivisionByZero", "1/0", false, true},
+        ValueCase{"RemainderByZero", "1%0", false, true}, ValueCase{"HexWithoutDigits", "0x", false, true},
+        ValueCase{"LoneAssign", "1 = 1", false, true}, ValueCase{"HugeNumberWraps", "4294967297 == 1", true, false}),
     [](const auto& info) { return info.param.name; });
 
 struct ErrorCase {
@@ -112,7 +117,7 @@ struct ErrorCase {
     ErrorSeen error;
 };
 
-class IoPreprocessorErrors : public ::testing::TestWithParam<ErrorCase> {};
+class IoPreprocessorErrors : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(IoPreprocessorErrors, StopTheRunWithTheirLine)
 {
@@ -130,23 +135,28 @@ std::string Definitions(int count)
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IoPreprocessorErrors,
-    ::testing::Values(
-        ErrorCase{"HundredAndFirstSymbol", Definitions(101), {6, 0, 101}},
-        ErrorCase{"LongNamesFillTheArea", [] {
-                      std::string s;
-                      for (char c = 'a'; c < 'j'; ++c) s += "#define " + std::string(1000, c) + "\n";
-                      return s;
-                  }(), {6, 0, 9}},
-        ErrorCase{"LineOver1023", "ok\n" + std::string(1024, 'x') + "\n", {67, 0, 2}},
-        ErrorCase{"NestingOverTheStack", [] {
-                      std::string s;
-                      for (int i = 0; i < 115; ++i) s += "#if 1\n";
-                      return s;
-                  }(), {68, 0, 115}},
-        ErrorCase{"DefineThatCannotBeEvaluated", "a\n#define X (1\n", {70, 0, 2}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, IoPreprocessorErrors,
+                         ::testing::Values(ErrorCase{"HundredAndFirstSymbol", Definitions(101), {6, 0, 101}},
+                                           ErrorCase{"LongNamesFillTheArea",
+                                                     [] {
+                                                         std::string s;
+                                                         for (char c = 'a'; c < 'j'; ++c)
+                                                             s += "#define " + std::string(1000, c) + "\n";
+                                                         return s;
+                                                     }(),
+                                                     {6, 0, 9}},
+                                           ErrorCase{
+                                               "LineOver1023", "ok\n" + std::string(1024, 'x') + "\n", {67, 0, 2}},
+                                           ErrorCase{"NestingOverTheStack",
+                                                     [] {
+                                                         std::string s;
+                                                         for (int i = 0; i < 115; ++i)
+                                                             s += "#if 1\n";
+                                                         return s;
+                                                     }(),
+                                                     {68, 0, 115}},
+                                           ErrorCase{"DefineThatCannotBeEvaluated", "a\n#define X (1\n", {70, 0, 2}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(IoPreprocessor, KeepsTheDeepestNestingTheStackHolds)
 {
@@ -174,12 +184,14 @@ TEST(IoPreprocessor, WritesItsOutputInADirectoryOfItsOwn)
     namespace fs = std::filesystem;
     fs::path output = PreprocessorOutputPath();
     EXPECT_EQ(output.filename(), "ifdef$.$$$");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(stat(output.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     // A link planted under the output's name is replaced, not followed.
     fs::path victim = fs::path(DefinitionDirectory()) / "victim";
-    { std::ofstream(victim) << "keep"; }
+    {
+        std::ofstream(victim) << "keep";
+    }
     fs::remove(output);
     fs::create_symlink(victim, output);
     PreprocessedLines("b\n");
@@ -199,4 +211,4 @@ TEST(IoPreprocessor, AMissingSourceLeavesNoOutput)
     EXPECT_FALSE(std::filesystem::exists(PreprocessorOutputPath()));
 }
 
-}  // namespace
+}   // namespace

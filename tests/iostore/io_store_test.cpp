@@ -30,7 +30,7 @@ TEST(IoStoreTree, RevealsAnEntryInsideClosedGroups)
 {
     ASSERT_EQ(LoadDefinition(kNested), 2);
     uint16_t line = 0;
-    EXPECT_EQ(IoDefRevealNode(6, &line), 8);  // g1 r1 g2 r2 g3 r3 r4 r5
+    EXPECT_EQ(IoDefRevealNode(6, &line), 8);   // g1 r1 g2 r2 g3 r3 r4 r5
     EXPECT_EQ(line, 6);
     EXPECT_EQ(IoDefEntryAtLine(6), 6);
     EXPECT_EQ(IoDefEntryAtLine(9), 0);
@@ -45,9 +45,9 @@ TEST(IoStoreTree, RevealsAnEntryInsideClosedGroups)
 TEST(IoStoreTree, OpensAndClosesGroupsByLine)
 {
     ASSERT_EQ(LoadDefinition(kNested), 2);
-    EXPECT_EQ(IoDefExpand(1), 5);    // g1 r1 g2 r4 r5
-    EXPECT_EQ(IoDefCollapse(2), 5);  // a register's line: nothing changes
-    EXPECT_EQ(IoDefExpand(3), 7);    // g2 opens: r2 g3
+    EXPECT_EQ(IoDefExpand(1), 5);     // g1 r1 g2 r4 r5
+    EXPECT_EQ(IoDefCollapse(2), 5);   // a register's line: nothing changes
+    EXPECT_EQ(IoDefExpand(3), 7);     // g2 opens: r2 g3
     EXPECT_EQ(IoDefEntryAtLine(5), 5);
     EXPECT_EQ(IoDefCollapse(1), 2);
     EXPECT_EQ(IoDefEntryAtLine(2), 8);
@@ -77,8 +77,7 @@ TEST(IoStoreStrings, StartANewPageWhenATextDoesNotFit)
     ASSERT_EQ(LoadDefinition(kNested), 2);
     std::string filler(1000, 'f');
     IoStringRef ref = 0;
-    while (((ref = IoStoreString(filler.data(), filler.size())) >> 16) == 0 && (ref & 0xFFFF) + 2001 < kIoPageSize) {
-    }
+    while (((ref = IoStoreString(filler.data(), filler.size())) >> 16) == 0 && (ref & 0xFFFF) + 2001 < kIoPageSize) { }
     uint32_t fill = (ref & 0xFFFF) + 1001;
     std::string text(100, 't');
     while (fill + 101 <= kIoPageSize) {
@@ -181,4 +180,4 @@ TEST(IoStoreFiles, CloseDeletesThePreprocessedFile)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-}  // namespace
+}   // namespace

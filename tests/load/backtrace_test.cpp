@@ -140,4 +140,4 @@ TEST_P(Backtrace, StackWindowLines)
 
 INSTANTIATE_TEST_SUITE_P(Variants, Backtrace, ::testing::Values("O0", "O1"));
 
-}  // namespace
+}   // namespace

@@ -34,7 +34,7 @@ protected:
             if (e.command)
                 CopyPoolText(e.command, command, sizeof command - 1);
             text += (i ? ";" : "") + Hex(e.address) + ((e.flags & kBreakEnabled) ? " E" : " D") +
-                    std::to_string(e.pass) + (command[0] ? std::string(" ") + command : "");
+                std::to_string(e.pass) + (command[0] ? std::string(" ") + command : "");
         }
         return text;
     }
@@ -141,15 +141,19 @@ TEST_F(BreakpointsTest, SavedTextNamesEachLocationFormAndReloadsTheTable)
     const uint32_t below = 0x7FFFFF00;
     ASSERT_LT(below, Symbol("_start"));
 
-    RunAll({"BP bump,2,PRINTF 'x'", "BP " + Hex(inside) + ",3", "BP " + Hex(loopAddress),
-            "BP " + Hex(lineAfterLabel), "BP " + Hex(below), "BD 3"});
+    RunAll({"BP bump,2,PRINTF 'x'", "BP " + Hex(inside) + ",3", "BP " + Hex(loopAddress), "BP " + Hex(lineAfterLabel),
+            "BP " + Hex(below), "BD 3"});
     const std::string table = Table();
     Run("BS");
     const std::string expected = "E bump,2,PRINTF 'x'\r\n"
                                  "E bump+0x4,3\r\n"
-                                 "D .main+" + std::to_string(loopLine - firstLine) + ",1\r\n"
-                                 "E .BREAKS.C:" + std::to_string(labelLine) + ",1\r\n"
-                                 "E 0x7FFFFF00,1\r\n";
+                                 "D .main+" +
+        std::to_string(loopLine - firstLine) +
+        ",1\r\n"
+        "E .BREAKS.C:" +
+        std::to_string(labelLine) +
+        ",1\r\n"
+        "E 0x7FFFFF00,1\r\n";
     EXPECT_EQ(std::string(SavedBreakpointText), expected);
     Run("BC *");
     Run("BL");
@@ -243,4 +247,4 @@ TEST_F(BreakpointsTest, BreakpointsOnABranchAndItsDelaySlotCountTheirOwnPasses)
     EXPECT_EQ(SoftwareBreakpointTable.entries[1].pass, 1);
 }
 
-}  // namespace
+}   // namespace

@@ -51,30 +51,41 @@ namespace host {
 
 #include "load/programs/cexpr_globals.h"
 
-#define C_CASE(expression) PrintCase{"? " #expression, Shown(expression)}
+#define C_CASE(expression)                                                                                             \
+    PrintCase { "? " #expression, Shown(expression) }
 
 // Each expression as the debugger is given it and as the host compiles it.
 std::vector<PrintCase> ArithmeticCases()
 {
     return {
-        C_CASE(g_u8 + g_u8),        C_CASE(g_sh * 2),          C_CASE(~g_oct),
-        C_CASE(g_sh < g_ush),       C_CASE(g_u8 - 201),        C_CASE(-g_u8),
-        C_CASE(g_char + 1),         C_CASE(g_ush * g_ush),     C_CASE(g_u8 == 200),
-        C_CASE(g_neg / 2),          C_CASE(g_neg % 3),         C_CASE(g_neg >> 1),
-        C_CASE(g_sh >> 4),          C_CASE(g_uint >> 4),       C_CASE(g_neg < g_uint),
-        C_CASE(g_uint + g_neg),     C_CASE(g_bits.low - 6),    C_CASE(g_bits.high * 2),
-        C_CASE(g_bits.mid + g_u8),  C_CASE(!g_u8),
+        C_CASE(g_u8 + g_u8),       C_CASE(g_sh * 2),       C_CASE(~g_oct),
+        C_CASE(g_sh < g_ush),      C_CASE(g_u8 - 201),     C_CASE(-g_u8),
+        C_CASE(g_char + 1),        C_CASE(g_ush * g_ush),  C_CASE(g_u8 == 200),
+        C_CASE(g_neg / 2),         C_CASE(g_neg % 3),      C_CASE(g_neg >> 1),
+        C_CASE(g_sh >> 4),         C_CASE(g_uint >> 4),    C_CASE(g_neg < g_uint),
+        C_CASE(g_uint + g_neg),    C_CASE(g_bits.low - 6), C_CASE(g_bits.high * 2),
+        C_CASE(g_bits.mid + g_u8), C_CASE(!g_u8),
     };
 }
 
 std::vector<PrintCase> WideCases()
 {
     return {
-        C_CASE(g_ll + 1),           C_CASE(g_ll * 2),          C_CASE(g_ll / 3),
-        C_CASE(g_ll >> 33),         C_CASE(g_ull >> 4),        C_CASE(g_ull + g_ll),
-        C_CASE(g_int + g_ll),       C_CASE(g_uint + g_ll),     C_CASE(g_ll < g_int),
-        C_CASE(g_ull > g_ll),       C_CASE(-g_ll),             C_CASE(~g_ull),
-        C_CASE(g_ll - g_ll + g_neg), C_CASE(g_ull & 0xFFFF),   C_CASE(g_ll < 0),
+        C_CASE(g_ll + 1),
+        C_CASE(g_ll * 2),
+        C_CASE(g_ll / 3),
+        C_CASE(g_ll >> 33),
+        C_CASE(g_ull >> 4),
+        C_CASE(g_ull + g_ll),
+        C_CASE(g_int + g_ll),
+        C_CASE(g_uint + g_ll),
+        C_CASE(g_ll < g_int),
+        C_CASE(g_ull > g_ll),
+        C_CASE(-g_ll),
+        C_CASE(~g_ull),
+        C_CASE(g_ll - g_ll + g_neg),
+        C_CASE(g_ull & 0xFFFF),
+        C_CASE(g_ll < 0),
         C_CASE(g_ull >> 32 << 32 ? 1 : 2),
     };
 }
@@ -82,16 +93,23 @@ std::vector<PrintCase> WideCases()
 std::vector<PrintCase> CastCases()
 {
     return {
-        C_CASE((u8)g_uint + 1),     C_CASE((short)g_uint + 0), C_CASE((long long)g_neg),
-        C_CASE((unsigned long long)g_neg), C_CASE((int)g_ll),  C_CASE((unsigned)g_ll),
-        C_CASE((long long)g_uint * 16), C_CASE((unsigned char)g_sh + 0),
+        C_CASE((u8)g_uint + 1),
+        C_CASE((short)g_uint + 0),
+        C_CASE((long long)g_neg),
+        C_CASE((unsigned long long)g_neg),
+        C_CASE((int)g_ll),
+        C_CASE((unsigned)g_ll),
+        C_CASE((long long)g_uint * 16),
+        C_CASE((unsigned char)g_sh + 0),
     };
 }
 
 std::vector<PrintCase> FunctionCases()
 {
     return {
-        C_CASE(g_ops[0] == add), C_CASE(g_ops[1] == add), C_CASE(add == g_ops[0]),
+        C_CASE(g_ops[0] == add),
+        C_CASE(g_ops[1] == add),
+        C_CASE(add == g_ops[0]),
         C_CASE(g_ops[0] != sub),
     };
 }
@@ -115,7 +133,7 @@ std::vector<PrintCase> AssignmentCases()
 
 #undef C_CASE
 
-}  // namespace host
+}   // namespace host
 #pragma GCC diagnostic pop
 
 class CExpressions : public StoppedProgram {
@@ -195,4 +213,4 @@ TEST_F(CExpressions, BitFieldStructuresAreStructures)
     });
 }
 
-}  // namespace
+}   // namespace

@@ -84,4 +84,4 @@ TEST_F(CodeClickTest, ClickInTheCommandAreaEndsTheCursorMode)
     EXPECT_EQ(CodeCursorModeFlag, 0u);
 }
 
-}  // namespace
+}   // namespace

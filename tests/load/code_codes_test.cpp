@@ -179,9 +179,9 @@ TEST_F(CodeCodesTest, BreakWindowOperationsOnTheirLines)
     } cases[] = {
         {0x0001, 2, kBreakDisabled},   // toggle line 1
         {0x0001, 2, kBreakEnabled},
-        {0x0009, 2, kBreakEnabled},    // below the hardware header: no breakpoint line
-        {0x4002, 1, kBreakEnabled},    // delete line 2
-        {0x8000, 0, 0},                // delete everything
+        {0x0009, 2, kBreakEnabled},   // below the hardware header: no breakpoint line
+        {0x4002, 1, kBreakEnabled},   // delete line 2
+        {0x8000, 0, 0},               // delete everything
     };
     for (const Case& c : cases) {
         UiRequestArgs.a1 = c.word;
@@ -212,7 +212,7 @@ TEST_F(CodeCodesTest, BreakWindowHardwareLinesLeaveTheBreakpointsAlone)
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -234,4 +234,4 @@ TEST_F(CodeCodesTest, DoubleClickInspectsOnlyAtTheCursorCell)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -75,8 +75,8 @@ protected:
     }
     std::string text_;
     uint32_t fetched_ = 0;
-    uint32_t endLine_ = 0;        // the line that ended the last search
-    int answerDirection_ = -1;    // the direction the window's dialog answers
+    uint32_t endLine_ = 0;       // the line that ended the last search
+    int answerDirection_ = -1;   // the direction the window's dialog answers
     MapRange savedMap_[kMemoryMapRanges];
     uint32_t savedWords_ = 0;
 };
@@ -93,15 +93,15 @@ TEST_F(CodeFindTest, CommandAreaFindInBothDirections)
     struct Case {
         std::string text;
         Keys keys;
-        int answer;              // the direction the window answers, -1 as asked
-        bool upward;             // the direction of the search
+        int answer;    // the direction the window answers, -1 as asked
+        bool upward;   // the direction of the search
         bool hit;
     } cases[] = {
         {"H 1007", kFind, -1, true, true},
         {"H 1005", kFindPrevious, -1, true, true},
-        {"H 1003", kFindNext, 0, true, true},    // still upward; answered downward
-        {"H 1004", kFindNext, -1, false, true},  // downward from the last hit
-        {"H 1002", kFindNext, -1, false, false}, // above: a miss to the end
+        {"H 1003", kFindNext, 0, true, true},      // still upward; answered downward
+        {"H 1004", kFindNext, -1, false, true},    // downward from the last hit
+        {"H 1002", kFindNext, -1, false, false},   // above: a miss to the end
         {"no such text", kFindPrevious, -1, true, false},
     };
     uint32_t lastHit = total - 1;   // the view's last line, then the last hit
@@ -203,7 +203,7 @@ TEST_F(CodeFindTest, DisassemblyHitBelowThePaneScrollsItIntoView)
     EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column), row), kMarkFound);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -240,4 +240,4 @@ TEST_F(CodeFindTest, DisasmCursorFieldGivesTheWordOfItsColumn)
     EXPECT_EQ(GetDisasmCursorField(out), 0);
 }
 
-}  // namespace
+}   // namespace

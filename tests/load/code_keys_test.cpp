@@ -208,4 +208,4 @@ TEST_F(ModuleKeysTest, ModuleListKeyOffersTheCurrentModuleAndShowsTheChosenOne)
     EXPECT_EQ(std::string(CodePaneFileName), ModuleName(chosen));
 }
 
-}  // namespace
+}   // namespace

@@ -347,7 +347,7 @@ TEST_F(CodePaneTest, ScopeOfThePc)
 }
 
 // After a jump to another file and back, the first file shows its old view.
-class TwoFileTest : public ExecSession {};
+class TwoFileTest : public ExecSession { };
 
 TEST_F(TwoFileTest, ASourceFileKeepsItsViewWhileAnotherIsShown)
 {
@@ -374,7 +374,7 @@ TEST_F(TwoFileTest, ASourceFileKeepsItsViewWhileAnotherIsShown)
 
 // The line cache follows the pane's file: a file of the next program that
 // is not found has no text, not the lines the last program's file left.
-class TwoProgramTest : public ExecSession {};
+class TwoProgramTest : public ExecSession { };
 
 TEST_F(TwoProgramTest, AFileNotFoundHasNoLinesOfTheFileBefore)
 {
@@ -431,4 +431,4 @@ TEST_F(CommandScrollTest, LinesAndThumbMoveTheCommandArea)
     EXPECT_EQ(Top(), top);
 }
 
-}  // namespace
+}   // namespace

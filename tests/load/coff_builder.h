@@ -14,13 +14,40 @@
 namespace coff {
 
 enum StorageClass : uint8_t {
-    C_AUTO = 1, C_EXT = 2, C_STAT = 3, C_REG = 4, C_MOS = 8, C_ARG = 9, C_STRTAG = 10, C_MOU = 11,
-    C_UNTAG = 12, C_TPDEF = 13, C_ENTAG = 15, C_MOE = 16, C_REGPARM = 17, C_FIELD = 18, C_BLOCK = 100,
-    C_FCN = 101, C_EOS = 102, C_FILE = 103,
+    C_AUTO = 1,
+    C_EXT = 2,
+    C_STAT = 3,
+    C_REG = 4,
+    C_MOS = 8,
+    C_ARG = 9,
+    C_STRTAG = 10,
+    C_MOU = 11,
+    C_UNTAG = 12,
+    C_TPDEF = 13,
+    C_ENTAG = 15,
+    C_MOE = 16,
+    C_REGPARM = 17,
+    C_FIELD = 18,
+    C_BLOCK = 100,
+    C_FCN = 101,
+    C_EOS = 102,
+    C_FILE = 103,
 };
 enum BasicType : uint16_t {
-    T_NULL = 0, T_CHAR = 2, T_SHORT = 3, T_INT = 4, T_LONG = 5, T_FLOAT = 6, T_DOUBLE = 7, T_STRUCT = 8,
-    T_UNION = 9, T_ENUM = 10, T_UCHAR = 12, T_USHORT = 13, T_UINT = 14, T_ULONG = 15,
+    T_NULL = 0,
+    T_CHAR = 2,
+    T_SHORT = 3,
+    T_INT = 4,
+    T_LONG = 5,
+    T_FLOAT = 6,
+    T_DOUBLE = 7,
+    T_STRUCT = 8,
+    T_UNION = 9,
+    T_ENUM = 10,
+    T_UCHAR = 12,
+    T_USHORT = 13,
+    T_UINT = 14,
+    T_ULONG = 15,
 };
 enum Derived : uint16_t { DT_NON = 0, DT_PTR = 1, DT_FCN = 2, DT_ARY = 3 };
 
@@ -176,4 +203,4 @@ inline Layout Write(const Description& d)
     return {f, symbolTable, count};
 }
 
-}  // namespace coff
+}   // namespace coff

@@ -21,15 +21,15 @@
 
 namespace {
 
-class EcoffProgramTest : public DescribedSession {};
+class EcoffProgramTest : public DescribedSession { };
 
 TEST_F(EcoffProgramTest, AnswersAsItsDwarf2Original)
 {
-    std::string file = ecoff::DescribedProgram(TestProgram("O0"), (std::filesystem::current_path() / "p.ecoff").string());
+    std::string file =
+        ecoff::DescribedProgram(TestProgram("O0"), (std::filesystem::current_path() / "p.ecoff").string());
     ASSERT_FALSE(file.empty());
     ExpectSameAnswers(file, Expressions());
 }
-
 
 // ---- Containers that objcopy makes ----
 
@@ -73,7 +73,8 @@ TEST_P(EcoffContainerTest, HoldsTheSectionsAndSymbolsObjdumpLists)
         std::istringstream symbol(lines[i].substr(lines[i].find(']') + 1));
         std::string kind, value, st, stValue, sc, scValue, indx, indxValue, symbolName;
         if (lines[i][0] == '[' &&
-            (symbol >> kind >> value >> st >> stValue >> sc >> scValue >> indx >> indxValue >> symbolName) && kind == "e") {
+            (symbol >> kind >> value >> st >> stValue >> sc >> scValue >> indx >> indxValue >> symbolName) &&
+            kind == "e") {
             for (std::string word; symbol >> word;)
                 symbolName = word;
             listed["_" + symbolName] = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
@@ -88,7 +89,6 @@ TEST_P(EcoffContainerTest, HoldsTheSectionsAndSymbolsObjdumpLists)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EcoffContainerTest, ::testing::Values("O0", "strict", "exec", "dry"));
-
 
 // ---- COFF files from the generator (a tool chain that reads COFF) ----
 
@@ -116,7 +116,6 @@ protected:
         ProgramFileName[0] = 0;
         ui_.Start("-XV");
     }
-
 
     // A program of two files, the first without content: types, globals,
     // a static, and a function with parameters, a local and nested blocks.
@@ -151,8 +150,8 @@ protected:
         s.push_back({"s_local", kData + 0x48, 2, T_INT, C_STAT, {}});
         s.push_back({"_start", kText, 1, T_NULL, C_EXT, {}});
         const uint32_t f = IndexOf(s, s.size());
-        s.push_back({"function_with_a_long_name", kFunction, 1, Derive(T_INT, {DT_FCN}), C_EXT,
-                     {FunctionAux(0x30, 0, 0)}});
+        s.push_back(
+            {"function_with_a_long_name", kFunction, 1, Derive(T_INT, {DT_FCN}), C_EXT, {FunctionAux(0x30, 0, 0)}});
         s.push_back({".bf", kFunction, 1, 0, C_FCN, {BlockAux(10)}});
         s.push_back({"a", 8, -1, T_INT, C_ARG, {}});
         s.push_back({"r", 4, -1, T_INT, C_REGPARM, {}});
@@ -168,8 +167,8 @@ protected:
         // covers two of them, the rest running to the symbol table.
         s[0].value = IndexOf(s, one);
         s[one].value = IndexOf(s, s.size());
-        d.sections[0].lines = {{f, 0}, {kFunction + 4, 1}, {kFunction + 8, 2}, {kFunction + 8, 3},
-                               {kFunction + 0x10, 5}, {kFunction, 6}};
+        d.sections[0].lines = {
+            {f, 0}, {kFunction + 4, 1}, {kFunction + 8, 2}, {kFunction + 8, 3}, {kFunction + 0x10, 5}, {kFunction, 6}};
         return d;
     }
 };
@@ -205,8 +204,12 @@ TEST_F(CoffFileTest, SymbolsGiveTheStoreWhatTheyDescribe)
     for (const auto& [symbol, type] : types)
         EXPECT_EQ(SymbolTypeText(symbol), type) << symbol;
 
-    std::vector<std::string> expected = {"1 one.c " + HexText(kFunction) + " 30", "3 s_local " + HexText(kData + 0x48) + " 0",
-                                         "2  " + HexText(kFunction) + " 30", "4 a 8 0", "5 r 4 0", "4 l FFFFFFF8 0"};
+    std::vector<std::string> expected = {"1 one.c " + HexText(kFunction) + " 30",
+                                         "3 s_local " + HexText(kData + 0x48) + " 0",
+                                         "2  " + HexText(kFunction) + " 30",
+                                         "4 a 8 0",
+                                         "5 r 4 0",
+                                         "4 l FFFFFFF8 0"};
     for (int n = 0; n < kNestedBlocks; ++n) {
         if (n < 9)   // ten levels with the body are recorded
             expected.push_back("2  " + HexText(kFunction + 4 + n) + " " + HexText(0x2C - 2 * n - 4));
@@ -214,16 +217,15 @@ TEST_F(CoffFileTest, SymbolsGiveTheStoreWhatTheyDescribe)
     }
     EXPECT_EQ(ScopeRecordTexts(), expected);
 
-    for (const auto& [address, line] : {std::pair{kFunction, "ONE.C:10"}, {kFunction + 8, "ONE.C:12"},
-                                        {kFunction + 0x10, "ONE.C:14"}})
+    for (const auto& [address, line] :
+         {std::pair{kFunction, "ONE.C:10"}, {kFunction + 8, "ONE.C:12"}, {kFunction + 0x10, "ONE.C:14"}})
         EXPECT_EQ(LineText(address), line) << std::hex << address;
 }
-
 
 struct CoffCase {
     const char* what;
     std::function<void(Description&)> describe;   // changes to the program
-    std::function<void(Layout&)> patch;            // changes to its bytes
+    std::function<void(Layout&)> patch;           // changes to its bytes
 };
 
 Symbol Tag(const std::string& name) { return {name, 0, -1, T_STRUCT, C_STRTAG, {TagAux(0, 4)}}; }
@@ -243,7 +245,10 @@ TEST_F(CoffFileTest, MalformedFilesAreRefused)
         {"an auxiliary entry past the table", same,
          [](Layout& l) { ecoff::SetBig(l.bytes, 12, l.symbolCount + 1), l.bytes.resize(l.bytes.size() + 18); }},
         {"the end of a structure without its tag",
-         [](Description& d) { d.symbols.push_back({".eos", 4, -1, 0, C_EOS, {TagAux(0, 4)}}); }, none},
+         [](Description& d) {
+             d.symbols.push_back({".eos", 4, -1, 0, C_EOS, {TagAux(0, 4)}});
+         },
+         none},
         {"eleven open tags",
          [](Description& d) {
              for (int i = 0; i < 11; ++i)
@@ -252,7 +257,11 @@ TEST_F(CoffFileTest, MalformedFilesAreRefused)
          none},
         {"an array of five dimensions",
          [](Description& d) {
-             d.symbols.push_back({"g_five", kData, 2, Derive(T_INT, {DT_ARY, DT_ARY, DT_ARY, DT_ARY, DT_ARY}), C_EXT,
+             d.symbols.push_back({"g_five",
+                                  kData,
+                                  2,
+                                  Derive(T_INT, {DT_ARY, DT_ARY, DT_ARY, DT_ARY, DT_ARY}),
+                                  C_EXT,
                                   {ArrayAux(64, {2, 2, 2, 2})}});
          },
          none},
@@ -313,14 +322,13 @@ TEST_F(CoffFileTest, FileNamesAreBounded)
     }
 }
 
-
 // ---- ECOFF symbolic information from the generator ----
 
 // What a malformed variant of the constructs' files gets wrong.
 struct Faults {
-    uint32_t packedLinesAt = 0;     // a procedure's packed lines from here in its file's
-    uint32_t auxIndex = 0;          // a global's type information at this index
-    uint32_t rfd = 1;               // the relative file of a reference to the other file
+    uint32_t packedLinesAt = 0;   // a procedure's packed lines from here in its file's
+    uint32_t auxIndex = 0;        // a global's type information at this index
+    uint32_t rfd = 1;             // the relative file of a reference to the other file
     bool endBeforeDefinition = false;
 };
 
@@ -334,8 +342,8 @@ protected:
         using namespace ecoff;
         File one("one.c", kOne);
         const uint32_t file = one.Symbol(stFile, scText, "one.c", 0);
-        const uint32_t wide = Definition(one, stStruct, "wide", 12,
-                                         {{"a", Basic(btInt), 0}, {"b", Field(btUInt, 4), 40}, {"c", Basic(btInt), 64}});
+        const uint32_t wide = Definition(
+            one, stStruct, "wide", 12, {{"a", Basic(btInt), 0}, {"b", Field(btUInt, 4), 40}, {"c", Basic(btInt), 64}});
         const uint32_t outer = one.Symbol(stStruct, scInfo, "outer", 8);
         one.Symbol(stMember, scInfo, "i", 0, one.TypeAux(Basic(btInt)));
         const uint32_t inner = Definition(one, stStruct, "inner", 4, {{"x", Basic(btInt), 0}});
@@ -371,8 +379,8 @@ protected:
             one.Symbol(stEnd, scText, "", 0x3C - n, blocks[n]);
         one.Symbol(stEnd, scText, "deep", 0x40, deep);
         one.aux_[result] = one.NextSymbol();
-        one.AddProcedure({kOne, deep, 10, 205, {{10, kOne}, {11, kOne + 8}, {200, kOne + 0x10}, {201, kOne + 0x20}},
-                          kOne + 0x40});
+        one.AddProcedure(
+            {kOne, deep, 10, 205, {{10, kOne}, {11, kOne + 8}, {200, kOne + 0x10}, {201, kOne + 0x20}}, kOne + 0x40});
         one.Symbol(stEnd, scText, "one.c", 0, file);
         one.SetIndex(file, one.NextSymbol());
 
@@ -406,7 +414,6 @@ protected:
         }
         return w;
     }
-
 };
 
 TEST_F(EcoffConstructTest, SymbolsGiveTheStoreWhatTheyDescribe)
@@ -447,8 +454,8 @@ TEST_F(EcoffConstructTest, SymbolsGiveTheStoreWhatTheyDescribe)
 
     // The packed lines with a delta beyond a nibble; the procedure's last
     // line goes on its last entry.
-    for (const auto& [address, line] : {std::pair{kOne, "ONE.C:10"}, {kOne + 8, "ONE.C:11"}, {kOne + 0x10, "ONE.C:200"},
-                                        {kOne + 0x20, "ONE.C:205"}})
+    for (const auto& [address, line] :
+         {std::pair{kOne, "ONE.C:10"}, {kOne + 8, "ONE.C:11"}, {kOne + 0x10, "ONE.C:200"}, {kOne + 0x20, "ONE.C:205"}})
         EXPECT_EQ(LineText(address), line) << std::hex << address;
     EXPECT_EQ(ModuleCount(), 1u);
 }
@@ -467,9 +474,15 @@ TEST_F(EcoffConstructTest, MalformedFilesAreRefused)
     auto none = [](ecoff::Written&) {};
     const std::vector<Case> cases = {
         {"a magic that is no MIPS magic", {}, [](ecoff::Written& w) { w.bytes[1] = 0x66; }},
-        {"external symbols past the file", {}, [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 88, 0x01000000); }},
-        {"local symbols past the file", {}, [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 32, 0x01000000); }},
-        {"more files than the reader keeps", {}, [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 72, 40000); },
+        {"external symbols past the file",
+         {},
+         [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 88, 0x01000000); }},
+        {"local symbols past the file",
+         {},
+         [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 32, 0x01000000); }},
+        {"more files than the reader keeps",
+         {},
+         [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 72, 40000); },
          45},
         {"packed lines past the file's", {0x1000}, none},
         {"type information past the file's", {0, 5000}, none},
@@ -487,4 +500,4 @@ TEST_F(EcoffConstructTest, MalformedFilesAreRefused)
     EXPECT_NE(LoadBytes(Build().bytes).find("Complete"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

@@ -129,4 +129,4 @@ TEST_F(Locations, AFunctionWithoutALineEntryIsFoundInTheSource)
     unsetenv("VDSRC");
 }
 
-}  // namespace
+}   // namespace

@@ -19,11 +19,30 @@ protected:
     // The expressions both formats can describe alike.
     static std::vector<std::string> Expressions()
     {
-        return {"n", "here", "calls", "hits", "total", "n * here + calls", "nodes[0].flags.mode",
-                "nodes[0].flags.level", "nodes[0].flags.sign", "nodes[0].flags.small", "nodes[0].flags.wide",
-                "nodes[0].name[2]", "sizeof(nodes)", "sizeof(nodes[1].grid)", "sizeof(nodes[1].grid[1])",
-                "&nodes[1].grid[2][3]", "&nodes[1].value.b[3]", "&nodes[1].next", "palette", "ratio",
-                "sizeof(scratch)", "&nodes[0].next->colour", "sizeof(*dangling)", "handler"};
+        return {"n",
+                "here",
+                "calls",
+                "hits",
+                "total",
+                "n * here + calls",
+                "nodes[0].flags.mode",
+                "nodes[0].flags.level",
+                "nodes[0].flags.sign",
+                "nodes[0].flags.small",
+                "nodes[0].flags.wide",
+                "nodes[0].name[2]",
+                "sizeof(nodes)",
+                "sizeof(nodes[1].grid)",
+                "sizeof(nodes[1].grid[1])",
+                "&nodes[1].grid[2][3]",
+                "&nodes[1].value.b[3]",
+                "&nodes[1].next",
+                "palette",
+                "ratio",
+                "sizeof(scratch)",
+                "&nodes[0].next->colour",
+                "sizeof(*dangling)",
+                "handler"};
     }
 
     // `elf` is the program whose memory image `file` loads.

@@ -39,8 +39,10 @@ inline std::string TypeText(uint32_t type, int depth = 0)
         return "...";
     auto name = [](const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
     switch (d[0]) {
-    case kPointerType: return std::string("z") + char(d[1]) + "(" + TypeText(ReadU32(d + 3), depth + 1) + ")";
-    case kTypeWord: return "=(" + TypeText(ReadU32(d + 1), depth + 1) + ")";
+    case kPointerType:
+        return std::string("z") + char(d[1]) + "(" + TypeText(ReadU32(d + 3), depth + 1) + ")";
+    case kTypeWord:
+        return "=(" + TypeText(ReadU32(d + 1), depth + 1) + ")";
     case kFunctionType:
         return "u(" + TypeText(ReadU32(d + 3), depth + 1) + ")d" + std::to_string(d[8]);
     case kArrayType: {
@@ -81,13 +83,13 @@ inline std::string TypeText(uint32_t type, int depth = 0)
                 text += std::string(reinterpret_cast<const char*>(m.name), m.nameLength) + ":" + type + "=static";
             else
                 text += std::string(reinterpret_cast<const char*>(m.name), m.nameLength) + ":" + type + "@" +
-                        std::to_string(m.offset) +
-                        (m.bitField ? "/" + std::to_string(m.bitField >> 8) + "." + std::to_string(m.bitField & 0xFF)
-                                    : "");
+                    std::to_string(m.offset) +
+                    (m.bitField ? "/" + std::to_string(m.bitField >> 8) + "." + std::to_string(m.bitField & 0xFF) : "");
         }
         return text + "}";
     }
-    default: return "?" + std::to_string(d[0]);
+    default:
+        return "?" + std::to_string(d[0]);
     }
 }
 

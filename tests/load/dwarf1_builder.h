@@ -21,18 +21,42 @@
 namespace dwarf1 {
 
 enum Tag : uint16_t {
-    kArray = 0x01, kClass = 0x02, kEnumeration = 0x04, kFormalParameter = 0x05,
-    kGlobalSubroutine = 0x06, kGlobalVariable = 0x07, kLexicalBlock = 0x0B,
-    kLocalVariable = 0x0C, kMember = 0x0D, kCompileUnit = 0x11, kStructure = 0x13,
-    kSubroutine = 0x14, kSubroutineType = 0x15, kTypedef = 0x16, kUnion = 0x17,
-    kInheritance = 0x1C, kTypeTableReference = 0x4080,
+    kArray = 0x01,
+    kClass = 0x02,
+    kEnumeration = 0x04,
+    kFormalParameter = 0x05,
+    kGlobalSubroutine = 0x06,
+    kGlobalVariable = 0x07,
+    kLexicalBlock = 0x0B,
+    kLocalVariable = 0x0C,
+    kMember = 0x0D,
+    kCompileUnit = 0x11,
+    kStructure = 0x13,
+    kSubroutine = 0x14,
+    kSubroutineType = 0x15,
+    kTypedef = 0x16,
+    kUnion = 0x17,
+    kInheritance = 0x1C,
+    kTypeTableReference = 0x4080,
 };
 
 // Fundamental types.
 enum Fundamental : uint16_t {
-    kChar = 0x01, kSignedChar = 0x02, kUnsignedChar = 0x03, kShort = 0x04, kUnsignedShort = 0x06,
-    kInteger = 0x07, kUnsignedInteger = 0x09, kLong = 0x0A, kUnsignedLong = 0x0C, kPointer = 0x0D,
-    kFloat = 0x0E, kDouble = 0x0F, kComplex = 0x11, kVoid = 0x14, kBoolean = 0x15,
+    kChar = 0x01,
+    kSignedChar = 0x02,
+    kUnsignedChar = 0x03,
+    kShort = 0x04,
+    kUnsignedShort = 0x06,
+    kInteger = 0x07,
+    kUnsignedInteger = 0x09,
+    kLong = 0x0A,
+    kUnsignedLong = 0x0C,
+    kPointer = 0x0D,
+    kFloat = 0x0E,
+    kDouble = 0x0F,
+    kComplex = 0x11,
+    kVoid = 0x14,
+    kBoolean = 0x15,
     kLongLong = 0x8008,
 };
 enum ModifierCode : uint8_t { kPointerTo = 0x01, kReferenceTo = 0x02, kConst = 0x03, kVolatile = 0x04 };
@@ -49,7 +73,7 @@ struct Entry {
     uint16_t tag;
     std::vector<Attribute> attributes;
     std::vector<Entry> children;
-    int id = -1;        // for references to it
+    int id = -1;   // for references to it
     bool sibling = true;
     uint32_t lengthOverride = 0;   // a length other than the real one
 };
@@ -304,8 +328,8 @@ private:
 
 inline void WriteBytes(const std::string& path, const ByteString& b)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // A copy of `base` whose DWARF 2 sections are replaced by the DWARF 1
@@ -317,8 +341,16 @@ inline std::string WriteProgram(const std::string& base, const std::string& to, 
     std::string debugFile = to + ".debug", lineFile = to + ".line";
     WriteBytes(debugFile, debug);
     WriteBytes(lineFile, line);
-    std::vector<std::string> argv{"mips-linux-gnu-objcopy", "--wildcard", "-R", ".debug_*", "-R", ".comment",
-                                  "--add-section", ".debug=" + debugFile, "--add-section", ".line=" + lineFile};
+    std::vector<std::string> argv{"mips-linux-gnu-objcopy",
+                                  "--wildcard",
+                                  "-R",
+                                  ".debug_*",
+                                  "-R",
+                                  ".comment",
+                                  "--add-section",
+                                  ".debug=" + debugFile,
+                                  "--add-section",
+                                  ".line=" + lineFile};
     for (const auto& [name, address] : symbols)
         argv.insert(argv.end(), {"--add-symbol", name + "=" + std::to_string(address) + ",global"});
     argv.insert(argv.end(), {base, to});
@@ -328,4 +360,4 @@ inline std::string WriteProgram(const std::string& base, const std::string& to, 
     return r.exitStatus == 0 ? to : "";
 }
 
-}  // namespace dwarf1
+}   // namespace dwarf1

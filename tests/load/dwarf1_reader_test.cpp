@@ -21,7 +21,7 @@ namespace {
 
 using namespace dwarf1;
 
-class Dwarf1ProgramTest : public DescribedSession {};
+class Dwarf1ProgramTest : public DescribedSession { };
 
 TEST_F(Dwarf1ProgramTest, AnswersAsItsDwarf2Original)
 {
@@ -52,8 +52,6 @@ protected:
         EXPECT_FALSE(file.empty());
         return Run("L " + file);
     }
-
-
 };
 
 struct TypeCase {
@@ -78,8 +76,7 @@ TEST_F(Dwarf1ConstructTest, TypesAreTheDescriptorsTheyDescribe)
         {"open", {UserType(kOpenArray)}, "zs(81)"},
         {"tone", {UserType(kTone)}, "{'tone' LOW=-3 HIGH=7}"},
         {"byteenum", {UserType(kByteEnum)}, "{'' BIG=200}"},
-        {"klass", {UserType(kKlass)},
-         "|8'klass'{^y4'base'{v:82@0}@0 b:82@0/3.0 c:80@4/3.27 count:82=static}"},
+        {"klass", {UserType(kKlass)}, "|8'klass'{^y4'base'{v:82@0}@0 b:82@0/3.0 c:80@4/3.27 count:82=static}"},
         {"table", {UserType(kTable)}, "x2(zs(y4'base'{v:82@0}))"},
         {"_under", {FundType(kDouble)}, "no symbol"},
         {"__under", {}, "89"},
@@ -87,15 +84,19 @@ TEST_F(Dwarf1ConstructTest, TypesAreTheDescriptorsTheyDescribe)
     std::vector<Entry> children = {
         {kArray, {Subscripts().Bounds(0, 2).Bounds(0, 3).ElementFund(kInteger).Done()}, {}, kMatrix},
         {kArray, {Subscripts().VariableHigh(BaseReg(29) + Const(8)).ElementFund(kShort).Done()}, {}, kOpenArray},
-        {kStructure, {Name("base"), ByteSize(4)}, {{kMember, {Name("v"), FundType(kInteger), Location(MemberAt(0))}, {}}},
+        {kStructure,
+         {Name("base"), ByteSize(4)},
+         {{kMember, {Name("v"), FundType(kInteger), Location(MemberAt(0))}, {}}},
          kBase},
-        {kClass, {Name("klass"), ByteSize(8)}, {
-            {kInheritance, {UserType(kBase), Location(MemberAt(0))}, {}},
-            {kInheritance, {UserType(kBase), Virtual(), Location(MemberAt(0))}, {}},
-            {kMember, {Name("b"), FundType(kInteger), ByteSize(4), BitOffset(29), BitSize(3), Location(MemberAt(0))}, {}},
-            {kMember, {Name("c"), FundType(kChar), ByteSize(1), BitOffset(2), BitSize(3), Location(MemberAt(4))}, {}},
-            {kGlobalVariable, {Name("count"), FundType(kInteger), MemberOf(kKlass)}, {}},
-            {kGlobalVariable, {Name("absent"), FundType(kInteger), MemberOf(kKlass)}, {}}}, kKlass},
+        {kClass,
+         {Name("klass"), ByteSize(8)},
+         {{kInheritance, {UserType(kBase), Location(MemberAt(0))}, {}},
+          {kInheritance, {UserType(kBase), Virtual(), Location(MemberAt(0))}, {}},
+          {kMember, {Name("b"), FundType(kInteger), ByteSize(4), BitOffset(29), BitSize(3), Location(MemberAt(0))}, {}},
+          {kMember, {Name("c"), FundType(kChar), ByteSize(1), BitOffset(2), BitSize(3), Location(MemberAt(4))}, {}},
+          {kGlobalVariable, {Name("count"), FundType(kInteger), MemberOf(kKlass)}, {}},
+          {kGlobalVariable, {Name("absent"), FundType(kInteger), MemberOf(kKlass)}, {}}},
+         kKlass},
         {kEnumeration, {Name("_tone"), ByteSize(2), ElementList({{-3, "_LOW"}, {7, "HIGH"}}, 2)}, {}, kTone},
         {kEnumeration, {ByteSize(1), ElementList({{200, "BIG"}}, 1)}, {}, kByteEnum},
         {kArray, {Subscripts().Bounds(0, 1).ElementModUser({kPointerTo}, kBase).Done()}, {}, kTable},
@@ -114,15 +115,16 @@ TEST_F(Dwarf1ConstructTest, TypesAreTheDescriptorsTheyDescribe)
         address += 4;
     }
     LineSection lines;
-    DebugSection debug({{kCompileUnit, {Name("types.c"), LowPc(kUnitLow), HighPc(kUnitLow + 0x100),
-                                        StmtList(lines.AddTable(kUnitLow, {{5, kUnitLow}}))}, children}});
+    DebugSection debug({{kCompileUnit,
+                         {Name("types.c"), LowPc(kUnitLow), HighPc(kUnitLow + 0x100),
+                          StmtList(lines.AddTable(kUnitLow, {{5, kUnitLow}}))},
+                         children}});
     std::string out = LoadDescribed(debug, lines, symbols);
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
     for (const TypeCase& c : cases)
         EXPECT_EQ(SymbolTypeText(c.symbol), c.expected) << c.symbol;
     EXPECT_EQ(TypeSizeBytes(GetSymbolRecord(FindSymbolByName("matrix", 2) - 1)->type), 48u);
 }
-
 
 Entry Function(const std::string& name, uint32_t low, uint32_t high, std::vector<Entry> children,
                std::vector<Attribute> more = {})
@@ -149,28 +151,34 @@ TEST_F(Dwarf1ConstructTest, UnitsFunctionsAndVariablesTakeTheirScopeRecords)
     for (const char* p : {"p1", "p2", "p3", "p4", "p5"})
         parameters.push_back({kFormalParameter, {Name(p), FundType(kInteger), Location({})}, {}});
     Entry five = Function("five", b, b + 0x40, parameters);
-    five.children.push_back({kLexicalBlock, {LowPc(b + 0x10), HighPc(b + 0x20)}, {
-        Local("blk", Frame(12)), {kLexicalBlock, {LowPc(b + 0x14), HighPc(b + 0x18)}, {Local("deep", Frame(16))}}}});
+    five.children.push_back(
+        {kLexicalBlock,
+         {LowPc(b + 0x10), HighPc(b + 0x20)},
+         {Local("blk", Frame(12)), {kLexicalBlock, {LowPc(b + 0x14), HighPc(b + 0x18)}, {Local("deep", Frame(16))}}}});
     LineSection lines;
     const uint32_t noLow = lines.AddTable(b + 0x300, {{3, b + 0x300}});
     const uint32_t kept = lines.AddTable(b, {{10, b}, {11, b + 0x10}});
     DebugSection debug({
-        {kCompileUnit, {Name("/a/nolines.c"), LowPc(b + 0x400), HighPc(b + 0x500)}, {
-            Function("lost", b + 0x400, b + 0x410, {Local("lostlocal", Frame(8)),
-                {kLexicalBlock, {LowPc(b + 0x404), HighPc(b + 0x408)}, {Local("lostinner", Frame(4))}}})}},
+        {kCompileUnit,
+         {Name("/a/nolines.c"), LowPc(b + 0x400), HighPc(b + 0x500)},
+         {Function("lost", b + 0x400, b + 0x410,
+                   {Local("lostlocal", Frame(8)),
+                    {kLexicalBlock, {LowPc(b + 0x404), HighPc(b + 0x408)}, {Local("lostinner", Frame(4))}}})}},
         {kCompileUnit, {Name("/a/nolow.c"), StmtList(noLow)}, {Function("outside", b + 0x300, b + 0x310, {})}},
         // An attribute the reader does not know after the statement list.
-        {kCompileUnit, {Name("C:\\src\\kept.c"), LowPc(b), HighPc(b + 0x200), StmtList(kept), Raw(0x01F2, Word(0))}, {
-            {kPaddingEntry, {}, {}},
-            Local("unitstatic", Addr(b + 0x1F0)),
-            five,
-            Function("widened", b + 0x40, b + 0x48, {},
-                     {Raw(kUserLow | 1, Word(b + 0x40)), Raw(kUserHigh | 1, Word(b + 0x60))}),
-            Function("away", 0x90000000, 0x90000010, {Local("awaylocal", Frame(4))}),
-            Local("afterwards", Addr(b + 0x1F4))}},
+        {kCompileUnit,
+         {Name("C:\\src\\kept.c"), LowPc(b), HighPc(b + 0x200), StmtList(kept), Raw(0x01F2, Word(0))},
+         {{kPaddingEntry, {}, {}},
+          Local("unitstatic", Addr(b + 0x1F0)),
+          five,
+          Function("widened", b + 0x40, b + 0x48, {},
+                   {Raw(kUserLow | 1, Word(b + 0x40)), Raw(kUserHigh | 1, Word(b + 0x60))}),
+          Function("away", 0x90000000, 0x90000010, {Local("awaylocal", Frame(4))}),
+          Local("afterwards", Addr(b + 0x1F4))}},
         {kTypedef, {Name("ends"), FundType(kInteger)}, {}},
-        {kCompileUnit, {Name("never.c"), LowPc(b + 0x600), HighPc(b + 0x700), StmtList(kept)}, {
-            Function("unread", b + 0x600, b + 0x610, {})}},
+        {kCompileUnit,
+         {Name("never.c"), LowPc(b + 0x600), HighPc(b + 0x700), StmtList(kept)},
+         {Function("unread", b + 0x600, b + 0x610, {})}},
     });
     std::string out = LoadDescribed(debug, lines);
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
@@ -181,7 +189,11 @@ TEST_F(Dwarf1ConstructTest, UnitsFunctionsAndVariablesTakeTheirScopeRecords)
         "3 unitstatic " + at(0x1F0) + " 0",
         "3 five " + at(0) + " 0",
         "2  " + at(0) + " 40",
-        "5 p1 4 0", "5 p2 5 0", "5 p3 6 0", "5 p4 7 0", "4 p5 0 0",
+        "5 p1 4 0",
+        "5 p2 5 0",
+        "5 p3 6 0",
+        "5 p4 7 0",
+        "4 p5 0 0",
         "2  " + at(0x10) + " 10",
         "4 blk C 0",
         "2  " + at(0x14) + " 4",
@@ -204,14 +216,15 @@ TEST_F(Dwarf1ConstructTest, LongLineTablesAreReadWhole)
     for (uint32_t i = 0; i < 1000; ++i)
         rows.push_back({100 + i, kUnitLow + 4 * i});
     LineSection lines;
-    DebugSection debug({{kCompileUnit, {Name("long.c"), LowPc(kUnitLow), HighPc(kUnitLow + 4000),
-                                        StmtList(lines.AddTable(kUnitLow, rows))}, {}}});
+    DebugSection debug(
+        {{kCompileUnit,
+          {Name("long.c"), LowPc(kUnitLow), HighPc(kUnitLow + 4000), StmtList(lines.AddTable(kUnitLow, rows))},
+          {}}});
     std::string out = LoadDescribed(debug, lines);
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
     for (uint32_t i : {0u, 408u, 409u, 818u, 999u})
         EXPECT_EQ(LineText(kUnitLow + 4 * i), "LONG.C:" + std::to_string(100 + i));
 }
-
 
 struct MalformedCase {
     const char* what;
@@ -240,8 +253,10 @@ TEST_F(Dwarf1ConstructTest, MalformedSectionsAreRefused)
         nine.Bounds(0, 1);
     std::vector<Entry> wideMembers;
     for (int i = 0; i < 140; ++i)
-        wideMembers.push_back({kMember, {Name(std::string(250, char('a' + i % 26)) + std::to_string(i)),
-                                         FundType(kInteger), Location(MemberAt(4 * i))}, {}});
+        wideMembers.push_back({kMember,
+                               {Name(std::string(250, char('a' + i % 26)) + std::to_string(i)), FundType(kInteger),
+                                Location(MemberAt(4 * i))},
+                               {}});
     LineSection shortTable;
     PutWord(shortTable.Bytes(), 4);
     PutWord(shortTable.Bytes(), kUnitLow);
@@ -259,13 +274,15 @@ TEST_F(Dwarf1ConstructTest, MalformedSectionsAreRefused)
         {"an unknown form", {{kTypedef, {Raw(0x00A9, {})}, {}}}},
         {"a block past its entry", {{kTypedef, {Raw(0x0023, Half(100))}, {}}}},
         {"a name without its end", {{kTypedef, {Raw(0x0038, {'a', 'b'})}, {}}}},
-        {"a nesting of 129 levels", {Function("f", kUnitLow, kUnitLow + 0x40,
-                                              {Nested(kLexicalBlock, 129, {LowPc(kUnitLow), HighPc(kUnitLow + 4)})})}},
+        {"a nesting of 129 levels",
+         {Function("f", kUnitLow, kUnitLow + 0x40,
+                   {Nested(kLexicalBlock, 129, {LowPc(kUnitLow), HighPc(kUnitLow + 4)})})}},
         {"nine dimensions", {{kArray, {nine.ElementFund(kInteger).Done()}, {}}}},
         {"an index type that is no integer", {{kArray, {Subscripts().Bounds(0, 3, kFloat).Done()}, {}}}},
         {"an unknown subscript format", {{kArray, {Subscripts().Item({0x05, 0, 7}).Done()}, {}}}},
         {"an enumerator of 3 bytes", {{kEnumeration, {ByteSize(3), ElementList({{1, "ONE"}}, 3)}, {}}}},
-        {"an enumerator without its name's end", {{kEnumeration, {Raw(0x00F4, Word(5) + ByteString{0, 0, 0, 1, 'X'})}, {}}}},
+        {"an enumerator without its name's end",
+         {{kEnumeration, {Raw(0x00F4, Word(5) + ByteString{0, 0, 0, 1, 'X'})}, {}}}},
         {"a type-table reference past the table", {{kTypeTableReference, {Raw(0x00FF, Half(0xFFFF))}, {}, -1, false}}},
         {"a modified type shorter than its base", {{kTypedef, {Block2(0x0063, {0x01})}, {}}}},
         {"structure members past the descriptor", {{kStructure, {Name("wide"), ByteSize(560)}, wideMembers}}},
@@ -277,8 +294,10 @@ TEST_F(Dwarf1ConstructTest, MalformedSectionsAreRefused)
     for (const MalformedCase& c : cases) {
         LineSection lines;
         uint32_t table = lines.AddTable(kUnitLow, {{1, kUnitLow}});
-        DebugSection debug({{kCompileUnit, {Name("bad.c"), LowPc(kUnitLow), HighPc(kUnitLow + 0x100),
-                                            StmtList(c.stmtList ? c.stmtList : table)}, c.children}});
+        DebugSection debug(
+            {{kCompileUnit,
+              {Name("bad.c"), LowPc(kUnitLow), HighPc(kUnitLow + 0x100), StmtList(c.stmtList ? c.stmtList : table)},
+              c.children}});
         ByteString bytes = debug.Bytes();
         Append(bytes, c.after);
         std::string out = LoadBytes(bytes, c.lines.empty() ? lines.Bytes() : c.lines);
@@ -288,7 +307,6 @@ TEST_F(Dwarf1ConstructTest, MalformedSectionsAreRefused)
     EXPECT_NE(Run("L " + TestProgram("O0")).find("Complete"), std::string::npos);
     EXPECT_NE(FindSymbolByName("main", 2), 0u);
 }
-
 
 // The tool chain that merges its units into a first one without range or
 // lines (-XCW): the later units' ranges join it, their lines go to their
@@ -313,9 +331,10 @@ TEST_F(Dwarf1MergingTest, LaterUnitsMergeIntoTheFirst)
     Entry floatParameter{kFormalParameter, {Name("d"), FundType(kDouble), Location(Atom(0x80, 2))}, {}};
     DebugSection debug({
         {kCompileUnit, {Name("first.c")}, {}},
-        {kCompileUnit, {Name("b.c"), LowPc(b), HighPc(b + 0x40), StmtList(tableB)}, {
-            Function("fb", b, b + 0x20, {floatParameter}),
-            Function("away", 0x90000000, 0x90000010, {Local("gone", Frame(4))})}},
+        {kCompileUnit,
+         {Name("b.c"), LowPc(b), HighPc(b + 0x40), StmtList(tableB)},
+         {Function("fb", b, b + 0x20, {floatParameter}),
+          Function("away", 0x90000000, 0x90000010, {Local("gone", Frame(4))})}},
         {kCompileUnit, {Name("c.c"), LowPc(b + 0x40), HighPc(b + 0x80), StmtList(tableC)}, {}},
     });
     std::string out = LoadDescribed(debug, lines);
@@ -329,4 +348,4 @@ TEST_F(Dwarf1MergingTest, LaterUnitsMergeIntoTheFirst)
     EXPECT_EQ(LineText(b + 0x40), "");
 }
 
-}  // namespace
+}   // namespace

@@ -42,8 +42,8 @@ protected:
         std::string error;
         image_ = oracle::ReadElfImage(file_, &error);
         std::vector<oracle::DwarfDie> dies;
-        EXPECT_TRUE(oracle::WalkDwarfInfo(Bytes(".debug_info"), Bytes(".debug_abbrev"), Bytes(".debug_str"),
-                                          &dies, &error))
+        EXPECT_TRUE(
+            oracle::WalkDwarfInfo(Bytes(".debug_info"), Bytes(".debug_abbrev"), Bytes(".debug_str"), &dies, &error))
             << error;
         return dies;
     }
@@ -178,16 +178,15 @@ TEST_P(FixtureDwarfTest, MembersAndBitFieldsAreWhereTheCompilerPutThem)
     for (const auto& [name, offset] : offsets)
         EXPECT_EQ(node[name].offset, offset) << name;
 
-    const std::map<std::string, uint32_t> sizes = {{"key", 4},  {"name", 7},   {"grid", 24}, {"next", 4},
-                                                   {"value", 4}, {"colour", 4}, {"flags", 4}, {"big", 8},
-                                                   {"opaque", 4}};
+    const std::map<std::string, uint32_t> sizes = {{"key", 4},   {"name", 7},  {"grid", 24},
+                                                   {"next", 4},  {"value", 4}, {"colour", 4},
+                                                   {"flags", 4}, {"big", 8},   {"opaque", 4}};
     for (const auto& [name, size] : sizes)
         EXPECT_EQ(TypeSizeBytes(node[name].type), size) << name;
 
     std::map<std::string, MemberInfo> flags = Members(node["flags"].type);
     const std::map<std::string, std::pair<uint32_t, uint32_t>> bits = {
-        {"mode", {0, 0x031D}}, {"level", {0, 0x0518}}, {"sign", {0, 0x0414}},
-        {"small", {0, 0x0212}}, {"wide", {2, 0}}};
+        {"mode", {0, 0x031D}}, {"level", {0, 0x0518}}, {"sign", {0, 0x0414}}, {"small", {0, 0x0212}}, {"wide", {2, 0}}};
     for (const auto& [name, place] : bits) {
         EXPECT_EQ(flags[name].offset, place.first) << name;
         EXPECT_EQ(flags[name].bitField, place.second) << name;
@@ -268,4 +267,4 @@ TEST_P(FixtureDwarfTest, LocationListsAndFrameBasesAreKeptWhole)
 
 INSTANTIATE_TEST_SUITE_P(Programs, FixtureDwarfTest, ::testing::Values("strict", "plain", "O0"));
 
-}  // namespace
+}   // namespace

@@ -18,16 +18,49 @@
 namespace ecoff {
 
 enum St : uint8_t {
-    stNil = 0, stGlobal = 1, stStatic = 2, stParam = 3, stLocal = 4, stProc = 6, stBlock = 7, stEnd = 8,
-    stMember = 9, stTypedef = 10, stFile = 11, stStaticProc = 14, stStruct = 26, stUnion = 27, stEnum = 28,
+    stNil = 0,
+    stGlobal = 1,
+    stStatic = 2,
+    stParam = 3,
+    stLocal = 4,
+    stProc = 6,
+    stBlock = 7,
+    stEnd = 8,
+    stMember = 9,
+    stTypedef = 10,
+    stFile = 11,
+    stStaticProc = 14,
+    stStruct = 26,
+    stUnion = 27,
+    stEnum = 28,
 };
 enum Sc : uint8_t {
-    scNil = 0, scText = 1, scData = 2, scBss = 3, scRegister = 4, scAbs = 5, scUndefined = 6, scBits = 8,
+    scNil = 0,
+    scText = 1,
+    scData = 2,
+    scBss = 3,
+    scRegister = 4,
+    scAbs = 5,
+    scUndefined = 6,
+    scBits = 8,
     scInfo = 11,
 };
 enum Bt : uint8_t {
-    btNil = 0, btAdr = 1, btChar = 2, btUChar = 3, btShort = 4, btUShort = 5, btInt = 6, btUInt = 7,
-    btLong = 8, btULong = 9, btFloat = 10, btDouble = 11, btStruct = 12, btUnion = 13, btEnum = 14,
+    btNil = 0,
+    btAdr = 1,
+    btChar = 2,
+    btUChar = 3,
+    btShort = 4,
+    btUShort = 5,
+    btInt = 6,
+    btUInt = 7,
+    btLong = 8,
+    btULong = 9,
+    btFloat = 10,
+    btDouble = 11,
+    btStruct = 12,
+    btUnion = 13,
+    btEnum = 14,
     btTypedef = 15,
 };
 enum Tq : uint8_t { tqNil = 0, tqPtr = 1, tqProc = 2, tqArray = 3, tqVol = 5, tqConst = 6 };
@@ -37,10 +70,10 @@ constexpr uint32_t kRfdEscape = 0xFFF;
 // A type as its auxiliary entries say it.
 struct Type {
     uint8_t bt = btNil;
-    std::vector<uint8_t> tq;              // tq0 first (innermost)
-    uint32_t rfd = 0, index = 0;          // btStruct to btTypedef: the defining file and symbol
+    std::vector<uint8_t> tq;                            // tq0 first (innermost)
+    uint32_t rfd = 0, index = 0;                        // btStruct to btTypedef: the defining file and symbol
     std::vector<std::pair<int32_t, uint32_t>> arrays;   // per tqArray: high bound, element width in bits
-    uint32_t bitWidth = 0;                // a bit field's width
+    uint32_t bitWidth = 0;                              // a bit field's width
 };
 inline Type Basic(uint8_t bt, std::vector<uint8_t> tq = {}) { return {bt, std::move(tq), 0, 0, {}, 0}; }
 inline Type Ref(uint8_t bt, uint32_t rfd, uint32_t index, std::vector<uint8_t> tq = {})
@@ -54,16 +87,21 @@ struct PackedLine {
 };
 
 struct Procedure {
-    uint32_t address;       // absolute
-    uint32_t symbol;        // its local symbol
+    uint32_t address;   // absolute
+    uint32_t symbol;    // its local symbol
     int32_t lnLow, lnHigh;
     std::vector<PackedLine> lines;   // in address order, each to the next
-    uint32_t end;           // the address after its code
+    uint32_t end;                    // the address after its code
 };
 
 class File {
 public:
-    File(std::string name, uint32_t adr) : name_(std::move(name)), adr_(adr) { Text(name_); }
+    File(std::string name, uint32_t adr)
+        : name_(std::move(name))
+        , adr_(adr)
+    {
+        Text(name_);
+    }
 
     // A local symbol: its index in the file.
     uint32_t Symbol(uint8_t st, uint8_t sc, const std::string& name, uint32_t value, uint32_t index = kIndexNil)
@@ -239,17 +277,37 @@ inline Written WithSymbolicInformation(const ByteString& container, const std::v
     };
     const uint32_t linesAt = put(lines), pdAt = put(pdrs), symAt = put(symbols), auxAt = put(aux);
     const uint32_t ssAt = put(strings), fdAt = put(fdrs), rfdAt = put(rfds);
-    const uint32_t ssExtAt = put(ByteString(container.begin() + extStringsAt,
-                                            container.begin() + extStringsAt + extStringsSize));
+    const uint32_t ssExtAt =
+        put(ByteString(container.begin() + extStringsAt, container.begin() + extStringsAt + extStringsSize));
     const uint32_t extNewAt = put(ByteString(container.begin() + extAt, container.begin() + extAt + 16 * extCount));
-    const uint32_t h[24] = {0x70090000, 0, static_cast<uint32_t>(lines.size()), linesAt, 0, 0,
-                            pdrBase, pdAt, symbolBase, symAt, 0, 0, auxBase, auxAt,
-                            static_cast<uint32_t>(strings.size()), ssAt, extStringsSize, ssExtAt,
-                            static_cast<uint32_t>(files.size()), fdAt, rfdBase, rfdAt, extCount, extNewAt};
+    const uint32_t h[24] = {0x70090000,
+                            0,
+                            static_cast<uint32_t>(lines.size()),
+                            linesAt,
+                            0,
+                            0,
+                            pdrBase,
+                            pdAt,
+                            symbolBase,
+                            symAt,
+                            0,
+                            0,
+                            auxBase,
+                            auxAt,
+                            static_cast<uint32_t>(strings.size()),
+                            ssAt,
+                            extStringsSize,
+                            ssExtAt,
+                            static_cast<uint32_t>(files.size()),
+                            fdAt,
+                            rfdBase,
+                            rfdAt,
+                            extCount,
+                            extNewAt};
     for (int i = 0; i < 24; ++i)
         SetBig(out, header + 4 * i, h[i]);
     SetBig(out, 8, header);
     return {out, header};
 }
 
-}  // namespace ecoff
+}   // namespace ecoff

@@ -107,25 +107,29 @@ inline File TypesFile(const dwarf1::ProgramFacts& facts)
     t.byte = f.Symbol(stTypedef, scInfo, "byte", 0, f.TypeAux(Basic(btUChar)));
     Type small = Ref(btTypedef, 0, t.byte);
     small.bitWidth = 2;
-    t.flags = Definition(f, stBlock, "flags", 4, {{"mode", Field(btUInt, 3), 0}, {"level", Field(btUInt, 5), 3},
-                                                {"sign", Field(btInt, 4), 8}, {"small", small, 12},
-                                                {"wide", Field(btUShort, 16), 16}});
-    t.word = Definition(f, stUnion, "word", 4, {{"i", Basic(btInt), 0}, {"f", Basic(btFloat), 0},
-                                              {"b", Array(Ref(btTypedef, 0, t.byte), {{3, 8}}), 0}});
-    t.colour = Definition(f, stEnum, "colour", 4, {{"DEEP", {}, static_cast<uint32_t>(-2)}, {"BLUE", {}, 6},
-                                                 {"GREEN", {}, 5}, {"RED", {}, 0}});
+    t.flags = Definition(f, stBlock, "flags", 4,
+                         {{"mode", Field(btUInt, 3), 0},
+                          {"level", Field(btUInt, 5), 3},
+                          {"sign", Field(btInt, 4), 8},
+                          {"small", small, 12},
+                          {"wide", Field(btUShort, 16), 16}});
+    t.word = Definition(
+        f, stUnion, "word", 4,
+        {{"i", Basic(btInt), 0}, {"f", Basic(btFloat), 0}, {"b", Array(Ref(btTypedef, 0, t.byte), {{3, 8}}), 0}});
+    t.colour = Definition(f, stEnum, "colour", 4,
+                          {{"DEEP", {}, static_cast<uint32_t>(-2)}, {"BLUE", {}, 6}, {"GREEN", {}, 5}, {"RED", {}, 0}});
     // node refers to itself: its index is the next symbol's.
     const uint32_t node = f.NextSymbol();
-    Definition(f, stStruct, "node", 72, {
-        {"key", Basic(btInt), 0},
-        {"name", Array(Basic(btChar), {{6, 8}}), 32},
-        {"grid", Array(Basic(btShort), {{3, 16}, {2, 64}}), 96},
-        {"next", Ref(btStruct, 0, node, {tqPtr}), 288},
-        {"value", Ref(btUnion, 0, t.word), 320},
-        {"colour", Ref(btEnum, 0, t.colour), 352},
-        {"flags", Ref(btStruct, 0, t.flags), 384},
-        {"big", Basic(btLong, {tqVol, tqConst}), 448},
-        {"opaque", Basic(btNil, {tqPtr}), 512}});
+    Definition(f, stStruct, "node", 72,
+               {{"key", Basic(btInt), 0},
+                {"name", Array(Basic(btChar), {{6, 8}}), 32},
+                {"grid", Array(Basic(btShort), {{3, 16}, {2, 64}}), 96},
+                {"next", Ref(btStruct, 0, node, {tqPtr}), 288},
+                {"value", Ref(btUnion, 0, t.word), 320},
+                {"colour", Ref(btEnum, 0, t.colour), 352},
+                {"flags", Ref(btStruct, 0, t.flags), 384},
+                {"big", Basic(btLong, {tqVol, tqConst}), 448},
+                {"opaque", Basic(btNil, {tqPtr}), 512}});
     t.nodeT = f.Symbol(stTypedef, scInfo, "node_t", 0, f.TypeAux(Ref(btStruct, 0, node)));
     auto global = [&](const std::string& name, const Type& type) {
         f.Symbol(stGlobal, scBss, name, facts.objects.at(name), f.TypeAux(type));
@@ -150,9 +154,10 @@ inline File ScopesFile(const dwarf1::ProgramFacts& facts)
     f.Symbol(stStatic, scBss, "hits", facts.objects.at("hits"), f.TypeAux(Basic(btInt)));
     f.Symbol(stGlobal, scBss, "total", facts.objects.at("total"), f.TypeAux(Basic(btInt)));
     AddProcedure(f, facts, "scopes.c", "square", false, {{stParam, "x", Basic(btInt), 0}});
-    AddProcedure(f, facts, "scopes.c", "depth", true,
-                 {{stParam, "n", Basic(btInt), 0}, {stStatic, "calls", Basic(btInt), 0}, {stLocal, "here", Basic(btInt), 0}},
-                 {{stLocal, "inner", Basic(btInt), 0}, {stLocal, "seen", Basic(btInt, {tqVol}), 0}});
+    AddProcedure(
+        f, facts, "scopes.c", "depth", true,
+        {{stParam, "n", Basic(btInt), 0}, {stStatic, "calls", Basic(btInt), 0}, {stLocal, "here", Basic(btInt), 0}},
+        {{stLocal, "inner", Basic(btInt), 0}, {stLocal, "seen", Basic(btInt, {tqVol}), 0}});
     AddProcedure(f, facts, "scopes.c", "main", true, {{stLocal, "result", Basic(btInt), 0}});
     f.Symbol(stEnd, scText, "scopes.c", 0, file);
     f.SetIndex(file, f.NextSymbol());
@@ -183,4 +188,4 @@ inline std::string DescribedProgram(const std::string& elf, const std::string& t
     return to;
 }
 
-}  // namespace ecoff
+}   // namespace ecoff

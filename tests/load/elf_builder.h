@@ -73,8 +73,7 @@ inline void WriteElf(const std::string& path, const std::vector<BuiltSection>& s
     Append(f, contents);
     Append(f, names);
     f.resize(f.size() + 40, 0);   // the null section
-    auto header = [&](uint32_t name, uint32_t type, uint32_t flags, uint32_t address, uint32_t offset,
-                      uint32_t size) {
+    auto header = [&](uint32_t name, uint32_t type, uint32_t flags, uint32_t address, uint32_t offset, uint32_t size) {
         for (uint32_t v : {name, type, flags, address, offset, size, 0u, 0u, 1u, 0u})
             PutWord(f, v);
     };
@@ -83,6 +82,6 @@ inline void WriteElf(const std::string& path, const std::vector<BuiltSection>& s
         header(nameAt[i], s.type, s.flags, s.address, offsetAt[i], static_cast<uint32_t>(s.bytes.size()));
     }
     header(shstrName, 3, 0, 0, namesAt, static_cast<uint32_t>(names.size()));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
-                                                static_cast<std::streamsize>(f.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
 }

@@ -23,8 +23,7 @@ std::map<std::string, uint32_t> StoredSymbols()
     return symbols;
 }
 
-class ElfReaderTest : public LoadSession,
-                      public ::testing::WithParamInterface<std::string> {};
+class ElfReaderTest : public LoadSession, public ::testing::WithParamInterface<std::string> { };
 
 // Every symbol the program defines globally, at its address, and nothing
 // else: no local or undefined symbol.
@@ -48,7 +47,7 @@ TEST_P(ElfReaderTest, ContentsAreWrittenAtTheirAddresses)
         for (uint32_t i = 0; i < 16; i += 4) {
             const char* b = bytes.data() + section.offset + i;
             uint32_t word = uint32_t(uint8_t(b[0])) << 24 | uint32_t(uint8_t(b[1])) << 16 |
-                            uint32_t(uint8_t(b[2])) << 8 | uint8_t(b[3]);
+                uint32_t(uint8_t(b[2])) << 8 | uint8_t(b[3]);
             EXPECT_EQ(ReadTargetWord(section.address + i), word) << name << " +" << i;
         }
     }
@@ -57,7 +56,7 @@ TEST_P(ElfReaderTest, ContentsAreWrittenAtTheirAddresses)
 
 INSTANTIATE_TEST_SUITE_P(Programs, ElfReaderTest, ::testing::Values("strict", "plain", "O0", "dry"));
 
-class MalformedFileTest : public LoadSession {};
+class MalformedFileTest : public LoadSession { };
 
 struct MalformedCase {
     const char* what;
@@ -72,31 +71,53 @@ TEST_F(MalformedFileTest, EachIsRefusedAsAnInvalidFormatAndTheStoreStaysUsable)
     auto info = [&](size_t at) { return Section(good, ".debug_info").offset + at; };
     const MalformedCase cases[] = {
         {"truncated header", [](const std::string&) { return std::map<size_t, std::vector<uint8_t>>{}; }, 30},
-        {"64-bit class", [](const std::string&) { return std::map<size_t, std::vector<uint8_t>>{{4, {2}}}; }, 0},
-        {"not MIPS", [](const std::string&) { return std::map<size_t, std::vector<uint8_t>>{{18, {0, 3}}}; }, 0},
-        {"little-endian file", [](const std::string&) { return std::map<size_t, std::vector<uint8_t>>{{5, {1}}}; }, 0},
+        {"64-bit class",
+         [](const std::string&) {
+             return std::map<size_t, std::vector<uint8_t>>{{4, {2}}};
+         },
+         0},
+        {"not MIPS",
+         [](const std::string&) {
+             return std::map<size_t, std::vector<uint8_t>>{{18, {0, 3}}};
+         },
+         0},
+        {"little-endian file",
+         [](const std::string&) {
+             return std::map<size_t, std::vector<uint8_t>>{{5, {1}}};
+         },
+         0},
         {"debug section past the end",
          [&](const std::string& f) {
              return std::map<size_t, std::vector<uint8_t>>{{SectionHeaderField(f, ".debug_info", 16), {0x7F, 0, 0, 0}}};
          },
          0},
         {"unit longer than its section",
-         [&](const std::string&) { return std::map<size_t, std::vector<uint8_t>>{{info(0), {0, 0, 0x7F, 0}}}; }, 0},
+         [&](const std::string&) {
+             return std::map<size_t, std::vector<uint8_t>>{{info(0), {0, 0, 0x7F, 0}}};
+         },
+         0},
         {"unit that ends inside a DIE",
-         [&](const std::string&) { return std::map<size_t, std::vector<uint8_t>>{{info(0), {0, 0, 0, 14}}}; }, 0},
+         [&](const std::string&) {
+             return std::map<size_t, std::vector<uint8_t>>{{info(0), {0, 0, 0, 14}}};
+         },
+         0},
         {"huge abbreviation code",
          [&](const std::string&) {
              return std::map<size_t, std::vector<uint8_t>>{{info(11), {0xFF, 0xFF, 0xFF, 0xFF, 0x07}}};
          },
          0},
         {"DWARF version 5",
-         [&](const std::string&) { return std::map<size_t, std::vector<uint8_t>>{{info(4), {0, 5}}}; }, 0},
+         [&](const std::string&) {
+             return std::map<size_t, std::vector<uint8_t>>{{info(4), {0, 5}}};
+         },
+         0},
     };
     for (const MalformedCase& c : cases) {
         std::string bad = Patched(good, "malformed.elf", c.patches(good), c.cut);
         std::string out = Run("L " + bad);
         EXPECT_NE(out.find(Message(44)), std::string::npos) << c.what << "\n" << out;
-        if (SymbolCount()) ADD_FAILURE() << c.what << out;
+        if (SymbolCount())
+            ADD_FAILURE() << c.what << out;
         EXPECT_EQ(SymbolCount(), 0u) << c.what;
         Run("L " + good);
         EXPECT_EQ(StoredSymbols(), DefinedGlobals(good)) << "after " << c.what;
@@ -128,4 +149,4 @@ TEST_F(MalformedFileTest, SymbolTableAfterTheDebugInformationAddsNoDuplicates)
     EXPECT_EQ(StoredSymbols(), expected);
 }
 
-}  // namespace
+}   // namespace

@@ -131,12 +131,11 @@ struct InstructionStepCase {
     const char* into;       // where the step ends: the callee, or null for after the call
     bool branchAndLink;     // the call rewritten as bal to the same callee first
 };
-constexpr uint32_t kJal = mips::Jal(0x80000030);   // jal leaf
-constexpr uint32_t kJalr = mips::Jalr(31, 0);      // jalr through any register
+constexpr uint32_t kJal = mips::Jal(0x80000030);                // jal leaf
+constexpr uint32_t kJalr = mips::Jalr(31, 0);                   // jalr through any register
 constexpr uint32_t kWord = 0xFFFFFFFF, kAnyRs = ~(31u << 21);   // masks: the whole word, all but rs
 
-class InstructionStepTest : public ExecCommandsTest,
-                            public ::testing::WithParamInterface<InstructionStepCase> {};
+class InstructionStepTest : public ExecCommandsTest, public ::testing::WithParamInterface<InstructionStepCase> { };
 
 TEST_P(InstructionStepTest, GoesIntoOrOverTheCall)
 {
@@ -163,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, InstructionStepTest,
 // P over the recursive call, by instruction and by source line (the call
 // starts its line). fact's closing line is no statement at -O1: the line
 // step goes on, as gdb's next does, to the line of main after the call.
-class StepOverRecursionTest : public ExecCommandsTest, public ::testing::WithParamInterface<bool> {};
+class StepOverRecursionTest : public ExecCommandsTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(StepOverRecursionTest, StopsOnlyBackAtTheCallersLevel)
 {
@@ -194,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, StepOverRecursionTest, ::testing::Values(fals
 
 // T and P by source line from a line that calls fact: into its first line,
 // or over it to main's next line.
-class LineStepTest : public ExecCommandsTest, public ::testing::WithParamInterface<const char*> {};
+class LineStepTest : public ExecCommandsTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(LineStepTest, GoesIntoOrOverTheCallOfTheLine)
 {
@@ -357,7 +356,7 @@ TEST_F(ExecCommandsTest, GoUntilReturnNeedsAToolchainThatCanBeUnwound)
 // Without a system-call entry (the sample has none) a plain G runs free:
 // the prompt comes back at once, and the key wait that sees the stop
 // reports it.
-class FreeGoTest : public ExecSession {};
+class FreeGoTest : public ExecSession { };
 
 TEST_F(FreeGoTest, ReturnsToThePromptAndRefusesRunCommandsUntilTheStopIsSeen)
 {
@@ -376,4 +375,4 @@ TEST_F(FreeGoTest, ReturnsToThePromptAndRefusesRunCommandsUntilTheStopIsSeen)
     EXPECT_NE(UiDouble::CommandAreaText().find("PC:" + Hex(Pc())), std::string::npos) << "the stop's report";
 }
 
-}  // namespace
+}   // namespace

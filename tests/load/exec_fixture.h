@@ -20,8 +20,8 @@
 
 class ExecSession : public LoadSession {
 protected:
-    static constexpr uint16_t kKeyF3 = 0x64;   // source and disassembly, at the PC
-    static constexpr uint16_t kKeyHome = 0x3E;  // the code cursor mode
+    static constexpr uint16_t kKeyF3 = 0x64;     // source and disassembly, at the PC
+    static constexpr uint16_t kKeyHome = 0x3E;   // the code cursor mode
     static constexpr int kRegisterSp = 29, kRegisterV0 = 2, kRegisterA0 = 4, kRegisterRa = 31;
 
     // The code cursor mode is the engine's: it outlives a test.

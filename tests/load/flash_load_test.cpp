@@ -28,4 +28,4 @@ TEST_F(LoadSession, AProgramInTheFlashAreaIsProgrammedWhenTheLoadEnds)
     EXPECT_EQ(AnyDirtyFlashSector(), 0);
 }
 
-}  // namespace
+}   // namespace

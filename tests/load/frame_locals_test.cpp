@@ -16,8 +16,8 @@ protected:
     static uint32_t Evaluate(const char* expression)
     {
         ValueRecord v;
-        EXPECT_EQ(EvalCExpression(&v, GetTargetPc(), expression, false), 0) << expression << std::hex << " at "
-                                                                          << GetTargetPc();
+        EXPECT_EQ(EvalCExpression(&v, GetTargetPc(), expression, false), 0)
+            << expression << std::hex << " at " << GetTargetPc();
         EngineErrorWord = 0;
         return v.value;
     }
@@ -43,9 +43,10 @@ TEST_F(FrameLocals, AtEveryInstructionOfTheFunction)
     Step();   // at the entry only the parameters are seen
     // The values each line starts with; from return x + y to the return
     // they stay.
-    const std::map<uint32_t, std::pair<uint32_t, uint32_t>> lines = {
-        {LineAddress("int y = x + 1;"), {10, 0}}, {LineAddress("x = x + y;"), {10, 11}}, {LineAddress("y = x * 3;"), {21, 11}},
-        {LineAddress("return x + y;"), {21, 63}}};
+    const std::map<uint32_t, std::pair<uint32_t, uint32_t>> lines = {{LineAddress("int y = x + 1;"), {10, 0}},
+                                                                     {LineAddress("x = x + y;"), {10, 11}},
+                                                                     {LineAddress("y = x * 3;"), {21, 11}},
+                                                                     {LineAddress("return x + y;"), {21, 63}}};
     const uint32_t last = LineAddress("return x + y;");
     int checked = 0;
     for (int steps = 0; GetTargetPc() != returnAddress && steps < 200 && !HasFailure(); ++steps) {
@@ -66,4 +67,4 @@ TEST_F(FrameLocals, AtEveryInstructionOfTheFunction)
     EXPECT_GT(checked, 6) << "the lines and the epilogue were looked at";
 }
 
-}  // namespace
+}   // namespace

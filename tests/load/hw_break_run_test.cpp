@@ -79,4 +79,4 @@ TEST_F(HwBreakRunTest, AFullLoadClearsTheChannels)
     EXPECT_NE(Run("BH").find("IBP1 Disable"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

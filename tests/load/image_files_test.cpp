@@ -117,10 +117,7 @@ protected:
         return bytes;
     }
 
-    void FillRam(uint32_t length)
-    {
-        Run("F 80000000," + Hex(kRam + length - 1) + ",A5");
-    }
+    void FillRam(uint32_t length) { Run("F 80000000," + Hex(kRam + length - 1) + ",A5"); }
 
     static std::string Complete(uint32_t start, uint32_t end)
     {
@@ -350,4 +347,4 @@ TEST_F(ImageFileTest, RecordsIntoTheFlashAreaAreProgrammedWhenRdEnds)
     EXPECT_EQ(AnyDirtyFlashSector(), 0);
 }
 
-}  // namespace
+}   // namespace

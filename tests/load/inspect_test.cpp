@@ -124,4 +124,4 @@ TEST_F(Inspect, ChildExpressions)
     EXPECT_STREQ(out, "(*p)[0]");
 }
 
-}  // namespace
+}   // namespace

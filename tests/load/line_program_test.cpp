@@ -118,9 +118,9 @@ TEST_F(LineProgramTest, SourceInfoGivesTheLinesOfEachFile)
         PutHalf(line, 0xFFFF);
         PutWord(line, offset);
     }
-    std::string file = Built("srcinfo.elf", {{".line", 1, 0, 0, line},
-                                             {".debug_srcinfo", 1, 0, 0, info},
-                                             {".debug_sfnames", 1, 0, 0, names}});
+    std::string file =
+        Built("srcinfo.elf",
+              {{".line", 1, 0, 0, line}, {".debug_srcinfo", 1, 0, 0, info}, {".debug_sfnames", 1, 0, 0, names}});
     std::string out = Run("L " + file);
     EXPECT_NE(out.find("Complete"), std::string::npos) << out;
     EXPECT_EQ(LineAt(kText), "ONE.C:5");
@@ -129,4 +129,4 @@ TEST_F(LineProgramTest, SourceInfoGivesTheLinesOfEachFile)
     EXPECT_EQ(LineAt(kText + 12), "");
 }
 
-}  // namespace
+}   // namespace

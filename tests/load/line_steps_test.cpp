@@ -22,13 +22,13 @@ std::string StepsProgram(const std::string& variant)
 
 struct LineStepCase {
     const char* variant;
-    const char* from;                 // the function whose first instruction the steps start at
-    std::vector<uint32_t> stops;      // the lines of steps.c gdb showed at each stop of next
+    const char* from;              // the function whose first instruction the steps start at
+    std::vector<uint32_t> stops;   // the lines of steps.c gdb showed at each stop of next
 };
 
 void PrintTo(const LineStepCase& c, std::ostream* os) { *os << c.variant << " from " << c.from; }
 
-class LineStepsTest : public ExecSession, public ::testing::WithParamInterface<LineStepCase> {};
+class LineStepsTest : public ExecSession, public ::testing::WithParamInterface<LineStepCase> { };
 
 TEST_P(LineStepsTest, StopWhereGdbsNextStops)
 {
@@ -42,18 +42,18 @@ TEST_P(LineStepsTest, StopWhereGdbsNextStops)
     EXPECT_EQ(stops, c.stops);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, LineStepsTest,
-    ::testing::Values(
-        // Every loop's test is a line of its own, at its start: the bottom
-        // test of a while loop and the back edge of one-line loops stop
-        // once a round, not again at their own line.
-        LineStepCase{"O0", "main", {20, 22, 23, 22, 23, 22, 23, 22, 24, 25, 26, 24, 25, 26, 24, 25, 26, 24,
-                                    29, 30, 29, 30, 29, 30, 29, 30, 31, 32, 34, 35, 39, 40, 41, 44, 45}},
-        // Over the recursive call, and out into the caller's next line.
-        LineStepCase{"O0", "fact", {13, 15, 16, 40, 41, 44, 45}},
-        // Only statement rows stop: the scheduled code between them is passed.
-        LineStepCase{"O2", "main", {26, 30, 32, 34, 35, 39, 40, 41}}));
+INSTANTIATE_TEST_SUITE_P(Programs, LineStepsTest,
+                         ::testing::Values(
+                             // Every loop's test is a line of its own, at its start: the bottom
+                             // test of a while loop and the back edge of one-line loops stop
+                             // once a round, not again at their own line.
+                             LineStepCase{"O0", "main", {20, 22, 23, 22, 23, 22, 23, 22, 24, 25, 26, 24,
+                                                         25, 26, 24, 25, 26, 24, 29, 30, 29, 30, 29, 30,
+                                                         29, 30, 31, 32, 34, 35, 39, 40, 41, 44, 45}},
+                             // Over the recursive call, and out into the caller's next line.
+                             LineStepCase{"O0", "fact", {13, 15, 16, 40, 41, 44, 45}},
+                             // Only statement rows stop: the scheduled code between them is passed.
+                             LineStepCase{"O2", "main", {26, 30, 32, 34, 35, 39, 40, 41}}));
 
 // The out-of-line copy of scale is never called: the go breaks in the
 // copies inlined into main, at the line's first statement there.
@@ -91,4 +91,4 @@ TEST_F(InlinedLineTest, RunToTheCursorsLineBreaksWhereverItStarts)
     EXPECT_EQ(LineStartingAt(Pc()), 10u);
 }
 
-}  // namespace
+}   // namespace

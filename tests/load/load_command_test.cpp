@@ -192,8 +192,7 @@ TEST_F(LoadCommandTest, DescriptorLargerThanItsScratchIsABadFormat)
 {
     for (const char* program : {"wide-struct", "wide-enum"}) {
         std::string out = Run("L " + TestProgram(program));
-        EXPECT_NE(out.find(Message(kMessageLoadErrorBase + kLoadBadFormat)), std::string::npos)
-            << program << out;
+        EXPECT_NE(out.find(Message(kMessageLoadErrorBase + kLoadBadFormat)), std::string::npos) << program << out;
     }
 }
 
@@ -257,4 +256,4 @@ TEST_F(LoadCommandTest, EscDuringAConsoleLoadCancelsIt)
     EXPECT_TRUE(Notices.empty());
 }
 
-}  // namespace
+}   // namespace

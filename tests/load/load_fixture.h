@@ -23,7 +23,7 @@ class LoadSession : public EngineSession {
 protected:
     void SetUp() override
     {
-        ProgramFileName[0] = 0;   // as after a start without a program
+        ProgramFileName[0] = 0;        // as after a start without a program
         CodePositionStack.count = 0;   // no code positions saved by an earlier test
         ui_.Start("-XG");
         Run("BC *");   // the table outlives a session: none from an earlier test
@@ -110,7 +110,7 @@ protected:
         const std::vector<char> b = Bytes(file);
         auto word = [&](size_t at) {
             return uint32_t(uint8_t(b.at(at))) << 24 | uint32_t(uint8_t(b.at(at + 1))) << 16 |
-                   uint32_t(uint8_t(b.at(at + 2))) << 8 | uint8_t(b.at(at + 3));
+                uint32_t(uint8_t(b.at(at + 2))) << 8 | uint8_t(b.at(at + 3));
         };
         return word(32) + 40 * Section(file, name).index + field;
     }
@@ -121,8 +121,7 @@ protected:
         for (const std::string& line : Tool("readelf", {"-sW", file})) {
             std::istringstream in(line);
             std::string index, value, size, type, bind, visibility, section, symbol;
-            if ((in >> index >> value >> size >> type >> bind >> visibility >> section >> symbol) &&
-                symbol == name)
+            if ((in >> index >> value >> size >> type >> bind >> visibility >> section >> symbol) && symbol == name)
                 return Section(file, ".symtab").offset + 16 * std::stoul(index);
         }
         ADD_FAILURE() << name << " not in the symbol table of " << file;
@@ -136,8 +135,7 @@ protected:
         for (const std::string& line : Tool("nm", {file})) {
             std::istringstream in(line);
             std::string address, type, name;
-            if ((in >> address >> type >> name) && std::isupper(static_cast<unsigned char>(type[0])) &&
-                type != "U")
+            if ((in >> address >> type >> name) && std::isupper(static_cast<unsigned char>(type[0])) && type != "U")
                 symbols[name] = static_cast<uint32_t>(std::stoull(address, nullptr, 16));
         }
         return symbols;

@@ -56,4 +56,4 @@ TEST_F(ModuleListCapTest, MoreModulesThanTheListHoldsOffersTheFirstSorted)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -20,15 +20,9 @@
 
 namespace {
 
-std::string PluginDirectory(const char* variant)
-{
-    return std::string(VELDRIN_TEST_PLUGIN_DIR) + "/" + variant;
-}
+std::string PluginDirectory(const char* variant) { return std::string(VELDRIN_TEST_PLUGIN_DIR) + "/" + variant; }
 
-std::string PluginPath(const char* variant)
-{
-    return PluginDirectory(variant) + "/" + kPluginFileName;
-}
+std::string PluginPath(const char* variant) { return PluginDirectory(variant) + "/" + kPluginFileName; }
 
 bool LibraryLoaded(const char* variant)
 {
@@ -46,10 +40,7 @@ bool StubsInPlace()
 
 // The interface's timer message: the engine runs until it waits again.
 UiDouble* TimerUi = nullptr;
-void ResumeAsTheTimerDoes()
-{
-    TimerUi->RunUntilKeyWait();
-}
+void ResumeAsTheTimerDoes() { TimerUi->RunUntilKeyWait(); }
 
 class PluginBridgeTest : public ExecSession {
 protected:
@@ -208,12 +199,14 @@ TEST_F(PluginBridgeTest, RegistersByNumber)
 TEST_F(PluginBridgeTest, SymbolsAddressesAndSourcePositions)
 {
     Load(TestProgram("console"));
-    const std::string longName = "long_name_" + [] {
-        std::string digits;
-        for (int i = 0; i < 50; ++i)
-            digits += "0123456789";
-        return digits;
-    }() + "ab";
+    const std::string longName = "long_name_" +
+        [] {
+            std::string digits;
+            for (int i = 0; i < 50; ++i)
+                digits += "0123456789";
+            return digits;
+        }() +
+        "ab";
 
     c_.text = "main";
     EXPECT_EQ(Call(7), RUVARU_DONE);
@@ -384,4 +377,4 @@ TEST(PluginLoadTest, PluginWithoutAllFourExportsOrRefusingInitIsNotUsed)
     EXPECT_EQ(UnloadPlugin(), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -52,8 +52,10 @@ TEST_F(PrintValues, EveryTypeInItsText)
         {"? numbers", "(int [3])  {1,2,3}"},
         {"? string", "(char *) *" + Hex8(ReadTargetWord(Address("string"))) + " \"abc\""},
         {"? pointer", "(int *) *" + Hex8(Address("numbers") + 4)},
-        {"? first", "(struct record)  {key=a,name= \"x\\0\\0\\0\\0\\0\\0\\0\",at= {x=fffd,y=4},grid= { {0,0,0}, "
-                    "{0,0,c}},next=*" + Hex8(Address("second")) + ",colour=BLUE}"},
+        {"? first",
+         "(struct record)  {key=a,name= \"x\\0\\0\\0\\0\\0\\0\\0\",at= {x=fffd,y=4},grid= { {0,0,0}, "
+         "{0,0,c}},next=*" +
+             Hex8(Address("second")) + ",colour=BLUE}"},
         {"? word", "(union word)  {i=1020304,b= \"\\x01\\x02\\x03\\x04\"}"},
         {"? bits", "(struct flags)  {mode=5,level=11,sign=fffffffd,small=2,wide=beef}"},
         {"? bits.level", "(uint ) 17 (0x11)"},
@@ -188,4 +190,4 @@ TEST_F(PrintValues, LongListingsArePaged)
     EXPECT_GT(lines(TextSince(mark)), lines(page));
 }
 
-}  // namespace
+}   // namespace

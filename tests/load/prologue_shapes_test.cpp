@@ -41,7 +41,7 @@ struct ShapeCase {
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-class PrologueShapes : public LoadSession, public ::testing::WithParamInterface<ShapeCase> {};
+class PrologueShapes : public LoadSession, public ::testing::WithParamInterface<ShapeCase> { };
 
 TEST_P(PrologueShapes, UnwindsToTheCaller)
 {
@@ -69,22 +69,46 @@ TEST_P(PrologueShapes, UnwindsToTheCaller)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PrologueShapes,
-    ::testing::Values(
-        ShapeCase{"RaSavedAfterAnotherRegister", {kAddiuSp, kSwS0, kSwRa, kNop, kNop}, 12,
-                  {0, 0, 0, 0, 0, 0, 0, kCaller + 12}, kOutside, kCaller + 12, kSp + 32},
-        ShapeCase{"BeforeTheRaSave", {kAddiuSp, kSwS0, kSwRa, kNop, kNop}, 8,
-                  {0, 0, 0, 0, 0, 0, 0, 0xDEAD0000}, kCaller + 12, kCaller + 12, kSp + 32},
-        ShapeCase{"DoublewordSaves", {kDaddiuSp, kSdRa, kNop, kNop}, 8,
-                  {0, 0, 0, 0, 0, 0, 0xFFFFFFFF, kCaller + 12}, kOutside, kCaller + 12, kSp + 32},
-        // r31 points outside the code: the first stack word that follows a
-        // call is taken, not any word that lies in the code.
-        ShapeCase{"ReturnAddressFromTheStack", {kNop, kNop, kJrRa, kNop}, 4,
-                  {kBase + 0x20, kCaller + 12}, kOutside, kCaller + 12, 0},
-        // A bal is a call too: the word after its delay slot is a return.
-        ShapeCase{"ReturnAddressAfterABal", {kNop, kNop, kJrRa, kNop}, 4,
-                  {kBase + 0x20, kCaller + 12}, kOutside, kCaller + 12, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, PrologueShapes,
+                         ::testing::Values(ShapeCase{"RaSavedAfterAnotherRegister",
+                                                     {kAddiuSp, kSwS0, kSwRa, kNop, kNop},
+                                                     12,
+                                                     {0, 0, 0, 0, 0, 0, 0, kCaller + 12},
+                                                     kOutside,
+                                                     kCaller + 12,
+                                                     kSp + 32},
+                                           ShapeCase{"BeforeTheRaSave",
+                                                     {kAddiuSp, kSwS0, kSwRa, kNop, kNop},
+                                                     8,
+                                                     {0, 0, 0, 0, 0, 0, 0, 0xDEAD0000},
+                                                     kCaller + 12,
+                                                     kCaller + 12,
+                                                     kSp + 32},
+                                           ShapeCase{"DoublewordSaves",
+                                                     {kDaddiuSp, kSdRa, kNop, kNop},
+                                                     8,
+                                                     {0, 0, 0, 0, 0, 0, 0xFFFFFFFF, kCaller + 12},
+                                                     kOutside,
+                                                     kCaller + 12,
+                                                     kSp + 32},
+                                           // r31 points outside the code: the first stack word that follows a
+                                           // call is taken, not any word that lies in the code.
+                                           ShapeCase{"ReturnAddressFromTheStack",
+                                                     {kNop, kNop, kJrRa, kNop},
+                                                     4,
+                                                     {kBase + 0x20, kCaller + 12},
+                                                     kOutside,
+                                                     kCaller + 12,
+                                                     0},
+                                           // A bal is a call too: the word after its delay slot is a return.
+                                           ShapeCase{"ReturnAddressAfterABal",
+                                                     {kNop, kNop, kJrRa, kNop},
+                                                     4,
+                                                     {kBase + 0x20, kCaller + 12},
+                                                     kOutside,
+                                                     kCaller + 12,
+                                                     0,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}   // namespace

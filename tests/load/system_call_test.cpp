@@ -100,20 +100,15 @@ TEST_F(SystemCallTest, ProgramPrintsTakesAKeyAndUsesHostFilesWhileGoWaits)
     };
     // Handles are the table's indices; every refusal is -1.
     const Expected answers[] = {
-        {ANSWER_FIRST_GETC, 0},         {ANSWER_KEY, 'q'},
-        {ANSWER_CREAT, 0},              {ANSWER_WRITE, FILE_BYTES},
-        {ANSWER_CLOSE, 1},              {ANSWER_OPEN_READ, 0},
-        {ANSWER_SEEK_END, FILE_BYTES},  {ANSWER_SEEK_START, 0},
-        {ANSWER_READ, FILE_BYTES},      {ANSWER_READ_SAME, 1},
-        {ANSWER_OPEN_TRUNCATE, 0},      {ANSWER_WRITE_SHORT, 5},
-        {ANSWER_OPEN_EXCLUSIVE, -1},    {ANSWER_OPEN_APPEND, 0},
-        {ANSWER_WRITE_TAIL, 5},         {ANSWER_CLOSE_NEVER_GIVEN, -1},
-        {ANSWER_CLOSE_TWICE, -1},       {ANSWER_READ_CLOSED, -1},
-        {ANSWER_WRITE_FAR, -1},         {ANSWER_SEEK_NEGATIVE, -1},
-        {ANSWER_CLOSE_PAST_TABLE, -1},  {ANSWER_LONGEST_NAME, 0},
-        {ANSWER_NAME_TOO_LONG, -1},     {ANSWER_OPEN_MISSING, -1},
-        {ANSWER_TABLE_FULL, -1},        {ANSWER_CLOSE_ALL, 0},
-        {ANSWER_AFTER_CLOSE_ALL, 0},
+        {ANSWER_FIRST_GETC, 0},         {ANSWER_KEY, 'q'},          {ANSWER_CREAT, 0},
+        {ANSWER_WRITE, FILE_BYTES},     {ANSWER_CLOSE, 1},          {ANSWER_OPEN_READ, 0},
+        {ANSWER_SEEK_END, FILE_BYTES},  {ANSWER_SEEK_START, 0},     {ANSWER_READ, FILE_BYTES},
+        {ANSWER_READ_SAME, 1},          {ANSWER_OPEN_TRUNCATE, 0},  {ANSWER_WRITE_SHORT, 5},
+        {ANSWER_OPEN_EXCLUSIVE, -1},    {ANSWER_OPEN_APPEND, 0},    {ANSWER_WRITE_TAIL, 5},
+        {ANSWER_CLOSE_NEVER_GIVEN, -1}, {ANSWER_CLOSE_TWICE, -1},   {ANSWER_READ_CLOSED, -1},
+        {ANSWER_WRITE_FAR, -1},         {ANSWER_SEEK_NEGATIVE, -1}, {ANSWER_CLOSE_PAST_TABLE, -1},
+        {ANSWER_LONGEST_NAME, 0},       {ANSWER_NAME_TOO_LONG, -1}, {ANSWER_OPEN_MISSING, -1},
+        {ANSWER_TABLE_FULL, -1},        {ANSWER_CLOSE_ALL, 0},      {ANSWER_AFTER_CLOSE_ALL, 0},
     };
     for (const Expected& e : answers)
         EXPECT_EQ(Answer(e.slot), e.value) << "answer " << e.slot;
@@ -135,8 +130,9 @@ TEST_F(SystemCallTest, BreakpointAtTheEntryStopsThereWithTheCallServedOnce)
     EXPECT_EQ(Pc(), Entry());
     EXPECT_EQ(Reg(1), kSystemCallCode + CALL_PUTS);
     EXPECT_EQ(Count(TextSince(mark), "press a key"), 1) << "served at the stop";
-    EXPECT_EQ(Notices, (std::vector<uint16_t>{kPluginTargetStarted, kPluginTargetStopped, kPluginTargetStarted,
-                                              kPluginTargetStopped}));
+    EXPECT_EQ(Notices,
+              (std::vector<uint16_t>{kPluginTargetStarted, kPluginTargetStopped, kPluginTargetStarted,
+                                     kPluginTargetStopped}));
 
     Run("BC *");
     Start("G");
@@ -206,4 +202,4 @@ TEST_F(SystemCallTest, InitClosesTheTargetsFilesAndClearsTheEntry)
     EXPECT_EQ(FileText(CONSOLE_FILE), "c");
 }
 
-}  // namespace
+}   // namespace

@@ -177,8 +177,7 @@ TEST_F(TraceViewerTest, TdShowsAFrameAsUxDoesWithItsLabelAndSourceLine)
     EXPECT_EQ(label[2].rfind(numbered, 0), 0u) << label[2];
     char word[16];
     std::snprintf(word, sizeof word, " %08X ", ReadTargetWord(leaf));
-    EXPECT_NE(Squeezed(label[2]).find(word + Squeezed(ux)), std::string::npos)
-        << label[2] << "\n" << ux;
+    EXPECT_NE(Squeezed(label[2]).find(word + Squeezed(ux)), std::string::npos) << label[2] << "\n" << ux;
 }
 
 TEST_F(TraceViewerTest, EmptyTraceAndUnknownKeysAreRefused)
@@ -276,4 +275,4 @@ TEST_F(TraceViewerTest, FullTraceMemoryPagesAcrossCacheFillsBothWays)
     Run("Q");
 }
 
-}  // namespace
+}   // namespace

@@ -118,14 +118,14 @@ TEST_F(UnassembleAssembleTest, AWritesInstructionsLabelsSymbolsAndDataLists)
     const std::string out = RunAll({
         "addiu sp,sp,-20   ; make room",
         "here:",
-        "span = here * 2",          // '*' inside a line is no comment
+        "span = here * 2",   // '*' inside a line is no comment
         "* a whole-line comment",
         "DD 11,22,33",
-        "sll v0,v1,20",             // refused: shift 32
-        "addiu r2,r2,10000",        // refused: out of the signed range
-        "beq r1,r2," + Hex(at + 2), // refused: not a whole word
+        "sll v0,v1,20",               // refused: shift 32
+        "addiu r2,r2,10000",          // refused: out of the signed range
+        "beq r1,r2," + Hex(at + 2),   // refused: not a whole word
         "bogus r1",
-        "sll v0,v1,1f",             // after the list, not one word further
+        "sll v0,v1,1f",   // after the list, not one word further
         "break 7",
         ".",
     });
@@ -222,7 +222,7 @@ TEST_F(UnassembleAssembleTest, VShowsASourceFileAtALineOrRefusesIt)
     const uint32_t modules = ModuleCount();
     struct Case {
         std::string argument;
-        int message;                // -1: shown
+        int message;   // -1: shown
         std::string file;
         uint32_t line;
     } cases[] = {
@@ -250,4 +250,4 @@ TEST_F(UnassembleAssembleTest, VShowsASourceFileAtALineOrRefusesIt)
     std::remove(otherPath.c_str());
 }
 
-}  // namespace
+}   // namespace

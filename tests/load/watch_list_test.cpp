@@ -64,16 +64,18 @@ TEST_F(WatchList, EntriesAreAddedListedExpandedAndDeleted)
         EXPECT_EQ(Print(command), "") << command;
     char dump[64];
     std::snprintf(dump, sizeof dump, " 4| %08X  00000001 00000002 00000003", Address("numbers"));
-    EXPECT_EQ(WatchLinesNow(), (std::vector<std::string>{
-                                   " 1|+(int [3])numbers =  {1,2,3}",
-                                   " 2|+(struct record)first =  {key=a,name= \"x\\0\\0\\0\\0\\0\\0\\0\",at= {x=fffd,y=4},"
-                                   "grid= { {0,0,0}, {0,0,c}},next=*" + [] {
-                                       char t[9];
-                                       std::snprintf(t, sizeof t, "%08X", Address("second"));
-                                       return std::string(t);
-                                   }() + ",colour=BLUE}",
-                                   " 3| (int )int_neg = -1 (0xffffffff)",
-                                   std::string(dump) + "  numbers"}));
+    EXPECT_EQ(WatchLinesNow(),
+              (std::vector<std::string>{
+                  " 1|+(int [3])numbers =  {1,2,3}",
+                  " 2|+(struct record)first =  {key=a,name= \"x\\0\\0\\0\\0\\0\\0\\0\",at= {x=fffd,y=4},"
+                  "grid= { {0,0,0}, {0,0,c}},next=*" +
+                      [] {
+                          char t[9];
+                          std::snprintf(t, sizeof t, "%08X", Address("second"));
+                          return std::string(t);
+                      }() +
+                      ",colour=BLUE}",
+                  " 3| (int )int_neg = -1 (0xffffffff)", std::string(dump) + "  numbers"}));
     EXPECT_EQ(GetWatchLineFlags(1, 2), 0) << "a scalar cannot be expanded";
     EXPECT_EQ(GetWatchLineFlags(1, 0), 1);
     EXPECT_EQ(GetWatchLineFlags(1, 1), 1);
@@ -247,4 +249,4 @@ TEST_F(WatchList, LocalViewsAreRememberedPerFunction)
     EXPECT_EQ(lines.size(), 2u);
 }
 
-}  // namespace
+}   // namespace

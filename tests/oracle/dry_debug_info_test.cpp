@@ -10,7 +10,8 @@
 namespace oracle {
 namespace {
 
-const std::vector<uint8_t>& SectionBytes(const ElfImage& image, const char* name) {
+const std::vector<uint8_t>& SectionBytes(const ElfImage& image, const char* name)
+{
     static const std::vector<uint8_t> none;
     const ElfSection* s = image.Section(name);
     EXPECT_NE(s, nullptr) << name;
@@ -19,32 +20,35 @@ const std::vector<uint8_t>& SectionBytes(const ElfImage& image, const char* name
 
 class DryDebugInfo : public DryProgram {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DryProgram::SetUp();
         std::string error;
-        ASSERT_TRUE(WalkDwarfInfo(SectionBytes(*image_, ".debug_info"),
-                                  SectionBytes(*image_, ".debug_abbrev"),
+        ASSERT_TRUE(WalkDwarfInfo(SectionBytes(*image_, ".debug_info"), SectionBytes(*image_, ".debug_abbrev"),
                                   SectionBytes(*image_, ".debug_str"), &dies_, &error))
             << error;
     }
 
-    const DwarfDie* Find(const std::string& name, uint32_t tag) const {
+    const DwarfDie* Find(const std::string& name, uint32_t tag) const
+    {
         for (const DwarfDie& d : dies_)
-            if (d.name == name && d.tag == tag) return &d;
+            if (d.name == name && d.tag == tag)
+                return &d;
         return nullptr;
     }
 
     // The DIEs directly below `parent`.
-    std::vector<const DwarfDie*> Children(const DwarfDie* parent) const {
+    std::vector<const DwarfDie*> Children(const DwarfDie* parent) const
+    {
         std::vector<const DwarfDie*> kids;
         size_t i = size_t(parent - dies_.data()) + 1;
         for (; i < dies_.size() && dies_[i].depth > parent->depth; ++i)
-            if (dies_[i].depth == parent->depth + 1) kids.push_back(&dies_[i]);
+            if (dies_[i].depth == parent->depth + 1)
+                kids.push_back(&dies_[i]);
         return kids;
     }
 
-    static constexpr uint32_t kTagCompileUnit = 0x11, kTagSubprogram = 0x2E,
-                              kTagVariable = 0x34, kTagParameter = 0x05;
+    static constexpr uint32_t kTagCompileUnit = 0x11, kTagSubprogram = 0x2E, kTagVariable = 0x34, kTagParameter = 0x05;
     static constexpr uint32_t kAtLocation = 0x02, kAtLowPc = 0x11, kAtFrameBase = 0x40;
     std::vector<DwarfDie> dies_;
 };
@@ -52,20 +56,22 @@ protected:
 // One unit whose abbreviation codes grow from 1 (the debugger's reader ends
 // a table at a code that does not grow), with the program's names, inline
 // or in .debug_str, and references that all lead to a DIE.
-TEST_F(DryDebugInfo, HasOneUnitWhoseNamesAndReferencesResolve) {
+TEST_F(DryDebugInfo, HasOneUnitWhoseNamesAndReferencesResolve)
+{
     std::vector<uint64_t> codes = AbbrevCodes(SectionBytes(*image_, ".debug_abbrev"), 0);
-    for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], i + 1);
+    for (size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(codes[i], i + 1);
 
     ASSERT_FALSE(dies_.empty());
     EXPECT_EQ(dies_[0].tag, kTagCompileUnit);
     EXPECT_EQ(WordsFromBytes(dies_[0].attributes[kAtLowPc]), std::vector<uint32_t>{0x8000027C});
     EXPECT_EQ(std::count_if(dies_.begin(), dies_.end(), [](const DwarfDie& d) { return d.depth == 0; }), 1);
     for (const char* name : {"main", "Proc0", "Proc7", "Func3", "IntGlob", "PtrGlb", "EnumLoc", "IntLoc"})
-        EXPECT_TRUE(std::any_of(dies_.begin(), dies_.end(), [&](const DwarfDie& d) { return d.name == name; }))
-            << name;
+        EXPECT_TRUE(std::any_of(dies_.begin(), dies_.end(), [&](const DwarfDie& d) { return d.name == name; })) << name;
 
     std::set<uint32_t> offsets;
-    for (const DwarfDie& d : dies_) offsets.insert(d.offset);
+    for (const DwarfDie& d : dies_)
+        offsets.insert(d.offset);
     for (const DwarfDie& d : dies_)
         for (const auto& [attribute, target] : d.references)
             EXPECT_TRUE(offsets.count(target)) << d.name << " attribute 0x" << std::hex << attribute;
@@ -73,10 +79,12 @@ TEST_F(DryDebugInfo, HasOneUnitWhoseNamesAndReferencesResolve) {
 
 // A frame base is the stack pointer: DW_OP_breg29 0 in a leaf function, a
 // location list of DW_OP_breg29 offsets in a function with a frame.
-TEST_F(DryDebugInfo, FrameBasesAreTheStackPointerAndLeafParametersRegisters) {
+TEST_F(DryDebugInfo, FrameBasesAreTheStackPointerAndLeafParametersRegisters)
+{
     const std::vector<uint8_t>& loc = SectionBytes(*image_, ".debug_loc");
     for (const DwarfDie& d : dies_) {
-        if (d.tag != kTagSubprogram || !d.attributes.count(kAtLowPc)) continue;
+        if (d.tag != kTagSubprogram || !d.attributes.count(kAtLowPc))
+            continue;
         const std::vector<uint8_t>& base = d.attributes.at(kAtFrameBase);
         if (base.size() != 4) {
             EXPECT_EQ(base, (std::vector<uint8_t>{2, 0x8D, 0})) << d.name;
@@ -84,28 +92,33 @@ TEST_F(DryDebugInfo, FrameBasesAreTheStackPointerAndLeafParametersRegisters) {
         }
         std::vector<LocationEntry> list = LocationList(loc, WordsFromBytes(base).at(0));
         ASSERT_FALSE(list.empty()) << d.name;
-        for (const LocationEntry& e : list) EXPECT_EQ(e.expression.at(0), 0x8D) << d.name;
+        for (const LocationEntry& e : list)
+            EXPECT_EQ(e.expression.at(0), 0x8D) << d.name;
     }
 
     const DwarfDie* proc7 = Find("Proc7", kTagSubprogram);
     ASSERT_NE(proc7, nullptr);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> params;
     for (const DwarfDie* kid : Children(proc7))
-        if (kid->tag == kTagParameter) params.emplace_back(kid->name, kid->attributes.at(kAtLocation));
-    EXPECT_EQ(params, (std::vector<std::pair<std::string, std::vector<uint8_t>>>{
-                          {"IntParI1", {1, 0x54}}, {"IntParI2", {1, 0x55}}, {"IntParOut", {1, 0x56}}}));
+        if (kid->tag == kTagParameter)
+            params.emplace_back(kid->name, kid->attributes.at(kAtLocation));
+    EXPECT_EQ(params,
+              (std::vector<std::pair<std::string, std::vector<uint8_t>>>{
+                  {"IntParI1", {1, 0x54}}, {"IntParI2", {1, 0x55}}, {"IntParOut", {1, 0x56}}}));
 }
 
 // Proc0's records, frame-relative in the debug information, must be where
 // PtrGlb and PtrGlbNext point while Proc0 runs (its frame seen from Proc1):
 // at Proc0's pc the frame base is the stack pointer plus the offset of its
 // location-list entry.
-TEST_F(DryDebugInfo, FrameOffsetsOfProc0RecordsMatchTheRunningProgram) {
+TEST_F(DryDebugInfo, FrameOffsetsOfProc0RecordsMatchTheRunningProgram)
+{
     // A block {length, DW_OP_fbreg, SLEB128 offset}.
     auto offsetOf = [&](const char* name) -> int64_t {
         const DwarfDie* v = Find(name, kTagVariable);
         std::vector<uint8_t> block;
-        if (v && v->attributes.count(kAtLocation)) block = v->attributes.at(kAtLocation);
+        if (v && v->attributes.count(kAtLocation))
+            block = v->attributes.at(kAtLocation);
         if (block.size() < 3 || block[1] != 0x91) {
             ADD_FAILURE() << name << " has no frame-relative location";
             return 0;
@@ -116,8 +129,7 @@ TEST_F(DryDebugInfo, FrameOffsetsOfProc0RecordsMatchTheRunningProgram) {
     ASSERT_NE(proc0, nullptr);
     const std::vector<uint8_t>& base = proc0->attributes.at(kAtFrameBase);
     ASSERT_EQ(base.size(), 4u) << "a location list";
-    std::vector<LocationEntry> list =
-        LocationList(SectionBytes(*image_, ".debug_loc"), WordsFromBytes(base).at(0));
+    std::vector<LocationEntry> list = LocationList(SectionBytes(*image_, ".debug_loc"), WordsFromBytes(base).at(0));
 
     ASSERT_TRUE(sim_.Load(*image_));
     RunToBreakpoint(Symbol("Proc1"), 1);
@@ -134,7 +146,8 @@ TEST_F(DryDebugInfo, FrameOffsetsOfProc0RecordsMatchTheRunningProgram) {
 }
 
 // gcc writes a version 3 line program even for DWARF 2 information.
-TEST_F(DryDebugInfo, LineProgramIsVersion3AndStartsAtMain) {
+TEST_F(DryDebugInfo, LineProgramIsVersion3AndStartsAtMain)
+{
     const std::vector<uint8_t>& line = SectionBytes(*image_, ".debug_line");
     ASSERT_GT(line.size(), 20u);
     EXPECT_EQ(line[4] << 8 | line[5], 3) << "version";
@@ -149,5 +162,5 @@ TEST_F(DryDebugInfo, LineProgramIsVersion3AndStartsAtMain) {
     EXPECT_EQ(WordsFromBytes({at + 3, at + 7}).at(0), 0x8000027Cu);
 }
 
-}  // namespace
-}  // namespace oracle
+}   // namespace
+}   // namespace oracle

@@ -17,7 +17,7 @@ protected:
     // Reads build/demo/dry and opens the emulator.
     void SetUp() override;
 
-    uint32_t Symbol(const char* name);  // its address; fails the test when absent
+    uint32_t Symbol(const char* name);   // its address; fails the test when absent
     uint32_t Register(uint32_t gpr);
 
     // Runs to the emulator breakpoint at `address`, `times` times.
@@ -27,4 +27,4 @@ protected:
     Simulator sim_;
 };
 
-}  // namespace oracle
+}   // namespace oracle

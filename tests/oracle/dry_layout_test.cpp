@@ -8,7 +8,7 @@ namespace oracle {
 namespace {
 
 constexpr uint32_t kShtProgbits = 1, kShtNobits = 8;
-constexpr uint32_t kStackEnd = 0x80006118;  // the end of .stack
+constexpr uint32_t kStackEnd = 0x80006118;   // the end of .stack
 
 struct SectionCase {
     const char* name;
@@ -16,23 +16,23 @@ struct SectionCase {
 };
 
 const SectionCase kSections[] = {
-    {".text", kShtProgbits, 0x80000000, 0x1628},  {".syscall", kShtProgbits, 0x80001628, 12},
-    {".secinfo", kShtProgbits, 0x80001634, 24},   {".fixaddr", kShtProgbits, 0x8000164C, 8},
-    {".fixtype", kShtProgbits, 0x80001654, 2},    {".data", kShtProgbits, 0x80001658, 0x28},
-    {".rodata", kShtProgbits, 0x80001680, 0x60},  {".sdata", kShtProgbits, 0x80003000, 4},
-    {".sbss", kShtNobits, 0x80003004, 0x18},      {".bss", kShtNobits, 0x8000301C, 0xF8},
-    {".heap", kShtNobits, 0x80003118, 0x2000},    {".stack", kShtNobits, 0x80005118, 0x1000},
+    {".text", kShtProgbits, 0x80000000, 0x1628}, {".syscall", kShtProgbits, 0x80001628, 12},
+    {".secinfo", kShtProgbits, 0x80001634, 24},  {".fixaddr", kShtProgbits, 0x8000164C, 8},
+    {".fixtype", kShtProgbits, 0x80001654, 2},   {".data", kShtProgbits, 0x80001658, 0x28},
+    {".rodata", kShtProgbits, 0x80001680, 0x60}, {".sdata", kShtProgbits, 0x80003000, 4},
+    {".sbss", kShtNobits, 0x80003004, 0x18},     {".bss", kShtNobits, 0x8000301C, 0xF8},
+    {".heap", kShtNobits, 0x80003118, 0x2000},   {".stack", kShtNobits, 0x80005118, 0x1000},
     {".profile", kShtProgbits, 0x80006118, 4},
 };
 
 const std::pair<const char*, uint32_t> kSymbols[] = {
-    {"_start", 0x80000000},     {"main", 0x8000027C},      {"__dotsyscall", 0x80001628},
-    {"Version", 0x80003000},    {"ChkData", 0x80003004},   {"IntGlob", 0x80003008},
-    {"BoolGlob", 0x8000300C},   {"PtrGlb", 0x80003010},    {"PtrGlbNext", 0x80003014},
-    {"Char1Glob", 0x80003018},  {"Char2Glob", 0x80003019}, {"_gp", 0x8000B000},
+    {"_start", 0x80000000},     {"main", 0x8000027C},      {"__dotsyscall", 0x80001628}, {"Version", 0x80003000},
+    {"ChkData", 0x80003004},    {"IntGlob", 0x80003008},   {"BoolGlob", 0x8000300C},     {"PtrGlb", 0x80003010},
+    {"PtrGlbNext", 0x80003014}, {"Char1Glob", 0x80003018}, {"Char2Glob", 0x80003019},    {"_gp", 0x8000B000},
 };
 
-TEST_F(DryProgram, SectionsSymbolsAndSegmentsSitWhereTheDebuggerExpectsThem) {
+TEST_F(DryProgram, SectionsSymbolsAndSegmentsSitWhereTheDebuggerExpectsThem)
+{
     EXPECT_EQ(image_->entry, 0x80000000u);
     for (const SectionCase& c : kSections) {
         const ElfSection* s = image_->Section(c.name);
@@ -41,7 +41,8 @@ TEST_F(DryProgram, SectionsSymbolsAndSegmentsSitWhereTheDebuggerExpectsThem) {
         EXPECT_EQ(s->addr, c.address) << c.name;
         EXPECT_EQ(s->size, c.size) << c.name;
     }
-    for (const auto& [name, address] : kSymbols) EXPECT_EQ(Symbol(name), address) << name;
+    for (const auto& [name, address] : kSymbols)
+        EXPECT_EQ(Symbol(name), address) << name;
 
     // One loadable segment per allocated section, in the same order, with
     // physical address 0.
@@ -55,7 +56,8 @@ TEST_F(DryProgram, SectionsSymbolsAndSegmentsSitWhereTheDebuggerExpectsThem) {
         EXPECT_NE(image_->Section(debug), nullptr) << debug;
 }
 
-TEST_F(DryProgram, LoadedImageHoldsVersionStubAndSectionTable) {
+TEST_F(DryProgram, LoadedImageHoldsVersionStubAndSectionTable)
+{
     ASSERT_TRUE(sim_.Load(*image_));
     std::vector<uint8_t> version;
     ASSERT_TRUE(sim_.Read(0x80003000, 4, &version));
@@ -63,13 +65,13 @@ TEST_F(DryProgram, LoadedImageHoldsVersionStubAndSectionTable) {
 
     std::vector<uint8_t> stub, secinfo;
     ASSERT_TRUE(sim_.Read(0x80001628, 12, &stub));
-    EXPECT_EQ(WordsFromBytes(stub), (std::vector<uint32_t>{0, 0x03E00008, 0}));  // nop; jr ra; nop
+    EXPECT_EQ(WordsFromBytes(stub), (std::vector<uint32_t>{0, 0x03E00008, 0}));   // nop; jr ra; nop
     ASSERT_TRUE(sim_.Read(0x80001634, 24, &secinfo));
-    EXPECT_EQ(WordsFromBytes(secinfo),
-              (std::vector<uint32_t>{0x80003004, 0, 0x18, 0x8000301C, 0, 0xF8}));
+    EXPECT_EQ(WordsFromBytes(secinfo), (std::vector<uint32_t>{0x80003004, 0, 0x18, 0x8000301C, 0, 0xF8}));
 }
 
-TEST_F(DryProgram, StartUpSetsPointersClearsZeroSectionsAndCallsMain) {
+TEST_F(DryProgram, StartUpSetsPointersClearsZeroSectionsAndCallsMain)
+{
     // Garbage where the zero-initialised sections lie: the start-up code, not
     // the loader, must clear them.
     const uint8_t garbage = 0xA5;
@@ -89,5 +91,5 @@ TEST_F(DryProgram, StartUpSetsPointersClearsZeroSectionsAndCallsMain) {
     EXPECT_EQ(cleared, std::vector<uint8_t>(cleared.size(), 0));
 }
 
-}  // namespace
-}  // namespace oracle
+}   // namespace
+}   // namespace oracle

@@ -12,16 +12,17 @@
 namespace oracle {
 namespace {
 
-constexpr uint32_t kRecordSize = 48;  // PtrComp, Discr, EnumComp, IntComp, StringComp[31]
+constexpr uint32_t kRecordSize = 48;   // PtrComp, Discr, EnumComp, IntComp, StringComp[31]
 
 using State = std::map<std::string, std::string>;
 
-std::string PointerName(uint32_t p, uint32_t glb, uint32_t next) {
+std::string PointerName(uint32_t p, uint32_t glb, uint32_t next)
+{
     return p == glb ? "PtrGlb" : p == next ? "PtrGlbNext" : "other";
 }
 
-void AddRecord(State& state, const std::string& name, const std::vector<uint8_t>& bytes,
-               uint32_t glb, uint32_t next) {
+void AddRecord(State& state, const std::string& name, const std::vector<uint8_t>& bytes, uint32_t glb, uint32_t next)
+{
     std::vector<uint32_t> words = WordsFromBytes({bytes.begin(), bytes.begin() + 16});
     state[name + ".PtrComp"] = PointerName(words[0], glb, next);
     state[name + ".Discr"] = std::to_string(int32_t(words[1]));
@@ -32,7 +33,8 @@ void AddRecord(State& state, const std::string& name, const std::vector<uint8_t>
 }
 
 // The globals and both records as the host program prints them.
-State TargetState(Simulator& sim) {
+State TargetState(Simulator& sim)
+{
     State state;
     std::vector<uint8_t> globals, glb, next;
     EXPECT_TRUE(sim.Read(0x80003000, 0x1A, &globals));
@@ -50,14 +52,16 @@ State TargetState(Simulator& sim) {
     return state;
 }
 
-State HostState(int runs) {
+State HostState(int runs)
+{
     ProcessResult run = RunProcess({BuildDir() + "/tests/oracle/dry_host", std::to_string(runs)});
     EXPECT_EQ(run.exitStatus, 0) << "dry_host";
     State state;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
         size_t space = line.find(' ');
-        if (space != std::string::npos) state[line.substr(0, space)] = line.substr(space + 1);
+        if (space != std::string::npos)
+            state[line.substr(0, space)] = line.substr(space + 1);
     }
     return state;
 }
@@ -67,14 +71,14 @@ State HostState(int runs) {
 // which Proc3 sets to 10 + 2 + IntGlob, is 12 instead of 17.
 const std::pair<const char*, const char*> kPublished[] = {
     {"Version", "1.1"},
-    {"IntGlob", "0"},  // published 5
+    {"IntGlob", "0"},   // published 5
     {"BoolGlob", "1"},
     {"Char1Glob", "A"},
     {"Char2Glob", "B"},
     {"PtrGlb.PtrComp", "PtrGlbNext"},
     {"PtrGlb.Discr", "0"},
     {"PtrGlb.EnumComp", "2"},
-    {"PtrGlb.IntComp", "12"},  // published 17
+    {"PtrGlb.IntComp", "12"},   // published 17
     {"PtrGlb.StringComp", "DHRYSTONE PROGRAM, SOME STRING"},
     {"PtrGlbNext.PtrComp", "PtrGlbNext"},
     {"PtrGlbNext.Discr", "0"},
@@ -83,21 +87,23 @@ const std::pair<const char*, const char*> kPublished[] = {
     {"PtrGlbNext.StringComp", "DHRYSTONE PROGRAM, SOME STRING"},
 };
 
-class DryRuns : public DryProgram, public ::testing::WithParamInterface<int> {};
+class DryRuns : public DryProgram, public ::testing::WithParamInterface<int> { };
 
 // A stop at Proc0's entry comes after the previous run has returned and
 // before the next one touches its frame, so the records are still there.
-TEST_P(DryRuns, ResultsMatchPublishedValuesAndHostBuild) {
+TEST_P(DryRuns, ResultsMatchPublishedValuesAndHostBuild)
+{
     const int runs = GetParam();
     ASSERT_TRUE(sim_.Load(*image_));
     RunToBreakpoint(Symbol("Proc0"), runs + 1);
     State target = TargetState(sim_);
-    for (const auto& [key, value] : kPublished) EXPECT_EQ(target[key], value) << key;
+    for (const auto& [key, value] : kPublished)
+        EXPECT_EQ(target[key], value) << key;
     EXPECT_EQ(target, HostState(runs));
 }
 
 // One run, one pass of main (three runs), and runs into the third pass.
 INSTANTIATE_TEST_SUITE_P(Proc0Runs, DryRuns, ::testing::Values(1, 3, 7));
 
-}  // namespace
-}  // namespace oracle
+}   // namespace
+}   // namespace oracle

@@ -12,12 +12,12 @@
 namespace oracle {
 
 struct DwarfDie {
-    uint32_t offset = 0;  // in .debug_info
+    uint32_t offset = 0;   // in .debug_info
     uint32_t tag = 0;
     int depth = 0;
     std::string name;
-    std::map<uint32_t, std::vector<uint8_t>> attributes;  // attribute -> value bytes
-    std::map<uint32_t, uint32_t> references;              // attribute -> absolute DIE offset
+    std::map<uint32_t, std::vector<uint8_t>> attributes;   // attribute -> value bytes
+    std::map<uint32_t, uint32_t> references;               // attribute -> absolute DIE offset
 };
 
 // One entry of a .debug_loc list, its addresses as stored (relative to the
@@ -37,7 +37,6 @@ std::vector<uint64_t> AbbrevCodes(const std::vector<uint8_t>& abbrev, size_t off
 // Reads every unit; returns false with *error on a form DWARF 2 does not
 // have or a value running past its unit.
 bool WalkDwarfInfo(const std::vector<uint8_t>& info, const std::vector<uint8_t>& abbrev,
-                   const std::vector<uint8_t>& strings, std::vector<DwarfDie>* dies,
-                   std::string* error);
+                   const std::vector<uint8_t>& strings, std::vector<DwarfDie>* dies, std::string* error);
 
-}  // namespace oracle
+}   // namespace oracle

@@ -9,7 +9,7 @@ namespace oracle {
 
 struct ProcessResult {
     bool started = false;
-    int exitStatus = -1;  // -1 when it did not exit normally
+    int exitStatus = -1;   // -1 when it did not exit normally
     std::string output;
 };
 
@@ -19,4 +19,4 @@ ProcessResult RunProcess(const std::vector<std::string>& argv);
 // program's directory (build/tests).
 std::string BuildDir();
 
-}  // namespace oracle
+}   // namespace oracle

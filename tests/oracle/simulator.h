@@ -32,7 +32,7 @@ public:
     ::testing::AssertionResult RunToStop(uint32_t* status);
 
     ::testing::AssertionResult Read(uint32_t address, uint32_t size, std::vector<uint8_t>* bytes);
-    uint32_t ReadWord(uint32_t address);  // big-endian; a failed read fails the test
+    uint32_t ReadWord(uint32_t address);   // big-endian; a failed read fails the test
     uint32_t Pc();
 
 private:
@@ -43,4 +43,4 @@ private:
 // Big-endian words from target-order bytes.
 std::vector<uint32_t> WordsFromBytes(const std::vector<uint8_t>& bytes);
 
-}  // namespace oracle
+}   // namespace oracle

@@ -20,8 +20,8 @@ typedef struct TestPluginLog {
     uint32_t argument;
     uint16_t notices[TEST_PLUGIN_NOTICES];
     int noticeCount;
-    int noticeSlot;     /* a slot the plug-in calls in each notice, -1 none */
-    int noticeAnswer;   /* what that slot answered the last time */
+    int noticeSlot;   /* a slot the plug-in calls in each notice, -1 none */
+    int noticeAnswer; /* what that slot answered the last time */
 } TestPluginLog;
 
 /* The arguments of one callback and what it gave back; each slot takes
@@ -31,14 +31,14 @@ typedef struct TestSlotCall {
     uint16_t number;
     void* buffer;
     const char* text;
-    uint32_t outWord;   /* count read or written, level, offset, value */
-    uint16_t outHalf;   /* running, answer, line */
+    uint32_t outWord; /* count read or written, level, offset, value */
+    uint16_t outHalf; /* running, answer, line */
     char name[RUVARU_SYMBOL_NAME_SIZE];
     char file[RUVARU_FILE_NAME_SIZE];
 } TestSlotCall;
 
 /* The plug-in's own exports for the tests. */
-typedef void (*TestPluginObserveEntry)(TestPluginLog* log);   /* records there from now on */
+typedef void (*TestPluginObserveEntry)(TestPluginLog* log); /* records there from now on */
 typedef int (*TestPluginCallEntry)(int slot, TestSlotCall* call);
 
 #ifdef __cplusplus

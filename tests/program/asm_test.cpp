@@ -22,8 +22,8 @@ uint32_t ShownBits(const MipsOpcodeRow& row)
         if (field.kind == kFieldNone)
             break;
         bits |= field.kind == kFieldJump ? 0x03FFFFFFu
-                : field.kind == kFieldBits ? ((1u << field.width) - 1) << field.shift
-                                           : 0xFFFFu;
+            : field.kind == kFieldBits   ? ((1u << field.width) - 1) << field.shift
+                                         : 0xFFFFu;
     }
     return bits;
 }
@@ -133,7 +133,7 @@ TEST_F(AsmTest, TypedFormsGiveTheirWords)
         {"move r2,r4", 0x00801021},
         {"nop", 0x00000000},
         {"ori r2,r0,FFFF", 0x3402FFFF},
-        {"macc v0,a0,a1", 0x00851028},       // the VR4120's, as objdump -m mips:4120 shows them
+        {"macc v0,a0,a1", 0x00851028},   // the VR4120's, as objdump -m mips:4120 shows them
         {"maccu $1,a0,a1", 0x00850868},
         {"macchi a2,r0,r0", 0x00003228},
         {"dmacchi a1,$0,$0", 0x00002A29},
@@ -167,28 +167,25 @@ TEST_F(AsmTest, TypedFormsGiveTheirWords)
 TEST_F(AsmTest, RefusedFormsAreErrors)
 {
     const char* refused[] = {
-        "sll r2,r3,20",           // shift amounts end at 31
+        "sll r2,r3,20",   // shift amounts end at 31
         "dsll r2,r3,3f",
-        "addiu r2,r2,10000",      // signed immediates take -8000..FFFF
+        "addiu r2,r2,10000",   // signed immediates take -8000..FFFF
         "addiu r2,r2,-8001",
-        "ori r2,r2,10000",        // unsigned ones at 0xFFFF
-        "ori r2,r2,-1",
-        "lw r2,11170(r3)",
-        "beq r1,r2,80001002",     // branch targets are whole words
-        "beq r1,r2,80021004",     // and lie within 128 KB
-        "beq r1,r2,7FFE1000",
-        "j 80001236",
-        "j 90000000",             // jumps stay in their 256 MB region
-        "cache 20,0(r4)",         // cache and prefetch operations end at 31
+        "ori r2,r2,10000",   // unsigned ones at 0xFFFF
+        "ori r2,r2,-1",       "lw r2,11170(r3)",
+        "beq r1,r2,80001002",   // branch targets are whole words
+        "beq r1,r2,80021004",   // and lie within 128 KB
+        "beq r1,r2,7FFE1000", "j 80001236",
+        "j 90000000",       // jumps stay in their 256 MB region
+        "cache 20,0(r4)",   // cache and prefetch operations end at 31
         "prefx 20,r2(r3)",
-        "break 400",              // BREAK and SYSCALL codes fit their fields
+        "break 400",   // BREAK and SYSCALL codes fit their fields
         "syscall 100000",
-        "movf r2,r3,8",           // condition codes end at 7
-        "add.ob f1,f2,f3[8]",     // so do element selectors
-        "frob r1,r2",             // unknown mnemonic
-        "addu r1,r2",             // wrong operand form
-        "addu r1,r2,r32",
-        "lw r2,nosuchname(r3)",
+        "movf r2,r3,8",         // condition codes end at 7
+        "add.ob f1,f2,f3[8]",   // so do element selectors
+        "frob r1,r2",           // unknown mnemonic
+        "addu r1,r2",           // wrong operand form
+        "addu r1,r2,r32",     "lw r2,nosuchname(r3)",
     };
     for (const char* text : refused) {
         Assemble(text);
@@ -206,4 +203,4 @@ TEST_F(AsmTest, RegisterAliasesAreExactlyTwoLetters)
     EXPECT_EQ(LookupRegisterAlias("s"), 0xFFFF);
 }
 
-}  // namespace
+}   // namespace

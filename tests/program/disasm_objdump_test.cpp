@@ -139,31 +139,50 @@ struct NotationDifference {
 
 const NotationDifference kNotationDifferences[] = {
     {"NOP is a row of its own: sll $0,$0,0",
-     [](const Line& l) { return l.mnemonic == "sll" && l.operands == std::vector<std::string>{"$0", "$0", "0"}; },
-     [](Line& l) { l = {"nop", {}}; }},
+     [](const Line& l) {
+         return l.mnemonic == "sll" && l.operands == std::vector<std::string>{"$0", "$0", "0"};
+     },
+     [](Line& l) {
+         l = {"nop", {}};
+     }},
     {"MOVE and DMOVE are rows of their own: addu/daddu rd,rs,$0",
-     [](const Line& l) { return Is(l, {"addu", "daddu"}) && l.operands[2] == "$0"; },
-     [](Line& l) { l.mnemonic = l.mnemonic == "addu" ? "move" : "dmove"; Drop(l, 2); }},
+     [](const Line& l) {
+         return Is(l, {"addu", "daddu"}) && l.operands[2] == "$0";
+     },
+     [](Line& l) {
+         l.mnemonic = l.mnemonic == "addu" ? "move" : "dmove";
+         Drop(l, 2);
+     }},
     {"objdump keeps its aliases neg, negu, dneg and dnegu: sub/subu/dsub/dsubu rd,$0,rt",
-     [](const Line& l) { return Is(l, {"neg", "negu", "dneg", "dnegu"}); },
+     [](const Line& l) {
+         return Is(l, {"neg", "negu", "dneg", "dnegu"});
+     },
      [](Line& l) {
          l.mnemonic = (l.mnemonic[0] == 'd' ? "dsub" : "sub") + std::string(l.mnemonic.back() == 'u' ? "u" : "");
          l.operands.insert(l.operands.begin() + 1, "$0");
      }},
-    {"objdump keeps its alias dli: ori rt,$0,imm",
-     [](const Line& l) { return l.mnemonic == "dli"; },
-     [](Line& l) { l.mnemonic = "ori"; l.operands.insert(l.operands.begin() + 1, "$0"); }},
+    {"objdump keeps its alias dli: ori rt,$0,imm", [](const Line& l) { return l.mnemonic == "dli"; },
+     [](Line& l) {
+         l.mnemonic = "ori";
+         l.operands.insert(l.operands.begin() + 1, "$0");
+     }},
     {"JALR always shows rd; objdump leaves out rd 31",
      [](const Line& l) { return l.mnemonic == "jalr" && l.operands.size() == 1; },
      [](Line& l) { l.operands.insert(l.operands.begin(), "$31"); }},
     {"the divides show rs,rt; objdump writes the destination $0 first",
-     [](const Line& l) { return Is(l, {"div", "divu", "ddiv", "ddivu"}) && l.operands.size() == 3; },
+     [](const Line& l) {
+         return Is(l, {"div", "divu", "ddiv", "ddivu"}) && l.operands.size() == 3;
+     },
      [](Line& l) { Drop(l, 0); }},
     {"BREAK and SYSCALL show no code",
-     [](const Line& l) { return Is(l, {"break", "syscall"}); },
+     [](const Line& l) {
+         return Is(l, {"break", "syscall"});
+     },
      [](Line& l) { l.operands.clear(); }},
     {"the register traps show no code",
-     [](const Line& l) { return Is(l, {"teq", "tge", "tgeu", "tlt", "tltu", "tne"}) && l.operands.size() == 3; },
+     [](const Line& l) {
+         return Is(l, {"teq", "tge", "tgeu", "tlt", "tltu", "tne"}) && l.operands.size() == 3;
+     },
      [](Line& l) { Drop(l, 2); }},
     {"condition codes are numbers, not $fccN",
      [](const Line& l) {
@@ -178,26 +197,42 @@ const NotationDifference kNotationDifferences[] = {
                  op = op.substr(4);
      }},
     {"the FPU moves name the FPU register as a coprocessor register $n",
-     [](const Line& l) { return Is(l, {"mfc1", "mtc1", "dmfc1", "dmtc1"}); },
+     [](const Line& l) {
+         return Is(l, {"mfc1", "mtc1", "dmfc1", "dmtc1"});
+     },
      [](Line& l) { l.operands[1] = "$" + l.operands[1].substr(2); }},
     {"FPU control registers are numbers, not names",
-     [](const Line& l) { return Is(l, {"cfc1", "ctc1"}); },
-     [](Line& l) { Rename(l, {{"c1_fir", "$0"}, {"c1_fcsr", "$31"}}); }},
+     [](const Line& l) {
+         return Is(l, {"cfc1", "ctc1"});
+     },
+     [](Line& l) {
+         Rename(l, {{"c1_fir", "$0"}, {"c1_fcsr", "$31"}});
+     }},
     {"MFPS and MTPS of event register 0 are MFC0 and MTC0 of CP0 register 25, whose rows come first",
-     [](const Line& l) { return Is(l, {"mfps", "mtps"}) && l.operands[1] == "0"; },
-     [](Line& l) { l.mnemonic = l.mnemonic == "mfps" ? "mfc0" : "mtc0"; l.operands[1] = "$25"; }},
+     [](const Line& l) {
+         return Is(l, {"mfps", "mtps"}) && l.operands[1] == "0";
+     },
+     [](Line& l) {
+         l.mnemonic = l.mnemonic == "mfps" ? "mfc0" : "mtc0";
+         l.operands[1] = "$25";
+     }},
     {"the generic coprocessor operations are COP0 to COP3",
-     [](const Line& l) { return Is(l, {"c0", "c1", "c2", "c3"}); },
+     [](const Line& l) {
+         return Is(l, {"c0", "c1", "c2", "c3"});
+     },
      [](Line& l) { l.mnemonic = "cop" + l.mnemonic.substr(1); }},
     {"STANDBY, SUSPEND and HIBERNATE have no row: the COP0 operation with its code",
-     [](const Line& l) { return Is(l, {"standby", "suspend", "hibernate"}); },
+     [](const Line& l) {
+         return Is(l, {"standby", "suspend", "hibernate"});
+     },
      [](Line& l) {
          l.operands = {Number(l.mnemonic == "standby" ? 0x21 : l.mnemonic == "suspend" ? 0x22 : 0x23)};
          l.mnemonic = "cop0";
      }},
-    {"a word of no instruction is ????",
-     [](const Line& l) { return l.mnemonic == ".word"; },
-     [](Line& l) { l = {"????", {}}; }},
+    {"a word of no instruction is ????", [](const Line& l) { return l.mnemonic == ".word"; },
+     [](Line& l) {
+         l = {"????", {}};
+     }},
 };
 
 struct ListedWord {
@@ -226,11 +261,11 @@ std::string BuildPath(const std::string& relative)
 }
 
 struct Program {
-    const char* elf;       // under the build directory
+    const char* elf;   // under the build directory
     const char* listing;
 };
 
-class DisasmObjdumpTest : public StoreFixture, public ::testing::WithParamInterface<Program> {};
+class DisasmObjdumpTest : public StoreFixture, public ::testing::WithParamInterface<Program> { };
 
 TEST_P(DisasmObjdumpTest, EveryWordMatchesObjdump)
 {
@@ -277,4 +312,4 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.find('.'));
     });
 
-}  // namespace
+}   // namespace

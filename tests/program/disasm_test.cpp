@@ -25,7 +25,7 @@ struct LineCase {
     const char* text;
 };
 
-class DisasmLineTest : public StoreFixture, public ::testing::WithParamInterface<LineCase> {};
+class DisasmLineTest : public StoreFixture, public ::testing::WithParamInterface<LineCase> { };
 
 TEST_P(DisasmLineTest, WritesTheLine)
 {
@@ -36,26 +36,19 @@ TEST_P(DisasmLineTest, WritesTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, DisasmLineTest,
-    ::testing::Values(
-        LineCase{0x00000000, 0, "NOP"},
-        LineCase{0x00851021, 0, "ADDU\tr2,r4,r5"},
-        LineCase{0x00801021, 0, "MOVE\tr2,r4"},
-        LineCase{0x27BDFFE0, 0, "ADDIU\tr29,r29,-20"},
-        LineCase{0x3C01FFFF, 0, "LUI\tr1,FFFF"},                  // unsigned immediate
-        LineCase{0x3062FFFF, 0, "ANDI\tr2,r3,FFFF"},
-        LineCase{0x10220003, 0x80000100, "BEQ\tr1,r2,80000110"},
-        LineCase{0x1022FFFF, 0x80000100, "BEQ\tr1,r2,80000100"},  // targets are addresses, never signed
-        LineCase{0x08000040, 0x80001000, "J\t80000100"},
-        // The region of a jump is that of its delay slot.
-        LineCase{0x08000000, 0x8FFFFFFC, "J\t90000000"},
-        LineCase{0x7C000000, 0, "????"},
-        LineCase{0xFC000000, 0, "SD\tr0,0(r0)"},
-        LineCase{0x03FFFFCD, 0, "BREAK"},
-        LineCase{0x40026000, 0, "MFC0\tr2,$12"},
-        LineCase{0x7002183D, 0, "MFDR\tr2,dr3"},
-        LineCase{0xD4820008, 0, "LDC1\tf2,8(r4)"},
-        LineCase{0x4C462020, 0, "MADD.S\tf0,f2,f4,f6"},
-        LineCase{0x48C4100B, 0, "ADD.OB\tf0,f2,f4[3]"}));
+    ::testing::Values(LineCase{0x00000000, 0, "NOP"}, LineCase{0x00851021, 0, "ADDU\tr2,r4,r5"},
+                      LineCase{0x00801021, 0, "MOVE\tr2,r4"}, LineCase{0x27BDFFE0, 0, "ADDIU\tr29,r29,-20"},
+                      LineCase{0x3C01FFFF, 0, "LUI\tr1,FFFF"},   // unsigned immediate
+                      LineCase{0x3062FFFF, 0, "ANDI\tr2,r3,FFFF"},
+                      LineCase{0x10220003, 0x80000100, "BEQ\tr1,r2,80000110"},
+                      LineCase{0x1022FFFF, 0x80000100, "BEQ\tr1,r2,80000100"},   // targets are addresses, never signed
+                      LineCase{0x08000040, 0x80001000, "J\t80000100"},
+                      // The region of a jump is that of its delay slot.
+                      LineCase{0x08000000, 0x8FFFFFFC, "J\t90000000"}, LineCase{0x7C000000, 0, "????"},
+                      LineCase{0xFC000000, 0, "SD\tr0,0(r0)"}, LineCase{0x03FFFFCD, 0, "BREAK"},
+                      LineCase{0x40026000, 0, "MFC0\tr2,$12"}, LineCase{0x7002183D, 0, "MFDR\tr2,dr3"},
+                      LineCase{0xD4820008, 0, "LDC1\tf2,8(r4)"}, LineCase{0x4C462020, 0, "MADD.S\tf0,f2,f4,f6"},
+                      LineCase{0x48C4100B, 0, "ADD.OB\tf0,f2,f4[3]"}));
 
 TEST(DisasmDecodeTest, NoRowLeavesTheErrorWordForTheCaller)
 {
@@ -103,12 +96,12 @@ TEST_F(DisasmSymbolTest, NamesTargetsImmediatesAndRegisters)
 {
     const LineCase cases[] = {
         {0x0C000040, 0x80000200, "JAL\t80000100 main "},
-        {0x0C000041, 0x80000200, "JAL\t80000104"},                    // no offset for targets
-        {0x1000000F, 0x80000200, "BEQ\tr0,r0,80000240 again "},       // the label of the unit
-        {0x10000000, 0x800001FC, "BEQ\tr0,r0,80000200 f "},           // the function record
-        {0x02118021, 0x80000210, "ADDU\tr16 count,r16 count,r17"},    // a register variable
-        {0x02118021, 0x80000400, "ADDU\tr16,r16,r17"},                // outside its function
-        {0x8F820014, 0x80000210, "LW\tr2,14(r28) Int_Glob+4 "},       // gp-relative
+        {0x0C000041, 0x80000200, "JAL\t80000104"},                   // no offset for targets
+        {0x1000000F, 0x80000200, "BEQ\tr0,r0,80000240 again "},      // the label of the unit
+        {0x10000000, 0x800001FC, "BEQ\tr0,r0,80000200 f "},          // the function record
+        {0x02118021, 0x80000210, "ADDU\tr16 count,r16 count,r17"},   // a register variable
+        {0x02118021, 0x80000400, "ADDU\tr16,r16,r17"},               // outside its function
+        {0x8F820014, 0x80000210, "LW\tr2,14(r28) Int_Glob+4 "},      // gp-relative
         {0x8F820010, 0x80000210, "LW\tr2,10(r28) Int_Glob "},
         {0x8C820014, 0x80000210, "LW\tr2,14(r4)"},
     };
@@ -127,7 +120,7 @@ struct CutCase {
     const char* shown;   // between the highlight escapes
 };
 
-class DisasmNameCutTest : public DisasmSymbolTest, public ::testing::WithParamInterface<CutCase> {};
+class DisasmNameCutTest : public DisasmSymbolTest, public ::testing::WithParamInterface<CutCase> { };
 
 // On the console a name is highlighted: 0xFF, the attribute, the name, 0xFE.
 // A long name is cut to 29 columns, the closing escape kept and a
@@ -142,22 +135,22 @@ TEST_P(DisasmNameCutTest, KeepsTheClosingEscapeAndWholeCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DisasmNameCutTest,
-    ::testing::Values(
-        CutCase{"short", "short"},
-        CutCase{"a_name_of_exactly_29_columns_", "a_name_of_exactly_29_columns_"},
-        CutCase{"a_name_much_longer_than_29_columns", "a_name_much_longer_than_29_co"},
-        // 28 columns, then a double-byte character that would end at column 30.
-        CutCase{"abcdefghijklmnopqrstuvwxyzab\x82\xA0", "abcdefghijklmnopqrstuvwxyzab"},
-        CutCase{"abcdefghijklmnopqrstuvwxyza\x82\xA0z", "abcdefghijklmnopqrstuvwxyza\x82\xA0"},
-        // Escape bytes in a name count against its bytes.
-        CutCase{"a\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01"
-                "\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01" "bcd",
-                "a\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01"
-                "\xFF\x01\xFF\x01\xFF\x01\xFF\x01"}));
+    ::testing::Values(CutCase{"short", "short"},
+                      CutCase{"a_name_of_exactly_29_columns_", "a_name_of_exactly_29_columns_"},
+                      CutCase{"a_name_much_longer_than_29_columns", "a_name_much_longer_than_29_co"},
+                      // 28 columns, then a double-byte character that would end at column 30.
+                      CutCase{"abcdefghijklmnopqrstuvwxyzab\x82\xA0", "abcdefghijklmnopqrstuvwxyzab"},
+                      CutCase{"abcdefghijklmnopqrstuvwxyza\x82\xA0z", "abcdefghijklmnopqrstuvwxyza\x82\xA0"},
+                      // Escape bytes in a name count against its bytes.
+                      CutCase{"a\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01"
+                              "\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01"
+                              "bcd",
+                              "a\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01\xFF\x01"
+                              "\xFF\x01\xFF\x01\xFF\x01\xFF\x01"}));
 
 TEST_F(DisasmSymbolTest, RegisterVariableNamesAreCutToo)
 {
     EXPECT_EQ(Disassemble(0x02408021, 0x80000210), "MOVE\tr16 count,r18 a_register_variable_with_a_lo");
 }
 
-}  // namespace
+}   // namespace

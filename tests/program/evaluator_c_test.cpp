@@ -14,13 +14,13 @@
 namespace {
 
 constexpr uint32_t kUntyped = kUntypedNumber;
-constexpr uint32_t kInt = 0x82;   // what arithmetic on numbers gives, as in C
+constexpr uint32_t kInt = 0x82;         // what arithmetic on numbers gives, as in C
 constexpr uint16_t kAnyType = 0xFFFF;   // the case does not look at the type
 
 struct CCase {
     const char* text;
-    uint32_t value;      // expected when error is 0
-    uint32_t type;       // kAnyType: not checked
+    uint32_t value;   // expected when error is 0
+    uint32_t type;    // kAnyType: not checked
     uint16_t error;
     bool assign = false;
 };
@@ -54,52 +54,45 @@ TEST_P(CExpressionTest, EvaluatesToValueTypeOrError)
 
 INSTANTIATE_TEST_SUITE_P(
     Precedence, CExpressionTest,
-    ::testing::Values(CCase{"1+2*3", 7, kInt, 0}, CCase{"(1+2)*3", 9, kInt, 0},
-                      CCase{"10-2-3", 5, kInt, 0}, CCase{"1<<2+1", 8, kInt, 0},
-                      CCase{"1<2==1", 1, 2, 0}, CCase{"6&3==3", 0, kAnyType, 0},
-                      CCase{"6^3|8", 13, kAnyType, 0}, CCase{"1|2&&0", 0, 2, 0},
-                      CCase{"0||2&&3", 1, 2, 0}, CCase{"1,2+3", 5, kAnyType, 0},
-                      CCase{"1 ? 2 : 3", 2, kAnyType, 0}, CCase{"0 ? 2 : 3", 3, kAnyType, 0},
+    ::testing::Values(CCase{"1+2*3", 7, kInt, 0}, CCase{"(1+2)*3", 9, kInt, 0}, CCase{"10-2-3", 5, kInt, 0},
+                      CCase{"1<<2+1", 8, kInt, 0}, CCase{"1<2==1", 1, 2, 0}, CCase{"6&3==3", 0, kAnyType, 0},
+                      CCase{"6^3|8", 13, kAnyType, 0}, CCase{"1|2&&0", 0, 2, 0}, CCase{"0||2&&3", 1, 2, 0},
+                      CCase{"1,2+3", 5, kAnyType, 0}, CCase{"1 ? 2 : 3", 2, kAnyType, 0},
+                      CCase{"0 ? 2 : 3", 3, kAnyType, 0},
                       CCase{"0 ? 1/0 : 4", 4, kAnyType, 0},   // only the chosen branch is evaluated
-                      CCase{"1 ? 4 : 1/0", 4, kAnyType, 0},
-                      CCase{"-2*3", 0xFFFFFFFA, kAnyType, 0}, CCase{"!0+1", 2, kAnyType, 0},
-                      CCase{"~0&0xF", 15, kAnyType, 0}, CCase{"5 & ~1", 4, kAnyType, 0},
+                      CCase{"1 ? 4 : 1/0", 4, kAnyType, 0}, CCase{"-2*3", 0xFFFFFFFA, kAnyType, 0},
+                      CCase{"!0+1", 2, kAnyType, 0}, CCase{"~0&0xF", 15, kAnyType, 0}, CCase{"5 & ~1", 4, kAnyType, 0},
                       CCase{"2 + +3", 5, kAnyType, 0}, CCase{"2 - -3", 5, kAnyType, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     TypesAndSigns, CExpressionTest,
     ::testing::Values(CCase{"-7/2", 0xFFFFFFFD, kInt, 0}, CCase{"-7%2", 0xFFFFFFFF, kInt, 0},
-                      CCase{"(unsigned)-8/2", 0x7FFFFFFC, 0x86, 0},
-                      CCase{"(unsigned)-7%2", 1, 0x86, 0},
+                      CCase{"(unsigned)-8/2", 0x7FFFFFFC, 0x86, 0}, CCase{"(unsigned)-7%2", 1, 0x86, 0},
                       CCase{"-1<0", 1, 2, 0}, CCase{"(unsigned)-1<0", 0, 2, 0},
-                      CCase{"(unsigned short)3>(short)-1", 1, 2, 0},   // both become int
-                      CCase{"(unsigned)3>(short)-1", 0, 2, 0},      // the short becomes unsigned
+                      CCase{"(unsigned short)3>(short)-1", 1, 2, 0},          // both become int
+                      CCase{"(unsigned)3>(short)-1", 0, 2, 0},                // the short becomes unsigned
                       CCase{"(-2147483647-1)/-1", 0x80000000, kAnyType, 0},   // wraps, no trap
-                      CCase{"3L", 3, 2, 0}, CCase{"010", 8, kUntyped, 0},
-                      CCase{"0x1F", 31, kUntyped, 0}, CCase{"12", 12, kUntyped, 0},
-                      CCase{"'ab'", 0x6162, kUntyped, 0}, CCase{"(char)300", 44, 0x80, 0},
+                      CCase{"3L", 3, 2, 0}, CCase{"010", 8, kUntyped, 0}, CCase{"0x1F", 31, kUntyped, 0},
+                      CCase{"12", 12, kUntyped, 0}, CCase{"'ab'", 0x6162, kUntyped, 0}, CCase{"(char)300", 44, 0x80, 0},
                       CCase{"(short)1+(int)2", 3, 0x82, 0}, CCase{"(char)1+(unsigned)2", 3, 0x86, 0},
                       CCase{"(int)1+2", 3, 0x82, 0}, CCase{"-8>>1", 0xFFFFFFFC, kInt, 0},   // keeps the sign
-                      CCase{"(unsigned)-8>>1", 0x7FFFFFFC, 0x86, 0},
-                      CCase{"1<<33", 2, kAnyType, 0}));
+                      CCase{"(unsigned)-8>>1", 0x7FFFFFFC, 0x86, 0}, CCase{"1<<33", 2, kAnyType, 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    CastsAndSizes, CExpressionTest,
-    ::testing::Values(CCase{"SIZEOF(double)", 8, 6, 0}, CCase{"sizeof(char)", 1, 6, 0},
-                      CCase{"SIZEOF(int *[10])", 40, 6, 0}, CCase{"SIZEOF (short)", 2, 6, 0},
-                      CCase{"SIZEOF 5", 4, 6, 0}, CCase{"SIZEOF(1+2)", 4, 6, 0},
-                      CCase{"(char *)0x80000000 + 2", 0x80000002, kAnyType, 0},
-                      CCase{"(int *)0x100 + 2", 0x108, kAnyType, 0},
-                      CCase{"(int *)0x108 - (int *)0x100", 2, 2, 0},
-                      CCase{"(short *)0x100 - 1", 0xFE, kAnyType, 0},
-                      CCase{"SIZEOF(struct nosuch)", 0, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(CastsAndSizes, CExpressionTest,
+                         ::testing::Values(CCase{"SIZEOF(double)", 8, 6, 0}, CCase{"sizeof(char)", 1, 6, 0},
+                                           CCase{"SIZEOF(int *[10])", 40, 6, 0}, CCase{"SIZEOF (short)", 2, 6, 0},
+                                           CCase{"SIZEOF 5", 4, 6, 0}, CCase{"SIZEOF(1+2)", 4, 6, 0},
+                                           CCase{"(char *)0x80000000 + 2", 0x80000002, kAnyType, 0},
+                                           CCase{"(int *)0x100 + 2", 0x108, kAnyType, 0},
+                                           CCase{"(int *)0x108 - (int *)0x100", 2, 2, 0},
+                                           CCase{"(short *)0x100 - 1", 0xFE, kAnyType, 0},
+                                           CCase{"SIZEOF(struct nosuch)", 0, 0, 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CExpressionTest,
-    ::testing::Values(CCase{"1/0", 0, 0, 1}, CCase{"1%0", 0, 0, 1}, CCase{"(1+2", 0, 0, 1},
-                      CCase{"1+2)", 0, 0, 1}, CCase{"1 2", 0, 0, 1}, CCase{"1:2", 0, 0, 1},
-                      CCase{"1;", 0, 0, 1}, CCase{"f(1)", 0, 0, 1}, CCase{"nosuch", 0, 0, 1},
-                      CCase{"1?2", 0, 0, 1}, CCase{"[1]", 0, 0, 1}, CCase{"1.x", 0, 0, 1},
+    ::testing::Values(CCase{"1/0", 0, 0, 1}, CCase{"1%0", 0, 0, 1}, CCase{"(1+2", 0, 0, 1}, CCase{"1+2)", 0, 0, 1},
+                      CCase{"1 2", 0, 0, 1}, CCase{"1:2", 0, 0, 1}, CCase{"1;", 0, 0, 1}, CCase{"f(1)", 0, 0, 1},
+                      CCase{"nosuch", 0, 0, 1}, CCase{"1?2", 0, 0, 1}, CCase{"[1]", 0, 0, 1}, CCase{"1.x", 0, 0, 1},
                       CCase{"*1", 0, 0, 1},   // no pointer
                       CCase{"&1", 0, 0, 1},   // no lvalue
                       CCase{"1 = 2", 0, 0, kErrAssignNotAllowed}, CCase{"1 += 2", 0, 0, kErrAssignNotAllowed},
@@ -118,8 +111,8 @@ TEST_F(StoreFixture, RegistersAreReadInBothLanguages)
     struct {
         const char* text;
         uint32_t value;
-    } cases[] = {{"_PC", 0x80001234}, {"_pc+1", 0x80001235}, {"_R1", 11}, {"_R10", 100},
-                 {"_sp", 0x80007FF0}, {"_ra", 0x80000100}, {"_R1*_R10", 1100}};
+    } cases[] = {{"_PC", 0x80001234}, {"_pc+1", 0x80001235}, {"_R1", 11},       {"_R10", 100},
+                 {"_sp", 0x80007FF0}, {"_ra", 0x80000100},   {"_R1*_R10", 1100}};
     for (const auto& c : cases) {
         EngineErrorWord = 0;
         const char* cursor = c.text;
@@ -142,4 +135,4 @@ TEST_F(StoreFixture, RegistersAreReadInBothLanguages)
     EngineErrorWord = 0;
 }
 
-}  // namespace
+}   // namespace

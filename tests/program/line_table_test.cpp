@@ -17,7 +17,7 @@ void AddLines(const char* file, std::initializer_list<std::pair<uint32_t, uint32
     FinishModuleLines();
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(LineTableTest, RepeatedLinesAndAddressesCollapse)
 {
@@ -94,7 +94,7 @@ struct ModuleNameCase {
     const char* stored;
 };
 
-class ModuleNameTest : public StoreFixture, public ::testing::WithParamInterface<ModuleNameCase> {};
+class ModuleNameTest : public StoreFixture, public ::testing::WithParamInterface<ModuleNameCase> { };
 
 TEST_P(ModuleNameTest, BuildsTheStoredName)
 {
@@ -105,15 +105,14 @@ TEST_P(ModuleNameTest, BuildsTheStoredName)
     ProgramDriveLetter = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ModuleNameTest,
-    ::testing::Values(ModuleNameCase{0, 0, "src/main.c", "/work", "MAIN.C"},
-                      ModuleNameCase{1, 0, "main.c", "/work/src", "\\WORK\\SRC\\MAIN.C"},
-                      ModuleNameCase{1, 'D', "main.c", "/src/", "D:\\SRC\\MAIN.C"},
-                      ModuleNameCase{1, 'D', "main.c", "C:\\x", "C:\\X\\MAIN.C"},
-                      // A rooted name is used as it stands.
-                      ModuleNameCase{1, 0, "/usr/src/lib.c", "/work", "/USR/SRC/LIB.C"},
-                      ModuleNameCase{1, 0, "main.c", nullptr, "MAIN.C"}));
+INSTANTIATE_TEST_SUITE_P(Names, ModuleNameTest,
+                         ::testing::Values(ModuleNameCase{0, 0, "src/main.c", "/work", "MAIN.C"},
+                                           ModuleNameCase{1, 0, "main.c", "/work/src", "\\WORK\\SRC\\MAIN.C"},
+                                           ModuleNameCase{1, 'D', "main.c", "/src/", "D:\\SRC\\MAIN.C"},
+                                           ModuleNameCase{1, 'D', "main.c", "C:\\x", "C:\\X\\MAIN.C"},
+                                           // A rooted name is used as it stands.
+                                           ModuleNameCase{1, 0, "/usr/src/lib.c", "/work", "/USR/SRC/LIB.C"},
+                                           ModuleNameCase{1, 0, "main.c", nullptr, "MAIN.C"}));
 
 TEST_F(LineTableTest, LongModuleNamesAreBounded)
 {
@@ -185,15 +184,15 @@ TEST_F(LineTableTest, StatementRowsKeepTheirPlace)
         uint32_t line, address;
         bool statement;
     };
-    for (const Row& r : {Row{40, 0x100, true}, Row{41, 0x100, false}, Row{41, 0x104, false},
-                         Row{41, 0x108, true}, Row{42, 0x10C, false}, Row{43, 0x10C, true}})
+    for (const Row& r : {Row{40, 0x100, true}, Row{41, 0x100, false}, Row{41, 0x104, false}, Row{41, 0x108, true},
+                         Row{42, 0x10C, false}, Row{43, 0x10C, true}})
         ASSERT_EQ(AddLineEntry(r.line, r.address, r.statement), 0);
     FinishModuleLines();
     SortSymbolsByAddress();
     FindModule("s.c", 0);
     ASSERT_EQ(GetModuleRecord(0)->lineCount, 4u);
-    const std::pair<uint32_t, uint32_t> entries[] = {{40, kLineStatement}, {41, 0}, {41, kLineStatement},
-                                                     {43, kLineStatement}};
+    const std::pair<uint32_t, uint32_t> entries[] = {
+        {40, kLineStatement}, {41, 0}, {41, kLineStatement}, {43, kLineStatement}};
     for (uint32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(GetLineEntry(i)->line, entries[i].first) << i;
         EXPECT_EQ(GetLineEntry(i)->flags, entries[i].second) << i;
@@ -240,8 +239,10 @@ TEST_F(LineTableTest, LinePlaceOfAnAddress)
     struct Case {
         uint32_t address, module, line, start, end;
         bool statement;
-    } cases[] = {{0x300, 0, 1, 0x300, 0x308, true}, {0x304, 0, 1, 0x300, 0x308, true},
-                 {0x30A, 1, 7, 0x308, 0x30C, false}, {0x30C, 1, 8, 0x30C, 0x310, true},
+    } cases[] = {{0x300, 0, 1, 0x300, 0x308, true},
+                 {0x304, 0, 1, 0x300, 0x308, true},
+                 {0x30A, 1, 7, 0x308, 0x30C, false},
+                 {0x30C, 1, 8, 0x30C, 0x310, true},
                  {0x310, 0, 2, 0x310, kNoAddressAbove, true}};
     for (const Case& c : cases) {
         LinePlace place{};

@@ -47,4 +47,4 @@ TEST(MipsOpcodeTableTest, TheLinkingRowsAreTheCalls)
     }
 }
 
-}  // namespace
+}   // namespace

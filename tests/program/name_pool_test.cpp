@@ -24,7 +24,7 @@ struct PrefixCase {
     bool grows;
 };
 
-class PrefixTest : public StoreFixture, public ::testing::WithParamInterface<PrefixCase> {};
+class PrefixTest : public StoreFixture, public ::testing::WithParamInterface<PrefixCase> { };
 
 TEST_P(PrefixTest, LengthPrefixAndGrowth)
 {
@@ -40,10 +40,8 @@ TEST_P(PrefixTest, LengthPrefixAndGrowth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, PrefixTest,
-                         ::testing::Values(PrefixCase{1, {0x01}, false},
-                                           PrefixCase{127, {0x7F}, false},
-                                           PrefixCase{128, {0x80, 0x80}, true},
-                                           PrefixCase{300, {0x81, 0x2C}, true},
+                         ::testing::Values(PrefixCase{1, {0x01}, false}, PrefixCase{127, {0x7F}, false},
+                                           PrefixCase{128, {0x80, 0x80}, true}, PrefixCase{300, {0x81, 0x2C}, true},
                                            PrefixCase{32765, {0xFF, 0xFD}, false}));
 
 TEST_F(NamePoolTest, EntriesLongerThanTheLimitAreRefused)
@@ -105,7 +103,7 @@ struct HandleCase {
     uint32_t handle;   // when packed
 };
 
-class NameHandleTest : public StoreFixture, public ::testing::WithParamInterface<HandleCase> {};
+class NameHandleTest : public StoreFixture, public ::testing::WithParamInterface<HandleCase> { };
 
 TEST_P(NameHandleTest, PacksShortNamesAndRoundTrips)
 {
@@ -120,13 +118,15 @@ TEST_P(NameHandleTest, PacksShortNamesAndRoundTrips)
     EXPECT_STREQ(text, GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameHandleTest,
-    ::testing::Values(HandleCase{"main", true, 0x6D61696E}, HandleCase{"_main", true, 0xED61696E},
-                      HandleCase{"ab", true, 0x61620000}, HandleCase{"_x", true, 0xF8000000},
-                      HandleCase{"_start", false, 0}, HandleCase{"mains", false, 0},
-                      HandleCase{"_", false, 0}, HandleCase{"\x05" "ab", false, 0},
-                      HandleCase{"", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Names, NameHandleTest,
+                         ::testing::Values(HandleCase{"main", true, 0x6D61696E}, HandleCase{"_main", true, 0xED61696E},
+                                           HandleCase{"ab", true, 0x61620000}, HandleCase{"_x", true, 0xF8000000},
+                                           HandleCase{"_start", false, 0}, HandleCase{"mains", false, 0},
+                                           HandleCase{"_", false, 0},
+                                           HandleCase{"\x05"
+                                                      "ab",
+                                                      false, 0},
+                                           HandleCase{"", false, 0}));
 
 TEST_F(NamePoolTest, GetNameTextClipsToTheBuffer)
 {
@@ -170,7 +170,7 @@ TEST(DebugArenaTest, ResetEmptiesEveryTableAndKeepsTheHistoryRing)
 TEST(DebugArenaTest, WorkBuffersAreMadeOnceAtStart)
 {
     InitStore(4);
-    char (*backtrace)[kListLineSize] = BacktraceList;
+    char(*backtrace)[kListLineSize] = BacktraceList;
     for (void* buffer : {static_cast<void*>(BacktraceList), static_cast<void*>(LocalLines.lines),
                          static_cast<void*>(LocalLines.records), static_cast<void*>(WatchLines.lines),
                          static_cast<void*>(WatchLines.records)})

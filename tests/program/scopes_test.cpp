@@ -10,8 +10,7 @@
 
 namespace {
 
-ScopeRecord Record(uint16_t kind, uint32_t location, uint32_t size, const char* name = "",
-                   uint32_t type = 0x82)
+ScopeRecord Record(uint16_t kind, uint32_t location, uint32_t size, const char* name = "", uint32_t type = 0x82)
 {
     return {kind, location, kind <= 2 ? 0 : type, size, 0, name[0] ? MakeNameHandle(name) : 0, 0};
 }
@@ -31,7 +30,7 @@ void CloseFunction(uint32_t nextRecord)
     LastFunctionScope = 0;
 }
 
-}  // namespace
+}   // namespace
 
 // A unit with a global g, a static s, and two functions:
 //   f [0x100, 0x200): parameters a, b; local x; block [0x140, 0x180) with x and y
@@ -103,7 +102,7 @@ struct LocalCase {
     int expected;   // record index, 0 none; -1 the inner x
 };
 
-class LocalLookupTest : public ScopeTest, public ::testing::WithParamInterface<LocalCase> {};
+class LocalLookupTest : public ScopeTest, public ::testing::WithParamInterface<LocalCase> { };
 
 TEST_P(LocalLookupTest, FindsTheVisibleVariable)
 {
@@ -113,12 +112,11 @@ TEST_P(LocalLookupTest, FindsTheVisibleVariable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Visibility, LocalLookupTest,
-                         ::testing::Values(LocalCase{0x120, "x", 6},     // the outer x
-                                           LocalCase{0x160, "x", -1},    // shadowed inside the block
-                                           LocalCase{0x160, "a", 4},     // outer scopes are searched too
-                                           LocalCase{0x120, "y", 0},     // only inside the block
-                                           LocalCase{0x210, "x", 0},
-                                           LocalCase{0x210, "z", 14},
+                         ::testing::Values(LocalCase{0x120, "x", 6},    // the outer x
+                                           LocalCase{0x160, "x", -1},   // shadowed inside the block
+                                           LocalCase{0x160, "a", 4},    // outer scopes are searched too
+                                           LocalCase{0x120, "y", 0},    // only inside the block
+                                           LocalCase{0x210, "x", 0}, LocalCase{0x210, "z", 14},
                                            LocalCase{0x2F0, "x", 0}));
 
 TEST_F(ScopeTest, LookupsFindNothingWhileTheStoreIsIncomplete)

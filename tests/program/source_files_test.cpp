@@ -35,10 +35,7 @@ protected:
         unsetenv("VDSRC");
         fs::remove_all(root);
     }
-    void Write(const fs::path& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     // Line n in mode 3, or "<none>".
     std::string Line(const char* file, uint32_t n)
     {
@@ -115,7 +112,7 @@ TEST_F(SourceFileTest, LinesTabsEndsAndLongLines)
     EXPECT_EQ(Line("t.c", 2), "    x");
     EXPECT_EQ(Line("t.c", 3), std::string(1023, 'L'));
     EXPECT_EQ(Line("t.c", 4), "after");
-    EXPECT_EQ(Line("t.c", 5), "");        // the ^Z line ends the file
+    EXPECT_EQ(Line("t.c", 5), "");   // the ^Z line ends the file
     EXPECT_EQ(Line("t.c", 6), "<none>");
     EXPECT_EQ(Line("t.c", 2), "    x");   // back again by seeking
 }
@@ -165,7 +162,7 @@ TEST_F(SourceFileTest, MissingFilesDeliverEmptyLinesUpToTheirLimit)
     ShowSourceMode = 2;
     EXPECT_EQ(ShowSourceLines("gone.c", 1), 0);   // mode 2 reports the miss
     ShowSourceMode = 3;
-    EXPECT_EQ(Line("gone.c", 49), "");            // 40 lines indexed and 9 more
+    EXPECT_EQ(Line("gone.c", 49), "");   // 40 lines indexed and 9 more
     EXPECT_EQ(Line("gone.c", 50), "<none>");
 }
 

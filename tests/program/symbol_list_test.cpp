@@ -65,5 +65,8 @@ TEST_F(SymbolListTest, AnEmptyStoreSaysSo)
     Lines lines = RunX("");
     EngineInTaskFlag = 0;
     // " デバッグ情報がありません" in Shift-JIS.
-    EXPECT_EQ(lines, Lines{" \x83" "f\x83o\x83" "b\x83O\x8F\xEE\x95\xF1\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"});
+    EXPECT_EQ(lines,
+              Lines{" \x83"
+                    "f\x83o\x83"
+                    "b\x83O\x8F\xEE\x95\xF1\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"});
 }

@@ -23,7 +23,7 @@ struct LookupCase {
     int found;   // index into stored, -1 none
 };
 
-class LookupTest : public StoreFixture, public ::testing::WithParamInterface<LookupCase> {};
+class LookupTest : public StoreFixture, public ::testing::WithParamInterface<LookupCase> { };
 
 TEST_P(LookupTest, FindsByTheModesRules)
 {
@@ -37,20 +37,17 @@ TEST_P(LookupTest, FindsByTheModesRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, LookupTest,
-    ::testing::Values(
-        LookupCase{{"_main"}, "main", 0, 0, 0, 0},      // mode 0 drops the compiler's underscore
-        LookupCase{{"_main"}, "main", 2, 0, 0, -1},     // mode 2 is exact
-        LookupCase{{"_main"}, "main", 1, 0, 0, 0},      // mode 1 wants the underscored form
-        LookupCase{{"main"}, "main", 1, 0, 0, -1},
-        LookupCase{{"main"}, "main", 0, 0, 0, 0},
-        LookupCase{{"__main"}, "_main", 0, 0, 0, 0},    // one underscore also finds two
-        LookupCase{{"main"}, "_main", 0, 0, 0, -1},
-        LookupCase{{"main"}, "MAIN", 0, 0, 0, 0},
-        LookupCase{{"main"}, "MAIN", 0, 1, 0, -1},
-        LookupCase{{"_main"}, "main", 0, 0, 1, -1},     // plain names: no underscore rules
-        LookupCase{{"_main"}, "main", 1, 0, 1, -1},
-        LookupCase{{"main", "_main"}, "main", 0, 0, 0, 0},   // chain order: the first added
-        LookupCase{{"_main", "main"}, "main", 0, 0, 0, 0}));
+    ::testing::Values(LookupCase{{"_main"}, "main", 0, 0, 0, 0},    // mode 0 drops the compiler's underscore
+                      LookupCase{{"_main"}, "main", 2, 0, 0, -1},   // mode 2 is exact
+                      LookupCase{{"_main"}, "main", 1, 0, 0, 0},    // mode 1 wants the underscored form
+                      LookupCase{{"main"}, "main", 1, 0, 0, -1}, LookupCase{{"main"}, "main", 0, 0, 0, 0},
+                      LookupCase{{"__main"}, "_main", 0, 0, 0, 0},   // one underscore also finds two
+                      LookupCase{{"main"}, "_main", 0, 0, 0, -1}, LookupCase{{"main"}, "MAIN", 0, 0, 0, 0},
+                      LookupCase{{"main"}, "MAIN", 0, 1, 0, -1},
+                      LookupCase{{"_main"}, "main", 0, 0, 1, -1},   // plain names: no underscore rules
+                      LookupCase{{"_main"}, "main", 1, 0, 1, -1},
+                      LookupCase{{"main", "_main"}, "main", 0, 0, 0, 0},   // chain order: the first added
+                      LookupCase{{"_main", "main"}, "main", 0, 0, 0, 0}));
 
 TEST_F(SymbolTest, AddressIndexSortsAndFindsTheSymbolAtOrBelow)
 {
@@ -167,5 +164,8 @@ TEST_F(SymbolTest, BaseNameSkipsEverySeparator)
     EXPECT_STREQ(BaseName("C:\\SRC\\MAIN.C"), "MAIN.C");
     EXPECT_STREQ(BaseName("/work/src/main.c"), "main.c");
     EXPECT_STREQ(BaseName("D:main.c"), "main.c");
-    EXPECT_STREQ(BaseName("\x95\x5C" "a"), "\x95\x5C" "a");   // a trail byte is no separator
+    EXPECT_STREQ(BaseName("\x95\x5C"
+                          "a"),
+                 "\x95\x5C"
+                 "a");   // a trail byte is no separator
 }

@@ -19,7 +19,7 @@ void Put16(std::vector<uint8_t>& h, std::size_t at, uint16_t v)
     h[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-}  // namespace
+}   // namespace
 
 class TypeTableFileTest : public StoreFixture {
 public:
@@ -168,7 +168,7 @@ struct DamagedCase {
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
 
-class DamagedTypeTableTest : public TypeTableFileTest, public ::testing::WithParamInterface<DamagedCase> {};
+class DamagedTypeTableTest : public TypeTableFileTest, public ::testing::WithParamInterface<DamagedCase> { };
 
 TEST_P(DamagedTypeTableTest, IsRefusedAndLeavesTheStoreEmpty)
 {
@@ -188,17 +188,22 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedTypeTableTest,
     ::testing::Values(
         DamagedCase{"a two-byte prefix in the page's last byte", kPage2 | 0x7FFF, {{2, 0x7FFF, {0x80}}}, kFullPage},
-        DamagedCase{"a long entry running past its page", kPage2 | 0x7FD8,
-                    {{2, 0x7FD8, {0x80, 0x40, kPointerType, 's', kTypeWord, 0x80, 0, 0, 0}}}, kFullPage},
-        DamagedCase{"an entry past the newest page's fill", kPage2 | 200,
-                    {{2, 200, {7, kPointerType, 's', kTypeWord, 0x80, 0, 0, 0}}}, 100},
-        DamagedCase{"a member count past the descriptor", kPage2,
-                    {{2, 0, {5, kStructType, 0, 5, kNameItem, 0}}}, kFullPage},
+        DamagedCase{"a long entry running past its page",
+                    kPage2 | 0x7FD8,
+                    {{2, 0x7FD8, {0x80, 0x40, kPointerType, 's', kTypeWord, 0x80, 0, 0, 0}}},
+                    kFullPage},
+        DamagedCase{"an entry past the newest page's fill",
+                    kPage2 | 200,
+                    {{2, 200, {7, kPointerType, 's', kTypeWord, 0x80, 0, 0, 0}}},
+                    100},
+        DamagedCase{
+            "a member count past the descriptor", kPage2, {{2, 0, {5, kStructType, 0, 5, kNameItem, 0}}}, kFullPage},
         DamagedCase{"a tag name past the descriptor", kPage2, {{2, 0, {4, kStructType, 0, 0, kNameItem}}}, kFullPage},
         DamagedCase{"a pointer without its target", kPage2, {{2, 0, {2, kPointerType, 's'}}}, kFullPage},
         DamagedCase{"an array without its element type", kPage2, {{2, 0, {2, kArrayType, 8}}}, kFullPage},
         DamagedCase{"a function cut short", kPage2, {{2, 0, {1, kFunctionType}}}, kFullPage},
-        DamagedCase{"a typedef whose tag name runs past its page", kPage2,
+        DamagedCase{"a typedef whose tag name runs past its page",
+                    kPage2,
                     {{2, 0, {10, kTypeWord, 0x80, 0, 0, 0, kTagNameWord, 0xFF, 0x7F, 2, 0}}, {2, 0x7FFF, {0x80}}},
                     kFullPage},
         DamagedCase{"a page the file does not hold", 5u << 16, {}, kFullPage},

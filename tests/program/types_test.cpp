@@ -12,8 +12,8 @@ namespace {
 
 std::vector<uint8_t> Word(uint8_t tag, uint32_t value)
 {
-    return {tag, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return {tag, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 24)};
 }
 
 std::vector<uint8_t> Name(const std::string& text)
@@ -42,9 +42,14 @@ uint32_t Add(const std::vector<uint8_t>& bytes)
 // the given member offsets.
 uint32_t Struct(const std::string& tag, uint32_t size, uint8_t offsetA, uint8_t offsetB)
 {
-    return Add(Join({{kStructType, static_cast<uint8_t>(size * 8), 2}, Name(tag),
-                     Word(kTypeWord, 0x82), Name("a"), {0x88, offsetA},
-                     Word(kTypeWord, 0x80), Name("b"), {0x88, offsetB}}));
+    return Add(Join({{kStructType, static_cast<uint8_t>(size * 8), 2},
+                     Name(tag),
+                     Word(kTypeWord, 0x82),
+                     Name("a"),
+                     {0x88, offsetA},
+                     Word(kTypeWord, 0x80),
+                     Name("b"),
+                     {0x88, offsetB}}));
 }
 
 std::string Declaration(uint32_t type)
@@ -58,7 +63,7 @@ std::string Declaration(uint32_t type)
     return line;
 }
 
-}  // namespace
+}   // namespace
 
 using TypeTest = StoreFixture;
 
@@ -68,7 +73,7 @@ struct SizeCase {
     uint32_t size;
 };
 
-class DescriptorSizeTest : public StoreFixture, public ::testing::WithParamInterface<SizeCase> {};
+class DescriptorSizeTest : public StoreFixture, public ::testing::WithParamInterface<SizeCase> { };
 
 TEST_P(DescriptorSizeTest, SizeFromTheDescriptorBytes)
 {
@@ -78,22 +83,20 @@ TEST_P(DescriptorSizeTest, SizeFromTheDescriptorBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Constructors, DescriptorSizeTest,
-    ::testing::Values(
-        SizeCase{Join({{kStructType, 16 * 8, 0}, Name("s")}), 1, 16},       // one size byte of 0x80
-        SizeCase{Join({{kStructType, 31 * 8, 0}, Name("s")}), 1, 31},
-        SizeCase{Join({{kStructType, 0x85, 0x00, 0x01, 0}, Name("s")}), 1, 32},
-        SizeCase{Join({{kStructType, 0x8A, 0x00, 0x00, 0x01, 0x00, 0}, Name("s")}), 1, 8192},
-        SizeCase{Join({{kArrayType, 10 * 8}, Word(kTypeWord, 0x82)}), 1, 40},   // ELF: a count
-        SizeCase{Join({{kArrayType, 10 * 8}, Word(kTypeWord, 0x82)}), 0, 10},   // COFF: bytes
-        SizeCase{Join({{kPointerType, 's'}, Word(kTypeWord, 0x89)}), 1, 4},
-        SizeCase{Join({{kPointerType, 't'}, Word(kTypeWord, 0x89)}), 1, 2},
-        SizeCase{Join({{kPointerType, 'u'}, Word(kTypeWord, 0x89)}), 1, 8},     // a reference
-        SizeCase{Join({{kEnumType}, Name("e")}), 1, 4},
-        SizeCase{Join({Word(kEnumType, 0), Name("e")}), 1, 4},
-        SizeCase{Join({{kEnumType}, Word(kTypeWord, 0x81), Name("e")}), 1, 2},
-        SizeCase{{kFunctionType, 0x80, 0x81, 'd', 0}, 1, 0},
-        SizeCase{{kBitFieldType, 3}, 1, 0},
-        SizeCase{Word(kTypeWord, 0x89), 1, 8}));   // a typedef of double
+    ::testing::Values(SizeCase{Join({{kStructType, 16 * 8, 0}, Name("s")}), 1, 16},   // one size byte of 0x80
+                      SizeCase{Join({{kStructType, 31 * 8, 0}, Name("s")}), 1, 31},
+                      SizeCase{Join({{kStructType, 0x85, 0x00, 0x01, 0}, Name("s")}), 1, 32},
+                      SizeCase{Join({{kStructType, 0x8A, 0x00, 0x00, 0x01, 0x00, 0}, Name("s")}), 1, 8192},
+                      SizeCase{Join({{kArrayType, 10 * 8}, Word(kTypeWord, 0x82)}), 1, 40},   // ELF: a count
+                      SizeCase{Join({{kArrayType, 10 * 8}, Word(kTypeWord, 0x82)}), 0, 10},   // COFF: bytes
+                      SizeCase{Join({{kPointerType, 's'}, Word(kTypeWord, 0x89)}), 1, 4},
+                      SizeCase{Join({{kPointerType, 't'}, Word(kTypeWord, 0x89)}), 1, 2},
+                      SizeCase{Join({{kPointerType, 'u'}, Word(kTypeWord, 0x89)}), 1, 8},   // a reference
+                      SizeCase{Join({{kEnumType}, Name("e")}), 1, 4},
+                      SizeCase{Join({Word(kEnumType, 0), Name("e")}), 1, 4},
+                      SizeCase{Join({{kEnumType}, Word(kTypeWord, 0x81), Name("e")}), 1, 2},
+                      SizeCase{{kFunctionType, 0x80, 0x81, 'd', 0}, 1, 0}, SizeCase{{kBitFieldType, 3}, 1, 0},
+                      SizeCase{Word(kTypeWord, 0x89), 1, 8}));   // a typedef of double
 
 TEST_F(TypeTest, BasicTypesAndPointerBits)
 {
@@ -133,10 +136,10 @@ TEST_F(TypeTest, TypedefChainsResolveAndIncompleteStoresHaveNoSizes)
 struct SelfCase {
     std::vector<uint8_t> head;   // the descriptor up to its type word, which names itself
     std::vector<uint8_t> tail;
-    bool size;                   // TypeSizeBytes recurses (else the declaration does)
+    bool size;   // TypeSizeBytes recurses (else the declaration does)
 };
 
-class SelfReferenceTest : public StoreFixture, public ::testing::WithParamInterface<SelfCase> {};
+class SelfReferenceTest : public StoreFixture, public ::testing::WithParamInterface<SelfCase> { };
 
 TEST_P(SelfReferenceTest, EndsWithTheInternalError)
 {
@@ -152,21 +155,25 @@ TEST_P(SelfReferenceTest, EndsWithTheInternalError)
     PendingErrorCode = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptors, SelfReferenceTest,
-    ::testing::Values(SelfCase{{kArrayType, 8}, {}, true},
-                      SelfCase{{kArrayType, 8}, {}, false},
-                      SelfCase{{kPointerType, kReferencePointer}, {}, true},
-                      SelfCase{{kPointerType, kOrdinaryPointer}, {}, false},
-                      SelfCase{{kEnumType}, Name("e"), true},
-                      SelfCase{{kFunctionType, 0x80}, {'d', 0}, false}));
+INSTANTIATE_TEST_SUITE_P(Descriptors, SelfReferenceTest,
+                         ::testing::Values(SelfCase{{kArrayType, 8}, {}, true}, SelfCase{{kArrayType, 8}, {}, false},
+                                           SelfCase{{kPointerType, kReferencePointer}, {}, true},
+                                           SelfCase{{kPointerType, kOrdinaryPointer}, {}, false},
+                                           SelfCase{{kEnumType}, Name("e"), true},
+                                           SelfCase{{kFunctionType, 0x80}, {'d', 0}, false}));
 
 TEST_F(TypeTest, EqualityIsStructural)
 {
     uint32_t a = Struct("pt", 8, 0, 4);
     uint32_t b = Struct("pt", 8, 0, 4);
-    uint32_t c = Add(Join({{kStructType, 8 * 8, 2}, Name("pt"), Word(kTypeWord, 0x82), Name("a"),
-                           {0x88, 0}, Word(kTypeWord, 0x82), Name("b"), {0x88, 4}}));
+    uint32_t c = Add(Join({{kStructType, 8 * 8, 2},
+                           Name("pt"),
+                           Word(kTypeWord, 0x82),
+                           Name("a"),
+                           {0x88, 0},
+                           Word(kTypeWord, 0x82),
+                           Name("b"),
+                           {0x88, 4}}));
     EXPECT_EQ(TypesEqual(a, b, 0), 1);
     EXPECT_EQ(TypesEqual(a, c, 0), 0);   // the second member's type differs
     EXPECT_EQ(TypesEqual(0x82, a, 0), 0);
@@ -199,8 +206,13 @@ TEST_F(TypeTest, MembersAndTagLookup)
 TEST_F(TypeTest, ListFormMembersAndBitFields)
 {
     DebugFormatKind = 0;
-    uint32_t s = Add(Join({{kStructType, 8 * 8, 2}, Name("bits"), Word(kTypeWord, 0x86),
-                           Word(kTypeWord, 0x82), Name("f"), {kBitFieldType, 3, 5}, Name("g"),
+    uint32_t s = Add(Join({{kStructType, 8 * 8, 2},
+                           Name("bits"),
+                           Word(kTypeWord, 0x86),
+                           Word(kTypeWord, 0x82),
+                           Name("f"),
+                           {kBitFieldType, 3, 5},
+                           Name("g"),
                            {0x88, 4}}));
     ValueRecord v{};
     v.type = s;
@@ -216,8 +228,8 @@ TEST_F(TypeTest, ListFormMembersAndBitFields)
 TEST_F(TypeTest, StaticMembersAreGlobalSymbols)
 {
     AddSymbolSorted("cls::count", 0x8000, 0x82);
-    uint32_t c = Add(Join({{kClassType, 4 * 8, 1}, Name("cls"), Word(kTypeWord, 0x82), Name("count"),
-                           {kStaticMember, 0}}));
+    uint32_t c =
+        Add(Join({{kClassType, 4 * 8, 1}, Name("cls"), Word(kTypeWord, 0x82), Name("count"), {kStaticMember, 0}}));
     ValueRecord v{};
     v.type = c;
     ASSERT_EQ(MemberAccess(&v, "count"), 1);
@@ -261,7 +273,7 @@ struct ParseCase {
     uint16_t flags;
 };
 
-class ParseTypeNameTest : public StoreFixture, public ::testing::WithParamInterface<ParseCase> {};
+class ParseTypeNameTest : public StoreFixture, public ::testing::WithParamInterface<ParseCase> { };
 
 TEST_P(ParseTypeNameTest, CastsAndTheirDeclarations)
 {
@@ -280,27 +292,26 @@ TEST_P(ParseTypeNameTest, CastsAndTheirDeclarations)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casts, ParseTypeNameTest,
-    ::testing::Values(ParseCase{"char *)", true, 4, "(char *)", kAddressFlags},
-                      ParseCase{"unsigned char *)", true, 4, "(uchar *)", kAddressFlags},
-                      ParseCase{"unsigned)", true, 4, "(uint )", kScalarFlags},
-                      ParseCase{"short)", true, 2, "(short )", kScalarFlags},
-                      ParseCase{"unsigned short int)", true, 2, "(ushort )", kScalarFlags},
-                      ParseCase{" double )", true, 8, "(double )", 0},
-                      ParseCase{"ulong)", true, 4, "(uint )", kScalarFlags},
-                      ParseCase{"int *[10])", true, 40, "(int *[10])", kAddressFlags},
-                      ParseCase{"int *[2][3])", true, 24, "(int *[2][3])", kAddressFlags},
-                      ParseCase{"int [])", true, 4, "(int *)", kAddressFlags},
-                      ParseCase{"int *[0x10])", true, 64, "(int *[16])", kAddressFlags},
-                      ParseCase{"struct pt)", true, 8, "(struct pt)", 0},
-                      ParseCase{"struct pt *)", true, 4, "(struct pt*)", kAddressFlags},
-                      ParseCase{"int [10])", false, 0, "", 0},
-                      ParseCase{"struct none)", false, 0, "", 0},
-                      ParseCase{"unsigned float)", false, 0, "", 0},
-                      ParseCase{"x)", false, 0, "", 0},
-                      ParseCase{"int *[1][1][1][1][1][1][1][1])", false, 0, "", 0},
-                      ParseCase{"int +)", false, 0, "", 0}));
+INSTANTIATE_TEST_SUITE_P(Casts, ParseTypeNameTest,
+                         ::testing::Values(ParseCase{"char *)", true, 4, "(char *)", kAddressFlags},
+                                           ParseCase{"unsigned char *)", true, 4, "(uchar *)", kAddressFlags},
+                                           ParseCase{"unsigned)", true, 4, "(uint )", kScalarFlags},
+                                           ParseCase{"short)", true, 2, "(short )", kScalarFlags},
+                                           ParseCase{"unsigned short int)", true, 2, "(ushort )", kScalarFlags},
+                                           ParseCase{" double )", true, 8, "(double )", 0},
+                                           ParseCase{"ulong)", true, 4, "(uint )", kScalarFlags},
+                                           ParseCase{"int *[10])", true, 40, "(int *[10])", kAddressFlags},
+                                           ParseCase{"int *[2][3])", true, 24, "(int *[2][3])", kAddressFlags},
+                                           ParseCase{"int [])", true, 4, "(int *)", kAddressFlags},
+                                           ParseCase{"int *[0x10])", true, 64, "(int *[16])", kAddressFlags},
+                                           ParseCase{"struct pt)", true, 8, "(struct pt)", 0},
+                                           ParseCase{"struct pt *)", true, 4, "(struct pt*)", kAddressFlags},
+                                           ParseCase{"int [10])", false, 0, "", 0},
+                                           ParseCase{"struct none)", false, 0, "", 0},
+                                           ParseCase{"unsigned float)", false, 0, "", 0},
+                                           ParseCase{"x)", false, 0, "", 0},
+                                           ParseCase{"int *[1][1][1][1][1][1][1][1])", false, 0, "", 0},
+                                           ParseCase{"int +)", false, 0, "", 0}));
 
 TEST_F(TypeTest, DeclarationsOfUnionsFunctionsAndPointersToArrays)
 {

@@ -25,8 +25,8 @@ TEST(ValueText, EscapedCharactersAndDecimals)
     struct {
         uint16_t c;
         const char* text;
-    } cases[] = {{'A', "A"}, {'\\', "\\\\"}, {7, "\\a"}, {13, "\\r"}, {0, "\\0"}, {0x1F, "\\x1f"},
-                 {0x7F, "\\x7f"}, {0xB1, "\xB1"}, {0xE0, "\\xe0"}, {0x0141, "A"}};
+    } cases[] = {{'A', "A"},      {'\\', "\\\\"},  {7, "\\a"},     {13, "\\r"},     {0, "\\0"},
+                 {0x1F, "\\x1f"}, {0x7F, "\\x7f"}, {0xB1, "\xB1"}, {0xE0, "\\xe0"}, {0x0141, "A"}};
     for (const auto& c : cases)
         EXPECT_EQ(Captured([](uint16_t v) { PrintEscapedChar(v); }, c.c), c.text) << c.c;
     char digits[8];
@@ -67,4 +67,4 @@ TEST_F(StoreFixture, ABaseClassOfItselfEnds)
     EXPECT_EQ(members, 9u) << "its own member and eight levels of bases";
 }
 
-}  // namespace
+}   // namespace

@@ -15,7 +15,7 @@ struct MatchCase {
 
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.pattern << " / " << c.name.substr(0, 40); }
 
-class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
+class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> { };
 
 TEST_P(WildcardMatchTest, MeaningOfStarAndQuestionMark)
 {
@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"", "a", 0}, MatchCase{"ma?n", "main", 2}, MatchCase{"ma?n", "man", 0},
                       MatchCase{"*", "", 2}, MatchCase{"main*", "main", 2}, MatchCase{"main*", "mainly", 2},
                       MatchCase{"*ly", "mainly", 2}, MatchCase{"*ly", "lyx", 0}, MatchCase{"m*n*y", "mainly", 2},
-                      MatchCase{"m*n*y", "mainl", 0}, MatchCase{"*a?n*", "xmainy", 2},
-                      MatchCase{"*ab*ab", "abab", 2}, MatchCase{"*aba", "ababa", 2},
+                      MatchCase{"m*n*y", "mainl", 0}, MatchCase{"*a?n*", "xmainy", 2}, MatchCase{"*ab*ab", "abab", 2},
+                      MatchCase{"*aba", "ababa", 2},
                       // the '?' and '*' right after a '*' match nothing
                       MatchCase{"a*?", "a", 2}, MatchCase{"*??b", "b", 2}, MatchCase{"a*?*?", "a", 2},
                       // patterns that a backtracking match takes exponential time over
@@ -47,4 +47,4 @@ TEST(WildcardMatchCaseTest, CaseSensitiveNamesCompareExactly)
     CaseSensitiveNames = 0;
 }
 
-}  // namespace
+}   // namespace

@@ -22,70 +22,78 @@
 
 namespace {
 
-void Settle() {
-  for (int i = 0; i < 10; ++i) RunTick();
+void Settle()
+{
+    for (int i = 0; i < 10; ++i)
+        RunTick();
 }
 
-void StopInProc1() {
-  TestFrame();
-  ToolchainKind = 4;
-  ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
-  TypeText(CommandWindow, "G Proc1\r");
-  Settle();
+void StopInProc1()
+{
+    TestFrame();
+    ToolchainKind = 4;
+    ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
+    TypeText(CommandWindow, "G Proc1\r");
+    Settle();
 }
 
 TCODEWindow& Code(uint16_t kind) { return *static_cast<TCODEWindow*>(DebugWindowTable[kind]); }
 
 // Whether the window's row is painted with a bar: its last cell, past any
 // text, is not the window's background.
-bool RowHasBar(TCODEWindow& window, int windowRow) {
-  QImage surface = window.Surface();
-  QPoint point(surface.width() - 2, windowRow * window.CellHeight() + window.CellHeight() / 2);
-  return surface.pixel(point) != QColor(Qt::white).rgb();
+bool RowHasBar(TCODEWindow& window, int windowRow)
+{
+    QImage surface = window.Surface();
+    QPoint point(surface.width() - 2, windowRow * window.CellHeight() + window.CellHeight() / 2);
+    return surface.pixel(point) != QColor(Qt::white).rgb();
 }
 
 // Minimised with its own window-bar button and restored with it again.
-void RestoreFromTheWindowBarBody() {
-  TCODEWindow& code = Code(KindCode);
-  // The keyboard is the frame's, as on the desktop.
-  MainFrameWindow->activateWindow();
-  PumpEvents();
-  ASSERT_TRUE(MainFrameWindow->isActiveWindow());
-  ActivateWindowKind(KindCode);
-  PumpEvents();
-  ASSERT_TRUE(code.IsActive());
-  ActivateWindowKind(KindCode);
-  PumpEvents();
-  ASSERT_TRUE(code.IsIconic());
-  ActivateWindowKind(KindCode);
-  Settle();
-  ASSERT_FALSE(code.IsIconic());
-  ASSERT_TRUE(code.IsActive());
-  EXPECT_EQ(QApplication::focusWidget(), &code);
-  EXPECT_EQ(CurrentCodeWindow, &code);
-  ASSERT_NE(CodePane.markerRow, 0);
-  EXPECT_TRUE(RowHasBar(code, CodePane.markerRow - 1)) << "the PC line has no bar";
+void RestoreFromTheWindowBarBody()
+{
+    TCODEWindow& code = Code(KindCode);
+    // The keyboard is the frame's, as on the desktop.
+    MainFrameWindow->activateWindow();
+    PumpEvents();
+    ASSERT_TRUE(MainFrameWindow->isActiveWindow());
+    ActivateWindowKind(KindCode);
+    PumpEvents();
+    ASSERT_TRUE(code.IsActive());
+    ActivateWindowKind(KindCode);
+    PumpEvents();
+    ASSERT_TRUE(code.IsIconic());
+    ActivateWindowKind(KindCode);
+    Settle();
+    ASSERT_FALSE(code.IsIconic());
+    ASSERT_TRUE(code.IsActive());
+    EXPECT_EQ(QApplication::focusWidget(), &code);
+    EXPECT_EQ(CurrentCodeWindow, &code);
+    ASSERT_NE(CodePane.markerRow, 0);
+    EXPECT_TRUE(RowHasBar(code, CodePane.markerRow - 1)) << "the PC line has no bar";
 }
 
-TEST(CodeWindowActivationDeathTest, RestoredFromTheWindowBarTakesTheKeysAndShowsThePcBar) {
-  ExpectPassesInAChild(StopInProc1, RestoreFromTheWindowBarBody);
+TEST(CodeWindowActivationDeathTest, RestoredFromTheWindowBarTakesTheKeysAndShowsThePcBar)
+{
+    ExpectPassesInAChild(StopInProc1, RestoreFromTheWindowBarBody);
 }
 
 // The second code window takes the pane for its new size and goes on
 // showing the file, under the file's name.
-void SecondWindowTitleBody() {
-  TCODEWindow& second = Code(KindCode1);
-  QRect place = second.WindowRect();
-  second.MoveWindow(place.adjusted(0, 0, -40, -30));
-  Settle();
-  EXPECT_NE(CurrentCodeWindow, &second);
-  EXPECT_EQ(SjisToQString(CodePaneTitle), QString("DRY.C"));
-  EXPECT_EQ(second.SubWindow()->windowTitle(), QString("DRY.C-1"));
-  EXPECT_EQ(Code(KindCode).SubWindow()->windowTitle(), QString("DRY.C"));
+void SecondWindowTitleBody()
+{
+    TCODEWindow& second = Code(KindCode1);
+    QRect place = second.WindowRect();
+    second.MoveWindow(place.adjusted(0, 0, -40, -30));
+    Settle();
+    EXPECT_NE(CurrentCodeWindow, &second);
+    EXPECT_EQ(SjisToQString(CodePaneTitle), QString("DRY.C"));
+    EXPECT_EQ(second.SubWindow()->windowTitle(), QString("DRY.C-1"));
+    EXPECT_EQ(Code(KindCode).SubWindow()->windowTitle(), QString("DRY.C"));
 }
 
-TEST(CodeWindowActivationDeathTest, SecondCodeWindowIsTitledWithTheFileItShows) {
-  ExpectPassesInAChild(StopInProc1, SecondWindowTitleBody);
+TEST(CodeWindowActivationDeathTest, SecondCodeWindowIsTitledWithTheFileItShows)
+{
+    ExpectPassesInAChild(StopInProc1, SecondWindowTitleBody);
 }
 
-}  // namespace
+}   // namespace

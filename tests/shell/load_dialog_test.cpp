@@ -33,72 +33,75 @@ namespace {
 
 std::string Fixture()
 {
-  const char* build = std::getenv("VELDRIN_BUILD_DIR");
-  std::string dir = build ? build : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-  return dir + "/tests/load/program-strict.elf";
+    const char* build = std::getenv("VELDRIN_BUILD_DIR");
+    std::string dir =
+        build ? build : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+    return dir + "/tests/load/program-strict.elf";
 }
 
 std::string Text(unsigned string)
 {
-  char text[256];
-  LoadStringResource(string, text, sizeof text);
-  return text;
+    char text[256];
+    LoadStringResource(string, text, sizeof text);
+    return text;
 }
 
 // The program defines tolva_syscall, so its load leaves a status message:
 // the load is still no failure to show.
 TEST(LoadDialogTest, SuccessfulLoadShowsNoBoxAndClosesItsDialog)
 {
-  TestFrame();
-  int boxes = LastBox.count;
-  LoadProgramFile(Fixture().c_str(), false);
-  EXPECT_EQ(LastBox.count, boxes) << LastBox.text;
-  EXPECT_NE(SymbolCount(), 0u);
-  EXPECT_EQ(LoadProgressDialog, nullptr);
-  EXPECT_EQ(LoadProgressState, 0);
+    TestFrame();
+    int boxes = LastBox.count;
+    LoadProgramFile(Fixture().c_str(), false);
+    EXPECT_EQ(LastBox.count, boxes) << LastBox.text;
+    EXPECT_NE(SymbolCount(), 0u);
+    EXPECT_EQ(LoadProgressDialog, nullptr);
+    EXPECT_EQ(LoadProgressState, 0);
 }
 
 // In a child process of its own: what earlier tests left in the windows
 // and the engine cannot add boxes of their own to the load's.
 void FailedLoadShowsItsMessage()
 {
-  TestFrame();
-  SettleEngine();
-  int boxes = LastBox.count;
-  LoadProgramFile("no-such-program", false);
-  EXPECT_EQ(LastBox.count, boxes + 1);
-  EXPECT_EQ(LastBox.title, Text(1018));
-  EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
-  EXPECT_EQ(LoadProgressDialog, nullptr);
+    TestFrame();
+    SettleEngine();
+    int boxes = LastBox.count;
+    LoadProgramFile("no-such-program", false);
+    EXPECT_EQ(LastBox.count, boxes + 1);
+    EXPECT_EQ(LastBox.title, Text(1018));
+    EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
+    EXPECT_EQ(LoadProgressDialog, nullptr);
 }
 
 TEST(LoadDialogDeathTest, FailedLoadShowsItsMessageInALoadErrorBox)
 {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT({
-    FailedLoadShowsItsMessage();
-    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-  }, ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            FailedLoadShowsItsMessage();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LoadDialogTest, EscOnTheBarCancelsTheTransfer)
 {
-  TestFrame();
-  LoadProgressState = 1;
-  ASSERT_EQ(StartLoadProgress("dir\\prog.elf"), 1);
-  auto* dialog = static_cast<TLoadProgressDialog*>(LoadProgressDialog);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->windowTitle(), "prog.elf");
-  UpdateLoadProgress(40);
-  SendKey(dialog->findChild<TProgressBar*>(), Qt::Key_A, "a", Qt::NoModifier);
-  EXPECT_EQ(TransferCancelFlag, 0) << "other keys are swallowed";
-  SendKey(dialog->findChild<TProgressBar*>(), Qt::Key_Escape, "\x1b", Qt::NoModifier);
-  EXPECT_EQ(TransferCancelFlag, 1);
-  EXPECT_EQ(UpdateLoadProgress(50), 1);
-  EndLoadProgress(1);
-  EXPECT_EQ(LoadProgressDialog, nullptr);
-  EXPECT_EQ(LoadProgressState, 0);
-  EXPECT_EQ(TransferCancelFlag, 0);
+    TestFrame();
+    LoadProgressState = 1;
+    ASSERT_EQ(StartLoadProgress("dir\\prog.elf"), 1);
+    auto* dialog = static_cast<TLoadProgressDialog*>(LoadProgressDialog);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "prog.elf");
+    UpdateLoadProgress(40);
+    SendKey(dialog->findChild<TProgressBar*>(), Qt::Key_A, "a", Qt::NoModifier);
+    EXPECT_EQ(TransferCancelFlag, 0) << "other keys are swallowed";
+    SendKey(dialog->findChild<TProgressBar*>(), Qt::Key_Escape, "\x1b", Qt::NoModifier);
+    EXPECT_EQ(TransferCancelFlag, 1);
+    EXPECT_EQ(UpdateLoadProgress(50), 1);
+    EndLoadProgress(1);
+    EXPECT_EQ(LoadProgressDialog, nullptr);
+    EXPECT_EQ(LoadProgressState, 0);
+    EXPECT_EQ(TransferCancelFlag, 0);
 }
 
 // The dialogs as the application shows them, before a test puts its own
@@ -107,57 +110,64 @@ const FileLoadDialogHook kFileLoadDialog = TFileLoadVDDialog;
 
 // The names the file dialog lists under its current filter, once its model
 // has read the folder.
-QStringList ListedNames(QFileDialog& dialog, const QString& folder) {
-  auto* model = dialog.findChild<QFileSystemModel*>();
-  if (!model) return {};
-  QStringList names;
-  for (int i = 0; i < 200; ++i) {
-    PumpEvents();
-    QModelIndex root = model->index(folder);
-    if (model->canFetchMore(root)) model->fetchMore(root);
-    names.clear();
-    for (int row = 0; row < model->rowCount(root); ++row) names << model->fileName(model->index(row, 0, root));
-    if (names.size() >= 2) break;
-  }
-  names.sort();
-  return names;
+QStringList ListedNames(QFileDialog& dialog, const QString& folder)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return {};
+    QStringList names;
+    for (int i = 0; i < 200; ++i) {
+        PumpEvents();
+        QModelIndex root = model->index(folder);
+        if (model->canFetchMore(root))
+            model->fetchMore(root);
+        names.clear();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            names << model->fileName(model->index(row, 0, root));
+        if (names.size() >= 2)
+            break;
+    }
+    names.sort();
+    return names;
 }
 
 // File > Load offers the tool chain's filter first and all files after it;
 // the patterns match in any case, and a program without an extension shows
 // under all files.
-TEST(LoadDialogTest, OffersTheProgramsThenAllFiles) {
-  TestFrame();
-  TestTempFolder files("veldrin-load-filters");
-  const std::filesystem::path& folder = files.Path();
-  for (const char* name : {"A.OUT", "b.out", "c.txt", "dry"}) std::fclose(std::fopen((folder / name).c_str(), "w"));
-  char savedBase[sizeof BaseDirectory];
-  std::memcpy(savedBase, BaseDirectory, sizeof savedBase);
-  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", folder.c_str());
-  uint16_t savedToolchain = ToolchainKind;
-  TFileLoadVDDialog = kFileLoadDialog;
-  struct Case {
-    uint16_t toolchain;
-    const char* programs;
-    QStringList programFiles;
-  } cases[] = {{4, "実行ﾌｧｲﾙ (*.OUT)", {"A.OUT", "b.out"}}, {6, "実行ﾌｧｲﾙ (*.ELF *.OUT)", {"A.OUT", "b.out"}}};
-  const QString all = QString::fromUtf8("全てのﾌｧｲﾙ (*)");
-  const QString where = QString::fromStdString(folder.string());
-  for (const Case& c : cases) {
-    ToolchainKind = c.toolchain;
-    DialogAnswer answer([&](QDialog& shown) {
-      auto& dialog = static_cast<QFileDialog&>(shown);
-      EXPECT_EQ(dialog.nameFilters(), QStringList({QString::fromUtf8(c.programs), all}));
-      EXPECT_EQ(dialog.selectedNameFilter(), QString::fromUtf8(c.programs));
-      EXPECT_EQ(ListedNames(dialog, where), c.programFiles) << c.toolchain;
-      dialog.selectNameFilter(all);
-      EXPECT_EQ(ListedNames(dialog, where), QStringList({"A.OUT", "b.out", "c.txt", "dry"})) << c.toolchain;
-      dialog.reject();
-    });
-    TestFrame().ProcessCommand(kCmLoadProgram);
-  }
-  ToolchainKind = savedToolchain;
-  std::memcpy(BaseDirectory, savedBase, sizeof savedBase);
+TEST(LoadDialogTest, OffersTheProgramsThenAllFiles)
+{
+    TestFrame();
+    TestTempFolder files("veldrin-load-filters");
+    const std::filesystem::path& folder = files.Path();
+    for (const char* name : {"A.OUT", "b.out", "c.txt", "dry"})
+        std::fclose(std::fopen((folder / name).c_str(), "w"));
+    char savedBase[sizeof BaseDirectory];
+    std::memcpy(savedBase, BaseDirectory, sizeof savedBase);
+    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", folder.c_str());
+    uint16_t savedToolchain = ToolchainKind;
+    TFileLoadVDDialog = kFileLoadDialog;
+    struct Case {
+        uint16_t toolchain;
+        const char* programs;
+        QStringList programFiles;
+    } cases[] = {{4, "実行ﾌｧｲﾙ (*.OUT)", {"A.OUT", "b.out"}}, {6, "実行ﾌｧｲﾙ (*.ELF *.OUT)", {"A.OUT", "b.out"}}};
+    const QString all = QString::fromUtf8("全てのﾌｧｲﾙ (*)");
+    const QString where = QString::fromStdString(folder.string());
+    for (const Case& c : cases) {
+        ToolchainKind = c.toolchain;
+        DialogAnswer answer([&](QDialog& shown) {
+            auto& dialog = static_cast<QFileDialog&>(shown);
+            EXPECT_EQ(dialog.nameFilters(), QStringList({QString::fromUtf8(c.programs), all}));
+            EXPECT_EQ(dialog.selectedNameFilter(), QString::fromUtf8(c.programs));
+            EXPECT_EQ(ListedNames(dialog, where), c.programFiles) << c.toolchain;
+            dialog.selectNameFilter(all);
+            EXPECT_EQ(ListedNames(dialog, where), QStringList({"A.OUT", "b.out", "c.txt", "dry"})) << c.toolchain;
+            dialog.reject();
+        });
+        TestFrame().ProcessCommand(kCmLoadProgram);
+    }
+    ToolchainKind = savedToolchain;
+    std::memcpy(BaseDirectory, savedBase, sizeof savedBase);
 }
 
-}  // namespace
+}   // namespace

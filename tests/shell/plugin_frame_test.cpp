@@ -19,17 +19,11 @@
 
 namespace {
 
-std::string PluginDirectory()
-{
-    return std::string(VELDRIN_TEST_PLUGIN_DIR) + "/whole/";
-}
+std::string PluginDirectory() { return std::string(VELDRIN_TEST_PLUGIN_DIR) + "/whole/"; }
 
 TestPluginLog Log;
 
-void ProgramDirectoryHoldsThePlugin()
-{
-    std::strcpy(ProgramDirectory, PluginDirectory().c_str());
-}
+void ProgramDirectoryHoldsThePlugin() { std::strcpy(ProgramDirectory, PluginDirectory().c_str()); }
 
 void LoadedServedAndUnloaded()
 {
@@ -70,4 +64,4 @@ TEST(PluginFrameDeathTest, LoadedFromTheProgramDirectoryServedThroughTheTimerAnd
     GTEST_FLAG_SET(death_test_style, style);
 }
 
-}  // namespace
+}   // namespace

@@ -31,307 +31,314 @@
 
 namespace {
 
-void WriteProject(const std::string& text) {
-  std::ofstream(ProjectLayoutFile, std::ios::binary) << text << '\x1A';
+void WriteProject(const std::string& text) { std::ofstream(ProjectLayoutFile, std::ios::binary) << text << '\x1A'; }
+
+std::string ReadProject()
+{
+    std::ifstream file(ProjectLayoutFile, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
-std::string ReadProject() {
-  std::ifstream file(ProjectLayoutFile, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-#define CHECK_OR_EXIT(condition, step) \
-  if (!(condition)) return step
+#define CHECK_OR_EXIT(condition, step)                                                                                 \
+    if (!(condition))                                                                                                  \
+    return step
 
 // Every section written as the exit writes it and read back as the start
 // reads it gives the same records, bars, options and texts.
-int RoundTripOfEverySection() {
-  AnswerBoxes();
-  WriteProject("%SYS\r\n%DIR\r\n@Current\r\n%XTRA\r\nkept\r\n%END\r\n");
-  LoadLayoutSection(SectionDir);
-  for (int kind = 0; kind < kWindowKindCount; ++kind) {
-    WindowLayoutRecord& r = WindowLayoutTable[kind];
-    r = WindowLayoutRecord{};
-    r.left = -kind, r.top = 2 * kind, r.right = 300 + kind, r.bottom = 200 + kind;
-    r.show = static_cast<uint8_t>(kind % 3), r.zOrder = static_cast<uint8_t>(kind + 1);
-    r.resizeFlag = static_cast<uint8_t>(kind & 1);
-    r.colours[0] = 0x00FFFFFF, r.colours[1] = 0x80000000u + kind, r.colours[2] = 0x1234;
-    r.lfHeight = -16, r.lfWidth = kind, r.lfWeight = 700, r.lfItalic = 1, r.lfOutPrecision = 2;
-    r.lfClipPrecision = 3, r.lfQuality = 4, r.lfPitchAndFamily = 49, r.lfCharSet = 128;
-    std::snprintf(r.faceName, sizeof r.faceName, "Face %d", kind);
-  }
-  WindowLayoutRecord records[kWindowKindCount];
-  std::memcpy(records, WindowLayoutTable, sizeof records);
-  const int32_t bar[] = {406, -1, 411, 24310, -2};
-  std::memcpy(ToolbarLayout, bar, sizeof bar);
-  BarStateFlags = 6, StatusBarShown = 0, ResizeMode = 1, SavedHintMode = 1;
-  RegisterWindowFlags = 1, BacktraceWindowFlags = 2, StackWindowFlags = 3, LocalWindowFlags = 4;
-  IOWindowOptions = 6, IOSplitterPosition = 170, DefaultRadix = 10;
-  ProjectOptionText = new char[12];
-  std::strcpy(ProjectOptionText, "-XG -T4\r\n");
-  ProjectText = new char[20];
-  std::strcpy(ProjectText, "line 1\r\nline 2\r\n");
-  for (uint16_t section : {SectionSys, SectionBrk, SectionOpt, SectionDir, SectionPrj, SectionEnd})
-    SaveLayoutSection(section);
-  std::string file = ReadProject();
-  CHECK_OR_EXIT(file.find("%DIR\r\n@Current\r\n") != std::string::npos, 1);
-  CHECK_OR_EXIT(file.find("%XTRA\r\nkept\r\n") != std::string::npos, 2);
-  CHECK_OR_EXIT(file.size() > 7 && file.compare(file.size() - 7, 7, "%END\r\n\x1A") == 0, 3);
+int RoundTripOfEverySection()
+{
+    AnswerBoxes();
+    WriteProject("%SYS\r\n%DIR\r\n@Current\r\n%XTRA\r\nkept\r\n%END\r\n");
+    LoadLayoutSection(SectionDir);
+    for (int kind = 0; kind < kWindowKindCount; ++kind) {
+        WindowLayoutRecord& r = WindowLayoutTable[kind];
+        r = WindowLayoutRecord{};
+        r.left = -kind, r.top = 2 * kind, r.right = 300 + kind, r.bottom = 200 + kind;
+        r.show = static_cast<uint8_t>(kind % 3), r.zOrder = static_cast<uint8_t>(kind + 1);
+        r.resizeFlag = static_cast<uint8_t>(kind & 1);
+        r.colours[0] = 0x00FFFFFF, r.colours[1] = 0x80000000u + kind, r.colours[2] = 0x1234;
+        r.lfHeight = -16, r.lfWidth = kind, r.lfWeight = 700, r.lfItalic = 1, r.lfOutPrecision = 2;
+        r.lfClipPrecision = 3, r.lfQuality = 4, r.lfPitchAndFamily = 49, r.lfCharSet = 128;
+        std::snprintf(r.faceName, sizeof r.faceName, "Face %d", kind);
+    }
+    WindowLayoutRecord records[kWindowKindCount];
+    std::memcpy(records, WindowLayoutTable, sizeof records);
+    const int32_t bar[] = {406, -1, 411, 24310, -2};
+    std::memcpy(ToolbarLayout, bar, sizeof bar);
+    BarStateFlags = 6, StatusBarShown = 0, ResizeMode = 1, SavedHintMode = 1;
+    RegisterWindowFlags = 1, BacktraceWindowFlags = 2, StackWindowFlags = 3, LocalWindowFlags = 4;
+    IOWindowOptions = 6, IOSplitterPosition = 170, DefaultRadix = 10;
+    ProjectOptionText = new char[12];
+    std::strcpy(ProjectOptionText, "-XG -T4\r\n");
+    ProjectText = new char[20];
+    std::strcpy(ProjectText, "line 1\r\nline 2\r\n");
+    for (uint16_t section : {SectionSys, SectionBrk, SectionOpt, SectionDir, SectionPrj, SectionEnd})
+        SaveLayoutSection(section);
+    std::string file = ReadProject();
+    CHECK_OR_EXIT(file.find("%DIR\r\n@Current\r\n") != std::string::npos, 1);
+    CHECK_OR_EXIT(file.find("%XTRA\r\nkept\r\n") != std::string::npos, 2);
+    CHECK_OR_EXIT(file.size() > 7 && file.compare(file.size() - 7, 7, "%END\r\n\x1A") == 0, 3);
 
-  std::memset(WindowLayoutTable, 0, sizeof WindowLayoutTable);
-  ToolbarLayout[0] = -2;
-  BarStateFlags = 0, StatusBarShown = 1, ResizeMode = SavedHintMode = 0, DecimalRadixFlag = 0;
-  RegisterWindowFlags = BacktraceWindowFlags = StackWindowFlags = LocalWindowFlags = 0;
-  IOWindowOptions = IOSplitterPosition = 0;
-  delete[] ProjectOptionText;
-  delete[] ProjectText;
-  ProjectOptionText = ProjectText = nullptr;
-  BaseDirectory[0] = 0;
-  std::strcpy(EngineOptionText, "-D1");
-  for (uint16_t section : {SectionOpt, SectionSys, SectionBrk, SectionDir, SectionPrj})
-    LoadLayoutSection(section);
-  CHECK_OR_EXIT(std::memcmp(records, WindowLayoutTable, sizeof records) == 0, 4);
-  CHECK_OR_EXIT(std::memcmp(ToolbarLayout, bar, sizeof bar) == 0, 5);
-  CHECK_OR_EXIT(BarStateFlags == 6 && StatusBarShown == 0 && ResizeMode == 1 && SavedHintMode == 1,
-                6);
-  CHECK_OR_EXIT(RegisterWindowFlags == 1 && BacktraceWindowFlags == 2 && StackWindowFlags == 3 &&
-                    LocalWindowFlags == 4 && DecimalRadixFlag == 1 && IOWindowOptions == 6 &&
-                    IOSplitterPosition == 170,
-                7);
-  CHECK_OR_EXIT(ProjectOptionText && std::strcmp(ProjectOptionText, "-XG -T4\r\n") == 0, 8);
-  CHECK_OR_EXIT(std::strcmp(EngineOptionText, "-XG -T4 -D1") == 0, 9);
-  CHECK_OR_EXIT(ProjectText && std::strcmp(ProjectText, "line 1\r\nline 2\r\n") == 0, 10);
-  char current[kDirectorySize];
-  GetCurrentDir(current, sizeof current);
-  CHECK_OR_EXIT(std::strcmp(BaseDirectory, current) == 0, 11);
-  return 0;
+    std::memset(WindowLayoutTable, 0, sizeof WindowLayoutTable);
+    ToolbarLayout[0] = -2;
+    BarStateFlags = 0, StatusBarShown = 1, ResizeMode = SavedHintMode = 0, DecimalRadixFlag = 0;
+    RegisterWindowFlags = BacktraceWindowFlags = StackWindowFlags = LocalWindowFlags = 0;
+    IOWindowOptions = IOSplitterPosition = 0;
+    delete[] ProjectOptionText;
+    delete[] ProjectText;
+    ProjectOptionText = ProjectText = nullptr;
+    BaseDirectory[0] = 0;
+    std::strcpy(EngineOptionText, "-D1");
+    for (uint16_t section : {SectionOpt, SectionSys, SectionBrk, SectionDir, SectionPrj})
+        LoadLayoutSection(section);
+    CHECK_OR_EXIT(std::memcmp(records, WindowLayoutTable, sizeof records) == 0, 4);
+    CHECK_OR_EXIT(std::memcmp(ToolbarLayout, bar, sizeof bar) == 0, 5);
+    CHECK_OR_EXIT(BarStateFlags == 6 && StatusBarShown == 0 && ResizeMode == 1 && SavedHintMode == 1, 6);
+    CHECK_OR_EXIT(RegisterWindowFlags == 1 && BacktraceWindowFlags == 2 && StackWindowFlags == 3 &&
+                      LocalWindowFlags == 4 && DecimalRadixFlag == 1 && IOWindowOptions == 6 &&
+                      IOSplitterPosition == 170,
+                  7);
+    CHECK_OR_EXIT(ProjectOptionText && std::strcmp(ProjectOptionText, "-XG -T4\r\n") == 0, 8);
+    CHECK_OR_EXIT(std::strcmp(EngineOptionText, "-XG -T4 -D1") == 0, 9);
+    CHECK_OR_EXIT(ProjectText && std::strcmp(ProjectText, "line 1\r\nline 2\r\n") == 0, 10);
+    char current[kDirectorySize];
+    GetCurrentDir(current, sizeof current);
+    CHECK_OR_EXIT(std::strcmp(BaseDirectory, current) == 0, 11);
+    return 0;
 }
 
 // A body ends at the nearest header, whatever the order of the sections;
 // a section the debugger does not know stays as it is.
-int SectionsInAnotherOrder() {
-  AnswerBoxes();
-  const std::string unknown = "%XTRA\r\nkept 1\r\n";
-  WriteProject("%SYS\r\n%BRK\r\nE 80001000,1\r\n" + unknown +
-               "%PRJ\r\nproject\r\n%DIR\r\n/tmp/base\r\n%END\r\n");
-  for (uint16_t section : {SectionBrk, SectionDir, SectionPrj}) LoadLayoutSection(section);
-  CHECK_OR_EXIT(SavedBreakpointText && std::strcmp(SavedBreakpointText, "E 80001000,1\r\n") == 0,
-                1);
-  CHECK_OR_EXIT(ProjectText && std::strcmp(ProjectText, "project\r\n") == 0, 2);
-  CHECK_OR_EXIT(std::strcmp(BaseDirectory, "/tmp/base") == 0, 3);
-  SaveLayoutSection(SectionDir);
-  SaveLayoutSection(SectionPrj);
-  CHECK_OR_EXIT(ReadProject().find(unknown + "%PRJ\r\nproject\r\n%DIR\r\n/tmp/base\r\n%END") !=
-                    std::string::npos,
-                4);
-  return 0;
+int SectionsInAnotherOrder()
+{
+    AnswerBoxes();
+    const std::string unknown = "%XTRA\r\nkept 1\r\n";
+    WriteProject("%SYS\r\n%BRK\r\nE 80001000,1\r\n" + unknown + "%PRJ\r\nproject\r\n%DIR\r\n/tmp/base\r\n%END\r\n");
+    for (uint16_t section : {SectionBrk, SectionDir, SectionPrj})
+        LoadLayoutSection(section);
+    CHECK_OR_EXIT(SavedBreakpointText && std::strcmp(SavedBreakpointText, "E 80001000,1\r\n") == 0, 1);
+    CHECK_OR_EXIT(ProjectText && std::strcmp(ProjectText, "project\r\n") == 0, 2);
+    CHECK_OR_EXIT(std::strcmp(BaseDirectory, "/tmp/base") == 0, 3);
+    SaveLayoutSection(SectionDir);
+    SaveLayoutSection(SectionPrj);
+    CHECK_OR_EXIT(ReadProject().find(unknown + "%PRJ\r\nproject\r\n%DIR\r\n/tmp/base\r\n%END") != std::string::npos, 4);
+    return 0;
 }
 
 // The new file goes beside the old one: a write cut off by the file-size
 // limit leaves the old file whole and no stray file behind.
-int FailedWriteKeepsTheOldFile() {
-  AnswerBoxes();
-  const std::string old = "%SYS\r\n%PRJ\r\nold\r\n%END\r\n";
-  WriteProject(old);
-  ProjectText = new char[4001];
-  std::memset(ProjectText, 'p', 4000);
-  ProjectText[4000] = 0;
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{1024, 1024};
-  setrlimit(RLIMIT_FSIZE, &limit);
-  SaveLayoutSection(SectionPrj);
-  CHECK_OR_EXIT(LastBox.text == "Can't Write RVDVR4120T.YPJ" && LastBox.title == "VELDRIN ERROR",
-                1);
-  CHECK_OR_EXIT(ReadProject() == old + '\x1A', 2);
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    files += entry.path().filename().string().rfind("RVDVR4120T.YPJ", 0) == 0;
-  CHECK_OR_EXIT(files == 1, 3);
-  return 0;
+int FailedWriteKeepsTheOldFile()
+{
+    AnswerBoxes();
+    const std::string old = "%SYS\r\n%PRJ\r\nold\r\n%END\r\n";
+    WriteProject(old);
+    ProjectText = new char[4001];
+    std::memset(ProjectText, 'p', 4000);
+    ProjectText[4000] = 0;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SaveLayoutSection(SectionPrj);
+    CHECK_OR_EXIT(LastBox.text == "Can't Write RVDVR4120T.YPJ" && LastBox.title == "VELDRIN ERROR", 1);
+    CHECK_OR_EXIT(ReadProject() == old + '\x1A', 2);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files += entry.path().filename().string().rfind("RVDVR4120T.YPJ", 0) == 0;
+    CHECK_OR_EXIT(files == 1, 3);
+    return 0;
 }
 
 // Only the start-up read of a missing file ends the start.
-int MissingFile(uint16_t section) {
-  AnswerBoxes();
-  std::filesystem::remove(ProjectLayoutFile);
-  LastBox = {};
-  FatalExitFlags = 0;
-  LoadLayoutSection(section);
-  CHECK_OR_EXIT(LastBox.text == "Can't Open RVDVR4120T.YPJ" && LastBox.title == "VELDRIN ERROR",
-                1);
-  CHECK_OR_EXIT(FatalExitFlags == (section == SectionSys ? 1 : 0), 2);
-  SaveLayoutSection(SectionSys);
-  CHECK_OR_EXIT(LastBox.text == "Can't Write RVDVR4120T.YPJ", 3);
-  return 0;
+int MissingFile(uint16_t section)
+{
+    AnswerBoxes();
+    std::filesystem::remove(ProjectLayoutFile);
+    LastBox = {};
+    FatalExitFlags = 0;
+    LoadLayoutSection(section);
+    CHECK_OR_EXIT(LastBox.text == "Can't Open RVDVR4120T.YPJ" && LastBox.title == "VELDRIN ERROR", 1);
+    CHECK_OR_EXIT(FatalExitFlags == (section == SectionSys ? 1 : 0), 2);
+    SaveLayoutSection(SectionSys);
+    CHECK_OR_EXIT(LastBox.text == "Can't Write RVDVR4120T.YPJ", 3);
+    return 0;
 }
 
 // A user layout the file lacks: its load changes nothing, its save puts it
 // before %END; with no %END either nothing is written.
-int AbsentUserLayout() {
-  AnswerBoxes();
-  WriteProject("%SYS\r\n%USR1\r\n%END\r\n");
-  WindowLayoutRecord before[kWindowKindCount];
-  std::memcpy(before, WindowLayoutTable, sizeof before);
-  ReloadLayoutSection(kLayoutReload | SectionUser2);
-  CHECK_OR_EXIT(std::memcmp(before, WindowLayoutTable, sizeof before) == 0, 1);
-  SaveLayoutSection(SectionUser2);
-  std::string file = ReadProject();
-  CHECK_OR_EXIT(file.rfind("%SYS\r\n%USR1\r\n%USR2\r\nWatch Window=", 0) == 0, 2);
-  CHECK_OR_EXIT(file.find("Client Window=") < file.find("%END\r\n\x1A"), 3);
-  WriteProject("%SYS\r\n");
-  LastBox = {};
-  SaveLayoutSection(SectionUser3);
-  CHECK_OR_EXIT(LastBox.text == "Can't Write RVDVR4120T.YPJ", 4);
-  CHECK_OR_EXIT(ReadProject() == "%SYS\r\n\x1A", 5);
-  return 0;
+int AbsentUserLayout()
+{
+    AnswerBoxes();
+    WriteProject("%SYS\r\n%USR1\r\n%END\r\n");
+    WindowLayoutRecord before[kWindowKindCount];
+    std::memcpy(before, WindowLayoutTable, sizeof before);
+    ReloadLayoutSection(kLayoutReload | SectionUser2);
+    CHECK_OR_EXIT(std::memcmp(before, WindowLayoutTable, sizeof before) == 0, 1);
+    SaveLayoutSection(SectionUser2);
+    std::string file = ReadProject();
+    CHECK_OR_EXIT(file.rfind("%SYS\r\n%USR1\r\n%USR2\r\nWatch Window=", 0) == 0, 2);
+    CHECK_OR_EXIT(file.find("Client Window=") < file.find("%END\r\n\x1A"), 3);
+    WriteProject("%SYS\r\n");
+    LastBox = {};
+    SaveLayoutSection(SectionUser3);
+    CHECK_OR_EXIT(LastBox.text == "Can't Write RVDVR4120T.YPJ", 4);
+    CHECK_OR_EXIT(ReadProject() == "%SYS\r\n\x1A", 5);
+    return 0;
 }
 
 // Project options that do not fit beside the command line's are refused
 // with a box, and still kept for the exit save.
-int OverLongOptions() {
-  AnswerBoxes();
-  const std::string options(kEngineOptionTextSize, 'o');
-  WriteProject("%SYS\r\n%OPT\r\n" + options + "\r\n%END\r\n");
-  std::strcpy(EngineOptionText, "-XG");
-  LoadLayoutSection(SectionOpt);
-  CHECK_OR_EXIT(LastBox.text.rfind("Option text exceeds", 0) == 0, 1);
-  CHECK_OR_EXIT(std::strcmp(EngineOptionText, "-XG") == 0, 2);
-  SaveLayoutSection(SectionOpt);
-  CHECK_OR_EXIT(ReadProject().find("%OPT\r\n" + options + "\r\n%END") != std::string::npos, 3);
-  return 0;
+int OverLongOptions()
+{
+    AnswerBoxes();
+    const std::string options(kEngineOptionTextSize, 'o');
+    WriteProject("%SYS\r\n%OPT\r\n" + options + "\r\n%END\r\n");
+    std::strcpy(EngineOptionText, "-XG");
+    LoadLayoutSection(SectionOpt);
+    CHECK_OR_EXIT(LastBox.text.rfind("Option text exceeds", 0) == 0, 1);
+    CHECK_OR_EXIT(std::strcmp(EngineOptionText, "-XG") == 0, 2);
+    SaveLayoutSection(SectionOpt);
+    CHECK_OR_EXIT(ReadProject().find("%OPT\r\n" + options + "\r\n%END") != std::string::npos, 3);
+    return 0;
 }
 
 // Records with the extreme edges a file can hold are read within a screen's
 // range, and the frame placed from one is on the screen.
-int ExtremeEdges() {
-  AnswerBoxes();
-  WriteProject(
-      "%SYS\r\nFrame Window=[-2147483648,0,2147483647,800],0,0,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"
-      "Memory Window=[-2147483648,-2147483648,2147483647,2147483647],0,1,[0,0,0],0,"
-      "[0,0,0,0,0,0,0,0,0],\r\n%END\r\n");
-  LoadLayoutSection(SectionSys);
-  const WindowLayoutRecord& memory = WindowLayoutTable[1];
-  CHECK_OR_EXIT(memory.left == -32767 && memory.top == -32767, 1);
-  CHECK_OR_EXIT(memory.right == 32767 && memory.bottom == 32767, 2);
-  QRect frame = ClippedFramePlacement(WindowLayoutTable[kFrameLayoutKind], QSize(1280, 800), 40);
-  CHECK_OR_EXIT(frame == QRect(0, 0, 1280, 800), 3);
-  return 0;
+int ExtremeEdges()
+{
+    AnswerBoxes();
+    WriteProject("%SYS\r\nFrame Window=[-2147483648,0,2147483647,800],0,0,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"
+                 "Memory Window=[-2147483648,-2147483648,2147483647,2147483647],0,1,[0,0,0],0,"
+                 "[0,0,0,0,0,0,0,0,0],\r\n%END\r\n");
+    LoadLayoutSection(SectionSys);
+    const WindowLayoutRecord& memory = WindowLayoutTable[1];
+    CHECK_OR_EXIT(memory.left == -32767 && memory.top == -32767, 1);
+    CHECK_OR_EXIT(memory.right == 32767 && memory.bottom == 32767, 2);
+    QRect frame = ClippedFramePlacement(WindowLayoutTable[kFrameLayoutKind], QSize(1280, 800), 40);
+    CHECK_OR_EXIT(frame == QRect(0, 0, 1280, 800), 3);
+    return 0;
 }
 
-TEST(ProjectFileDeathTest, ExtremeEdgesAreReadWithinTheScreensRange) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(ExtremeEdges()), ::testing::ExitedWithCode(0), "");
+TEST(ProjectFileDeathTest, ExtremeEdgesAreReadWithinTheScreensRange)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(ExtremeEdges()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ProjectFileDeathTest, OverLongOptionsAreRefusedAndKept) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(OverLongOptions()), ::testing::ExitedWithCode(0), "");
+TEST(ProjectFileDeathTest, OverLongOptionsAreRefusedAndKept)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(OverLongOptions()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ProjectFileDeathTest, EverySectionSurvivesAWriteAndARead) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(RoundTripOfEverySection()), ::testing::ExitedWithCode(0), "");
+TEST(ProjectFileDeathTest, EverySectionSurvivesAWriteAndARead)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(RoundTripOfEverySection()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ProjectFileDeathTest, SectionsInAnotherOrderAndUnknownOnesStayApart) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(SectionsInAnotherOrder()), ::testing::ExitedWithCode(0), "");
+TEST(ProjectFileDeathTest, SectionsInAnotherOrderAndUnknownOnesStayApart)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(SectionsInAnotherOrder()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ProjectFileDeathTest, AFailedWriteLeavesTheOldFileWhole) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(FailedWriteKeepsTheOldFile()), ::testing::ExitedWithCode(0), "");
+TEST(ProjectFileDeathTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(FailedWriteKeepsTheOldFile()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ProjectFileDeathTest, AMissingFileIsFatalOnlyAtTheStart) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(MissingFile(SectionSys)), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(std::_Exit(MissingFile(kLayoutReload | SectionSys)), ::testing::ExitedWithCode(0),
-              "");
+TEST(ProjectFileDeathTest, AMissingFileIsFatalOnlyAtTheStart)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(MissingFile(SectionSys)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(MissingFile(kLayoutReload | SectionSys)), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ProjectFileDeathTest, AnAbsentUserLayoutIsInsertedBeforeTheEnd) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(AbsentUserLayout()), ::testing::ExitedWithCode(0), "");
+TEST(ProjectFileDeathTest, AnAbsentUserLayoutIsInsertedBeforeTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(AbsentUserLayout()), ::testing::ExitedWithCode(0), "");
 }
 
 struct KeyLineCase {
-  const char* line;
-  void (*check)(const WindowLayoutRecord& before, const WindowLayoutRecord& after);
+    const char* line;
+    void (*check)(const WindowLayoutRecord& before, const WindowLayoutRecord& after);
 };
 
 // Key lines with wrong or over-long values keep what they read before the
 // wrong element, and never more than their fields hold.
-TEST(ProjectFileTest, MalformedKeyLines) {
-  const std::string longFace(40, 'F'), longList = "[" + std::string(100000, '1') + "]";
-  const std::string faceLine = "Watch Window=[1,2,3,4],0,5,[6,7,8],0,[9,1,2,3,4,5,6,7,8]," + longFace;
-  const std::string listLine = "Watch Window=" + longList;
-  const KeyLineCase cases[] = {
-      {"Watch Window=[1,2,3,4],2,7,[10,11,-1],1,[-12,0,400,0,1,2,3,4,5]",
-       [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(+a.right, 3);
-         EXPECT_EQ(+a.zOrder, 7);
-         EXPECT_EQ(+a.colours[2], 0xFFFFFFFFu);
-         EXPECT_EQ(+a.lfCharSet, 5);
-         EXPECT_STREQ(a.faceName, +b.faceName);  // no face part
-       }},
-      {"Watch Window=[1,2,3],2", [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-       }},
-      {"Watch Window=[1,2,3,4],0x2,7", [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(+a.bottom, 4);
-         EXPECT_EQ(+a.show, 0);
-         EXPECT_EQ(+a.zOrder, +b.zOrder);
-       }},
-      {"Watch Window=[1,2,3,4],1,2,[4294967296,0,0]",
-       [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(+a.zOrder, 2);
-         EXPECT_EQ(+a.colours[0], +b.colours[0]);
-       }},
-      {"Watch Window=[1,2,3,4],1,2,[0,0,0],0,[1,2,3,4,5,6,7,8,9,10],Face",
-       [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(+a.lfHeight, +b.lfHeight);
-         EXPECT_STREQ(a.faceName, +b.faceName);
-       }},
-      {faceLine.c_str(), [](const WindowLayoutRecord&, const WindowLayoutRecord& a) {
-         EXPECT_EQ(std::string(a.faceName), std::string(31, 'F'));
-       }},
-      {listLine.c_str(), [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
-         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-       }},
-  };
-  WindowLayoutRecord saved = WindowLayoutTable[0];
-  for (const KeyLineCase& c : cases) {
-    WindowLayoutRecord before{};
-    std::strcpy(before.faceName, "Before");
-    before.zOrder = 9, before.lfHeight = -20, before.colours[0] = 77;
-    WindowLayoutTable[0] = before;
-    ReadLayoutKeyLines((std::string(c.line) + "\r\n%END\r\n").c_str(), false);
-    SCOPED_TRACE(std::string(c.line).substr(0, 60));
-    c.check(before, WindowLayoutTable[0]);
-  }
-  WindowLayoutTable[0] = saved;
+TEST(ProjectFileTest, MalformedKeyLines)
+{
+    const std::string longFace(40, 'F'), longList = "[" + std::string(100000, '1') + "]";
+    const std::string faceLine = "Watch Window=[1,2,3,4],0,5,[6,7,8],0,[9,1,2,3,4,5,6,7,8]," + longFace;
+    const std::string listLine = "Watch Window=" + longList;
+    const KeyLineCase cases[] = {
+        {"Watch Window=[1,2,3,4],2,7,[10,11,-1],1,[-12,0,400,0,1,2,3,4,5]",
+         [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
+             EXPECT_EQ(+a.right, 3);
+             EXPECT_EQ(+a.zOrder, 7);
+             EXPECT_EQ(+a.colours[2], 0xFFFFFFFFu);
+             EXPECT_EQ(+a.lfCharSet, 5);
+             EXPECT_STREQ(a.faceName, +b.faceName);   // no face part
+         }},
+        {"Watch Window=[1,2,3],2",
+         [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) { EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0); }},
+        {"Watch Window=[1,2,3,4],0x2,7",
+         [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
+             EXPECT_EQ(+a.bottom, 4);
+             EXPECT_EQ(+a.show, 0);
+             EXPECT_EQ(+a.zOrder, +b.zOrder);
+         }},
+        {"Watch Window=[1,2,3,4],1,2,[4294967296,0,0]",
+         [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
+             EXPECT_EQ(+a.zOrder, 2);
+             EXPECT_EQ(+a.colours[0], +b.colours[0]);
+         }},
+        {"Watch Window=[1,2,3,4],1,2,[0,0,0],0,[1,2,3,4,5,6,7,8,9,10],Face",
+         [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) {
+             EXPECT_EQ(+a.lfHeight, +b.lfHeight);
+             EXPECT_STREQ(a.faceName, +b.faceName);
+         }},
+        {faceLine.c_str(),
+         [](const WindowLayoutRecord&, const WindowLayoutRecord& a) {
+             EXPECT_EQ(std::string(a.faceName), std::string(31, 'F'));
+         }},
+        {listLine.c_str(),
+         [](const WindowLayoutRecord& b, const WindowLayoutRecord& a) { EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0); }},
+    };
+    WindowLayoutRecord saved = WindowLayoutTable[0];
+    for (const KeyLineCase& c : cases) {
+        WindowLayoutRecord before{};
+        std::strcpy(before.faceName, "Before");
+        before.zOrder = 9, before.lfHeight = -20, before.colours[0] = 77;
+        WindowLayoutTable[0] = before;
+        ReadLayoutKeyLines((std::string(c.line) + "\r\n%END\r\n").c_str(), false);
+        SCOPED_TRACE(std::string(c.line).substr(0, 60));
+        c.check(before, WindowLayoutTable[0]);
+    }
+    WindowLayoutTable[0] = saved;
 }
 
-TEST(ProjectFileTest, MalformedSettingsChangeNothing) {
-  uint16_t resize = ResizeMode, flags = RegisterWindowFlags;
-  int32_t bar[kToolbarLayoutSize];
-  std::memcpy(bar, ToolbarLayout, sizeof bar);
-  uint8_t barFlags = BarStateFlags;
-  std::string tools = "Tool Bar=5";
-  for (int i = 0; i < 70; ++i) tools += ",406";
-  ReadLayoutKeyLines(("ReSize Status=[1,1,1]\r\nOptWin Status=[1,1,1,1,1,1]\r\n" + tools + "\r\n")
-                         .c_str(),
-                     true);
-  EXPECT_EQ(ResizeMode, resize);
-  EXPECT_EQ(RegisterWindowFlags, flags);
-  EXPECT_EQ(BarStateFlags, 5);
-  EXPECT_EQ(ToolbarLayout[62], 406);
-  EXPECT_EQ(ToolbarLayout[63], -2);
-  std::memcpy(ToolbarLayout, bar, sizeof bar);
-  BarStateFlags = barFlags;
+TEST(ProjectFileTest, MalformedSettingsChangeNothing)
+{
+    uint16_t resize = ResizeMode, flags = RegisterWindowFlags;
+    int32_t bar[kToolbarLayoutSize];
+    std::memcpy(bar, ToolbarLayout, sizeof bar);
+    uint8_t barFlags = BarStateFlags;
+    std::string tools = "Tool Bar=5";
+    for (int i = 0; i < 70; ++i)
+        tools += ",406";
+    ReadLayoutKeyLines(("ReSize Status=[1,1,1]\r\nOptWin Status=[1,1,1,1,1,1]\r\n" + tools + "\r\n").c_str(), true);
+    EXPECT_EQ(ResizeMode, resize);
+    EXPECT_EQ(RegisterWindowFlags, flags);
+    EXPECT_EQ(BarStateFlags, 5);
+    EXPECT_EQ(ToolbarLayout[62], 406);
+    EXPECT_EQ(ToolbarLayout[63], -2);
+    std::memcpy(ToolbarLayout, bar, sizeof bar);
+    BarStateFlags = barFlags;
 }
 
-}  // namespace
+}   // namespace

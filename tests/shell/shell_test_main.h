@@ -39,9 +39,9 @@ void SaveLayoutRecord(uint16_t kind, const QRect& rect);
 
 // The last box shown and the answer the next boxes get.
 struct BoxRecord {
-  std::string text, title;
-  unsigned style = 0;
-  int count = 0;
+    std::string text, title;
+    unsigned style = 0;
+    int count = 0;
 };
 extern BoxRecord LastBox;
 extern int NextBoxAnswer;
@@ -60,8 +60,8 @@ void SettleEngine();
 // that only the ticks a test runs count: a pump would deliver the timer
 // whenever its period had passed, on a loaded machine too.
 struct EngineTimerHold {
-  EngineTimerHold();
-  ~EngineTimerHold();
+    EngineTimerHold();
+    ~EngineTimerHold();
 };
 
 // The set-up and the body in a child process of its own, for tests that
@@ -75,8 +75,8 @@ void TypeText(QWidget* window, const char* text);
 // The dialogs opened while one lives are answered by its hook in place of
 // the user (DialogTestHook).
 struct DialogAnswer {
-  explicit DialogAnswer(std::function<void(QDialog&)> hook);
-  ~DialogAnswer();
+    explicit DialogAnswer(std::function<void(QDialog&)> hook);
+    ~DialogAnswer();
 };
 
 // The frame's picture once the resize and the ticks have been painted,

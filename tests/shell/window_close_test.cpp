@@ -34,191 +34,230 @@ bool HistorySaved() { return std::filesystem::exists(kHistoryFile); }
 // 0 when all went as expected, else the number of the step that did not.
 // Cancel keeps everything open; OK asks the windows, saves the layout,
 // closes the emulator, and the engine saves its history and parks.
-int CloseTheFrame() {
-  std::filesystem::remove(kHistoryFile);
-  VD_Frame& frame = TestFrame();
-  NextBoxAnswer = IDCANCEL;
-  frame.close();
-  if (!frame.isVisible() || ExecStateCode != ExecState::kIdle || LastBox.title != "Exit VELDRIN") return 1;
-  if (EmuHandle == 0) return 2;
-  NextBoxAnswer = IDOK;
-  frame.close();
-  if (frame.isVisible() || EmuHandle != 0) return 3;
-  if (UiRequestCode != 100 || EngineWaitState != WaitStateParked || !HistorySaved()) return 4;
-  if (CommandWindow != nullptr || CurrentCodeWindow != nullptr || DebugWindowTable[KindCode])
-    return 5;  // nothing points at the windows that went
-  return 0;
+int CloseTheFrame()
+{
+    std::filesystem::remove(kHistoryFile);
+    VD_Frame& frame = TestFrame();
+    NextBoxAnswer = IDCANCEL;
+    frame.close();
+    if (!frame.isVisible() || ExecStateCode != ExecState::kIdle || LastBox.title != "Exit VELDRIN")
+        return 1;
+    if (EmuHandle == 0)
+        return 2;
+    NextBoxAnswer = IDOK;
+    frame.close();
+    if (frame.isVisible() || EmuHandle != 0)
+        return 3;
+    if (UiRequestCode != 100 || EngineWaitState != WaitStateParked || !HistorySaved())
+        return 4;
+    if (CommandWindow != nullptr || CurrentCodeWindow != nullptr || DebugWindowTable[KindCode])
+        return 5;   // nothing points at the windows that went
+    return 0;
 }
 
 // A window that does not agree keeps the frame, and the emulator open.
 class RefusingWindow : public TVDWindow {
- public:
-  RefusingWindow() : TVDWindow(nullptr, "refusing") {}
-  bool CanClose() override { return false; }
+public:
+    RefusingWindow()
+        : TVDWindow(nullptr, "refusing")
+    {
+    }
+    bool CanClose() override { return false; }
 };
 
-int WindowRefusesTheClose() {
-  VD_Frame& frame = TestFrame();
-  TVDWindow* memo = DebugWindowTable[KindMemo];
-  RefusingWindow refusing;
-  DebugWindowTable[KindMemo] = &refusing;
-  NextBoxAnswer = IDOK;
-  frame.close();
-  DebugWindowTable[KindMemo] = memo;
-  if (!frame.isVisible() || EmuHandle == 0 || ExecStateCode != ExecState::kIdle) return 1;
-  return 0;
+int WindowRefusesTheClose()
+{
+    VD_Frame& frame = TestFrame();
+    TVDWindow* memo = DebugWindowTable[KindMemo];
+    RefusingWindow refusing;
+    DebugWindowTable[KindMemo] = &refusing;
+    NextBoxAnswer = IDOK;
+    frame.close();
+    DebugWindowTable[KindMemo] = memo;
+    if (!frame.isVisible() || EmuHandle == 0 || ExecStateCode != ExecState::kIdle)
+        return 1;
+    return 0;
 }
 
 // The engine asked twice to close the frame: one question.
-int CloseRequestedTwiceAsksOnce() {
-  VD_Frame& frame = TestFrame();
-  NextBoxAnswer = IDCANCEL;
-  int boxes = LastBox.count;
-  for (int i = 0; i < 2; ++i) {
-    UiRequestCode = RequestClose;
-    HandleEngineRequest(*CommandWindow);
-  }
-  PumpEvents();
-  if (LastBox.count != boxes + 1 || !frame.isVisible()) return 1;
-  return 0;
+int CloseRequestedTwiceAsksOnce()
+{
+    VD_Frame& frame = TestFrame();
+    NextBoxAnswer = IDCANCEL;
+    int boxes = LastBox.count;
+    for (int i = 0; i < 2; ++i) {
+        UiRequestCode = RequestClose;
+        HandleEngineRequest(*CommandWindow);
+    }
+    PumpEvents();
+    if (LastBox.count != boxes + 1 || !frame.isVisible())
+        return 1;
+    return 0;
 }
 
 // The target environment failed after the start (the tick set the fatal
 // flag): no question without unwritten flash, but the layout is saved and
 // the emulator closed; the engine is not resumed for its quit.
-int FatalAfterTheStartStillSavesTheLayout() {
-  std::filesystem::remove(kHistoryFile);
-  VD_Frame& frame = TestFrame();
-  int boxes = LastBox.count;
-  FatalExitFlags = 1;
-  frame.close();
-  if (frame.isVisible() || LastBox.count != boxes) return 1;
-  if (EmuHandle != 0) return 2;
-  if (HistorySaved()) return 3;
-  return 0;
+int FatalAfterTheStartStillSavesTheLayout()
+{
+    std::filesystem::remove(kHistoryFile);
+    VD_Frame& frame = TestFrame();
+    int boxes = LastBox.count;
+    FatalExitFlags = 1;
+    frame.close();
+    if (frame.isVisible() || LastBox.count != boxes)
+        return 1;
+    if (EmuHandle != 0)
+        return 2;
+    if (HistorySaved())
+        return 3;
+    return 0;
 }
 
 // The environment setup program starts from the program's directory, by
 // its full path, with the model and the project file.
-int SetupProgramStartsAtTheEnd(bool installed) {
-  VD_Frame& frame = TestFrame();
-  std::filesystem::path directory = std::filesystem::absolute("setup-bin");
-  std::filesystem::create_directories(directory);
-  std::filesystem::path out = directory / "arguments.txt";
-  std::filesystem::remove(out);
-  std::filesystem::remove(directory / "zodarovo");
-  if (installed) {
-    std::ofstream script(directory / "zodarovo");
-    script << "#!/bin/sh\necho \"$1|$2|$(pwd)\" > \"" << out.string() << ".part\"\nmv \""
-           << out.string() << ".part\" \"" << out.string() << "\"\n";
-    script.close();
-    std::filesystem::permissions(directory / "zodarovo", std::filesystem::perms::owner_all);
-  }
-  std::string program = directory.string() + "/";
-  std::strcpy(ProgramDirectory, program.c_str());
-  SetExitRequested();
-  NextBoxAnswer = IDOK;
-  frame.close();
-  if (!installed) return LastBox.text.find("ZODAROVO") != std::string::npos ? 0 : 1;
-  QElapsedTimer timer;
-  timer.start();
-  while (!std::filesystem::exists(out) && timer.elapsed() < 5000) PumpEvents();
-  std::ifstream in(out);
-  std::string line;
-  std::getline(in, line);
-  std::string expected = "/VR4120T|" + std::filesystem::current_path().string() +
-                         "/RVDVR4120T.YPJ|" + directory.string();
-  return line == expected ? 0 : 2;
+int SetupProgramStartsAtTheEnd(bool installed)
+{
+    VD_Frame& frame = TestFrame();
+    std::filesystem::path directory = std::filesystem::absolute("setup-bin");
+    std::filesystem::create_directories(directory);
+    std::filesystem::path out = directory / "arguments.txt";
+    std::filesystem::remove(out);
+    std::filesystem::remove(directory / "zodarovo");
+    if (installed) {
+        std::ofstream script(directory / "zodarovo");
+        script << "#!/bin/sh\necho \"$1|$2|$(pwd)\" > \"" << out.string() << ".part\"\nmv \"" << out.string()
+               << ".part\" \"" << out.string() << "\"\n";
+        script.close();
+        std::filesystem::permissions(directory / "zodarovo", std::filesystem::perms::owner_all);
+    }
+    std::string program = directory.string() + "/";
+    std::strcpy(ProgramDirectory, program.c_str());
+    SetExitRequested();
+    NextBoxAnswer = IDOK;
+    frame.close();
+    if (!installed)
+        return LastBox.text.find("ZODAROVO") != std::string::npos ? 0 : 1;
+    QElapsedTimer timer;
+    timer.start();
+    while (!std::filesystem::exists(out) && timer.elapsed() < 5000)
+        PumpEvents();
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    std::string expected =
+        "/VR4120T|" + std::filesystem::current_path().string() + "/RVDVR4120T.YPJ|" + directory.string();
+    return line == expected ? 0 : 2;
 }
 
 // The EXIT command asks the frame to close through the engine's request.
-int ExitFromTheCommandLine() {
-  VD_Frame& frame = TestFrame();
-  NextBoxAnswer = IDOK;
-  TypeText(CommandWindow, "exit\r");
-  PumpEvents();
-  if (frame.isVisible() || LastBox.title != "Exit VELDRIN") return 1;
-  if (UiRequestCode != 100 || EngineWaitState != WaitStateParked) return 2;
-  return 0;
+int ExitFromTheCommandLine()
+{
+    VD_Frame& frame = TestFrame();
+    NextBoxAnswer = IDOK;
+    TypeText(CommandWindow, "exit\r");
+    PumpEvents();
+    if (frame.isVisible() || LastBox.title != "Exit VELDRIN")
+        return 1;
+    if (UiRequestCode != 100 || EngineWaitState != WaitStateParked)
+        return 2;
+    return 0;
 }
 
 // OK while the program runs under G: the target is stopped, the emulator
 // closed and the frame gone. A close that hangs is ended by the alarm.
-int CloseWhileTheTargetRuns() {
-  VD_Frame& frame = TestFrame();
-  ToolchainKind = 4;
-  if (!LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false)) return 1;
-  TypeText(CommandWindow, "G\r");
-  for (int i = 0; i < 4; ++i) RunTick();
-  if (!TargetStartedFlag) return 2;
-  alarm(20);
-  NextBoxAnswer = IDOK;
-  frame.close();
-  if (frame.isVisible() || EmuHandle != 0 || TargetRunIndicator) return 3;
-  return 0;
+int CloseWhileTheTargetRuns()
+{
+    VD_Frame& frame = TestFrame();
+    ToolchainKind = 4;
+    if (!LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false))
+        return 1;
+    TypeText(CommandWindow, "G\r");
+    for (int i = 0; i < 4; ++i)
+        RunTick();
+    if (!TargetStartedFlag)
+        return 2;
+    alarm(20);
+    NextBoxAnswer = IDOK;
+    frame.close();
+    if (frame.isVisible() || EmuHandle != 0 || TargetRunIndicator)
+        return 3;
+    return 0;
 }
 
 // Unwritten flash data has a question of its own; EXIT programs it first,
 // so that its question is the plain one.
-int DirtyFlashHasItsOwnQuestion() {
-  VD_Frame& frame = TestFrame();
-  char dirty[256], plain[256];
-  LoadStringResource(1502, dirty, sizeof dirty);
-  LoadStringResource(1023, plain, sizeof plain);
-  WriteTargetByte(0xBFC00000, 0x12);   // the demo board's flash area
-  NextBoxAnswer = IDCANCEL;
-  frame.close();
-  if (!frame.isVisible() || LastBox.text != dirty) return 1;
-  NextBoxAnswer = IDOK;
-  TypeText(CommandWindow, "exit\r");
-  PumpEvents();
-  if (frame.isVisible() || LastBox.text != plain) return 2;
-  return 0;
+int DirtyFlashHasItsOwnQuestion()
+{
+    VD_Frame& frame = TestFrame();
+    char dirty[256], plain[256];
+    LoadStringResource(1502, dirty, sizeof dirty);
+    LoadStringResource(1023, plain, sizeof plain);
+    WriteTargetByte(0xBFC00000, 0x12);   // the demo board's flash area
+    NextBoxAnswer = IDCANCEL;
+    frame.close();
+    if (!frame.isVisible() || LastBox.text != dirty)
+        return 1;
+    NextBoxAnswer = IDOK;
+    TypeText(CommandWindow, "exit\r");
+    PumpEvents();
+    if (frame.isVisible() || LastBox.text != plain)
+        return 2;
+    return 0;
 }
 
-TEST(WindowCloseDeathTest, DirtyFlashHasItsOwnQuestionAndExitProgramsItFirst) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(DirtyFlashHasItsOwnQuestion()), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, DirtyFlashHasItsOwnQuestionAndExitProgramsItFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(DirtyFlashHasItsOwnQuestion()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, ExitCommandClosesTheFrame) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(ExitFromTheCommandLine()), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, ExitCommandClosesTheFrame)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(ExitFromTheCommandLine()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, CancelKeepsTheDebuggerOkQuitsAndParksTheEngine) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(CloseTheFrame()), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, CancelKeepsTheDebuggerOkQuitsAndParksTheEngine)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(CloseTheFrame()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, CloseWhileTheTargetRunsStopsItAndEnds) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(CloseWhileTheTargetRuns()), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, CloseWhileTheTargetRunsStopsItAndEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(CloseWhileTheTargetRuns()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, WindowThatDoesNotAgreeKeepsTheEmulatorOpen) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(WindowRefusesTheClose()), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, WindowThatDoesNotAgreeKeepsTheEmulatorOpen)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(WindowRefusesTheClose()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, CloseRequestedTwiceAsksOnce) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(CloseRequestedTwiceAsksOnce()), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, CloseRequestedTwiceAsksOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(CloseRequestedTwiceAsksOnce()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, FatalAfterTheStartStillSavesTheLayout) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(FatalAfterTheStartStillSavesTheLayout()), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, FatalAfterTheStartStillSavesTheLayout)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(FatalAfterTheStartStillSavesTheLayout()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, SetupProgramStartsWithTheModelAndTheProjectFile) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(SetupProgramStartsAtTheEnd(true)), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, SetupProgramStartsWithTheModelAndTheProjectFile)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(SetupProgramStartsAtTheEnd(true)), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowCloseDeathTest, SetupProgramThatIsMissingIsReported) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(SetupProgramStartsAtTheEnd(false)), ::testing::ExitedWithCode(0), "");
+TEST(WindowCloseDeathTest, SetupProgramThatIsMissingIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(SetupProgramStartsAtTheEnd(false)), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}   // namespace

@@ -12,17 +12,18 @@
 
 namespace {
 
-TEST(WindowFocusTest, FocusDuringALongCommandLeavesTheCommandRunning) {
-  TestFrame();
-  // WAIT polls the keyboard with the wait state of a running target.
-  TypeText(CommandWindow, "WAIT 100\r");
-  ASSERT_EQ(EngineWaitState, WaitStatePoll);
-  QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-  QApplication::sendEvent(CurrentCodeWindow, &focus);
-  QApplication::sendEvent(CommandWindow, &focus);
-  EXPECT_EQ(EngineWaitState, WaitStatePoll) << "the WAIT was ended by a key nobody typed";
-  TypeText(CommandWindow, "\x1b");
-  EXPECT_EQ(EngineWaitState, WaitStateKey);
+TEST(WindowFocusTest, FocusDuringALongCommandLeavesTheCommandRunning)
+{
+    TestFrame();
+    // WAIT polls the keyboard with the wait state of a running target.
+    TypeText(CommandWindow, "WAIT 100\r");
+    ASSERT_EQ(EngineWaitState, WaitStatePoll);
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(CurrentCodeWindow, &focus);
+    QApplication::sendEvent(CommandWindow, &focus);
+    EXPECT_EQ(EngineWaitState, WaitStatePoll) << "the WAIT was ended by a key nobody typed";
+    TypeText(CommandWindow, "\x1b");
+    EXPECT_EQ(EngineWaitState, WaitStateKey);
 }
 
-}  // namespace
+}   // namespace

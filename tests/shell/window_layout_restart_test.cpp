@@ -26,101 +26,120 @@ namespace {
 
 const QRect kMoved(40, 30, 360, 220);
 
-int SetUpAndEnd() {
-  VD_Frame& frame = TestFrame();
-  ToolchainKind = 4;
-  LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false);
-  TypeText(CommandWindow, "BP main\r");
-  TypeText(CommandWindow, "N 10\r");
-  for (int i = 0; i < 4; ++i) RunTick();
-  DebugWindowTable[KindBreak]->MoveWindow(kMoved);
-  PumpEvents();
-  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved || DefaultRadix != 10) return 1;
-  NextBoxAnswer = IDOK;
-  frame.close();
-  return frame.isVisible() ? 2 : 0;
+int SetUpAndEnd()
+{
+    VD_Frame& frame = TestFrame();
+    ToolchainKind = 4;
+    LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false);
+    TypeText(CommandWindow, "BP main\r");
+    TypeText(CommandWindow, "N 10\r");
+    for (int i = 0; i < 4; ++i)
+        RunTick();
+    DebugWindowTable[KindBreak]->MoveWindow(kMoved);
+    PumpEvents();
+    if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved || DefaultRadix != 10)
+        return 1;
+    NextBoxAnswer = IDOK;
+    frame.close();
+    return frame.isVisible() ? 2 : 0;
 }
 
-int StartAgainAndCheck() {
-  TestFrame(false);
-  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved) return 1;
-  if (DebugWindowTable[KindBreak]->WindowRect() != kMoved) return 2;
-  if (!SavedBreakpointText || !std::strstr(SavedBreakpointText, "E ")) return 3;
-  if (DefaultRadix != 10) return 4;
-  return 0;
+int StartAgainAndCheck()
+{
+    TestFrame(false);
+    if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved)
+        return 1;
+    if (DebugWindowTable[KindBreak]->WindowRect() != kMoved)
+        return 2;
+    if (!SavedBreakpointText || !std::strstr(SavedBreakpointText, "E "))
+        return 3;
+    if (DefaultRadix != 10)
+        return 4;
+    return 0;
 }
 
 // A user layout saved, a window moved, the layout restored: the window
 // goes back to its saved place.
-int RestoreAUserLayout() {
-  TestFrame();
-  TVDWindow& window = *DebugWindowTable[KindBreak];
-  window.MoveWindow(kMoved);
-  PumpEvents();
-  SaveLayoutSection(SectionUser1);
-  window.MoveWindow(kMoved.translated(100, 50));
-  PumpEvents();
-  ReloadLayoutSection(kLayoutReload | SectionUser1);
-  PumpEvents();
-  if (window.WindowRect() != kMoved) return 1;
-  if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved) return 2;
-  return 0;
+int RestoreAUserLayout()
+{
+    TestFrame();
+    TVDWindow& window = *DebugWindowTable[KindBreak];
+    window.MoveWindow(kMoved);
+    PumpEvents();
+    SaveLayoutSection(SectionUser1);
+    window.MoveWindow(kMoved.translated(100, 50));
+    PumpEvents();
+    ReloadLayoutSection(kLayoutReload | SectionUser1);
+    PumpEvents();
+    if (window.WindowRect() != kMoved)
+        return 1;
+    if (LayoutRect(WindowLayoutTable[KindBreak]) != kMoved)
+        return 2;
+    return 0;
 }
 
 // The project file's record of one window, "Watch Window=[l,t,r,b]".
-bool PlaceInProjectFile(std::string& text, const char* name, const QRect& place) {
-  const std::string key = std::string(name) + " Window=[";
-  size_t start = text.find(key);
-  if (start == std::string::npos) return false;
-  start += key.size();
-  text.replace(start, text.find(']', start) - start,
-               std::to_string(place.left()) + "," + std::to_string(place.top()) + "," +
-                   std::to_string(place.left() + place.width()) + "," +
-                   std::to_string(place.top() + place.height()));
-  return true;
+bool PlaceInProjectFile(std::string& text, const char* name, const QRect& place)
+{
+    const std::string key = std::string(name) + " Window=[";
+    size_t start = text.find(key);
+    if (start == std::string::npos)
+        return false;
+    start += key.size();
+    text.replace(start, text.find(']', start) - start,
+                 std::to_string(place.left()) + "," + std::to_string(place.top()) + "," +
+                     std::to_string(place.left() + place.width()) + "," + std::to_string(place.top() + place.height()));
+    return true;
 }
 
 // A project file written on a larger screen, or before the frame shrank:
 // a window wholly past the client comes in at the nearest corner with its
 // size, one larger than the client is cut to it, and one the user can
 // still grab by most of it stays exactly where the file put it.
-int StartWithWindowsOffTheClient() {
-  const QRect kFarOff(3000, 2000, 300, 200), kHuge(2500, 2500, 4000, 3000), kMostlyIn(-40, -30, 200, 150);
-  WriteDefaultProjectFile();
-  std::ifstream in("RVDVR4120T.YPJ", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  if (!PlaceInProjectFile(text, "Watch", kFarOff) || !PlaceInProjectFile(text, "Stack", kHuge) ||
-      !PlaceInProjectFile(text, "Local", kMostlyIn))
-    return 1;
-  std::ofstream("RVDVR4120T.YPJ", std::ios::binary) << text;
-  TestFrame(false);
-  QSize size = LayoutClientSize();
-  QRect client(QPoint(0, 0), size);
-  QRect watch = DebugWindowTable[KindWatch]->WindowRect();
-  if (watch != QRect(QPoint(size.width() - 300, size.height() - 200), kFarOff.size())) return 2;
-  if (DebugWindowTable[KindStack]->WindowRect() != client) return 3;
-  if (DebugWindowTable[KindLocal]->WindowRect() != kMostlyIn) return 4;
-  return 0;
+int StartWithWindowsOffTheClient()
+{
+    const QRect kFarOff(3000, 2000, 300, 200), kHuge(2500, 2500, 4000, 3000), kMostlyIn(-40, -30, 200, 150);
+    WriteDefaultProjectFile();
+    std::ifstream in("RVDVR4120T.YPJ", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (!PlaceInProjectFile(text, "Watch", kFarOff) || !PlaceInProjectFile(text, "Stack", kHuge) ||
+        !PlaceInProjectFile(text, "Local", kMostlyIn))
+        return 1;
+    std::ofstream("RVDVR4120T.YPJ", std::ios::binary) << text;
+    TestFrame(false);
+    QSize size = LayoutClientSize();
+    QRect client(QPoint(0, 0), size);
+    QRect watch = DebugWindowTable[KindWatch]->WindowRect();
+    if (watch != QRect(QPoint(size.width() - 300, size.height() - 200), kFarOff.size()))
+        return 2;
+    if (DebugWindowTable[KindStack]->WindowRect() != client)
+        return 3;
+    if (DebugWindowTable[KindLocal]->WindowRect() != kMostlyIn)
+        return 4;
+    return 0;
 }
 
-TEST(WindowLayoutRestartDeathTest, WindowsPlacedOffTheClientStartInsideIt) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(StartWithWindowsOffTheClient()), ::testing::ExitedWithCode(0), "");
-  WriteDefaultProjectFile();
+TEST(WindowLayoutRestartDeathTest, WindowsPlacedOffTheClientStartInsideIt)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(StartWithWindowsOffTheClient()), ::testing::ExitedWithCode(0), "");
+    WriteDefaultProjectFile();
 }
 
-TEST(WindowLayoutRestartDeathTest, AUserLayoutPutsTheWindowsBack) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(RestoreAUserLayout()), ::testing::ExitedWithCode(0), "");
+TEST(WindowLayoutRestartDeathTest, AUserLayoutPutsTheWindowsBack)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(RestoreAUserLayout()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowLayoutRestartDeathTest, LayoutBreakpointsAndOptionsSurviveARestart) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  WriteDefaultProjectFile();
-  EXPECT_EXIT(std::_Exit(SetUpAndEnd()), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(std::_Exit(StartAgainAndCheck()), ::testing::ExitedWithCode(0), "");
-  WriteDefaultProjectFile();
+TEST(WindowLayoutRestartDeathTest, LayoutBreakpointsAndOptionsSurviveARestart)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    WriteDefaultProjectFile();
+    EXPECT_EXIT(std::_Exit(SetUpAndEnd()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(StartAgainAndCheck()), ::testing::ExitedWithCode(0), "");
+    WriteDefaultProjectFile();
 }
 
-}  // namespace
+}   // namespace

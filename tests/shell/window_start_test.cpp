@@ -16,34 +16,35 @@ namespace {
 
 // Starts with an option the engine refuses; returns 0 when the box asked
 // as it should and the start went on (Cancel) or ended (OK) as chosen.
-int StartWithBadOption(int answer) {
-  std::strcpy(EngineOptionText, " -%% ");
-  NextBoxAnswer = answer;
-  VD_Frame* frame = StartFrame();
-  char question[256];
-  LoadStringResource(803, question, sizeof question);
-  const std::string& text = LastBox.text;
-  if (LastBox.title != "VELDRIN ERROR" || text.size() < std::strlen(question) ||
-      text.compare(text.size() - std::strlen(question), std::string::npos, question) != 0)
-    return 1;
-  if ((LastBox.style & 0x0F) != MB_OKCANCEL || !(LastBox.style & MB_DEFBUTTON2)) return 2;
-  PumpEvents();
-  if (answer == IDCANCEL)
-    return EngineWaitState == WaitStateKey && WindowsCreatedFlag && frame->isVisible() ? 0 : 3;
-  return FatalExitFlags == 1 && ExitRequestedFlag == 1 && !WindowsCreatedFlag &&
-                 !frame->isVisible()
-             ? 0
-             : 4;
+int StartWithBadOption(int answer)
+{
+    std::strcpy(EngineOptionText, " -%% ");
+    NextBoxAnswer = answer;
+    VD_Frame* frame = StartFrame();
+    char question[256];
+    LoadStringResource(803, question, sizeof question);
+    const std::string& text = LastBox.text;
+    if (LastBox.title != "VELDRIN ERROR" || text.size() < std::strlen(question) ||
+        text.compare(text.size() - std::strlen(question), std::string::npos, question) != 0)
+        return 1;
+    if ((LastBox.style & 0x0F) != MB_OKCANCEL || !(LastBox.style & MB_DEFBUTTON2))
+        return 2;
+    PumpEvents();
+    if (answer == IDCANCEL)
+        return EngineWaitState == WaitStateKey && WindowsCreatedFlag && frame->isVisible() ? 0 : 3;
+    return FatalExitFlags == 1 && ExitRequestedFlag == 1 && !WindowsCreatedFlag && !frame->isVisible() ? 0 : 4;
 }
 
-TEST(WindowStartDeathTest, CancelInTheStartErrorBoxGoesOn) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(StartWithBadOption(IDCANCEL)), ::testing::ExitedWithCode(0), "");
+TEST(WindowStartDeathTest, CancelInTheStartErrorBoxGoesOn)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(StartWithBadOption(IDCANCEL)), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WindowStartDeathTest, OkInTheStartErrorBoxEndsWithoutWindows) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(std::_Exit(StartWithBadOption(IDOK)), ::testing::ExitedWithCode(0), "");
+TEST(WindowStartDeathTest, OkInTheStartErrorBoxEndsWithoutWindows)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(StartWithBadOption(IDOK)), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}   // namespace

@@ -20,7 +20,7 @@ struct MaskCase {
     uint32_t mask;
 };
 
-class MaskParsing : public TargetSession, public ::testing::WithParamInterface<MaskCase> {};
+class MaskParsing : public TargetSession, public ::testing::WithParamInterface<MaskCase> { };
 
 TEST_P(MaskParsing, GivesValueAndMask)
 {
@@ -49,7 +49,7 @@ struct FormatCase {
     const char* text;
 };
 
-class MaskFormatting : public ::testing::TestWithParam<FormatCase> {};
+class MaskFormatting : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(MaskFormatting, WritesHexOrBinary)
 {
@@ -62,8 +62,7 @@ TEST_P(MaskFormatting, WritesHexOrBinary)
 INSTANTIATE_TEST_SUITE_P(Values, MaskFormatting,
                          ::testing::Values(FormatCase{0x1234, 0xFF0F, 4, "12X4"},
                                            FormatCase{0x1234, 0xFF3F, 4, "@00010010XX110100"},
-                                           FormatCase{0xABCD, 0xFFFF, 4, "abcd"},
-                                           FormatCase{0x12, 0x00, 2, "XX"}));
+                                           FormatCase{0xABCD, 0xFFFF, 4, "abcd"}, FormatCase{0x12, 0x00, 2, "XX"}));
 
 TEST(MaskFormattingBuffer, IsCutToItsSize)
 {
@@ -72,7 +71,7 @@ TEST(MaskFormattingBuffer, IsCutToItsSize)
     EXPECT_STREQ(text, "@XXX");
 }
 
-class EmulatorCommands : public TargetSession {};
+class EmulatorCommands : public TargetSession { };
 
 TEST_F(EmulatorCommands, MapListsTheRanges)
 {
@@ -82,8 +81,7 @@ TEST_F(EmulatorCommands, MapListsTheRanges)
     MemoryMapWords = 0;
     ASSERT_EQ(AddMemoryMapRange(0x80000000, 0x80FFFFFF), 0);
     ASSERT_EQ(AddMemoryMapRange(0xBFC00000, 0xBFFFFFFF), 0);
-    EXPECT_EQ(Command(CmdMap, ""),
-              "\nMAP: [ 0] 80000000 - 80FFFFFF\n     [ 1] BFC00000 - BFFFFFFF\n");
+    EXPECT_EQ(Command(CmdMap, ""), "\nMAP: [ 0] 80000000 - 80FFFFFF\n     [ 1] BFC00000 - BFFFFFFF\n");
     ResetMemoryMap();
 }
 
@@ -99,7 +97,7 @@ struct ShortcutCase {
     const char* reply;   // the start of the emulator's answer
 };
 
-class Shortcuts : public TargetSession, public ::testing::WithParamInterface<ShortcutCase> {};
+class Shortcuts : public TargetSession, public ::testing::WithParamInterface<ShortcutCase> { };
 
 // Each shortcut sends its text with the rest of the line and prints the
 // emulator's answer as data.
@@ -110,11 +108,9 @@ TEST_P(Shortcuts, PassTheirTextAndPrintTheAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Shortcuts,
-                         ::testing::Values(ShortcutCase{CmdNc, "", "NC: "},
-                                           ShortcutCase{CmdNrom, " 1", "ROM1 START="},
+                         ::testing::Values(ShortcutCase{CmdNc, "", "NC: "}, ShortcutCase{CmdNrom, " 1", "ROM1 START="},
                                            ShortcutCase{CmdNromd, "2", "ROM2 START="},
-                                           ShortcutCase{CmdNsbp, "", "NSBP: "},
-                                           ShortcutCase{CmdNsbpd, "", "NSBPD: "}));
+                                           ShortcutCase{CmdNsbp, "", "NSBP: "}, ShortcutCase{CmdNsbpd, "", "NSBPD: "}));
 
 TEST_F(EmulatorCommands, InteractiveExchangeEndsAtAnAmpersandLine)
 {
@@ -128,10 +124,7 @@ TEST_F(EmulatorCommands, InteractiveExchangeEndsAtAnAmpersandLine)
     EXPECT_THAT(out, HasSubstr("TFULL="));
 }
 
-int FailingCommand(EmulatorHandle, uint8_t*, uint32_t)
-{
-    return ZXE_ERR_COMMAND;
-}
+int FailingCommand(EmulatorHandle, uint8_t*, uint32_t) { return ZXE_ERR_COMMAND; }
 
 // A reply of short lines that fills the whole buffer without its NUL.
 int UnendedReply(EmulatorHandle, uint8_t* buffer, uint32_t)
@@ -158,10 +151,7 @@ TEST_F(EmulatorCommands, UnendedReplyStopsAtTheBufferEnd)
     EXPECT_EQ(EmuCommandBuffer[ZXE_COMMAND_BUFFER_SIZE - 1], 0);
 }
 
-int FullBreakpointTable(EmulatorHandle, const ZxeMemAddress*)
-{
-    return ZXE_ERR_BREAK_FULL;
-}
+int FullBreakpointTable(EmulatorHandle, const ZxeMemAddress*) { return ZXE_ERR_BREAK_FULL; }
 
 TEST_F(EmulatorCommands, EmulatorBreakpointResultIsTheErrorWord)
 {
@@ -181,4 +171,4 @@ TEST_F(EmulatorCommands, UnitTypeLine)
     EXPECT_NE(EmuUnitTypeText[0], '\0');
 }
 
-}  // namespace
+}   // namespace

@@ -11,10 +11,7 @@
 #include "target/memory_layer.h"
 
 // Found by the vector comparisons below, beside MapRange itself.
-static bool operator==(const MapRange& a, const MapRange& b)
-{
-    return a.start == b.start && a.end == b.end;
-}
+static bool operator==(const MapRange& a, const MapRange& b) { return a.start == b.start && a.end == b.end; }
 
 namespace {
 
@@ -22,10 +19,7 @@ const std::string kBadLine = "Wrong configuration file(RVDVR4120T.CFG) format\nR
 
 class ConfigFileTest : public ConfigFileFixture {
 protected:
-    static std::vector<MapRange> Map()
-    {
-        return {MemoryMap, MemoryMap + MemoryMapWords / 2};
-    }
+    static std::vector<MapRange> Map() { return {MemoryMap, MemoryMap + MemoryMapWords / 2}; }
 };
 
 struct LineCase {
@@ -39,10 +33,10 @@ TEST_F(ConfigFileTest, LinesGiveTheMap)
     const std::vector<MapRange> whole = {{0, 0xFFFFFFFF}};
     const LineCase cases[] = {
         {"comments and blanks only", "; board\r\n\r\n   \t\r\n;MAP 0,1\r\n", whole},
-        {"lower-case key, comment after the value", "map 80000000,803fffff ; RAM\r\n",
-         {{0x80000000, 0x803FFFFF}}},
+        {"lower-case key, comment after the value", "map 80000000,803fffff ; RAM\r\n", {{0x80000000, 0x803FFFFF}}},
         {"no separator after the key", "MAP80000000,8000FFFF\r\n", {{0x80000000, 0x8000FFFF}}},
-        {"two ranges, last line without CR LF", "MAP 80000000,80FFFFFF\r\nMAP BFC00000,BFFFFFFF",
+        {"two ranges, last line without CR LF",
+         "MAP 80000000,80FFFFFF\r\nMAP BFC00000,BFFFFFFF",
          {{0x80000000, 0x80FFFFFF}, {0xBFC00000, 0xBFFFFFFF}}},
         {"full-width blank and tab before the key", "\x81\x40\tMAP 0,FF\r\n", {{0, 0xFF}}},
         {"^Z ends the file", "MAP 0,F\r\n\x1AMAP junk\r\n", {{0, 0xF}}},
@@ -175,13 +169,8 @@ struct IdentityCase {
 TEST_F(ConfigFileTest, HardwareIdChoosesByteOrderWidthAndAcceptance)
 {
     const IdentityCase cases[] = {
-        {54, 0x00, 0, 8, 0, true},
-        {53, 0x80, 1, 8, 1, true},
-        {71, 0x90, 0, 4, 2, true},
-        {70, 0x10, 1, 4, 0, true},
-        {89, 0x00, 0, 8, 0, true},
-        {40, 0x00, 0, 8, 0, false},
-        {99, 0x00, 1, 8, 0, false},
+        {54, 0x00, 0, 8, 0, true}, {53, 0x80, 1, 8, 1, true},  {71, 0x90, 0, 4, 2, true},  {70, 0x10, 1, 4, 0, true},
+        {89, 0x00, 0, 8, 0, true}, {40, 0x00, 0, 8, 0, false}, {99, 0x00, 1, 8, 0, false},
     };
     ZxeLibrary.GetEnv = FakeGetEnv;
     for (const IdentityCase& c : cases) {
@@ -200,4 +189,4 @@ TEST_F(ConfigFileTest, HardwareIdChoosesByteOrderWidthAndAcceptance)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         EmulatorTest::SetUp();
-        directory_ = std::make_unique<PrivateDirectory>(
-            "MAP 80000000,80FFFFFF\r\nINIT_PC 80000000\r\nINIT_SP 80FFFFF0\r\n");
+        directory_ =
+            std::make_unique<PrivateDirectory>("MAP 80000000,80FFFFFF\r\nINIT_PC 80000000\r\nINIT_SP 80FFFFF0\r\n");
     }
     void TearDown() override
     {
@@ -56,10 +56,7 @@ int ClaimLittleEndianBoard(EmulatorHandle handle, EmuInfoRecord* info, EmuEnvRec
     return code;
 }
 
-int RefuseRegisters(EmulatorHandle, uint32_t*)
-{
-    return ZXE_ERR_PARAM;
-}
+int RefuseRegisters(EmulatorHandle, uint32_t*) { return ZXE_ERR_PARAM; }
 
 TEST_F(ConfigInitTest, ConfigRegisterDecidesTheByteOrderOnlyWhenItWasRead)
 {
@@ -104,4 +101,4 @@ TEST(DemoBoardTest, DemoConfigurationStartsTheSimulatedBoard)
     EXPECT_EQ(MemoryMapError, 3);
 }
 
-}  // namespace
+}   // namespace

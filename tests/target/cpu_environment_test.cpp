@@ -27,11 +27,17 @@ protected:
 
 class Zxe2000Env : public EnvSession {
 protected:
-    Zxe2000Env() : EnvSession("", 2) {}
+    Zxe2000Env()
+        : EnvSession("", 2)
+    {
+    }
 };
 class LegacyEnv : public EnvSession {
 protected:
-    LegacyEnv() : EnvSession("probe=legacy", 0) {}
+    LegacyEnv()
+        : EnvSession("probe=legacy", 0)
+    {
+    }
 };
 
 TEST_F(Zxe2000Env, ListsTheSettingsAndTheProbe)
@@ -88,8 +94,9 @@ TEST_F(Zxe2000Env, ARefusedLineWritesNothing)
 
 TEST_F(LegacyEnv, OffersTheTwoFastClocksOnly)
 {
-    EXPECT_THAT(Command(CmdEnvCommand, ""), HasSubstr(" Unit type\t= Legacy type\n EMEM No. EMEM Size  ROM Probe\n"
-                                                      "    1      4Mbytes   Normal\n"));
+    EXPECT_THAT(Command(CmdEnvCommand, ""),
+                HasSubstr(" Unit type\t= Legacy type\n EMEM No. EMEM Size  ROM Probe\n"
+                          "    1      4Mbytes   Normal\n"));
     EXPECT_THAT(Command(CmdEnvCommand, "JTAG5M"), HasSubstr(BadData()));
     EXPECT_THAT(Command(CmdEnvCommand, "JTAG25"), HasSubstr(" JTAGCLOCK\t= 25MHz (JTAG25)\n"));
     DialogDouble dialog;
@@ -145,8 +152,8 @@ TEST_F(Zxe2000Env, TheDialogWritesOnOkOnly)
             EXPECT_EQ(d.Items(109).size(), 8u);
             EXPECT_EQ(d.Items(127).size(), 5u);
             d.SetChecked(111, true);
-            d.Choose(109, 2);    // 5MHz
-            d.Choose(127, 1);    // Break OUT
+            d.Choose(109, 2);          // 5MHz
+            d.Choose(127, 1);          // Break OUT
             d.SetChecked(121, true);   // INTT
             d.Press(button);
         };
@@ -160,4 +167,4 @@ TEST_F(Zxe2000Env, TheDialogWritesOnOkOnly)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -20,7 +20,11 @@
 // configuration file it was given; it goes with everything the test wrote.
 class PrivateDirectory : public TestWorkFolder {
 public:
-    explicit PrivateDirectory(const std::string& config) : TestWorkFolder("veldrin-board") { WriteConfig(config); }
+    explicit PrivateDirectory(const std::string& config)
+        : TestWorkFolder("veldrin-board")
+    {
+        WriteConfig(config);
+    }
     static void WriteConfig(const std::string& text)
     {
         if (FILE* f = std::fopen("RVDVR4120T.CFG", "wb")) {
@@ -37,7 +41,8 @@ public:
         "MAP 9FC00000,9FFFFFFF\r\nMAP BFC00000,BFFFFFFF\r\nMAP AB000000,AB000FFF\r\n"
         "INIT_PC 80000000\r\nINIT_SP 80FFFFF0\r\nBASE_PIO AB000000\r\n";
 
-    explicit SimulatedBoard(const std::string& config = kDemoConfig) : directory_(config)
+    explicit SimulatedBoard(const std::string& config = kDemoConfig)
+        : directory_(config)
     {
         opened_ = EmuOpen() == 0;
     }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kRam = 0x80001000;          // kseg0 RAM
-constexpr uint32_t kNoDevice = 0x90000000;     // kseg0, nothing answers there
+constexpr uint32_t kRam = 0x80001000;        // kseg0 RAM
+constexpr uint32_t kNoDevice = 0x90000000;   // kseg0, nothing answers there
 
 using EmuCallsTest = EmulatorTest;
 
@@ -67,10 +67,10 @@ TEST_F(EmuCallsTest, OpenTakesTheInterfaceOption)
         {"", 1},
         {"-ZXE2", 2},
         {"-zxe3", 3},
-        {"-ZXE7", 0},                 // above 3
-        {"-B 10 -ZXE2", 2},           // another option is passed over
-        {"dry.elf -ZXE2", 1},         // after the program file name: not seen
-        {"-ZX2 -ZXE3", 1},            // a misspelt option ends the scan
+        {"-ZXE7", 0},           // above 3
+        {"-B 10 -ZXE2", 2},     // another option is passed over
+        {"dry.elf -ZXE2", 1},   // after the program file name: not seen
+        {"-ZX2 -ZXE3", 1},      // a misspelt option ends the scan
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.options);
@@ -175,4 +175,4 @@ TEST_F(EmuCallsTest, BlocksMoveBytesInAddressOrderAndFailThroughTheErrorWord)
     EXPECT_EQ(EngineErrorWord, ZXE_ERR_BUS);
 }
 
-}  // namespace
+}   // namespace

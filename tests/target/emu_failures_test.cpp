@@ -22,11 +22,7 @@ constexpr uint8_t kScribble = 0xA5;
 
 // Failing entries. Those with an output buffer fill it first, as a library
 // that gave up half-way would.
-template <class... Args>
-int Fail(EmulatorHandle, Args...)
-{
-    return kFailure;
-}
+template <class... Args> int Fail(EmulatorHandle, Args...) { return kFailure; }
 int FailReadAllReg64(EmulatorHandle, uint32_t* slots)
 {
     std::memset(slots, kScribble, ZXE_REGISTER_SLOTS * 8);
@@ -56,11 +52,11 @@ int FailGetEnv(EmulatorHandle, EmuInfoRecord* info, EmuEnvRecord* env)
 
 struct FailureCase {
     const char* what;
-    void (*inject)();      // the failing entry into its slot
-    bool running;          // the target runs when the command is given
-    void (*handler)();     // the command (null: the assignment line below)
+    void (*inject)();    // the failing entry into its slot
+    bool running;        // the target runs when the command is given
+    void (*handler)();   // the command (null: the assignment line below)
     const char* arguments;
-    bool printsText;       // the command also prints the emulator's text
+    bool printsText;   // the command also prints the emulator's text
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
@@ -148,8 +144,8 @@ TEST_P(EmulatorFailure, ShowsTheEmulatorsTextAndLeavesTheCachesTrue)
     EngineMessageWord = 0;
     const RegisterCacheRecord before = RegisterCache;
     c.inject();
-    const std::string out = c.handler ? Command(c.handler, c.arguments)
-                                      : InTask([&] { RegisterAssignment(c.arguments); });
+    const std::string out =
+        c.handler ? Command(c.handler, c.arguments) : InTask([&] { RegisterAssignment(c.arguments); });
     ZxeLibrary = ZxeLibraryDefaults();
     EXPECT_EQ(EngineMessageWord, MessageWordEmuErrorText);
     EXPECT_STREQ(EmuErrorText, expected);
@@ -174,30 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetEnv by INIT", [] { ZxeLibrary.GetEnv = FailGetEnv; }, false, CmdInit, "", false},
         FailureCase{"SetEnv by INIT", [] { ZxeLibrary.SetEnv = Fail; }, false, CmdInit, "", false},
         FailureCase{"Reset by RESET", [] { ZxeLibrary.Reset = Fail; }, false, CmdReset, "", false},
-        FailureCase{"ReadAllReg64 by RESET", [] { ZxeLibrary.ReadAllReg64 = FailReadAllReg64; }, false,
-                    CmdReset, "", false},
-        FailureCase{"SetReg64 by an assignment", [] { ZxeLibrary.SetReg64 = Fail; }, false, nullptr,
-                    "_R4=5", true},
-        FailureCase{"GetReg64 by an assignment", [] { ZxeLibrary.GetReg64 = FailGetReg64; }, false, nullptr,
-                    "_R4=5", false},
-        FailureCase{"GetData by TLB", [] { ZxeLibrary.GetData = FailGetData; }, false, CmdTlbCommand, "3",
+        FailureCase{"ReadAllReg64 by RESET", [] { ZxeLibrary.ReadAllReg64 = FailReadAllReg64; }, false, CmdReset, "",
                     false},
-        FailureCase{"SetData by TLB", [] { ZxeLibrary.SetData = Fail; }, false, CmdTlbCommand, "3=0,0,0,0",
+        FailureCase{"SetReg64 by an assignment", [] { ZxeLibrary.SetReg64 = Fail; }, false, nullptr, "_R4=5", true},
+        FailureCase{"GetReg64 by an assignment", [] { ZxeLibrary.GetReg64 = FailGetReg64; }, false, nullptr, "_R4=5",
                     false},
-        FailureCase{"SetData2 by CACHE", [] { ZxeLibrary.SetData2 = Fail; }, false, CmdCacheCommand,
-                    "80000000,100", false},
+        FailureCase{"GetData by TLB", [] { ZxeLibrary.GetData = FailGetData; }, false, CmdTlbCommand, "3", false},
+        FailureCase{"SetData by TLB", [] { ZxeLibrary.SetData = Fail; }, false, CmdTlbCommand, "3=0,0,0,0", false},
+        FailureCase{"SetData2 by CACHE", [] { ZxeLibrary.SetData2 = Fail; }, false, CmdCacheCommand, "80000000,100",
+                    false},
         FailureCase{"Command by &", [] { ZxeLibrary.Command = Fail; }, false, CmdPassThrough, "&VER", true},
         FailureCase{"ReadMemory by PRINTF", [] { ZxeLibrary.ReadMemory = FailReadMemory; }, false, Printf,
                     "'&x',*80000100", false},
-        FailureCase{"ReadMemory of a running target", [] { ZxeLibrary.ReadMemory = FailReadMemory; }, true,
-                    Printf, "'&x',*80000100", false},
+        FailureCase{"ReadMemory of a running target", [] { ZxeLibrary.ReadMemory = FailReadMemory; }, true, Printf,
+                    "'&x',*80000100", false},
         FailureCase{"Break by ESC", [] { ZxeLibrary.Break = Fail; }, true, CmdEsc, "", false},
         FailureCase{"Info by ESC", [] { ZxeLibrary.Info = Fail; }, true, EscAndWait, "", false},
-        FailureCase{"GetBreakStatus by ESC", [] { ZxeLibrary.GetBreakStatus = Fail; }, true, EscAndWait, "",
-                    false},
+        FailureCase{"GetBreakStatus by ESC", [] { ZxeLibrary.GetBreakStatus = Fail; }, true, EscAndWait, "", false},
         FailureCase{"Trace by TS", [] { ZxeLibrary.Trace = Fail; }, true, CmdTs, "", false},
-        FailureCase{"Run after a paused read", [] { ZxeLibrary.Run = Fail; }, true, Printf,
-                    "'&x',*80000100", false}));
+        FailureCase{"Run after a paused read", [] { ZxeLibrary.Run = Fail; }, true, Printf, "'&x',*80000100", false}));
 
 // A library that has no text for a failure leaves no earlier text standing
 // for it.
@@ -232,4 +223,4 @@ TEST_F(EmulatorFailure, AFailedStatusQueryEndsTheWait)
     ZxeBinding::Break();
 }
 
-}  // namespace
+}   // namespace

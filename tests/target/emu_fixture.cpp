@@ -10,8 +10,7 @@
 
 int ReadMemoryCalls = 0;
 
-int CountingReadMemory(EmulatorHandle handle, const ZxeMemAddress* address, uint32_t* count,
-                       void* buffer)
+int CountingReadMemory(EmulatorHandle handle, const ZxeMemAddress* address, uint32_t* count, void* buffer)
 {
     ++ReadMemoryCalls;
     return ZxeReadMemory(handle, address, count, buffer);
@@ -26,8 +25,7 @@ std::vector<RecordedBox>& EmulatorTest::Boxes()
 void EmulatorTest::SetUp()
 {
     Boxes().clear();
-    SetMessageBoxHook([](const char* text, const char* title, MessageBoxIcon,
-                         MessageBoxButtons) {
+    SetMessageBoxHook([](const char* text, const char* title, MessageBoxIcon, MessageBoxButtons) {
         Boxes().push_back({text, title});
         return static_cast<int>(kResultOk);
     });

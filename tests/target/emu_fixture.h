@@ -27,5 +27,4 @@ protected:
 // Counts the calls of the library's ReadMemory while leaving them to the
 // real library.
 extern int ReadMemoryCalls;
-int CountingReadMemory(EmulatorHandle handle, const ZxeMemAddress* address, uint32_t* count,
-                       void* buffer);
+int CountingReadMemory(EmulatorHandle handle, const ZxeMemAddress* address, uint32_t* count, void* buffer);

@@ -28,22 +28,30 @@ protected:
 
 class Zxe2000Rom : public RomSession {
 protected:
-    Zxe2000Rom() : RomSession("", 2) {}
+    Zxe2000Rom()
+        : RomSession("", 2)
+    {
+    }
 };
 class Zxe1000Rom : public RomSession {
 protected:
-    Zxe1000Rom() : RomSession("probe=1000", 1) {}
+    Zxe1000Rom()
+        : RomSession("probe=1000", 1)
+    {
+    }
 };
 
 TEST_F(Zxe2000Rom, CommandLinesWriteAnEntryAndListThemAll)
 {
     const std::string heading = "\n No   Addr    Length  Kind  Size    BusSize Endian Write\n";
-    EXPECT_EQ(Command(CmdRomCommand, ""), heading +
-                                              "  1 00000000 00000000  8bit 512Kbit  8bit   Big    Disable\n"
-                                              "  2 00000000 00000000  8bit 512Kbit  8bit   Big    Disable\n");
+    EXPECT_EQ(Command(CmdRomCommand, ""),
+              heading +
+                  "  1 00000000 00000000  8bit 512Kbit  8bit   Big    Disable\n"
+                  "  2 00000000 00000000  8bit 512Kbit  8bit   Big    Disable\n");
     EXPECT_EQ(Command(CmdRomCommand, "1 BFC00000 100000 8M ROM16 BUS16 /L WREN"),
-              heading + "  1 BFC00000 00100000 16bit 8Mbit   16bit   Little Enable\n"
-                        "  2 00000000 00000000  8bit 512Kbit  8bit   Big    Disable\n");
+              heading +
+                  "  1 BFC00000 00100000 16bit 8Mbit   16bit   Little Enable\n"
+                  "  2 00000000 00000000  8bit 512Kbit  8bit   Big    Disable\n");
     const ZxeRomEntry e = Entry(1);
     EXPECT_EQ(e.start, 0xBFC00000u);
     EXPECT_EQ(e.length, 0x100000u);
@@ -97,14 +105,16 @@ TEST_F(Zxe2000Rom, EntryValuesWithoutANameAreBoundsChecked)
 {
     ZxeLibrary.GetDataEx = StrangeEntry;
     LoadRomProbeInfo();
-    EXPECT_THAT(Command(CmdRomCommand, ""), HasSubstr("\n  1 00000000 00000000 --bit ------- --bit   Big    Disable\n"));
+    EXPECT_THAT(Command(CmdRomCommand, ""),
+                HasSubstr("\n  1 00000000 00000000 --bit ------- --bit   Big    Disable\n"));
 }
 
 TEST_F(Zxe1000Rom, HasROM1AloneAndNoWriteEnable)
 {
     const std::string listing = Command(CmdRomCommand, "");
-    EXPECT_EQ(listing, "\n No   Addr    Length  Kind  Size    BusSize Endian\n"
-                       "  1 00000000 00000000  8bit 512Kbit  8bit   Big   \n");
+    EXPECT_EQ(listing,
+              "\n No   Addr    Length  Kind  Size    BusSize Endian\n"
+              "  1 00000000 00000000  8bit 512Kbit  8bit   Big   \n");
     EXPECT_THAT(Command(CmdRomCommand, "2"), HasSubstr(BadData()));
     EXPECT_THAT(Command(CmdRomCommand, "1 BFC00000 1000 WREN"), HasSubstr(BadData()));
     EXPECT_EQ(Entry(1).length, 0u);
@@ -120,24 +130,24 @@ TEST_F(Zxe2000Rom, TheDialogWritesWithItsSetButtonAndStaysOpen)
         EXPECT_FALSE(d.Enabled(122));
         d.Click(121);
         EXPECT_TRUE(d.Enabled(122));
-        EXPECT_TRUE(d.Enabled(118));    // ROM1 may have a 64-bit bus
+        EXPECT_TRUE(d.Enabled(118));   // ROM1 may have a 64-bit bus
         d.SetText(122, "BFC00000");
         d.SetText(123, "200000");
         d.SetChecked(101, false);
-        d.SetChecked(104, true);        // 4M
+        d.SetChecked(104, true);   // 4M
         d.SetChecked(109, false);
-        d.SetChecked(111, true);        // BUS32
+        d.SetChecked(111, true);   // BUS32
         d.Press(kOptOkButton);
         EXPECT_TRUE(d.Open());
         EXPECT_EQ(Entry(1).length, 0x200000u);
-        d.Choose(120, 1);               // ROM2: no 32- or 64-bit bus
+        d.Choose(120, 1);   // ROM2: no 32- or 64-bit bus
         EXPECT_FALSE(d.Checked(121));
         d.Click(121);
         EXPECT_FALSE(d.Enabled(111));
         EXPECT_FALSE(d.Enabled(118));
         EXPECT_TRUE(d.Enabled(110));
         d.SetText(123, "GARBAGE");
-        d.Press(kOptOkButton);          // refused, nothing written
+        d.Press(kOptOkButton);   // refused, nothing written
         EXPECT_TRUE(d.Open());
         d.Press(kOptCancelButton);
     };
@@ -150,4 +160,4 @@ TEST_F(Zxe2000Rom, TheDialogWritesWithItsSetButtonAndStaysOpen)
     EXPECT_EQ(Entry(2).length, 0u);
 }
 
-}  // namespace
+}   // namespace

@@ -57,19 +57,32 @@ struct LayoutCase {
 TEST_F(FlashAreaTest, LinesGiveTheAreaAndItsSectors)
 {
     const LayoutCase cases[] = {
-        {"FLASH_MEM 1FC00000,1FDFFFFF,BOTTOM,16", 0, 0x1FC00000, 0x200000, 2, 2,
+        {"FLASH_MEM 1FC00000,1FDFFFFF,BOTTOM,16",
+         0,
+         0x1FC00000,
+         0x200000,
+         2,
+         2,
          {{0x4000, 1}, {0x2000, 2}, {0x8000, 1}, {0x10000, 31}}},
-        {"FLASH_MEM 1FC00000,1FDFFFFF,top,16", 0, 0x1FC00000, 0x200000, 2, 2,
+        {"FLASH_MEM 1FC00000,1FDFFFFF,top,16",
+         0,
+         0x1FC00000,
+         0x200000,
+         2,
+         2,
          {{0x10000, 31}, {0x8000, 1}, {0x2000, 2}, {0x4000, 1}}},
         // Two 16-bit devices side by side: every sector twice as large.
-        {"FLASH_MEM 1FC00000,1FFFFFFF,I32_BOTTOM,32,16", 1, 0x1FC00000, 0x400000, 2, 4,
-         {{0x4000, 8}, {0x20000, 31}}},
+        {"FLASH_MEM 1FC00000,1FFFFFFF,I32_BOTTOM,32,16", 1, 0x1FC00000, 0x400000, 2, 4, {{0x4000, 8}, {0x20000, 31}}},
         {"FLASH_MEM 1FC00000,1FC3FFFF,I128_NO,8", 1, 0x1FC00000, 0x40000, 1, 1, {{0x40000, 1}}},
         // The board's own device, described by the file shipped in FROM.
-        {"FLASH_MEM BFC00000,BFFFFFFF,VFL320B,16", 0, 0xBFC00000, 0x400000, 2, 2,
+        {"FLASH_MEM BFC00000,BFFFFFFF,VFL320B,16",
+         0,
+         0xBFC00000,
+         0x400000,
+         2,
+         2,
          {{0x1000, 8}, {0x8000, 1}, {0x10000, 63}}},
-        {"FLASH_MEM2 1FC00000,1001,2000:8,10000:7,16", 0x1001, 0x1FC00000, 0x80000, 2, 2,
-         {{0x2000, 8}, {0x10000, 7}}},
+        {"FLASH_MEM2 1FC00000,1001,2000:8,10000:7,16", 0x1001, 0x1FC00000, 0x80000, 2, 2, {{0x2000, 8}, {0x10000, 7}}},
         {"FLASH_MEM2 1FC00000,0,800:4,32,8", 0, 0x1FC00000, 0x8000, 1, 4, {{0x2000, 4}}},
     };
     for (const LayoutCase& c : cases) {
@@ -93,22 +106,22 @@ TEST_F(FlashAreaTest, BadLinesAreShownAndDeclareNothing)
     const std::string bad = "Wrong configuration file(RVDVR4120T.CFG) format\nRVDVR4120T.CFG:";
     const std::string first = "FLASH_MEM 1FC00000,1FC3FFFF,NO,16\r\n";
     const char* lines[] = {
-        "FLASH_MEM 1FC40000,1FC7FFFF,NOSUCH,16",      // no such device
-        "FLASH_MEM 1FC40000,1FC7FFFF,NO,12",          // no such bus
-        "FLASH_MEM 1FC40000,1FC7FFFF,NO,32,32",       // a 32-bit device
-        "FLASH_MEM 1FC40000,1FC7FFFF,NO,8,16",        // device wider than the bus
-        "FLASH_MEM 1FC40000,1FC40000,NO,16",          // start not below end
-        "FLASH_MEM 1FC48000,1FC57FFF,NO,16",          // start not on a 64 KB sector
-        "FLASH_MEM 1FC40000,1FC407FF,NO,16",          // size not a multiple of 4 KB
-        "FLASH_MEM 1FC50000,1FC6FFFF,NO,16",          // start not a multiple of the size
-        "FLASH_MEM 1FC20000,1FC3FFFF,NO,16",          // inside the first area
-        "FLASH_MEM 1F800000,1FFFFFFF,NO,16",          // around the first area
-        "FLASH_MEM 0,FFFFFFFF,NO,32",                 // 4 GB does not fit the area's size
-        "FLASH_MEM2 F0000000,0,10000:4097,16",        // past the end of the address space
-        "FLASH_MEM2 00000000,0,80000:8192,16",        // 4 GB: wraps a 32-bit size to 0
-        "FLASH_MEM2 00000000,1,1000:32769,8",         // more sectors than can be tracked
-        "FLASH_MEM2 1FC40000,0,16",                   // no sector list
-        "FLASH_MEM2 1FC40000,0,0:4,16",               // a sector of no size
+        "FLASH_MEM 1FC40000,1FC7FFFF,NOSUCH,16",   // no such device
+        "FLASH_MEM 1FC40000,1FC7FFFF,NO,12",       // no such bus
+        "FLASH_MEM 1FC40000,1FC7FFFF,NO,32,32",    // a 32-bit device
+        "FLASH_MEM 1FC40000,1FC7FFFF,NO,8,16",     // device wider than the bus
+        "FLASH_MEM 1FC40000,1FC40000,NO,16",       // start not below end
+        "FLASH_MEM 1FC48000,1FC57FFF,NO,16",       // start not on a 64 KB sector
+        "FLASH_MEM 1FC40000,1FC407FF,NO,16",       // size not a multiple of 4 KB
+        "FLASH_MEM 1FC50000,1FC6FFFF,NO,16",       // start not a multiple of the size
+        "FLASH_MEM 1FC20000,1FC3FFFF,NO,16",       // inside the first area
+        "FLASH_MEM 1F800000,1FFFFFFF,NO,16",       // around the first area
+        "FLASH_MEM 0,FFFFFFFF,NO,32",              // 4 GB does not fit the area's size
+        "FLASH_MEM2 F0000000,0,10000:4097,16",     // past the end of the address space
+        "FLASH_MEM2 00000000,0,80000:8192,16",     // 4 GB: wraps a 32-bit size to 0
+        "FLASH_MEM2 00000000,1,1000:32769,8",      // more sectors than can be tracked
+        "FLASH_MEM2 1FC40000,0,16",                // no sector list
+        "FLASH_MEM2 1FC40000,0,0:4,16",            // a sector of no size
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
@@ -174,4 +187,4 @@ TEST_F(FlashAreaTest, AnAreaTableTheEmulatorRefusesIsReported)
     EXPECT_EQ(FlashStateOf(0xBFC00000), 0) << "no area is left that the emulator does not know";
 }
 
-}  // namespace
+}   // namespace

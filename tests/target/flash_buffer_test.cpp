@@ -119,10 +119,7 @@ TEST_F(FlashBufferTest, AFailedFlushLeavesOneErrorAndTheSectorDirty)
 }
 
 uint32_t Clock = 0;
-uint32_t ClockSource()
-{
-    return Clock;
-}
+uint32_t ClockSource() { return Clock; }
 int EndRecords = 0;
 int NeverAnswers(EmulatorHandle, uint32_t id, void* buffer, uint32_t)
 {
@@ -191,4 +188,4 @@ TEST_F(FlashBufferTest, ASectorReadOutsideTheTaskHasItsOwnProgressDialog)
     EXPECT_EQ(StateAt(kFlash + 0x10000), FlashSectorState::kDirty);
 }
 
-}  // namespace
+}   // namespace

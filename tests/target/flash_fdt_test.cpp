@@ -39,20 +39,18 @@ protected:
 
 constexpr const char* kFormat = "FORMAT = FROM Data File Format 1.00\r\n";
 
-std::vector<FlashSectorPair> Pairs(const FlashDeviceDescription& d)
-{
-    return {d.pairs, d.pairs + d.pairCount};
-}
+std::vector<FlashSectorPair> Pairs(const FlashDeviceDescription& d) { return {d.pairs, d.pairs + d.pairCount}; }
 
 TEST_F(FdtTest, ADeviceByItsNameOrAlias)
 {
-    Write("maker.fdt", std::string(kFormat) +
-                           "# devices of one maker\r\n"
-                           "NAME = MAKER, FIRST\r\nATYPE = 1\r\nSECTOR = 0x2000, 8\r\nSECTOR = 0x10000, 31\r\n"
-                           "name = maker, second   // a comment\r\n"
-                           "ALIAS = MAKER, SECOND-B\r\n"
-                           "ATYPE = 0x1001\r\nINFO = 16 Mbit, parameter blocks\r\nSECTOR = 65536, 32\r\n"
-                           "NAME = DOVAROVORAR, HIDDEN\r\nATYPE = 0\rSECTOR = 0x10000, 0");   // CR alone, none at the end
+    Write("maker.fdt",
+          std::string(kFormat) +
+              "# devices of one maker\r\n"
+              "NAME = MAKER, FIRST\r\nATYPE = 1\r\nSECTOR = 0x2000, 8\r\nSECTOR = 0x10000, 31\r\n"
+              "name = maker, second   // a comment\r\n"
+              "ALIAS = MAKER, SECOND-B\r\n"
+              "ATYPE = 0x1001\r\nINFO = 16 Mbit, parameter blocks\r\nSECTOR = 65536, 32\r\n"
+              "NAME = DOVAROVORAR, HIDDEN\r\nATYPE = 0\rSECTOR = 0x10000, 0");   // CR alone, none at the end
     FlashDeviceDescription d;
     ASSERT_TRUE(Describe("first", &d));
     EXPECT_EQ(d.atype, 1u);
@@ -88,12 +86,15 @@ TEST_F(FdtTest, FilesThatDescribeNothing)
         {"a negative size", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = -4096, 4\r\n")},
         {"ATYPE before the name", kFormat + std::string("ATYPE = 0\r\nNAME = M, DEV\r\nSECTOR = 0x10000, 4\r\n")},
         {"129 sector pairs", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\n") + pairs},
-        {"more than 32768 sectors", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = 0x1000, 32768\r\n"
-                                                         "SECTOR = 0x1000, 1\r\n")},
-        {"a line over 1024 bytes", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nINFO = ") +
-                                       std::string(1020, 'x') + "\r\nSECTOR = 0x10000, 4\r\n"},
-        {"a control byte before the sectors", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\n\x01") +
-                                                  "SECTOR = 0x10000, 4\r\n"},
+        {"more than 32768 sectors",
+         kFormat +
+             std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = 0x1000, 32768\r\n"
+                         "SECTOR = 0x1000, 1\r\n")},
+        {"a line over 1024 bytes",
+         kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nINFO = ") + std::string(1020, 'x') +
+             "\r\nSECTOR = 0x10000, 4\r\n"},
+        {"a control byte before the sectors",
+         kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\n\x01") + "SECTOR = 0x10000, 4\r\n"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,4 +139,4 @@ TEST(BoardFlashFile, DescribesTheSimulatedDevice)
     EXPECT_EQ(offset, zxe4w32::FlashMemory::kSize);
 }
 
-}  // namespace
+}   // namespace

@@ -50,8 +50,9 @@ protected:
 
 TEST_F(HwBreakSettings, ListingBeforeAnyChannelIsSet)
 {
-    EXPECT_EQ(Bh(""), std::string("\nIMode = OR  AMode = OR\n") + kHeading +
-                          "\nIBP1 Disable\nIBP2 Disable\nABP1 Disable\nABP2 Disable\n");
+    EXPECT_EQ(Bh(""),
+              std::string("\nIMode = OR  AMode = OR\n") + kHeading +
+                  "\nIBP1 Disable\nIBP2 Disable\nABP1 Disable\nABP2 Disable\n");
 }
 
 struct LineCase {
@@ -170,8 +171,8 @@ TEST_F(HwBreakSettings, BreakWindowOperationsOnTheChannelLines)
 
 class HwBreakDialog : public HwBreakSettings {
 protected:
-    static constexpr int kList = 107, kEnable = 108, kAddress = 111, kAddressMask = 140, kData = 112,
-                         kKind = 109, kSize = 114, kInvert = 115, kAsidBox = 1114, kAsid = 1111;
+    static constexpr int kList = 107, kEnable = 108, kAddress = 111, kAddressMask = 140, kData = 112, kKind = 109,
+                         kSize = 114, kInvert = 115, kAsidBox = 1114, kAsid = 1111;
     DialogDouble dialog;
 };
 
@@ -245,7 +246,7 @@ TEST_F(HwBreakDialog, CancelChangesNothing)
         d.Press(kOptOkButton);   // refused: the dialog stays
         EXPECT_TRUE(d.Open());
         d.SetText(kAddress, "80003000");
-        d.Choose(kList, 3);      // reads the controls into the working channels
+        d.Choose(kList, 3);   // reads the controls into the working channels
         d.SetChecked(kEnable, true);
         d.Press(kOptCancelButton);
     };
@@ -256,4 +257,4 @@ TEST_F(HwBreakDialog, CancelChangesNothing)
     EXPECT_EQ(CmdHwBreak(nullptr, 3, kModeCache, kHwBreakDisable), 0);
 }
 
-}  // namespace
+}   // namespace

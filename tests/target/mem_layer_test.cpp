@@ -117,12 +117,14 @@ struct FillCase {
 TEST_F(MemLayerTest, FillLaysThePatternOutInTargetOrder)
 {
     const FillCase cases[] = {
-        {"three words cut to 10 bytes", 10, {0x11223344, 0x55667788, 0x99AABBCC}, 2, 0,
+        {"three words cut to 10 bytes",
+         10,
+         {0x11223344, 0x55667788, 0x99AABBCC},
+         2,
+         0,
          {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0x00}},
-        {"halfwords, little-endian", 6, {0x1234, 0xABCD}, 1, 1,
-         {0x34, 0x12, 0xCD, 0xAB, 0x34, 0x12, 0x00}},
-        {"one word, big-endian", 8, {0xDEADBEEF}, 2, 0,
-         {0xDE, 0xAD, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0x00}},
+        {"halfwords, little-endian", 6, {0x1234, 0xABCD}, 1, 1, {0x34, 0x12, 0xCD, 0xAB, 0x34, 0x12, 0x00}},
+        {"one word, big-endian", 8, {0xDEADBEEF}, 2, 0, {0xDE, 0xAD, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF, 0x00}},
         {"one byte", 3, {0x1A5}, 0, 0, {0xA5, 0xA5, 0xA5, 0x00}},
     };
     for (const FillCase& c : cases) {
@@ -130,8 +132,7 @@ TEST_F(MemLayerTest, FillLaysThePatternOutInTargetOrder)
         TargetLittleEndian = c.little;
         std::vector<uint8_t> zeros(32, 0);
         WriteTargetBlock(zeros.data(), kRam, 32);
-        ASSERT_EQ(MemFill(kRam, c.length, static_cast<uint32_t>(c.values.size()), c.values.data(),
-                          c.sizeCode), 0);
+        ASSERT_EQ(MemFill(kRam, c.length, static_cast<uint32_t>(c.values.size()), c.values.data(), c.sizeCode), 0);
         std::vector<uint8_t> got(c.expected.size());
         ReadTargetBlock(got.data(), kRam, static_cast<uint16_t>(got.size()));
         EXPECT_EQ(got, c.expected);
@@ -182,4 +183,4 @@ TEST_F(MemLayerTest, RunningTargetReadsTheWindowThroughTheLineCache)
     RunState = 0;
 }
 
-}  // namespace
+}   // namespace

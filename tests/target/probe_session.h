@@ -12,7 +12,11 @@
 
 class ProbeSession : public TargetSession {
 protected:
-    ProbeSession(const char* setting, uint16_t probeUnitType) : setting_(setting), probeUnitType_(probeUnitType) {}
+    ProbeSession(const char* setting, uint16_t probeUnitType)
+        : setting_(setting)
+        , probeUnitType_(probeUnitType)
+    {
+    }
     void SetUp() override
     {
         savedProbe_ = ProbeUnitType;

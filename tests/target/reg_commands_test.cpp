@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kR4 = 8, kR29 = 58, kPc = ZXE_REG_PC;
 
-class RegisterCommands : public TargetSession {};
+class RegisterCommands : public TargetSession { };
 
 TEST_F(RegisterCommands, ListingOf32BitRegisters)
 {
@@ -46,8 +46,7 @@ struct AssignmentCase {
     uint64_t expected;
 };
 
-class RegisterAssignmentLines : public TargetSession,
-                                public ::testing::WithParamInterface<AssignmentCase> {};
+class RegisterAssignmentLines : public TargetSession, public ::testing::WithParamInterface<AssignmentCase> { };
 
 TEST_P(RegisterAssignmentLines, ReachTheTarget)
 {
@@ -60,15 +59,14 @@ TEST_P(RegisterAssignmentLines, ReachTheTarget)
     EXPECT_EQ(TargetRegister(c.number), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, RegisterAssignmentLines,
-    ::testing::Values(
-        // The 32-bit display sends the sign extension as the upper word.
-        AssignmentCase{"_R4=80000000", false, kR4, 0xFFFFFFFF80000000ull},
-        AssignmentCase{"_a0 = 7fffffff", false, kR4, 0x7FFFFFFFull},
-        AssignmentCase{"_R4=1234567800000001", true, kR4, 0x1234567800000001ull},
-        AssignmentCase{"_SP=80100000", false, kR29, 0xFFFFFFFF80100000ull},
-        AssignmentCase{"_pc=80001000", false, kPc, 0xFFFFFFFF80001000ull}));
+INSTANTIATE_TEST_SUITE_P(Forms, RegisterAssignmentLines,
+                         ::testing::Values(
+                             // The 32-bit display sends the sign extension as the upper word.
+                             AssignmentCase{"_R4=80000000", false, kR4, 0xFFFFFFFF80000000ull},
+                             AssignmentCase{"_a0 = 7fffffff", false, kR4, 0x7FFFFFFFull},
+                             AssignmentCase{"_R4=1234567800000001", true, kR4, 0x1234567800000001ull},
+                             AssignmentCase{"_SP=80100000", false, kR29, 0xFFFFFFFF80100000ull},
+                             AssignmentCase{"_pc=80001000", false, kPc, 0xFFFFFFFF80001000ull}));
 
 TEST_F(RegisterCommands, AssignmentToNoRegisterIsLeftToTheSymbols)
 {
@@ -188,4 +186,4 @@ TEST_F(RegisterCommands, StatusIsWrittenBackOnce)
     EXPECT_EQ(CountedSets, 1);
 }
 
-}  // namespace
+}   // namespace

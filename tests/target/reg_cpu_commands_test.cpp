@@ -5,7 +5,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class CpuCommands : public TargetSession {};
+class CpuCommands : public TargetSession { };
 
 TEST_F(CpuCommands, TlbEntryIsChangedAndShown)
 {
@@ -40,7 +40,7 @@ struct AccessSizeCase {
     const char* text;
 };
 
-class AccessSizes : public TargetSession, public ::testing::WithParamInterface<AccessSizeCase> {};
+class AccessSizes : public TargetSession, public ::testing::WithParamInterface<AccessSizeCase> { };
 
 TEST_P(AccessSizes, SetTheBlockWidth)
 {
@@ -66,4 +66,4 @@ TEST_F(CpuCommands, UnknownAccessSizeKeepsTheWidth)
     EXPECT_NE(EngineErrorWord, 0);
 }
 
-}  // namespace
+}   // namespace

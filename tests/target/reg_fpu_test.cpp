@@ -31,8 +31,7 @@ TEST_F(FpuCommand, Fcr31ShowsItsBitGroups)
 {
     // FS, C, cause E and V, enable Z, flags I, rounding mode 3.
     RegisterCache.fcr31 = (1u << 24) | (1u << 23) | (1u << 17) | (1u << 16) | (1u << 10) | (1u << 2) | 3;
-    EXPECT_EQ(Command(CmdFpuCommand, "FCR31"),
-              "\n FCR31 = 01830407  FS:1 C:1 EV____ _Z___ ____I RM=11   ");
+    EXPECT_EQ(Command(CmdFpuCommand, "FCR31"), "\n FCR31 = 01830407  FS:1 C:1 EV____ _Z___ ____I RM=11   ");
 }
 
 TEST_F(FpuCommand, SingleStoreAndListing)
@@ -69,9 +68,6 @@ TEST_F(FpuCommand, WholeSlotsWithFrSet)
     EXPECT_THAT(Command(CmdFpuCommand, "F3"), HasSubstr(" F3 = -0.25"));
 }
 
-TEST_F(FpuCommand, BadItemIsBadData)
-{
-    EXPECT_THAT(Command(CmdFpuCommand, "F40=1"), HasSubstr(LoadMessageText(1)));
-}
+TEST_F(FpuCommand, BadItemIsBadData) { EXPECT_THAT(Command(CmdFpuCommand, "F40=1"), HasSubstr(LoadMessageText(1))); }
 
-}  // namespace
+}   // namespace

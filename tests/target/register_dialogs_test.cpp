@@ -39,13 +39,14 @@ protected:
 
 TEST_F(RegisterDialogs, AGeneralRegisterChangedWithOkReachesTheTarget)
 {
-    EXPECT_EQ(Change(4, [](DialogDouble& d) {
-                  EXPECT_EQ(d.Text(kValueEdit), "00000010");
-                  EXPECT_EQ(d.Text(kValueLabel), "R4(a0)");
-                  d.SetText(kValueEdit, "8000ABCD");
-                  d.Press(kOptOkButton);
-                  EXPECT_FALSE(d.Open());
-              }),
+    EXPECT_EQ(Change(4,
+                     [](DialogDouble& d) {
+                         EXPECT_EQ(d.Text(kValueEdit), "00000010");
+                         EXPECT_EQ(d.Text(kValueLabel), "R4(a0)");
+                         d.SetText(kValueEdit, "8000ABCD");
+                         d.Press(kOptOkButton);
+                         EXPECT_FALSE(d.Open());
+                     }),
               1);
     EXPECT_EQ(dialog.resource, 110);
     // Under the 32-bit display the upper word is the sign extension.
@@ -66,19 +67,20 @@ TEST_F(RegisterDialogs, TheSixtyFourBitDisplayEditsBothWords)
 
 TEST_F(RegisterDialogs, CancelAndARefusedValueLeaveTheRegister)
 {
-    EXPECT_EQ(Change(4, [](DialogDouble& d) {
-                  for (const char* bad : {"12G", "11112222333344445", "P:1+1"}) {
-                      d.SetText(kValueEdit, bad);
-                      d.Press(kOptOkButton);
-                      EXPECT_TRUE(d.Open()) << bad;
-                      EXPECT_EQ(EmuErrorText, StatusText(kMessageBadData)) << bad;
-                  }
-                  d.SetText(kValueEdit, std::string(32, '1'));
-                  d.Press(kOptOkButton);
-                  EXPECT_EQ(EmuErrorText, StatusText(kMessageEditTooLong));
-                  d.SetText(kValueEdit, "20");
-                  d.Press(kOptCancelButton);
-              }),
+    EXPECT_EQ(Change(4,
+                     [](DialogDouble& d) {
+                         for (const char* bad : {"12G", "11112222333344445", "P:1+1"}) {
+                             d.SetText(kValueEdit, bad);
+                             d.Press(kOptOkButton);
+                             EXPECT_TRUE(d.Open()) << bad;
+                             EXPECT_EQ(EmuErrorText, StatusText(kMessageBadData)) << bad;
+                         }
+                         d.SetText(kValueEdit, std::string(32, '1'));
+                         d.Press(kOptOkButton);
+                         EXPECT_EQ(EmuErrorText, StatusText(kMessageEditTooLong));
+                         d.SetText(kValueEdit, "20");
+                         d.Press(kOptCancelButton);
+                     }),
               1);
     EXPECT_EQ(TargetRegister(kR4), 0x10u);
     EXPECT_EQ(RegisterCache.low[4], 0x10u);
@@ -179,4 +181,4 @@ TEST_F(RegisterDialogs, RefusedCacheAndAccessLinesKeepTheirSettings)
     EXPECT_EQ(BlockAccessWidth, 8);
 }
 
-}  // namespace
+}   // namespace

@@ -29,8 +29,7 @@ struct LayoutCase {
     uint16_t cp0, tlb, fpu;
 };
 
-class RegisterWindowLayout : public RegisterWindowLines,
-                             public ::testing::WithParamInterface<LayoutCase> {};
+class RegisterWindowLayout : public RegisterWindowLines, public ::testing::WithParamInterface<LayoutCase> { };
 
 TEST_P(RegisterWindowLayout, StacksTheChosenSections)
 {
@@ -45,15 +44,13 @@ TEST_P(RegisterWindowLayout, StacksTheChosenSections)
 constexpr uint16_t kNone = kRegWinNoSection;
 INSTANTIATE_TEST_SUITE_P(
     Flags, RegisterWindowLayout,
-    ::testing::Values(
-        LayoutCase{0, 35, kNone, kNone, kNone},
-        LayoutCase{kRegisterFlagCp0, 62, 35, kNone, kNone},
-        LayoutCase{kRegisterFlagTlb, 68, kNone, 35, kNone},
-        LayoutCase{kRegisterFlagFpu, 69, kNone, kNone, 35},
-        // The paired double view (STATUS.FR clear) shows every other register.
-        LayoutCase{kRegisterFlagFpu | kRegisterFlagDouble, 53, kNone, kNone, 35},
-        LayoutCase{kRegisterFlagCp0 | kRegisterFlagFpu, 96, 35, kNone, 62},
-        LayoutCase{kRegisterFlagCp0 | kRegisterFlagTlb | kRegisterFlagFpu, 129, 35, 62, 95}));
+    ::testing::Values(LayoutCase{0, 35, kNone, kNone, kNone}, LayoutCase{kRegisterFlagCp0, 62, 35, kNone, kNone},
+                      LayoutCase{kRegisterFlagTlb, 68, kNone, 35, kNone},
+                      LayoutCase{kRegisterFlagFpu, 69, kNone, kNone, 35},
+                      // The paired double view (STATUS.FR clear) shows every other register.
+                      LayoutCase{kRegisterFlagFpu | kRegisterFlagDouble, 53, kNone, kNone, 35},
+                      LayoutCase{kRegisterFlagCp0 | kRegisterFlagFpu, 96, 35, kNone, 62},
+                      LayoutCase{kRegisterFlagCp0 | kRegisterFlagTlb | kRegisterFlagFpu, 129, 35, 62, 95}));
 
 TEST_F(RegisterWindowLines, GeneralLineWithItsOptions)
 {
@@ -129,8 +126,7 @@ struct ActionCase {
     uint64_t r4After;
 };
 
-class RegisterWindowActions : public RegisterWindowLines,
-                              public ::testing::WithParamInterface<ActionCase> {};
+class RegisterWindowActions : public RegisterWindowLines, public ::testing::WithParamInterface<ActionCase> { };
 
 TEST_P(RegisterWindowActions, ReachTheRegisterOfTheLine)
 {
@@ -143,17 +139,14 @@ TEST_P(RegisterWindowActions, ReachTheRegisterOfTheLine)
     EXPECT_EQ(TargetRegister(kR4), c.r4After);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, RegisterWindowActions,
-    ::testing::Values(
-        // A step that reached the target answers non-zero, so no beep.
-        ActionCase{0, 4, kRegWinIncrement, 1, 0x11},
-        ActionCase{0, 4, kRegWinDecrement, 1, 0xF},
-        ActionCase{0, 4, kRegWinZero, 1, 0},
-        ActionCase{0, 0, kRegWinIncrement, 0, 0x10},   // R0
-        ActionCase{0, 0, kRegWinChange, 0, 0x10},                   // R0 is not edited
-        ActionCase{kRegisterFlagTlb, 35, kRegWinChange, 0, 0x10},   // a section's blank line
-        ActionCase{kRegisterFlagCp0 | kRegisterFlagTlb, 62, kRegWinChange, 0, 0x10}));
+INSTANTIATE_TEST_SUITE_P(Lines, RegisterWindowActions,
+                         ::testing::Values(
+                             // A step that reached the target answers non-zero, so no beep.
+                             ActionCase{0, 4, kRegWinIncrement, 1, 0x11}, ActionCase{0, 4, kRegWinDecrement, 1, 0xF},
+                             ActionCase{0, 4, kRegWinZero, 1, 0}, ActionCase{0, 0, kRegWinIncrement, 0, 0x10},   // R0
+                             ActionCase{0, 0, kRegWinChange, 0, 0x10},                   // R0 is not edited
+                             ActionCase{kRegisterFlagTlb, 35, kRegWinChange, 0, 0x10},   // a section's blank line
+                             ActionCase{kRegisterFlagCp0 | kRegisterFlagTlb, 62, kRegWinChange, 0, 0x10}));
 
 TEST_F(RegisterWindowLines, ActionWithAContextDoesNothing)
 {
@@ -165,4 +158,4 @@ TEST_F(RegisterWindowLines, ActionWithAContextDoesNothing)
     EXPECT_EQ(TargetRegister(kR4), 0x10u);
 }
 
-}  // namespace
+}   // namespace

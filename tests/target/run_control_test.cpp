@@ -70,7 +70,7 @@ struct StopCase {
     uint16_t textFlag;
 };
 
-class StopCauses : public RunControl, public ::testing::WithParamInterface<StopCase> {};
+class StopCauses : public RunControl, public ::testing::WithParamInterface<StopCase> { };
 
 TEST_P(StopCauses, SetMaskAndText)
 {
@@ -86,13 +86,12 @@ TEST_P(StopCauses, SetMaskAndText)
     EXPECT_EQ(EmuErrorText[0] != '\0', c.textFlag != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, StopCauses,
-    // A step ends with cause 175: the mask is the whole address, no text.
-    ::testing::Values(StopCase{"Step", Nop(), 1, 0xFFFFFFFF, 0},
-                      StopCase{"Sdbbp", kSdbbp, 0, 0xFFFFFFF8, 0},
-                      StopCase{"BreakInstruction", Break(), 0, 0x12345678, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Causes, StopCauses,
+                         // A step ends with cause 175: the mask is the whole address, no text.
+                         ::testing::Values(StopCase{"Step", Nop(), 1, 0xFFFFFFFF, 0},
+                                           StopCase{"Sdbbp", kSdbbp, 0, 0xFFFFFFF8, 0},
+                                           StopCase{"BreakInstruction", Break(), 0, 0x12345678, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 int RunCalls = 0;
 int CountingRun(EmulatorHandle h)
@@ -100,10 +99,7 @@ int CountingRun(EmulatorHandle h)
     ++RunCalls;
     return ZxeRun(h);
 }
-int FailingSetReg64(EmulatorHandle, uint32_t, uint32_t, uint32_t)
-{
-    return ZXE_ERR_REGISTER;
-}
+int FailingSetReg64(EmulatorHandle, uint32_t, uint32_t, uint32_t) { return ZXE_ERR_REGISTER; }
 
 TEST_F(RunControl, FailedRegisterWriteBackDoesNotStartTheTarget)
 {
@@ -141,10 +137,7 @@ TEST_F(RunControl, EmulatorFaultEndsTheWait)
     EXPECT_EQ(EngineMessageWord, 0x8015 + 11);
 }
 
-int IgnoredBreak(EmulatorHandle)
-{
-    return ZXE_OK;
-}
+int IgnoredBreak(EmulatorHandle) { return ZXE_OK; }
 int Resets = 0;
 int CountingReset(EmulatorHandle h)
 {
@@ -206,7 +199,9 @@ TEST_F(RunControl, LongRunPostsTheRunningNoticeOnce)
         }
     });
     EXPECT_EQ(notices, 1);
-    EXPECT_STREQ(MessageBuffer, "   \x83^\x81[\x83Q\x83" "b\x83g\x8E\xC0\x8Ds\x92\x86   ");
+    EXPECT_STREQ(MessageBuffer,
+                 "   \x83^\x81[\x83Q\x83"
+                 "b\x83g\x8E\xC0\x8Ds\x92\x86   ");
     InTask([] {
         CmdEsc();
         while (!WaitForStop(1))
@@ -292,4 +287,4 @@ TEST_F(RunControl, RunningTargetRefusesCommands)
     RunState = kRunIdle;
 }
 
-}  // namespace
+}   // namespace

@@ -9,7 +9,7 @@ using namespace api_test;
 
 namespace {
 
-class RunMemory : public TargetSession {};
+class RunMemory : public TargetSession { };
 
 TEST_F(RunMemory, BlockWriteWhileRunningPausesAndRunsOn)
 {
@@ -68,4 +68,4 @@ TEST_F(TargetCopy, BackwardCopyOverAnOverlap)
     EXPECT_EQ(Read(kData + 10, 600), before);
 }
 
-}  // namespace
+}   // namespace

@@ -48,8 +48,8 @@ protected:
         RunningNoticeState = 0;   // a run left going by the last test posts no notice
         TraceOptionWord = kTraceFunctionOn;
         ReloadRegisterCache(0);
-        FreeFlashBuffers();   // no flash areas unless the test declares them
-        MemoryMapError = 0;   // an earlier test's unmapped access stops no start
+        FreeFlashBuffers();       // no flash areas unless the test declares them
+        MemoryMapError = 0;       // an earlier test's unmapped access stops no start
         EmptyTargetReadCache();   // handlers run here without the dispatcher's emptying
         // A big-endian target with the whole space mapped, whatever an
         // earlier configuration declared.
@@ -109,8 +109,7 @@ protected:
 
     static void SetTargetRegister(uint32_t number, uint64_t value)
     {
-        ASSERT_EQ(ZxeBinding::SetReg64(number, static_cast<uint32_t>(value),
-                                       static_cast<uint32_t>(value >> 32)),
+        ASSERT_EQ(ZxeBinding::SetReg64(number, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32)),
                   ZXE_OK);
     }
 

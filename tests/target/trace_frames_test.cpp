@@ -251,4 +251,4 @@ TEST_F(TraceFramesTest, NoTraceDataAndAFailingReadAreNoFrames)
     EXPECT_EQ(TraceReportRange(), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -7,55 +7,57 @@
 namespace api_test {
 namespace {
 
-std::string PassThrough(EmulatorHandle h, const char* text) {
-  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_PASS_THROUGH};
-  std::strcpy(reinterpret_cast<char*>(buffer + 1), text);
-  EXPECT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
-  return reinterpret_cast<const char*>(buffer + 1);
+std::string PassThrough(EmulatorHandle h, const char* text)
+{
+    uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_PASS_THROUGH};
+    std::strcpy(reinterpret_cast<char*>(buffer + 1), text);
+    EXPECT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
+    return reinterpret_cast<const char*>(buffer + 1);
 }
 
-TEST_F(EmulatorTest, UnitTypeIsZxe2000) {
-  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_UNIT_TYPE};
-  ASSERT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
-  EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "ZXE-2000-TK");
+TEST_F(EmulatorTest, UnitTypeIsZxe2000)
+{
+    uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_UNIT_TYPE};
+    ASSERT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "ZXE-2000-TK");
 }
 
-TEST_F(EmulatorTest, PassThroughCommandsReply) {
-  EXPECT_NE(PassThrough(h, "help").find("TFULL"), std::string::npos);
-  EXPECT_NE(PassThrough(h, "STAT").find("STATE=STOP"), std::string::npos);
-  EXPECT_EQ(PassThrough(h, "tfull break"), "TFULL=BREAK");
-  EXPECT_EQ(PassThrough(h, "TFULL"), "TFULL=BREAK");
-  EXPECT_EQ(PassThrough(h, "xyz"), "Unknown emulator command \"xyz\" (HELP lists the commands)");
+TEST_F(EmulatorTest, PassThroughCommandsReply)
+{
+    EXPECT_NE(PassThrough(h, "help").find("TFULL"), std::string::npos);
+    EXPECT_NE(PassThrough(h, "STAT").find("STATE=STOP"), std::string::npos);
+    EXPECT_EQ(PassThrough(h, "tfull break"), "TFULL=BREAK");
+    EXPECT_EQ(PassThrough(h, "TFULL"), "TFULL=BREAK");
+    EXPECT_EQ(PassThrough(h, "xyz"), "Unknown emulator command \"xyz\" (HELP lists the commands)");
 }
 
 // The texts of the debugger's shortcut commands NC, NROM, NROMD, NSBP and
 // NSBPD, with the rest of their line (the number may follow at once).
 struct ShortcutCase {
-  const char* text;
-  std::string reply;
+    const char* text;
+    std::string reply;
 };
 
 class ShortcutTest : public EmulatorTest, public ::testing::WithParamInterface<ShortcutCase> {
- protected:
-  void SetUp() override {
-    EmulatorTest::SetUp();
-    ZxeRomEntry rom{};
-    rom.romNumber = 2;
-    rom.start = 0xBFC00000;
-    rom.length = 0x80000;
-    rom.sizeIndex = 3;
-    rom.type = 0x41;    // 16-bit ROM, write enable
-    rom.busWidth = 2;   // 32 bits
-    ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_ROM_ENTRY, &rom, sizeof rom), ZXE_OK);
-    WriteWords(kCode, {0x24090003});
-    ZxeMemAddress bp{0, 0, kCode};
-    ASSERT_EQ(ZxeSetBreakpoint(h, &bp), ZXE_OK);
-  }
+protected:
+    void SetUp() override
+    {
+        EmulatorTest::SetUp();
+        ZxeRomEntry rom{};
+        rom.romNumber = 2;
+        rom.start = 0xBFC00000;
+        rom.length = 0x80000;
+        rom.sizeIndex = 3;
+        rom.type = 0x41;    // 16-bit ROM, write enable
+        rom.busWidth = 2;   // 32 bits
+        ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_ROM_ENTRY, &rom, sizeof rom), ZXE_OK);
+        WriteWords(kCode, {0x24090003});
+        ZxeMemAddress bp{0, 0, kCode};
+        ASSERT_EQ(ZxeSetBreakpoint(h, &bp), ZXE_OK);
+    }
 };
 
-TEST_P(ShortcutTest, AreAnswered) {
-  EXPECT_EQ(PassThrough(h, GetParam().text), GetParam().reply);
-}
+TEST_P(ShortcutTest, AreAnswered) { EXPECT_EQ(PassThrough(h, GetParam().text), GetParam().reply); }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ShortcutTest,
@@ -64,156 +66,161 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{"nrom", "ROM1 START=00000000 LENGTH=00000000 DISABLE\nROM2 START=BFC00000 LENGTH=00080000 ENABLE"},
         ShortcutCase{"nrom 2", "ROM2 START=BFC00000 LENGTH=00080000 ENABLE"},
         ShortcutCase{"nrom3", "NROM: no ROM 3 (ROM1 to ROM2)"},
-        ShortcutCase{"nromd2",
-                     "ROM2 START=BFC00000 LENGTH=00080000 ENABLE SIZE=4Mbit ROM=16bit BUS=32bit BIG WRITE"},
+        ShortcutCase{"nromd2", "ROM2 START=BFC00000 LENGTH=00080000 ENABLE SIZE=4Mbit ROM=16bit BUS=32bit BIG WRITE"},
         ShortcutCase{"nsbp", "NSBP: 1 breakpoint\n 80001000"},
         ShortcutCase{"nsbpd", "NSBPD: 1 of 4096 breakpoints\n 80001000 24090003"}));
 
-TEST_F(EmulatorTest, PassThroughTextWithoutNulIsClipped) {
-  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE];
-  std::memset(buffer, 'x', sizeof buffer);
-  buffer[0] = ZXE_COMMAND_PASS_THROUGH;
-  ASSERT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
-  EXPECT_LT(strnlen(reinterpret_cast<const char*>(buffer + 1), sizeof buffer - 1), sizeof buffer - 1);
+TEST_F(EmulatorTest, PassThroughTextWithoutNulIsClipped)
+{
+    uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE];
+    std::memset(buffer, 'x', sizeof buffer);
+    buffer[0] = ZXE_COMMAND_PASS_THROUGH;
+    ASSERT_EQ(ZxeCommand(h, buffer, 1), ZXE_OK);
+    EXPECT_LT(strnlen(reinterpret_cast<const char*>(buffer + 1), sizeof buffer - 1), sizeof buffer - 1);
 }
 
-TEST_F(EmulatorTest, UnknownCommandCodeFails) {
-  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {0x42};
-  EXPECT_EQ(ZxeCommand(h, buffer, 1), ZXE_ERR_COMMAND);
+TEST_F(EmulatorTest, UnknownCommandCodeFails)
+{
+    uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {0x42};
+    EXPECT_EQ(ZxeCommand(h, buffer, 1), ZXE_ERR_COMMAND);
 }
 
-TEST_F(EmulatorTest, SecondOpenKeepsTheConnection) {
-  WriteWords(kData, {0x12345678});
-  ZxeOpenParams params{};
-  params.version = 1;
-  EXPECT_EQ(ZxeOpen(&params), h);
-  EXPECT_EQ(ReadWord(kData), 0x12345678u);
+TEST_F(EmulatorTest, SecondOpenKeepsTheConnection)
+{
+    WriteWords(kData, {0x12345678});
+    ZxeOpenParams params{};
+    params.version = 1;
+    EXPECT_EQ(ZxeOpen(&params), h);
+    EXPECT_EQ(ReadWord(kData), 0x12345678u);
 }
 
-TEST_F(EmulatorTest, EnvDefaultsAreThoseOfTheZxe2000) {
-  EmuInfoRecord info{};
-  EmuEnvRecord env{};
-  ASSERT_EQ(ZxeGetEnv(h, &info, &env), ZXE_OK);
-  EXPECT_EQ(info.hardwareId, 54);
-  EXPECT_EQ(env.probeType & 0x90, 0x90);
-  env.jtagClock = 7;
-  env.verify = 1;
-  env.probeType = 0;  // the unit's own byte: not changed by a write
-  ASSERT_EQ(ZxeSetEnv(h, &env), ZXE_OK);
-  EmuEnvRecord back{};
-  ASSERT_EQ(ZxeGetEnv(h, nullptr, &back), ZXE_OK);
-  EXPECT_EQ(back.jtagClock, 7);
-  EXPECT_EQ(back.verify, 1);
-  EXPECT_EQ(back.probeType, 0x90);
-  env.jtagClock = 8;
-  EXPECT_EQ(ZxeSetEnv(h, &env), ZXE_ERR_PARAM);
+TEST_F(EmulatorTest, EnvDefaultsAreThoseOfTheZxe2000)
+{
+    EmuInfoRecord info{};
+    EmuEnvRecord env{};
+    ASSERT_EQ(ZxeGetEnv(h, &info, &env), ZXE_OK);
+    EXPECT_EQ(info.hardwareId, 54);
+    EXPECT_EQ(env.probeType & 0x90, 0x90);
+    env.jtagClock = 7;
+    env.verify = 1;
+    env.probeType = 0;   // the unit's own byte: not changed by a write
+    ASSERT_EQ(ZxeSetEnv(h, &env), ZXE_OK);
+    EmuEnvRecord back{};
+    ASSERT_EQ(ZxeGetEnv(h, nullptr, &back), ZXE_OK);
+    EXPECT_EQ(back.jtagClock, 7);
+    EXPECT_EQ(back.verify, 1);
+    EXPECT_EQ(back.probeType, 0x90);
+    env.jtagClock = 8;
+    EXPECT_EQ(ZxeSetEnv(h, &env), ZXE_ERR_PARAM);
 }
 
-TEST(EmulatorOpen, RejectsBadRecordAndInterface) {
-  ZxeOpenParams params{};
-  params.version = 2;
-  EXPECT_EQ(ZxeOpen(&params), 0u);
-  uint16_t code;
-  std::memcpy(&code, reinterpret_cast<uint8_t*>(&params) + 10, 2);
-  EXPECT_EQ(code, ZXE_ERR_OPEN_RECORD);
-  EXPECT_EQ(ZxeSetIFNo(4), ZXE_ERR_IFNO);
-  EXPECT_EQ(ZxeClose(3), ZXE_ERR_HANDLE);
-  uint32_t status;
-  EXPECT_EQ(ZxeGetBreakStatus(0, &status), ZXE_ERR_HANDLE);
+TEST(EmulatorOpen, RejectsBadRecordAndInterface)
+{
+    ZxeOpenParams params{};
+    params.version = 2;
+    EXPECT_EQ(ZxeOpen(&params), 0u);
+    uint16_t code;
+    std::memcpy(&code, reinterpret_cast<uint8_t*>(&params) + 10, 2);
+    EXPECT_EQ(code, ZXE_ERR_OPEN_RECORD);
+    EXPECT_EQ(ZxeSetIFNo(4), ZXE_ERR_IFNO);
+    EXPECT_EQ(ZxeClose(3), ZXE_ERR_HANDLE);
+    uint32_t status;
+    EXPECT_EQ(ZxeGetBreakStatus(0, &status), ZXE_ERR_HANDLE);
 }
 
 // The one setting that tests use to choose another target.
 struct TargetCase {
-  const char* setting;
-  bool opens;
-  uint16_t hardwareId;
-  bool bigEndian;
+    const char* setting;
+    bool opens;
+    uint16_t hardwareId;
+    bool bigEndian;
 };
 
-class TargetSettingTest : public ::testing::TestWithParam<TargetCase> {};
+class TargetSettingTest : public ::testing::TestWithParam<TargetCase> { };
 
 // An emulator opened on interface 1 with the setting.
-EmulatorHandle OpenWithSetting(const char* setting, ZxeOpenParams* params) {
-  setenv("ZXE4W32_TARGET", setting, 1);
-  EXPECT_EQ(ZxeSetIFNo(1), ZXE_OK);
-  *params = {};
-  params->version = 1;
-  EmulatorHandle h = ZxeOpen(params);
-  unsetenv("ZXE4W32_TARGET");
-  ZxeSetIFNo(0);
-  return h;
+EmulatorHandle OpenWithSetting(const char* setting, ZxeOpenParams* params)
+{
+    setenv("ZXE4W32_TARGET", setting, 1);
+    EXPECT_EQ(ZxeSetIFNo(1), ZXE_OK);
+    *params = {};
+    params->version = 1;
+    EmulatorHandle h = ZxeOpen(params);
+    unsetenv("ZXE4W32_TARGET");
+    ZxeSetIFNo(0);
+    return h;
 }
 
-TEST_P(TargetSettingTest, ChoosesHardwareIdAndByteOrder) {
-  const TargetCase& c = GetParam();
-  ZxeOpenParams params;
-  EmulatorHandle h = OpenWithSetting(c.setting, &params);
-  if (!c.opens) {
-    EXPECT_EQ(h, 0u);
-    EXPECT_EQ(params.errorCode, ZXE_ERR_OPEN_RECORD);
-    return;
-  }
-  ASSERT_NE(h, 0u);
-  EmuInfoRecord info{};
-  EXPECT_EQ(ZxeGetEnv(h, &info, nullptr), ZXE_OK);
-  EXPECT_EQ(info.hardwareId, c.hardwareId);
-  uint32_t config = 0;
-  EXPECT_EQ(ZxeGetReg(h, ZXE_REG_CP0 + 2 * 16, &config), ZXE_OK);
-  EXPECT_EQ((config & 0x8000) != 0, c.bigEndian);
-  // The byte order reaches memory: a word store from the CPU's view.
-  ZxeMemAddress id{4, 0, 0xAB000000};  // I/O ID register through kseg1
-  uint8_t bytes[4];
-  uint32_t count = 4;
-  ASSERT_EQ(ZxeReadMemory(h, &id, &count, bytes), ZXE_OK);
-  EXPECT_EQ(c.bigEndian ? bytes[3] : bytes[0], c.hardwareId & 0xFF);
-  ZxeClose(h);
+TEST_P(TargetSettingTest, ChoosesHardwareIdAndByteOrder)
+{
+    const TargetCase& c = GetParam();
+    ZxeOpenParams params;
+    EmulatorHandle h = OpenWithSetting(c.setting, &params);
+    if (!c.opens) {
+        EXPECT_EQ(h, 0u);
+        EXPECT_EQ(params.errorCode, ZXE_ERR_OPEN_RECORD);
+        return;
+    }
+    ASSERT_NE(h, 0u);
+    EmuInfoRecord info{};
+    EXPECT_EQ(ZxeGetEnv(h, &info, nullptr), ZXE_OK);
+    EXPECT_EQ(info.hardwareId, c.hardwareId);
+    uint32_t config = 0;
+    EXPECT_EQ(ZxeGetReg(h, ZXE_REG_CP0 + 2 * 16, &config), ZXE_OK);
+    EXPECT_EQ((config & 0x8000) != 0, c.bigEndian);
+    // The byte order reaches memory: a word store from the CPU's view.
+    ZxeMemAddress id{4, 0, 0xAB000000};   // I/O ID register through kseg1
+    uint8_t bytes[4];
+    uint32_t count = 4;
+    ASSERT_EQ(ZxeReadMemory(h, &id, &count, bytes), ZXE_OK);
+    EXPECT_EQ(c.bigEndian ? bytes[3] : bytes[0], c.hardwareId & 0xFF);
+    ZxeClose(h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, TargetSettingTest,
-                         ::testing::Values(TargetCase{"", true, 54, true},
-                                           TargetCase{"hwid=53,little", true, 53, false},
-                                           TargetCase{"LITTLE HWID=70", true, 70, false},
-                                           TargetCase{"hwid=54 big", true, 54, true},
-                                           TargetCase{"hwid=x", false, 0, false},
-                                           TargetCase{"probe=3000", false, 0, false},
-                                           TargetCase{"middle", false, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TargetSettingTest,
+    ::testing::Values(TargetCase{"", true, 54, true}, TargetCase{"hwid=53,little", true, 53, false},
+                      TargetCase{"LITTLE HWID=70", true, 70, false}, TargetCase{"hwid=54 big", true, 54, true},
+                      TargetCase{"hwid=x", false, 0, false}, TargetCase{"probe=3000", false, 0, false},
+                      TargetCase{"middle", false, 0, false}));
 
 // The probe answers as its kind does: its unit text and probe byte, the
 // JTAG clocks it has, its EMEM units and the ROM write enable.
 struct ProbeCase {
-  const char* setting;
-  const char* unitText;
-  uint8_t probeType;
-  bool fastClocksOnly;
-  uint16_t romUnits;
+    const char* setting;
+    const char* unitText;
+    uint8_t probeType;
+    bool fastClocksOnly;
+    uint16_t romUnits;
 };
 
-class ProbeSettingTest : public ::testing::TestWithParam<ProbeCase> {};
+class ProbeSettingTest : public ::testing::TestWithParam<ProbeCase> { };
 
-TEST_P(ProbeSettingTest, AnswersAsItsKindOfProbe) {
-  const ProbeCase& c = GetParam();
-  ZxeOpenParams params;
-  EmulatorHandle h = OpenWithSetting(c.setting, &params);
-  ASSERT_NE(h, 0u);
-  uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_UNIT_TYPE};
-  ZxeCommand(h, buffer, 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(buffer), c.unitText);
-  EmuEnvRecord env{};
-  ASSERT_EQ(ZxeGetEnv(h, nullptr, &env), ZXE_OK);
-  EXPECT_EQ(env.probeType, c.probeType);
-  env.jtagClock = 2;  // 5 MHz
-  EXPECT_EQ(ZxeSetEnv(h, &env), c.fastClocksOnly ? ZXE_ERR_PARAM : ZXE_OK);
-  ZxeRomProbeInfo info{};
-  ASSERT_EQ(ZxeGetDataEx(h, ZXE_DATA_ROM_PROBE, &info, sizeof info), ZXE_OK);
-  EXPECT_EQ(info.count, c.romUnits);
-  ZxeRomEntry entry{};
-  entry.romNumber = 2;
-  EXPECT_EQ(ZxeGetDataEx(h, ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), c.romUnits >= 2 ? ZXE_OK : ZXE_ERR_ROM_ENTRY);
-  entry = {};
-  entry.romNumber = 1;
-  entry.type = 0x40;  // write enable
-  EXPECT_EQ(ZxeSetDataEx(h, ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), c.romUnits >= 2 ? ZXE_OK : ZXE_ERR_ROM_ENTRY);
-  ZxeClose(h);
+TEST_P(ProbeSettingTest, AnswersAsItsKindOfProbe)
+{
+    const ProbeCase& c = GetParam();
+    ZxeOpenParams params;
+    EmulatorHandle h = OpenWithSetting(c.setting, &params);
+    ASSERT_NE(h, 0u);
+    uint8_t buffer[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_UNIT_TYPE};
+    ZxeCommand(h, buffer, 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(buffer), c.unitText);
+    EmuEnvRecord env{};
+    ASSERT_EQ(ZxeGetEnv(h, nullptr, &env), ZXE_OK);
+    EXPECT_EQ(env.probeType, c.probeType);
+    env.jtagClock = 2;   // 5 MHz
+    EXPECT_EQ(ZxeSetEnv(h, &env), c.fastClocksOnly ? ZXE_ERR_PARAM : ZXE_OK);
+    ZxeRomProbeInfo info{};
+    ASSERT_EQ(ZxeGetDataEx(h, ZXE_DATA_ROM_PROBE, &info, sizeof info), ZXE_OK);
+    EXPECT_EQ(info.count, c.romUnits);
+    ZxeRomEntry entry{};
+    entry.romNumber = 2;
+    EXPECT_EQ(ZxeGetDataEx(h, ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), c.romUnits >= 2 ? ZXE_OK : ZXE_ERR_ROM_ENTRY);
+    entry = {};
+    entry.romNumber = 1;
+    entry.type = 0x40;   // write enable
+    EXPECT_EQ(ZxeSetDataEx(h, ZXE_DATA_ROM_ENTRY, &entry, sizeof entry), c.romUnits >= 2 ? ZXE_OK : ZXE_ERR_ROM_ENTRY);
+    ZxeClose(h);
 }
 
 INSTANTIATE_TEST_SUITE_P(Probes, ProbeSettingTest,
@@ -221,30 +228,33 @@ INSTANTIATE_TEST_SUITE_P(Probes, ProbeSettingTest,
                                            ProbeCase{"probe=1000", "ZXE-1000-TK", 0x80, false, 1},
                                            ProbeCase{"PROBE=legacy", "ZXE-1000-TK", 0x00, true, 1}));
 
-TEST(EmulatorErrorText, EveryCodeAndCauseHasAText) {
-  const int codes[] = {ZXE_ERR_HANDLE, ZXE_ERR_PARAM, ZXE_ERR_IFNO, ZXE_ERR_OPEN_RECORD, ZXE_ERR_RUNNING,
-                       ZXE_ERR_REGISTER, ZXE_ERR_DATA_ID, ZXE_ERR_BREAK_FULL, ZXE_ERR_FLASH_AREA,
-                       ZXE_ERR_ROM_ENTRY, ZXE_ERR_COMMAND, ZXE_STEP_DELAY_SLOT, ZXE_NO_TRACE_DATA,
-                       ZXE_ERR_BUS, ZXE_WARN_FLASH_WRITE, ZXE_ERR_UNMAPPED, ZXE_TRACE_END};
-  char text[128];
-  for (int code : codes) {
-    ASSERT_EQ(ZxeGetErrorString(0, code, text, sizeof text), ZXE_OK);
-    EXPECT_EQ(std::string(text).find("Emulator error"), std::string::npos) << code;
-  }
-  for (int cause = 160; cause <= 183; ++cause) {
-    ASSERT_EQ(ZxeGetErrorString(0, cause, text, 100), ZXE_OK);
-    EXPECT_GT(std::strlen(text), 0u) << cause;
-  }
+TEST(EmulatorErrorText, EveryCodeAndCauseHasAText)
+{
+    const int codes[] = {ZXE_ERR_HANDLE,     ZXE_ERR_PARAM,     ZXE_ERR_IFNO,         ZXE_ERR_OPEN_RECORD,
+                         ZXE_ERR_RUNNING,    ZXE_ERR_REGISTER,  ZXE_ERR_DATA_ID,      ZXE_ERR_BREAK_FULL,
+                         ZXE_ERR_FLASH_AREA, ZXE_ERR_ROM_ENTRY, ZXE_ERR_COMMAND,      ZXE_STEP_DELAY_SLOT,
+                         ZXE_NO_TRACE_DATA,  ZXE_ERR_BUS,       ZXE_WARN_FLASH_WRITE, ZXE_ERR_UNMAPPED,
+                         ZXE_TRACE_END};
+    char text[128];
+    for (int code : codes) {
+        ASSERT_EQ(ZxeGetErrorString(0, code, text, sizeof text), ZXE_OK);
+        EXPECT_EQ(std::string(text).find("Emulator error"), std::string::npos) << code;
+    }
+    for (int cause = 160; cause <= 183; ++cause) {
+        ASSERT_EQ(ZxeGetErrorString(0, cause, text, 100), ZXE_OK);
+        EXPECT_GT(std::strlen(text), 0u) << cause;
+    }
 }
 
-TEST(EmulatorErrorText, ClipsToTheBuffer) {
-  char text[8];
-  std::memset(text, 'x', sizeof text);
-  ASSERT_EQ(ZxeGetErrorString(0, ZXE_ERR_UNMAPPED, text, 6), ZXE_OK);
-  EXPECT_STREQ(text, "Addre");
-  EXPECT_EQ(text[6], 'x');
-  EXPECT_EQ(ZxeGetErrorString(0, ZXE_ERR_BUS, text, 0), ZXE_ERR_PARAM);
+TEST(EmulatorErrorText, ClipsToTheBuffer)
+{
+    char text[8];
+    std::memset(text, 'x', sizeof text);
+    ASSERT_EQ(ZxeGetErrorString(0, ZXE_ERR_UNMAPPED, text, 6), ZXE_OK);
+    EXPECT_STREQ(text, "Addre");
+    EXPECT_EQ(text[6], 'x');
+    EXPECT_EQ(ZxeGetErrorString(0, ZXE_ERR_BUS, text, 0), ZXE_ERR_PARAM);
 }
 
-}  // namespace
-}  // namespace api_test
+}   // namespace
+}   // namespace api_test

@@ -7,140 +7,150 @@ namespace api_test {
 namespace {
 
 // Three passes of a two-instruction loop body, then BREAK.
-std::vector<uint32_t> ShortLoop() {
-  return {
-      Addiu(t1, zero, 3),   // 0x00
-      Addiu(t1, t1, -1),    // 0x04 loop
-      Bne(t1, zero, -2),    // 0x08 back to 0x04
-      Sw(t1, 0, zero),      // 0x0C delay slot: stores to physical 0 (kuseg, ERL)
-      Break(),              // 0x10
-  };
+std::vector<uint32_t> ShortLoop()
+{
+    return {
+        Addiu(t1, zero, 3),   // 0x00
+        Addiu(t1, t1, -1),    // 0x04 loop
+        Bne(t1, zero, -2),    // 0x08 back to 0x04
+        Sw(t1, 0, zero),      // 0x0C delay slot: stores to physical 0 (kuseg, ERL)
+        Break(),              // 0x10
+    };
 }
 
-std::vector<ZxeTraceFrame> ReadAllFrames(EmulatorHandle h, int32_t start, uint16_t mode = 1) {
-  ZxeTraceRequest request{};
-  request.startFrame = start;
-  request.mode = mode;
-  request.count = 128;
-  std::vector<ZxeTraceFrame> frames;
-  if (ZxeOpenTraceEx2(h, &request) != ZXE_OK) return frames;
-  ZxeTraceFrame frame;
-  while (ZxeReadTraceEx2(h, &frame) == ZXE_OK) frames.push_back(frame);
-  EXPECT_EQ(frame.frame, ZXE_TRACE_NO_FRAME);
-  return frames;
+std::vector<ZxeTraceFrame> ReadAllFrames(EmulatorHandle h, int32_t start, uint16_t mode = 1)
+{
+    ZxeTraceRequest request{};
+    request.startFrame = start;
+    request.mode = mode;
+    request.count = 128;
+    std::vector<ZxeTraceFrame> frames;
+    if (ZxeOpenTraceEx2(h, &request) != ZXE_OK)
+        return frames;
+    ZxeTraceFrame frame;
+    while (ZxeReadTraceEx2(h, &frame) == ZXE_OK)
+        frames.push_back(frame);
+    EXPECT_EQ(frame.frame, ZXE_TRACE_NO_FRAME);
+    return frames;
 }
 
-uint32_t WordOf(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+uint32_t WordOf(const uint8_t* bytes) { return uint32_t{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]; }
+
+TEST_F(EmulatorTest, EmptyTraceReportsNoData)
+{
+    ZxeTraceRequest request{};
+    request.startFrame = -0x3FFFF;
+    request.mode = 1;
+    EXPECT_EQ(ZxeOpenTraceEx2(h, &request), ZXE_NO_TRACE_DATA);
+    ZxeTraceFrame frame;
+    EXPECT_EQ(ZxeReadTraceEx2(h, &frame), ZXE_NO_TRACE_DATA);
+    request.mode = 2;
+    EXPECT_EQ(ZxeOpenTraceEx2(h, &request), ZXE_ERR_PARAM);
 }
 
-TEST_F(EmulatorTest, EmptyTraceReportsNoData) {
-  ZxeTraceRequest request{};
-  request.startFrame = -0x3FFFF;
-  request.mode = 1;
-  EXPECT_EQ(ZxeOpenTraceEx2(h, &request), ZXE_NO_TRACE_DATA);
-  ZxeTraceFrame frame;
-  EXPECT_EQ(ZxeReadTraceEx2(h, &frame), ZXE_NO_TRACE_DATA);
-  request.mode = 2;
-  EXPECT_EQ(ZxeOpenTraceEx2(h, &request), ZXE_ERR_PARAM);
-}
-
-TEST_F(EmulatorTest, TraceHoldsOneFramePerInstructionOfTheLoop) {
-  LoadProgram(ShortLoop());
-  ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
-  RunToStop();
-  ASSERT_EQ(ZxeTrace(h, 0), ZXE_OK);
-  std::vector<ZxeTraceFrame> frames = ReadAllFrames(h, -0x3FFFF);
-  // 1 + 3 x (addiu, bne, sw) + break
-  const uint32_t pcs[] = {0x00, 0x04, 0x08, 0x0C, 0x04, 0x08, 0x0C, 0x04, 0x08, 0x0C, 0x10};
-  ASSERT_EQ(frames.size(), std::size(pcs));
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const ZxeTraceFrame& f = frames[i];
-    SCOPED_TRACE(i);
-    EXPECT_EQ(f.frame, static_cast<int32_t>(i) - static_cast<int32_t>(frames.size() - 1));
-    EXPECT_EQ(f.address, kCode + pcs[i]);
-    EXPECT_EQ(f.addressHigh, 0xFFFFFFFFu);
-    EXPECT_EQ(f.addressSize, 6);
-    EXPECT_EQ(f.repeat, 0);
-    EXPECT_EQ(WordOf(f.data), ShortLoop()[pcs[i] / 4]);
-    uint16_t expected = i == 0 ? ZXE_TRACE_TPC : (pcs[i] == 0x04 && i > 1) ? ZXE_TRACE_NSEQ : ZXE_TRACE_LSEQ;
-    EXPECT_EQ(f.status, expected);
-    EXPECT_LE(f.timeLow, frames.back().timeLow);
-  }
-  // The store in the delay slot carries its access.
-  EXPECT_EQ(frames[3].flags & 4, 4);
-  EXPECT_EQ(frames[3].access, 0x0104);
-  EXPECT_EQ(WordOf(frames[3].data + 8), 2u);
-  EXPECT_EQ(frames[1].flags & 4, 0);
-}
-
-TEST_F(EmulatorTest, TraceOpenClampsToTheFramesHeld) {
-  LoadProgram(ShortLoop());
-  ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
-  RunToStop();
-  std::vector<ZxeTraceFrame> last = ReadAllFrames(h, 0x3FFFF);
-  ASSERT_EQ(last.size(), 1u);
-  EXPECT_EQ(last[0].frame, 0);
-  EXPECT_EQ(last[0].address, kCode + 0x10);
-  std::vector<ZxeTraceFrame> tail = ReadAllFrames(h, -2);
-  ASSERT_EQ(tail.size(), 3u);
-  EXPECT_EQ(tail[0].frame, -2);
-}
-
-TEST_F(EmulatorTest, RawTraceFramesCarryNibbleExchangedBytes) {
-  LoadProgram(ShortLoop());
-  ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
-  RunToStop();
-  std::vector<ZxeTraceFrame> frames = ReadAllFrames(h, -0x3FFFF, 0);
-  ASSERT_FALSE(frames.empty());
-  EXPECT_EQ(frames[0].count, 8);  // the instruction word: 8 nibbles
-  uint32_t word = ShortLoop()[0];
-  EXPECT_EQ(frames[0].data[0], static_cast<uint8_t>((word >> 28) | ((word >> 20) & 0xF0)));
-  EXPECT_EQ(frames[3].count, 16);  // word and the stored word
-}
-
-TEST_F(EmulatorTest, StartingTheTraceAgainClearsIt) {
-  LoadProgram(ShortLoop());
-  ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
-  RunToStop();
-  ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
-  ZxeTraceRequest request{};
-  request.mode = 1;
-  EXPECT_EQ(ZxeOpenTraceEx2(h, &request), ZXE_NO_TRACE_DATA);
-}
-
-TEST_F(EmulatorTest, FullTraceMemoryEndsRecordingAndCanStopTheTarget) {
-  uint8_t command[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_PASS_THROUGH};
-  std::strcpy(reinterpret_cast<char*>(command + 1), "TFULL BREAK");
-  ASSERT_EQ(ZxeCommand(h, command, 1), ZXE_OK);
-  LoadProgram({Beq(zero, zero, -1), Nop()});
-  ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
-  RunToStop();
-  uint32_t status = BreakStatus();
-  EXPECT_EQ(StopCause(status), 177);
-  EXPECT_TRUE(status & ZXE_BREAK_TRACE_FULL);
-  std::vector<ZxeTraceFrame> first = ReadAllFrames(h, -0x3FFFF);
-  ASSERT_EQ(first.size(), static_cast<size_t>(ZXE_TRACE_FRAMES));
-  EXPECT_EQ(first[0].frame, -0x3FFFF);
-}
-
-TEST_F(EmulatorTest, TraceIsTheSameOnEveryRun) {
-  auto record = [this] {
-    EXPECT_EQ(ZxeInit(h), ZXE_OK);
+TEST_F(EmulatorTest, TraceHoldsOneFramePerInstructionOfTheLoop)
+{
     LoadProgram(ShortLoop());
-    EXPECT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
     RunToStop();
+    ASSERT_EQ(ZxeTrace(h, 0), ZXE_OK);
     std::vector<ZxeTraceFrame> frames = ReadAllFrames(h, -0x3FFFF);
-    std::vector<uint8_t> bytes(frames.size() * sizeof(ZxeTraceFrame));
-    if (!frames.empty()) std::memcpy(bytes.data(), frames.data(), bytes.size());
-    uint32_t all[2 * ZXE_REGISTER_SLOTS];
-    EXPECT_EQ(ZxeReadAllReg64(h, all), ZXE_OK);
-    bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(all), reinterpret_cast<uint8_t*>(all + std::size(all)));
-    return bytes;
-  };
-  std::vector<uint8_t> once = record();
-  EXPECT_EQ(record(), once);
+    // 1 + 3 x (addiu, bne, sw) + break
+    const uint32_t pcs[] = {0x00, 0x04, 0x08, 0x0C, 0x04, 0x08, 0x0C, 0x04, 0x08, 0x0C, 0x10};
+    ASSERT_EQ(frames.size(), std::size(pcs));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const ZxeTraceFrame& f = frames[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.frame, static_cast<int32_t>(i) - static_cast<int32_t>(frames.size() - 1));
+        EXPECT_EQ(f.address, kCode + pcs[i]);
+        EXPECT_EQ(f.addressHigh, 0xFFFFFFFFu);
+        EXPECT_EQ(f.addressSize, 6);
+        EXPECT_EQ(f.repeat, 0);
+        EXPECT_EQ(WordOf(f.data), ShortLoop()[pcs[i] / 4]);
+        uint16_t expected = i == 0 ? ZXE_TRACE_TPC : (pcs[i] == 0x04 && i > 1) ? ZXE_TRACE_NSEQ : ZXE_TRACE_LSEQ;
+        EXPECT_EQ(f.status, expected);
+        EXPECT_LE(f.timeLow, frames.back().timeLow);
+    }
+    // The store in the delay slot carries its access.
+    EXPECT_EQ(frames[3].flags & 4, 4);
+    EXPECT_EQ(frames[3].access, 0x0104);
+    EXPECT_EQ(WordOf(frames[3].data + 8), 2u);
+    EXPECT_EQ(frames[1].flags & 4, 0);
 }
 
-}  // namespace
-}  // namespace api_test
+TEST_F(EmulatorTest, TraceOpenClampsToTheFramesHeld)
+{
+    LoadProgram(ShortLoop());
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    RunToStop();
+    std::vector<ZxeTraceFrame> last = ReadAllFrames(h, 0x3FFFF);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].frame, 0);
+    EXPECT_EQ(last[0].address, kCode + 0x10);
+    std::vector<ZxeTraceFrame> tail = ReadAllFrames(h, -2);
+    ASSERT_EQ(tail.size(), 3u);
+    EXPECT_EQ(tail[0].frame, -2);
+}
+
+TEST_F(EmulatorTest, RawTraceFramesCarryNibbleExchangedBytes)
+{
+    LoadProgram(ShortLoop());
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    RunToStop();
+    std::vector<ZxeTraceFrame> frames = ReadAllFrames(h, -0x3FFFF, 0);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].count, 8);   // the instruction word: 8 nibbles
+    uint32_t word = ShortLoop()[0];
+    EXPECT_EQ(frames[0].data[0], static_cast<uint8_t>((word >> 28) | ((word >> 20) & 0xF0)));
+    EXPECT_EQ(frames[3].count, 16);   // word and the stored word
+}
+
+TEST_F(EmulatorTest, StartingTheTraceAgainClearsIt)
+{
+    LoadProgram(ShortLoop());
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    RunToStop();
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    ZxeTraceRequest request{};
+    request.mode = 1;
+    EXPECT_EQ(ZxeOpenTraceEx2(h, &request), ZXE_NO_TRACE_DATA);
+}
+
+TEST_F(EmulatorTest, FullTraceMemoryEndsRecordingAndCanStopTheTarget)
+{
+    uint8_t command[ZXE_COMMAND_BUFFER_SIZE] = {ZXE_COMMAND_PASS_THROUGH};
+    std::strcpy(reinterpret_cast<char*>(command + 1), "TFULL BREAK");
+    ASSERT_EQ(ZxeCommand(h, command, 1), ZXE_OK);
+    LoadProgram({Beq(zero, zero, -1), Nop()});
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    RunToStop();
+    uint32_t status = BreakStatus();
+    EXPECT_EQ(StopCause(status), 177);
+    EXPECT_TRUE(status & ZXE_BREAK_TRACE_FULL);
+    std::vector<ZxeTraceFrame> first = ReadAllFrames(h, -0x3FFFF);
+    ASSERT_EQ(first.size(), static_cast<size_t>(ZXE_TRACE_FRAMES));
+    EXPECT_EQ(first[0].frame, -0x3FFFF);
+}
+
+TEST_F(EmulatorTest, TraceIsTheSameOnEveryRun)
+{
+    auto record = [this] {
+        EXPECT_EQ(ZxeInit(h), ZXE_OK);
+        LoadProgram(ShortLoop());
+        EXPECT_EQ(ZxeTrace(h, 1), ZXE_OK);
+        RunToStop();
+        std::vector<ZxeTraceFrame> frames = ReadAllFrames(h, -0x3FFFF);
+        std::vector<uint8_t> bytes(frames.size() * sizeof(ZxeTraceFrame));
+        if (!frames.empty())
+            std::memcpy(bytes.data(), frames.data(), bytes.size());
+        uint32_t all[2 * ZXE_REGISTER_SLOTS];
+        EXPECT_EQ(ZxeReadAllReg64(h, all), ZXE_OK);
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(all), reinterpret_cast<uint8_t*>(all + std::size(all)));
+        return bytes;
+    };
+    std::vector<uint8_t> once = record();
+    EXPECT_EQ(record(), once);
+}
+
+}   // namespace
+}   // namespace api_test

@@ -10,12 +10,12 @@ namespace {
 using namespace vr4120;
 
 struct SegmentCase {
-  const char* name;
-  uint32_t status;
-  uint64_t vaddr;
-  Space space;
-  uint64_t paddr;  // for unmapped
-  bool wide;       // for mapped
+    const char* name;
+    uint32_t status;
+    uint64_t vaddr;
+    Space space;
+    uint64_t paddr;   // for unmapped
+    bool wide;        // for mapped
 };
 
 constexpr uint32_t kUser = 0x10, kSuper = 0x08;
@@ -47,25 +47,27 @@ const SegmentCase kSegments[] = {
     {"64-bit kernel: hole", kStatusKX, 0x2000000000000000, Space::kAddressError, 0, false},
 };
 
-class SegmentTest : public ::testing::TestWithParam<SegmentCase> {};
+class SegmentTest : public ::testing::TestWithParam<SegmentCase> { };
 
-TEST_P(SegmentTest, DecodesTheSegment) {
-  const SegmentCase& c = GetParam();
-  Segment s = DecodeAddress(c.vaddr, ModeFromStatus(c.status));
-  ASSERT_EQ(s.space, c.space);
-  if (c.space == Space::kUnmapped) {
-    EXPECT_EQ(s.paddr, c.paddr);
-  } else if (c.space == Space::kMapped) {
-    EXPECT_EQ(s.wide, c.wide);
-  }
+TEST_P(SegmentTest, DecodesTheSegment)
+{
+    const SegmentCase& c = GetParam();
+    Segment s = DecodeAddress(c.vaddr, ModeFromStatus(c.status));
+    ASSERT_EQ(s.space, c.space);
+    if (c.space == Space::kUnmapped) {
+        EXPECT_EQ(s.paddr, c.paddr);
+    } else if (c.space == Space::kMapped) {
+        EXPECT_EQ(s.wide, c.wide);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, SegmentTest, ::testing::ValuesIn(kSegments));
 
-TEST(CoreAddressMap, KernelViewIgnoresUserMode) {
-  Segment s = DecodeAddress(0xFFFFFFFF80000010ull, KernelView(kUser));
-  EXPECT_EQ(s.space, Space::kUnmapped);
-  EXPECT_EQ(s.paddr, 0x10u);
+TEST(CoreAddressMap, KernelViewIgnoresUserMode)
+{
+    Segment s = DecodeAddress(0xFFFFFFFF80000010ull, KernelView(kUser));
+    EXPECT_EQ(s.space, Space::kUnmapped);
+    EXPECT_EQ(s.paddr, 0x10u);
 }
 
-}  // namespace
+}   // namespace

@@ -12,11 +12,11 @@ namespace {
 using Regs = std::vector<std::pair<unsigned, uint64_t>>;
 
 struct AluCase {
-  const char* name;
-  uint32_t word;
-  Regs before;
-  Regs after;        // registers expected afterwards (r32 = HI, r33 = LO)
-  int exception = -1;
+    const char* name;
+    uint32_t word;
+    Regs before;
+    Regs after;   // registers expected afterwards (r32 = HI, r33 = LO)
+    int exception = -1;
 };
 
 constexpr unsigned kHi = 32, kLo = 33;
@@ -80,49 +80,58 @@ const AluCase kAluCases[] = {
 };
 
 class AluTest : public CoreFixture, public ::testing::WithParamInterface<AluCase> {
- protected:
-  void SetReg(unsigned n, uint64_t v) {
-    if (n == kHi) m.SetHi(v);
-    else if (n == kLo) m.SetLo(v);
-    else m.SetGpr(n, v);
-  }
-  uint64_t Reg(unsigned n) { return n == kHi ? m.Hi() : n == kLo ? m.Lo() : m.Gpr(n); }
+protected:
+    void SetReg(unsigned n, uint64_t v)
+    {
+        if (n == kHi)
+            m.SetHi(v);
+        else if (n == kLo)
+            m.SetLo(v);
+        else
+            m.SetGpr(n, v);
+    }
+    uint64_t Reg(unsigned n) { return n == kHi ? m.Hi() : n == kLo ? m.Lo() : m.Gpr(n); }
 };
 
-TEST_P(AluTest, GivesResultOrException) {
-  const AluCase& c = GetParam();
-  for (auto [n, v] : c.before) SetReg(n, v);
-  RunResult r = RunProgram({c.word});
-  EXPECT_EQ(ExceptionOf(r), c.exception);
-  if (c.exception >= 0) {
-    EXPECT_EQ(m.ReadCp0(vr4120::kCp0Epc), kCode);
-  }
-  for (auto [n, v] : c.after) EXPECT_EQ(Reg(n), v) << "register " << n;
+TEST_P(AluTest, GivesResultOrException)
+{
+    const AluCase& c = GetParam();
+    for (auto [n, v] : c.before)
+        SetReg(n, v);
+    RunResult r = RunProgram({c.word});
+    EXPECT_EQ(ExceptionOf(r), c.exception);
+    if (c.exception >= 0) {
+        EXPECT_EQ(m.ReadCp0(vr4120::kCp0Epc), kCode);
+    }
+    for (auto [n, v] : c.after)
+        EXPECT_EQ(Reg(n), v) << "register " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, AluTest, ::testing::ValuesIn(kAluCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p; ++p) name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
 });
 
 // 64-bit instructions belong to 64-bit modes: in 32-bit user mode they are
 // reserved; with UX set they run.
-TEST_F(CoreFixture, DoublewordOpsNeedSixtyFourBitUserMode) {
-  MapIdentity4K(0x40000);
-  Program(0x40000, {op::R(0x2D, 1, 2, 3), op::kBreak});
-  for (bool ux : {false, true}) {
-    SCOPED_TRACE(ux ? "UX set" : "UX clear");
-    m.WriteCp0(vr4120::kCp0Status, 0x10 | (ux ? 0x20 : 0));
-    m.SetPc(0x40000);
-    m.SetGpr(1, 1);
-    m.SetGpr(2, 2);
-    m.SetGpr(3, 0);
-    RunResult r = m.Run(100);
-    EXPECT_EQ(ExceptionOf(r), ux ? -1 : 10);
-    EXPECT_EQ(m.Gpr(3), ux ? 3u : 0u);
-  }
+TEST_F(CoreFixture, DoublewordOpsNeedSixtyFourBitUserMode)
+{
+    MapIdentity4K(0x40000);
+    Program(0x40000, {op::R(0x2D, 1, 2, 3), op::kBreak});
+    for (bool ux : {false, true}) {
+        SCOPED_TRACE(ux ? "UX set" : "UX clear");
+        m.WriteCp0(vr4120::kCp0Status, 0x10 | (ux ? 0x20 : 0));
+        m.SetPc(0x40000);
+        m.SetGpr(1, 1);
+        m.SetGpr(2, 2);
+        m.SetGpr(3, 0);
+        RunResult r = m.Run(100);
+        EXPECT_EQ(ExceptionOf(r), ux ? -1 : 10);
+        EXPECT_EQ(m.Gpr(3), ux ? 3u : 0u);
+    }
 }
 
-}  // namespace
-}  // namespace core_test
+}   // namespace
+}   // namespace core_test

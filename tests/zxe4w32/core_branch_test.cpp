@@ -6,12 +6,12 @@ namespace core_test {
 namespace {
 
 struct BranchCase {
-  const char* name;
-  uint32_t word;  // branch with offset 3 (target kCode + 16)
-  uint64_t r1, r2;
-  bool taken;
-  bool likely;
-  bool links;
+    const char* name;
+    uint32_t word;   // branch with offset 3 (target kCode + 16)
+    uint64_t r1, r2;
+    bool taken;
+    bool likely;
+    bool links;
 };
 
 constexpr uint32_t Regimm(unsigned rt, unsigned rs) { return op::I(0x01, rs, rt, 3); }
@@ -39,93 +39,100 @@ const BranchCase kBranches[] = {
     {"BGEZALL taken", Regimm(0x13, 1), 1, 0, true, true, true},
 };
 
-class BranchTest : public CoreFixture, public ::testing::WithParamInterface<BranchCase> {};
+class BranchTest : public CoreFixture, public ::testing::WithParamInterface<BranchCase> { };
 
-TEST_P(BranchTest, RunsDelaySlotAndPath) {
-  const BranchCase& c = GetParam();
-  Program(kCode, {c.word, op::Addiu(10, 10, 1), op::Addiu(11, 11, 1), op::kBreak, op::Addiu(12, 12, 1),
-                  op::kBreak});
-  m.SetGpr(1, c.r1);
-  m.SetGpr(2, c.r2);
-  RunResult r = m.Run(100);
-  EXPECT_EQ(r.reason, StopReason::kBreakInstruction);
-  EXPECT_EQ(m.Gpr(10), (c.taken || !c.likely) ? 1u : 0u) << "delay slot";
-  EXPECT_EQ(m.Gpr(11), c.taken ? 0u : 1u) << "fall-through path";
-  EXPECT_EQ(m.Gpr(12), c.taken ? 1u : 0u) << "target path";
-  EXPECT_EQ(m.Gpr(31), c.links ? kCode + 8 : 0u);
+TEST_P(BranchTest, RunsDelaySlotAndPath)
+{
+    const BranchCase& c = GetParam();
+    Program(kCode, {c.word, op::Addiu(10, 10, 1), op::Addiu(11, 11, 1), op::kBreak, op::Addiu(12, 12, 1), op::kBreak});
+    m.SetGpr(1, c.r1);
+    m.SetGpr(2, c.r2);
+    RunResult r = m.Run(100);
+    EXPECT_EQ(r.reason, StopReason::kBreakInstruction);
+    EXPECT_EQ(m.Gpr(10), (c.taken || !c.likely) ? 1u : 0u) << "delay slot";
+    EXPECT_EQ(m.Gpr(11), c.taken ? 0u : 1u) << "fall-through path";
+    EXPECT_EQ(m.Gpr(12), c.taken ? 1u : 0u) << "target path";
+    EXPECT_EQ(m.Gpr(31), c.links ? kCode + 8 : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, BranchTest, ::testing::ValuesIn(kBranches));
 
-TEST_F(CoreFixture, JalAndJrCallAndReturn) {
-  const uint64_t sub = kCode + 0x100;
-  Program(kCode, {op::Jal(sub), op::Addiu(10, 0, 1), op::Addiu(11, 0, 2), op::kBreak});
-  Program(sub, {op::Jr(31), op::Addiu(12, 0, 3)});
-  RunResult r = m.Run(100);
-  EXPECT_EQ(r.stopPc, kCode + 12);
-  EXPECT_EQ(m.Gpr(31), kCode + 8);
-  EXPECT_EQ(m.Gpr(10) + m.Gpr(11) + m.Gpr(12), 6u);
+TEST_F(CoreFixture, JalAndJrCallAndReturn)
+{
+    const uint64_t sub = kCode + 0x100;
+    Program(kCode, {op::Jal(sub), op::Addiu(10, 0, 1), op::Addiu(11, 0, 2), op::kBreak});
+    Program(sub, {op::Jr(31), op::Addiu(12, 0, 3)});
+    RunResult r = m.Run(100);
+    EXPECT_EQ(r.stopPc, kCode + 12);
+    EXPECT_EQ(m.Gpr(31), kCode + 8);
+    EXPECT_EQ(m.Gpr(10) + m.Gpr(11) + m.Gpr(12), 6u);
 }
 
-TEST_F(CoreFixture, JalrLinksRdAndJumpsToOldRs) {
-  const uint64_t sub = kCode + 0x100;
-  m.SetGpr(5, sub);
-  Program(kCode, {op::R(0x09, 5, 0, 5), op::kNop});  // jalr r5, r5: rs read before rd is written
-  Program(sub, {op::kBreak});
-  RunResult r = m.Run(100);
-  EXPECT_EQ(r.stopPc, sub);
-  EXPECT_EQ(m.Gpr(5), kCode + 8);
+TEST_F(CoreFixture, JalrLinksRdAndJumpsToOldRs)
+{
+    const uint64_t sub = kCode + 0x100;
+    m.SetGpr(5, sub);
+    Program(kCode, {op::R(0x09, 5, 0, 5), op::kNop});   // jalr r5, r5: rs read before rd is written
+    Program(sub, {op::kBreak});
+    RunResult r = m.Run(100);
+    EXPECT_EQ(r.stopPc, sub);
+    EXPECT_EQ(m.Gpr(5), kCode + 8);
 }
 
-TEST_F(CoreFixture, JumpKeepsTheSegmentBits) {
-  Program(kCode, {op::J(0x00002000), op::kNop});
-  Program(K0(0x2000), {op::kBreak});
-  EXPECT_EQ(m.Run(100).stopPc, K0(0x2000));
+TEST_F(CoreFixture, JumpKeepsTheSegmentBits)
+{
+    Program(kCode, {op::J(0x00002000), op::kNop});
+    Program(K0(0x2000), {op::kBreak});
+    EXPECT_EQ(m.Run(100).stopPc, K0(0x2000));
 }
 
-TEST_F(CoreFixture, StepTakesBranchWithItsDelaySlot) {
-  Program(kCode, {op::Beq(0, 0, 3), op::Addiu(10, 0, 1), op::kNop, op::kNop, op::Addiu(11, 0, 1)});
-  RunResult r = m.Step();
-  EXPECT_EQ(r.executed, 2u);
-  EXPECT_EQ(r.reason, StopReason::kBudget);
-  EXPECT_EQ(m.Pc(), kCode + 16);
-  EXPECT_EQ(m.Gpr(10), 1u);
-  r = m.Step();
-  EXPECT_EQ(r.executed, 1u);
-  EXPECT_EQ(m.Gpr(11), 1u);
+TEST_F(CoreFixture, StepTakesBranchWithItsDelaySlot)
+{
+    Program(kCode, {op::Beq(0, 0, 3), op::Addiu(10, 0, 1), op::kNop, op::kNop, op::Addiu(11, 0, 1)});
+    RunResult r = m.Step();
+    EXPECT_EQ(r.executed, 2u);
+    EXPECT_EQ(r.reason, StopReason::kBudget);
+    EXPECT_EQ(m.Pc(), kCode + 16);
+    EXPECT_EQ(m.Gpr(10), 1u);
+    r = m.Step();
+    EXPECT_EQ(r.executed, 1u);
+    EXPECT_EQ(m.Gpr(11), 1u);
 }
 
-TEST_F(CoreFixture, StepOverNullifiedDelaySlotIsOneInstruction) {
-  Program(kCode, {op::Beql(0, 1, 3), op::Addiu(10, 0, 1)});
-  m.SetGpr(1, 1);
-  RunResult r = m.Step();
-  EXPECT_EQ(r.executed, 1u);
-  EXPECT_EQ(m.Pc(), kCode + 8);
-  EXPECT_EQ(m.Gpr(10), 0u);
+TEST_F(CoreFixture, StepOverNullifiedDelaySlotIsOneInstruction)
+{
+    Program(kCode, {op::Beql(0, 1, 3), op::Addiu(10, 0, 1)});
+    m.SetGpr(1, 1);
+    RunResult r = m.Step();
+    EXPECT_EQ(r.executed, 1u);
+    EXPECT_EQ(m.Pc(), kCode + 8);
+    EXPECT_EQ(m.Gpr(10), 0u);
 }
 
-TEST_F(CoreFixture, BudgetNeverEndsBetweenBranchAndDelaySlot) {
-  Program(kCode, {op::kNop, op::Beq(0, 0, 3), op::Addiu(10, 0, 1)});
-  RunResult r = m.Run(2);
-  EXPECT_EQ(r.executed, 3u);
-  EXPECT_EQ(m.Pc(), kCode + 20);
+TEST_F(CoreFixture, BudgetNeverEndsBetweenBranchAndDelaySlot)
+{
+    Program(kCode, {op::kNop, op::Beq(0, 0, 3), op::Addiu(10, 0, 1)});
+    RunResult r = m.Run(2);
+    EXPECT_EQ(r.executed, 3u);
+    EXPECT_EQ(m.Pc(), kCode + 20);
 }
 
-TEST_F(CoreFixture, ExceptionInDelaySlotPointsEpcAtBranch) {
-  m.SetGpr(4, kData + 1);
-  const uint64_t handler = K0(0x180);
-  Program(handler, {op::kEret});  // returns to the branch, which runs again
-  Program(kCode, {op::Beq(0, 0, 3), op::Lw(2, 0, 4), op::kNop, op::kNop, op::kBreak});
-  RunResult r = m.Run(3);  // branch, faulting delay slot, ERET
-  EXPECT_EQ(m.ReadCp0(vr4120::kCp0Epc), kCode);
-  EXPECT_NE(m.ReadCp0(vr4120::kCp0Cause) & vr4120::kCauseBD, 0u);
-  EXPECT_EQ((m.ReadCp0(vr4120::kCp0Cause) >> 2) & 31, 4u);
-  EXPECT_EQ(m.Pc(), kCode);
-  EXPECT_EQ(r.executed, 3u);
-  m.SetGpr(4, kData);
-  r = m.Run(100);
-  EXPECT_EQ(r.stopPc, kCode + 16);
+TEST_F(CoreFixture, ExceptionInDelaySlotPointsEpcAtBranch)
+{
+    m.SetGpr(4, kData + 1);
+    const uint64_t handler = K0(0x180);
+    Program(handler, {op::kEret});   // returns to the branch, which runs again
+    Program(kCode, {op::Beq(0, 0, 3), op::Lw(2, 0, 4), op::kNop, op::kNop, op::kBreak});
+    RunResult r = m.Run(3);   // branch, faulting delay slot, ERET
+    EXPECT_EQ(m.ReadCp0(vr4120::kCp0Epc), kCode);
+    EXPECT_NE(m.ReadCp0(vr4120::kCp0Cause) & vr4120::kCauseBD, 0u);
+    EXPECT_EQ((m.ReadCp0(vr4120::kCp0Cause) >> 2) & 31, 4u);
+    EXPECT_EQ(m.Pc(), kCode);
+    EXPECT_EQ(r.executed, 3u);
+    m.SetGpr(4, kData);
+    r = m.Run(100);
+    EXPECT_EQ(r.stopPc, kCode + 16);
 }
 
-}  // namespace
-}  // namespace core_test
+}   // namespace
+}   // namespace core_test

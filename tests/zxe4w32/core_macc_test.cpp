@@ -6,16 +6,17 @@ namespace core_test {
 namespace {
 
 struct MaccCase {
-  const char* name;
-  uint32_t word;  // rd = r3, rs = r1, rt = r2
-  uint64_t a, b, hi, lo;
-  uint64_t expectHi, expectLo, expectRd;
+    const char* name;
+    uint32_t word;   // rd = r3, rs = r1, rt = r2
+    uint64_t a, b, hi, lo;
+    uint64_t expectHi, expectLo, expectRd;
 };
 
-constexpr uint32_t Macc(unsigned funct, unsigned options, unsigned rd = 3) {
-  return op::R(funct, 1, 2, rd) | (options << 6);
+constexpr uint32_t Macc(unsigned funct, unsigned options, unsigned rd = 3)
+{
+    return op::R(funct, 1, 2, rd) | (options << 6);
 }
-constexpr unsigned kSat = 0x10, kHiSel = 0x08, kUns = 0x01;  // bits 10, 9, 6 as sa-field values
+constexpr unsigned kSat = 0x10, kHiSel = 0x08, kUns = 0x01;   // bits 10, 9, 6 as sa-field values
 constexpr uint64_t kM1 = ~0ull;
 
 const MaccCase kMaccs[] = {
@@ -25,8 +26,8 @@ const MaccCase kMaccs[] = {
     {"MACCHI returns HI", Macc(0x28, kHiSel), 0x10000, 0x10000, 0, 0, 1, 0, 1},
     {"MACCU unsigned", Macc(0x28, kUns), 0xFFFFFFFF, 2, 0, 0, 1, kM1 - 1, kM1 - 1},
     {"MACCS saturates high", Macc(0x28, kSat), 0x7FFF, 0x7FFF, 0, 0x7FFFFFFF, 0, 0x7FFFFFFF, 0x7FFFFFFF},
-    {"MACCS saturates low", Macc(0x28, kSat), 0xFFFFFFFFFFFF8000, 0x7FFF, kM1, 0xFFFFFFFF80000000,
-     kM1, 0xFFFFFFFF80000000, 0xFFFFFFFF80000000},
+    {"MACCS saturates low", Macc(0x28, kSat), 0xFFFFFFFFFFFF8000, 0x7FFF, kM1, 0xFFFFFFFF80000000, kM1,
+     0xFFFFFFFF80000000, 0xFFFFFFFF80000000},
     {"MACCUS saturates unsigned", Macc(0x28, kSat | kUns), 0xFFFF, 0xFFFF, 0, 0xFFFFFFFF, 0, kM1, kM1},
     {"MACCHIS returns HI", Macc(0x28, kSat | kHiSel), 0xFFFF, 2, 0, 0xFFFFFFFF, kM1, kM1 - 2, kM1},
     {"DMADD16 adds to LO only", Macc(0x29, 0, 0), 3, 4, 9, 0x100000000, 9, 0x10000000C, 0},
@@ -44,26 +45,28 @@ const MaccCase kMaccs[] = {
     {"MSACHIU", Macc(0x19, 0x0F), 1, 1, 0, 0, kM1, kM1, kM1},
 };
 
-class MaccTest : public CoreFixture, public ::testing::WithParamInterface<MaccCase> {};
+class MaccTest : public CoreFixture, public ::testing::WithParamInterface<MaccCase> { };
 
-TEST_P(MaccTest, AccumulatesAsSpecified) {
-  const MaccCase& c = GetParam();
-  m.SetGpr(1, c.a);
-  m.SetGpr(2, c.b);
-  m.SetHi(c.hi);
-  m.SetLo(c.lo);
-  RunResult r = RunProgram({c.word});
-  EXPECT_EQ(ExceptionOf(r), -1);
-  EXPECT_EQ(m.Hi(), c.expectHi);
-  EXPECT_EQ(m.Lo(), c.expectLo);
-  EXPECT_EQ(m.Gpr(3), c.expectRd);
+TEST_P(MaccTest, AccumulatesAsSpecified)
+{
+    const MaccCase& c = GetParam();
+    m.SetGpr(1, c.a);
+    m.SetGpr(2, c.b);
+    m.SetHi(c.hi);
+    m.SetLo(c.lo);
+    RunResult r = RunProgram({c.word});
+    EXPECT_EQ(ExceptionOf(r), -1);
+    EXPECT_EQ(m.Hi(), c.expectHi);
+    EXPECT_EQ(m.Lo(), c.expectLo);
+    EXPECT_EQ(m.Gpr(3), c.expectRd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, MaccTest, ::testing::ValuesIn(kMaccs));
 
-TEST_F(CoreFixture, UnlistedMultiplyFormsAreReserved) {
-  EXPECT_EQ(ExceptionOf(RunProgram({op::R(0x18, 1, 2, 3, 2)})), 10);  // MULT with sa 2
+TEST_F(CoreFixture, UnlistedMultiplyFormsAreReserved)
+{
+    EXPECT_EQ(ExceptionOf(RunProgram({op::R(0x18, 1, 2, 3, 2)})), 10);   // MULT with sa 2
 }
 
-}  // namespace
-}  // namespace core_test
+}   // namespace
+}   // namespace core_test

@@ -9,19 +9,19 @@ namespace vr4120 {
 
 // The addressing view Status gives.
 struct AddressMode {
-  unsigned privilege = 0;  // 0 kernel, 1 supervisor, 2 user
-  bool ux = false, sx = false, kx = false;  // 64-bit addressing per privilege
-  bool erl = false;  // error level: kuseg is unmapped
+    unsigned privilege = 0;                    // 0 kernel, 1 supervisor, 2 user
+    bool ux = false, sx = false, kx = false;   // 64-bit addressing per privilege
+    bool erl = false;                          // error level: kuseg is unmapped
 };
 AddressMode ModeFromStatus(uint32_t status);
-AddressMode KernelView(uint32_t status);  // the debugger's view: kernel privilege
+AddressMode KernelView(uint32_t status);   // the debugger's view: kernel privilege
 
 enum class Space : uint8_t { kMapped, kUnmapped, kAddressError };
 
 struct Segment {
-  Space space = Space::kAddressError;
-  uint64_t paddr = 0;   // for kUnmapped
-  bool wide = false;    // 64-bit addressing: TLB refills use the XTLB vector
+    Space space = Space::kAddressError;
+    uint64_t paddr = 0;   // for kUnmapped
+    bool wide = false;    // 64-bit addressing: TLB refills use the XTLB vector
 };
 
 Segment DecodeAddress(uint64_t vaddr, const AddressMode& mode);
@@ -31,4 +31,4 @@ constexpr uint64_t kKseg0 = 0xFFFFFFFF80000000ull;
 constexpr uint64_t kKseg01Size = 0x40000000ull;
 constexpr uint64_t kKsegPhysMask = 0x1FFFFFFFull;
 
-}  // namespace vr4120
+}   // namespace vr4120

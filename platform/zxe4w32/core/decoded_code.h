@@ -28,7 +28,7 @@ namespace vr4120 {
 
 enum class OpKind : uint8_t {
 #define VR4120_KIND_ENUM(name) k##name,
-  VR4120_DECODED_KINDS(VR4120_KIND_ENUM)
+    VR4120_DECODED_KINDS(VR4120_KIND_ENUM)
 #undef VR4120_KIND_ENUM
 };
 
@@ -36,47 +36,48 @@ enum class OpKind : uint8_t {
 // zero-extended immediate, the shift amount, a branch's byte offset, a
 // jump's target bits, LUI's value.
 struct DecodedOp {
-  OpKind kind = OpKind::kUndecoded;
-  uint8_t rs = 0, rt = 0, rd = 0;
-  int32_t imm = 0;
+    OpKind kind = OpKind::kUndecoded;
+    uint8_t rs = 0, rt = 0, rd = 0;
+    int32_t imm = 0;
 };
 
 DecodedOp DecodeOp(uint32_t word);
 
 struct DecodedSlotsUnmap {
-  uint64_t bytes = 0;
-  void operator()(DecodedOp* p) const;
+    uint64_t bytes = 0;
+    void operator()(DecodedOp* p) const;
 };
 
 class DecodedCode {
- public:
-  DecodedCode() = default;
-  DecodedCode(const DecodedCode&) = delete;
-  DecodedCode& operator=(const DecodedCode&) = delete;
-  static constexpr unsigned kPageShift = 12;  // granule of the code marks
+public:
+    DecodedCode() = default;
+    DecodedCode(const DecodedCode&) = delete;
+    DecodedCode& operator=(const DecodedCode&) = delete;
+    static constexpr unsigned kPageShift = 12;   // granule of the code marks
 
-  // RAM of `size` bytes: every slot empty.
-  void Attach(uint64_t size);
-  // The slots from physical address `paddr` (a word in RAM) on.
-  DecodedOp* At(uint64_t paddr) { return ops_.get() + (paddr >> 2); }
-  // The word at `paddr` was decoded into its slot.
-  void NoteDecoded(uint64_t paddr) { marks_[paddr >> kPageShift] = 1; }
-  // RAM bytes [paddr, paddr + size) were written: 1 to 8 bytes within one
-  // aligned doubleword, as every store and debugger write comes.
-  void Written(uint64_t paddr, uint64_t size) {
-    if (marks_[paddr >> kPageShift] | marks_[(paddr + size - 1) >> kPageShift]) [[unlikely]]
-      Forget(paddr, size);
-  }
-  // Every slot empty (the byte order changed).
-  void ForgetAll();
+    // RAM of `size` bytes: every slot empty.
+    void Attach(uint64_t size);
+    // The slots from physical address `paddr` (a word in RAM) on.
+    DecodedOp* At(uint64_t paddr) { return ops_.get() + (paddr >> 2); }
+    // The word at `paddr` was decoded into its slot.
+    void NoteDecoded(uint64_t paddr) { marks_[paddr >> kPageShift] = 1; }
+    // RAM bytes [paddr, paddr + size) were written: 1 to 8 bytes within one
+    // aligned doubleword, as every store and debugger write comes.
+    void Written(uint64_t paddr, uint64_t size)
+    {
+        if (marks_[paddr >> kPageShift] | marks_[(paddr + size - 1) >> kPageShift]) [[unlikely]]
+            Forget(paddr, size);
+    }
+    // Every slot empty (the byte order changed).
+    void ForgetAll();
 
- private:
-  void Forget(uint64_t paddr, uint64_t size);
-  // Mapped, not allocated: the slots of RAM that never holds code are
-  // never touched, and a new machine costs no clearing.
-  std::unique_ptr<DecodedOp[], DecodedSlotsUnmap> ops_;
-  std::unique_ptr<uint8_t[]> marks_;  // a page has decoded slots
-  uint64_t pages_ = 0;
+private:
+    void Forget(uint64_t paddr, uint64_t size);
+    // Mapped, not allocated: the slots of RAM that never holds code are
+    // never touched, and a new machine costs no clearing.
+    std::unique_ptr<DecodedOp[], DecodedSlotsUnmap> ops_;
+    std::unique_ptr<uint8_t[]> marks_;   // a page has decoded slots
+    uint64_t pages_ = 0;
 };
 
-}  // namespace vr4120
+}   // namespace vr4120

@@ -34,293 +34,296 @@ enum class BusAccess : uint8_t { kFetch, kLoad, kStore, kDebug };
 
 // The board's physical address space, implemented by the board model.
 class PhysicalBus {
- public:
-  // RAM at physical address 0: the core reads and writes it directly. It
-  // must stay at the same place while attached (call Machine::RefreshBus()
-  // after moving it).
-  struct RamWindow {
-    uint8_t* base = nullptr;
-    uint64_t size = 0;
-  };
-  virtual ~PhysicalBus() = default;
-  virtual RamWindow Ram() = 0;
-  // Every other physical access: 1 to 8 bytes lying within one aligned
-  // doubleword, in target address order. Returning false is a bus error.
-  // kDebug accesses come from the API (ReadVirtual/WriteVirtual).
-  virtual bool Read(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess access) = 0;
-  virtual bool Write(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access) = 0;
+public:
+    // RAM at physical address 0: the core reads and writes it directly. It
+    // must stay at the same place while attached (call Machine::RefreshBus()
+    // after moving it).
+    struct RamWindow {
+        uint8_t* base = nullptr;
+        uint64_t size = 0;
+    };
+    virtual ~PhysicalBus() = default;
+    virtual RamWindow Ram() = 0;
+    // Every other physical access: 1 to 8 bytes lying within one aligned
+    // doubleword, in target address order. Returning false is a bus error.
+    // kDebug accesses come from the API (ReadVirtual/WriteVirtual).
+    virtual bool Read(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess access) = 0;
+    virtual bool Write(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access) = 0;
 };
 
 // One data access of an instruction: the bytes actually touched (for
 // LWL/LWR/SWL/SWR/LDL/LDR/SDL/SDR only the part inside the aligned word).
 struct DataAccess {
-  uint64_t vaddr = 0;
-  uint64_t paddr = 0;
-  uint64_t value = 0;  // the bytes read or written, as an unsigned integer of `size` bytes
-  uint8_t size = 0;    // 1..8
-  bool store = false;
+    uint64_t vaddr = 0;
+    uint64_t paddr = 0;
+    uint64_t value = 0;   // the bytes read or written, as an unsigned integer of `size` bytes
+    uint8_t size = 0;     // 1..8
+    bool store = false;
 };
 
 // What a retired instruction did, for trace recording.
 struct RetireInfo {
-  uint64_t pc = 0;
-  uint32_t word = 0;           // the instruction (0 when its fetch failed)
-  bool nonSequential = false;  // reached by a taken branch or jump, an exception, ERET or a PC change
-  int8_t exception = -1;       // ExcCode taken instead of completing the instruction, or -1
-  bool hasData = false;        // `data` holds the instruction's load or store
-  DataAccess data;
-  uint64_t cycle = 0;          // cycle counter after the instruction
+    uint64_t pc = 0;
+    uint32_t word = 0;            // the instruction (0 when its fetch failed)
+    bool nonSequential = false;   // reached by a taken branch or jump, an exception, ERET or a PC change
+    int8_t exception = -1;        // ExcCode taken instead of completing the instruction, or -1
+    bool hasData = false;         // `data` holds the instruction's load or store
+    DataAccess data;
+    uint64_t cycle = 0;   // cycle counter after the instruction
 };
 
 // Debug hooks, called only for the kinds enabled in SetHooks()'s mask.
 class DebugHooks {
- public:
-  virtual ~DebugHooks() = default;
-  // Before the instruction at `pc` is fetched. true stops the run before it.
-  virtual bool BeforeInstruction(uint64_t pc, uint8_t asid) { return false; }
-  // After each load or store reached memory. true stops the run after the
-  // instruction.
-  virtual bool OnDataAccess(const DataAccess& access, uint8_t asid) { return false; }
-  // After each instruction, and for each exception taken (then the record's
-  // `exception` is set and the instruction did not complete).
-  virtual void OnRetire(const RetireInfo& info) {}
-  // A CACHE instruction: its operation field (bits 20:16) and address.
-  virtual void OnCacheOp(unsigned op, uint64_t vaddr, uint64_t paddr) {}
+public:
+    virtual ~DebugHooks() = default;
+    // Before the instruction at `pc` is fetched. true stops the run before it.
+    virtual bool BeforeInstruction(uint64_t pc, uint8_t asid) { return false; }
+    // After each load or store reached memory. true stops the run after the
+    // instruction.
+    virtual bool OnDataAccess(const DataAccess& access, uint8_t asid) { return false; }
+    // After each instruction, and for each exception taken (then the record's
+    // `exception` is set and the instruction did not complete).
+    virtual void OnRetire(const RetireInfo& info) { }
+    // A CACHE instruction: its operation field (bits 20:16) and address.
+    virtual void OnCacheOp(unsigned op, uint64_t vaddr, uint64_t paddr) { }
 };
 
 enum HookKind : unsigned {
-  kHookInstruction = 1,
-  kHookData = 2,
-  kHookRetire = 4,
-  kHookCache = 8,
+    kHookInstruction = 1,
+    kHookData = 2,
+    kHookRetire = 4,
+    kHookCache = 8,
 };
 
 enum class StopReason : uint8_t {
-  kBudget,            // the instruction budget is used up
-  kBreakpoint,        // execution breakpoint at PC; not executed
-  kInstructionHook,   // BeforeInstruction asked to stop; PC not executed
-  kDataHook,          // OnDataAccess asked to stop; the instruction completed
-  kBreakInstruction,  // BREAK executed as a stop (see SetBreakInstructionStops)
-  kDebugBreak,        // SDBBP (DBREAK) executed as a stop
-  kForcedStop,        // RequestStop()
-  kFault,             // the core cannot go on: an exception taken by the first
-                      // instruction of the vector the exception before went to
+    kBudget,             // the instruction budget is used up
+    kBreakpoint,         // execution breakpoint at PC; not executed
+    kInstructionHook,    // BeforeInstruction asked to stop; PC not executed
+    kDataHook,           // OnDataAccess asked to stop; the instruction completed
+    kBreakInstruction,   // BREAK executed as a stop (see SetBreakInstructionStops)
+    kDebugBreak,         // SDBBP (DBREAK) executed as a stop
+    kForcedStop,         // RequestStop()
+    kFault,              // the core cannot go on: an exception taken by the first
+                         // instruction of the vector the exception before went to
 };
 
 struct RunResult {
-  StopReason reason = StopReason::kBudget;
-  uint64_t executed = 0;  // instructions retired by this call
-  uint64_t stopPc = 0;    // the breakpoint, hook, BREAK/SDBBP or faulting address
+    StopReason reason = StopReason::kBudget;
+    uint64_t executed = 0;   // instructions retired by this call
+    uint64_t stopPc = 0;     // the breakpoint, hook, BREAK/SDBBP or faulting address
 };
 
 enum class RunStart : uint8_t {
-  kContinue,  // check breakpoints and instruction hooks from the first instruction
-  kResume,    // start a GO: the instruction at PC runs without breakpoint and
-              // instruction-hook checks; its delay slot too when the last stop
-              // was in that slot, else the slot is checked (a stop at a branch's
-              // own breakpoint meets the slot's next)
-  kStep,      // a step: the instruction at PC and its delay slot run unchecked
+    kContinue,   // check breakpoints and instruction hooks from the first instruction
+    kResume,     // start a GO: the instruction at PC runs without breakpoint and
+                 // instruction-hook checks; its delay slot too when the last stop
+                 // was in that slot, else the slot is checked (a stop at a branch's
+                 // own breakpoint meets the slot's next)
+    kStep,       // a step: the instruction at PC and its delay slot run unchecked
 };
 
 enum class MemResult : uint8_t { kOk, kUnmapped, kAddressError, kBusError };
 
 class Machine {
- public:
-  explicit Machine(PhysicalBus& bus);
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
+public:
+    explicit Machine(PhysicalBus& bus);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
 
-  // Cold reset: PC at 0xBFC00000, Status BEV and ERL, Config, PRId, Wired 0,
-  // registers, TLB and counters cleared. Keeps the byte order, breakpoints,
-  // hooks and settings.
-  void Reset();
-  void RefreshBus();
-  void SetBigEndian(bool big);  // Config.BE; true after construction
-  bool BigEndian() const { return bigEndian_; }
-  // true (default): BREAK stops the run like SDBBP does, the PC moving past
-  // it. false: BREAK raises the Breakpoint exception for the program.
-  void SetBreakInstructionStops(bool stops) { breakStops_ = stops; }
+    // Cold reset: PC at 0xBFC00000, Status BEV and ERL, Config, PRId, Wired 0,
+    // registers, TLB and counters cleared. Keeps the byte order, breakpoints,
+    // hooks and settings.
+    void Reset();
+    void RefreshBus();
+    void SetBigEndian(bool big);   // Config.BE; true after construction
+    bool BigEndian() const { return bigEndian_; }
+    // true (default): BREAK stops the run like SDBBP does, the PC moving past
+    // it. false: BREAK raises the Breakpoint exception for the program.
+    void SetBreakInstructionStops(bool stops) { breakStops_ = stops; }
 
-  // Registers, as the debugger reads and writes them.
-  uint64_t Gpr(unsigned n) const { return s_.gpr[n & 31]; }
-  void SetGpr(unsigned n, uint64_t value);
-  uint64_t Hi() const { return s_.hi; }
-  uint64_t Lo() const { return s_.lo; }
-  void SetHi(uint64_t value) { s_.hi = value; }
-  void SetLo(uint64_t value) { s_.lo = value; }
-  uint64_t Pc() const { return s_.pc; }
-  void SetPc(uint64_t pc);
-  uint64_t ReadCp0(unsigned reg);                // as DMFC0
-  void WriteCp0(unsigned reg, uint64_t value);   // as DMTC0: writable bits only
-  TlbEntry ReadTlb(unsigned index) const { return s_.tlb[index % kTlbEntries]; }
-  void WriteTlb(unsigned index, const TlbEntry& entry);
-  // FPU slots are kept for the register calls; no FPU instruction runs.
-  uint64_t Fpr(unsigned n) const { return s_.fpr[n & 31]; }
-  void SetFpr(unsigned n, uint64_t value) { s_.fpr[n & 31] = value; }
-  uint32_t Fcr31() const { return s_.fcr31; }
-  void SetFcr31(uint32_t value) { s_.fcr31 = value; }
-  uint64_t Cycles() const { return s_.cycles; }
-  const CpuState& State() const { return s_; }
+    // Registers, as the debugger reads and writes them.
+    uint64_t Gpr(unsigned n) const { return s_.gpr[n & 31]; }
+    void SetGpr(unsigned n, uint64_t value);
+    uint64_t Hi() const { return s_.hi; }
+    uint64_t Lo() const { return s_.lo; }
+    void SetHi(uint64_t value) { s_.hi = value; }
+    void SetLo(uint64_t value) { s_.lo = value; }
+    uint64_t Pc() const { return s_.pc; }
+    void SetPc(uint64_t pc);
+    uint64_t ReadCp0(unsigned reg);                // as DMFC0
+    void WriteCp0(unsigned reg, uint64_t value);   // as DMTC0: writable bits only
+    TlbEntry ReadTlb(unsigned index) const { return s_.tlb[index % kTlbEntries]; }
+    void WriteTlb(unsigned index, const TlbEntry& entry);
+    // FPU slots are kept for the register calls; no FPU instruction runs.
+    uint64_t Fpr(unsigned n) const { return s_.fpr[n & 31]; }
+    void SetFpr(unsigned n, uint64_t value) { s_.fpr[n & 31] = value; }
+    uint32_t Fcr31() const { return s_.fcr31; }
+    void SetFcr31(uint32_t value) { s_.fcr31 = value; }
+    uint64_t Cycles() const { return s_.cycles; }
+    const CpuState& State() const { return s_; }
 
-  // Memory by virtual address for the API: translation through the TLB
-  // without side effects, in kernel view, with the current ASID.
-  MemResult Translate(uint64_t vaddr, uint64_t* paddr) const;
-  MemResult ReadVirtual(uint64_t vaddr, uint8_t* out, size_t length);
-  MemResult WriteVirtual(uint64_t vaddr, const uint8_t* in, size_t length);
+    // Memory by virtual address for the API: translation through the TLB
+    // without side effects, in kernel view, with the current ASID.
+    MemResult Translate(uint64_t vaddr, uint64_t* paddr) const;
+    MemResult ReadVirtual(uint64_t vaddr, uint8_t* out, size_t length);
+    MemResult WriteVirtual(uint64_t vaddr, const uint8_t* in, size_t length);
 
-  // Runs at most `maxInstructions` (a delay slot may add one).
-  RunResult Run(uint64_t maxInstructions, RunStart start = RunStart::kContinue);
-  // One instruction; a branch or jump together with its delay slot.
-  RunResult Step() { return Run(1, RunStart::kStep); }
-  // The last run stopped in front of a delay slot (the PC back at its branch).
-  bool StoppedInDelaySlot() const { return stoppedInSlot_; }
-  void RequestStop() { stopRequest_.store(true, std::memory_order_relaxed); }
-  void ClearStopRequest() { stopRequest_.store(false, std::memory_order_relaxed); }
+    // Runs at most `maxInstructions` (a delay slot may add one).
+    RunResult Run(uint64_t maxInstructions, RunStart start = RunStart::kContinue);
+    // One instruction; a branch or jump together with its delay slot.
+    RunResult Step() { return Run(1, RunStart::kStep); }
+    // The last run stopped in front of a delay slot (the PC back at its branch).
+    bool StoppedInDelaySlot() const { return stoppedInSlot_; }
+    void RequestStop() { stopRequest_.store(true, std::memory_order_relaxed); }
+    void ClearStopRequest() { stopRequest_.store(false, std::memory_order_relaxed); }
 
-  // Execution breakpoints, matched against the PC before each instruction.
-  void AddBreakpoint(uint64_t vaddr);
-  void RemoveBreakpoint(uint64_t vaddr);
-  void ClearBreakpoints();
-  bool HasBreakpoint(uint64_t vaddr) const;
-  const std::vector<uint64_t>& Breakpoints() const { return breakpoints_; }  // ascending
+    // Execution breakpoints, matched against the PC before each instruction.
+    void AddBreakpoint(uint64_t vaddr);
+    void RemoveBreakpoint(uint64_t vaddr);
+    void ClearBreakpoints();
+    bool HasBreakpoint(uint64_t vaddr) const;
+    const std::vector<uint64_t>& Breakpoints() const { return breakpoints_; }   // ascending
 
-  void SetHooks(DebugHooks* hooks, unsigned kinds);
+    void SetHooks(DebugHooks* hooks, unsigned kinds);
 
- private:
-  // Interpreter (interpreter.cpp, instructions*.cpp).
-  enum class LoopKind { kFree, kBreakpoints, kChecked };
-  template <LoopKind kKind> void RunChunk(uint64_t end);
-  // The free-running loops over decoded instructions (run_decoded.cpp).
-  template <LoopKind kKind> void RunDecoded(uint64_t end);
-  template <LoopKind kKind> void RunDecodedOps(uint64_t end);
-  bool CheckBeforeInstruction();
-  void Retired(uint32_t word);
-  void StopAfter(StopReason reason);
-  void StopBefore(StopReason reason, uint64_t pc);
-  template <bool kNote> void Execute(uint32_t word);
-  void ExecSpecial(uint32_t word);
-  void ExecSpecialDoubleword(uint32_t word);
-  template <bool kNote> void ExecDoubleword(uint32_t word);
-  void ExecRegimm(uint32_t word);
-  void ExecSpecial2(uint32_t word);
-  void ExecCop0(uint32_t word);
-  void ExecCacheOp(uint32_t word);
-  void ExecVrMultiply(uint32_t word);
-  void ExecMacc(uint32_t word);
-  void ExecDmacc(uint32_t word);
-  void Branch(bool taken, uint64_t target);
-  void BranchLikely(bool taken, uint64_t target);
-  void Jump(uint64_t target);
-  void SetHiLoFrom64(uint64_t value) {  // a 64-bit result split into sign-extended halves
-    s_.lo = SignExtend32(static_cast<uint32_t>(value));
-    s_.hi = SignExtend32(static_cast<uint32_t>(value >> 32));
-  }
+private:
+    // Interpreter (interpreter.cpp, instructions*.cpp).
+    enum class LoopKind { kFree, kBreakpoints, kChecked };
+    template <LoopKind kKind> void RunChunk(uint64_t end);
+    // The free-running loops over decoded instructions (run_decoded.cpp).
+    template <LoopKind kKind> void RunDecoded(uint64_t end);
+    template <LoopKind kKind> void RunDecodedOps(uint64_t end);
+    bool CheckBeforeInstruction();
+    void Retired(uint32_t word);
+    void StopAfter(StopReason reason);
+    void StopBefore(StopReason reason, uint64_t pc);
+    template <bool kNote> void Execute(uint32_t word);
+    void ExecSpecial(uint32_t word);
+    void ExecSpecialDoubleword(uint32_t word);
+    template <bool kNote> void ExecDoubleword(uint32_t word);
+    void ExecRegimm(uint32_t word);
+    void ExecSpecial2(uint32_t word);
+    void ExecCop0(uint32_t word);
+    void ExecCacheOp(uint32_t word);
+    void ExecVrMultiply(uint32_t word);
+    void ExecMacc(uint32_t word);
+    void ExecDmacc(uint32_t word);
+    void Branch(bool taken, uint64_t target);
+    void BranchLikely(bool taken, uint64_t target);
+    void Jump(uint64_t target);
+    void SetHiLoFrom64(uint64_t value)
+    {   // a 64-bit result split into sign-extended halves
+        s_.lo = SignExtend32(static_cast<uint32_t>(value));
+        s_.hi = SignExtend32(static_cast<uint32_t>(value >> 32));
+    }
 
-  // Memory (memory.cpp; fast paths in memory_access.h).
-  bool Fetch(uint64_t pc, uint32_t& word);
-  template <typename T> bool TryFastLoad(uint64_t vaddr, T& value, uint64_t& paddr);
-  template <typename T> bool TryFastStore(uint64_t vaddr, T value, uint64_t& paddr);
-  template <bool kNote, typename T> bool Load(uint64_t vaddr, T& value);
-  template <bool kNote, typename T> bool Store(uint64_t vaddr, T value);
-  bool FetchSlow(uint64_t pc, uint32_t& word);
-  bool LoadSlow(uint64_t vaddr, unsigned size, uint64_t& value);
-  bool StoreSlow(uint64_t vaddr, unsigned size, uint64_t value);
-  bool LoadPartial(uint64_t vaddr, unsigned width, bool left, uint64_t& reg);
-  bool LoadLinked(uint64_t vaddr, unsigned size, uint64_t& value);
-  template <bool kNote, typename T> void StoreConditional(uint64_t vaddr, unsigned rt);
-  bool StorePartial(uint64_t vaddr, unsigned width, bool left, uint64_t reg);
-  bool TranslateData(uint64_t vaddr, bool store, uint64_t& paddr, uint64_t* pageSize = nullptr);
-  bool WatchHit(uint64_t paddr, bool store);
-  bool BusRead(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess access);
-  bool BusWrite(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access);
-  uint64_t FromBytes(const uint8_t* bytes, unsigned size) const;
-  void ToBytes(uint64_t value, unsigned size, uint8_t* bytes) const;
-  void NoteData(uint64_t vaddr, uint64_t paddr, unsigned size, bool store, uint64_t value);
-  uint8_t Asid() const { return static_cast<uint8_t>(s_.cp0[kCp0EntryHi]); }
+    // Memory (memory.cpp; fast paths in memory_access.h).
+    bool Fetch(uint64_t pc, uint32_t& word);
+    template <typename T> bool TryFastLoad(uint64_t vaddr, T& value, uint64_t& paddr);
+    template <typename T> bool TryFastStore(uint64_t vaddr, T value, uint64_t& paddr);
+    template <bool kNote, typename T> bool Load(uint64_t vaddr, T& value);
+    template <bool kNote, typename T> bool Store(uint64_t vaddr, T value);
+    bool FetchSlow(uint64_t pc, uint32_t& word);
+    bool LoadSlow(uint64_t vaddr, unsigned size, uint64_t& value);
+    bool StoreSlow(uint64_t vaddr, unsigned size, uint64_t value);
+    bool LoadPartial(uint64_t vaddr, unsigned width, bool left, uint64_t& reg);
+    bool LoadLinked(uint64_t vaddr, unsigned size, uint64_t& value);
+    template <bool kNote, typename T> void StoreConditional(uint64_t vaddr, unsigned rt);
+    bool StorePartial(uint64_t vaddr, unsigned width, bool left, uint64_t reg);
+    bool TranslateData(uint64_t vaddr, bool store, uint64_t& paddr, uint64_t* pageSize = nullptr);
+    bool WatchHit(uint64_t paddr, bool store);
+    bool BusRead(uint64_t paddr, uint8_t* bytes, unsigned size, BusAccess access);
+    bool BusWrite(uint64_t paddr, const uint8_t* bytes, unsigned size, BusAccess access);
+    uint64_t FromBytes(const uint8_t* bytes, unsigned size) const;
+    void ToBytes(uint64_t value, unsigned size, uint8_t* bytes) const;
+    void NoteData(uint64_t vaddr, uint64_t paddr, unsigned size, bool store, uint64_t value);
+    uint8_t Asid() const { return static_cast<uint8_t>(s_.cp0[kCp0EntryHi]); }
 
-  // Exceptions (exceptions.cpp).
-  void RaiseException(int code, unsigned coprocessor = 0);
-  void RaiseAddressError(uint64_t vaddr, bool store);
-  void RaiseTlbException(uint64_t vaddr, int code, bool refill, bool wide);
-  void EnterException(int code, unsigned coprocessor, uint64_t offset);
-  bool InterruptPending() const;
-  void TakeInterruptIfPending();
-  void Eret();
+    // Exceptions (exceptions.cpp).
+    void RaiseException(int code, unsigned coprocessor = 0);
+    void RaiseAddressError(uint64_t vaddr, bool store);
+    void RaiseTlbException(uint64_t vaddr, int code, bool refill, bool wide);
+    void EnterException(int code, unsigned coprocessor, uint64_t offset);
+    bool InterruptPending() const;
+    void TakeInterruptIfPending();
+    void Eret();
 
-  // CP0 (cp0.cpp).
-  uint64_t Mfc0(unsigned reg) const;
-  void Mtc0(unsigned reg, uint64_t value);
-  void ModeChanged();
-  void ScheduleTimer();
-  void TimerFired();
-  uint32_t CountNow() const;
-  uint32_t RandomNow() const;
-  void TlbRead();
-  void TlbWrite(unsigned index);
-  void TlbProbe();
+    // CP0 (cp0.cpp).
+    uint64_t Mfc0(unsigned reg) const;
+    void Mtc0(unsigned reg, uint64_t value);
+    void ModeChanged();
+    void ScheduleTimer();
+    void TimerFired();
+    uint32_t CountNow() const;
+    uint32_t RandomNow() const;
+    void TlbRead();
+    void TlbWrite(unsigned index);
+    void TlbProbe();
 
-  void UpdateAttention();
-  void InvalidateFetch() { fetchLength_ = 0; }
-  // Asked before every instruction while breakpoints are set: the filter
-  // answers most addresses without the search.
-  static unsigned FilterBit(uint64_t pc) { return static_cast<unsigned>(pc >> 2) & 4095; }
-  bool BreakpointAt(uint64_t pc) const {
-    unsigned bit = FilterBit(pc);
-    if (!(breakFilter_[bit >> 6] & (1ull << (bit & 63)))) return false;
-    return HasBreakpoint(pc);
-  }
+    void UpdateAttention();
+    void InvalidateFetch() { fetchLength_ = 0; }
+    // Asked before every instruction while breakpoints are set: the filter
+    // answers most addresses without the search.
+    static unsigned FilterBit(uint64_t pc) { return static_cast<unsigned>(pc >> 2) & 4095; }
+    bool BreakpointAt(uint64_t pc) const
+    {
+        unsigned bit = FilterBit(pc);
+        if (!(breakFilter_[bit >> 6] & (1ull << (bit & 63))))
+            return false;
+        return HasBreakpoint(pc);
+    }
 
-  PhysicalBus& bus_;
-  CpuState s_;
-  uint8_t* ram_ = nullptr;
-  uint64_t ramSize_ = 0;
-  bool bigEndian_ = true;
-  bool swap_ = false;  // target byte order differs from the host's
-  bool breakStops_ = true;
+    PhysicalBus& bus_;
+    CpuState s_;
+    uint8_t* ram_ = nullptr;
+    uint64_t ramSize_ = 0;
+    bool bigEndian_ = true;
+    bool swap_ = false;   // target byte order differs from the host's
+    bool breakStops_ = true;
 
-  // Address-space view derived from Status (ModeChanged()).
-  bool kernel_ = true;
-  bool allow64_ = true;  // 64-bit instructions allowed in the current mode
-  bool watchEnabled_ = false;
-  uint64_t dataFastLimit_ = 0;  // span of kseg0/kseg1 served straight from RAM
-  // The page the PC is in, when it is RAM: fetches skip translation.
-  uint64_t fetchBase_ = 0;
-  uint64_t fetchLength_ = 0;
-  const uint8_t* fetchHost_ = nullptr;
-  uint64_t fetchPhys_ = 0;  // physical address of fetchHost_
-  DecodedCode decoded_;
+    // Address-space view derived from Status (ModeChanged()).
+    bool kernel_ = true;
+    bool allow64_ = true;   // 64-bit instructions allowed in the current mode
+    bool watchEnabled_ = false;
+    uint64_t dataFastLimit_ = 0;   // span of kseg0/kseg1 served straight from RAM
+    // The page the PC is in, when it is RAM: fetches skip translation.
+    uint64_t fetchBase_ = 0;
+    uint64_t fetchLength_ = 0;
+    const uint8_t* fetchHost_ = nullptr;
+    uint64_t fetchPhys_ = 0;   // physical address of fetchHost_
+    DecodedCode decoded_;
 
-  // Per-instruction bookkeeping.
-  uint64_t currentPc_ = 0;
-  uint64_t lastPc_ = ~0ull;      // the instruction executed before, for non-sequential flow
-  uint64_t lastPaddr_ = 0;       // physical address of the last slow-path access (LL/LLD)
-  bool inDelaySlot_ = false;     // the instruction executing is a delay slot
-  bool delaySlotNext_ = false;   // the next instruction is a delay slot
-  int8_t exceptionTaken_ = -1;
-  // Where the last exception went and at which cycle, to tell an exception
-  // that repeats at its own vector with nothing retired in between.
-  uint64_t exceptionVector_ = ~0ull;
-  uint64_t exceptionCycle_ = ~0ull;
-  bool hasData_ = false;
-  DataAccess data_;
-  bool stopAfter_ = false;
-  RunResult result_;
+    // Per-instruction bookkeeping.
+    uint64_t currentPc_ = 0;
+    uint64_t lastPc_ = ~0ull;      // the instruction executed before, for non-sequential flow
+    uint64_t lastPaddr_ = 0;       // physical address of the last slow-path access (LL/LLD)
+    bool inDelaySlot_ = false;     // the instruction executing is a delay slot
+    bool delaySlotNext_ = false;   // the next instruction is a delay slot
+    int8_t exceptionTaken_ = -1;
+    // Where the last exception went and at which cycle, to tell an exception
+    // that repeats at its own vector with nothing retired in between.
+    uint64_t exceptionVector_ = ~0ull;
+    uint64_t exceptionCycle_ = ~0ull;
+    bool hasData_ = false;
+    DataAccess data_;
+    bool stopAfter_ = false;
+    RunResult result_;
 
-  // Run-time checks: the fast loops run while `attention_` is false.
-  bool attention_ = false;
-  bool interruptCheck_ = false;
-  bool skipChecks_ = false;
-  bool skipSlotChecks_ = false;  // the resumed branch's delay slot runs unchecked too
-  bool stoppedInSlot_ = false;
-  uint64_t timerCycle_ = ~0ull;
-  std::atomic<bool> stopRequest_{false};
+    // Run-time checks: the fast loops run while `attention_` is false.
+    bool attention_ = false;
+    bool interruptCheck_ = false;
+    bool skipChecks_ = false;
+    bool skipSlotChecks_ = false;   // the resumed branch's delay slot runs unchecked too
+    bool stoppedInSlot_ = false;
+    uint64_t timerCycle_ = ~0ull;
+    std::atomic<bool> stopRequest_{false};
 
-  // Breakpoints: a sorted list and a filter bit per (pc >> 2) & 4095.
-  std::vector<uint64_t> breakpoints_;
-  uint64_t breakFilter_[64] = {};
+    // Breakpoints: a sorted list and a filter bit per (pc >> 2) & 4095.
+    std::vector<uint64_t> breakpoints_;
+    uint64_t breakFilter_[64] = {};
 
-  DebugHooks* hooks_ = nullptr;
-  unsigned hookKinds_ = 0;
+    DebugHooks* hooks_ = nullptr;
+    unsigned hookKinds_ = 0;
 };
 
-}  // namespace vr4120
+}   // namespace vr4120

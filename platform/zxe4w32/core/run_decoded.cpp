@@ -16,225 +16,355 @@
 
 namespace vr4120 {
 
-template <Machine::LoopKind kKind>
-void Machine::RunDecoded(uint64_t end) {
-  while (s_.cycles < end && !attention_) {
-    RunDecodedOps<kKind>(end);
-    // The decoded loop stopped in front of an instruction it does not do:
-    // the interpreter runs that one.
-    if (s_.cycles < end && !attention_) RunChunk<kKind>(s_.cycles + 1);
-  }
+template <Machine::LoopKind kKind> void Machine::RunDecoded(uint64_t end)
+{
+    while (s_.cycles < end && !attention_) {
+        RunDecodedOps<kKind>(end);
+        // The decoded loop stopped in front of an instruction it does not do:
+        // the interpreter runs that one.
+        if (s_.cycles < end && !attention_)
+            RunChunk<kKind>(s_.cycles + 1);
+    }
 }
 
 // Each operation ends in its own dispatch jump, which the branch predictor
 // learns apart; the optimiser is kept from merging them into one.
 template <Machine::LoopKind kKind>
-[[gnu::optimize("no-crossjumping", "no-gcse")]] void Machine::RunDecodedOps(uint64_t end) {
-  if (fetchLength_ == 0) return;  // no fetch page yet: the interpreter sets one up
-  uint64_t* const r = s_.gpr;
-  // The fetch page in words; an unaligned PC, rotated, lies beyond it.
-  const uint64_t winBase = fetchBase_, winWords = (fetchLength_ + 3) >> 2;
-  DecodedOp* const ops = decoded_.At(fetchPhys_);
-  // The CPU state of the interpreter's loop, as locals.
-  uint64_t pc = s_.pc, nextPc = s_.nextPc, cycles = s_.cycles;
-  uint64_t currentPc = currentPc_;
-  bool delayNext = delaySlotNext_, inDelay = inDelaySlot_;
-  uint64_t word = 0;  // index of the instruction in the fetch page
-  const DecodedOp* op = nullptr;
-  bool atBreakpoint = false;
+[[gnu::optimize("no-crossjumping", "no-gcse")]] void Machine::RunDecodedOps(uint64_t end)
+{
+    if (fetchLength_ == 0)
+        return;   // no fetch page yet: the interpreter sets one up
+    uint64_t* const r = s_.gpr;
+    // The fetch page in words; an unaligned PC, rotated, lies beyond it.
+    const uint64_t winBase = fetchBase_, winWords = (fetchLength_ + 3) >> 2;
+    DecodedOp* const ops = decoded_.At(fetchPhys_);
+    // The CPU state of the interpreter's loop, as locals.
+    uint64_t pc = s_.pc, nextPc = s_.nextPc, cycles = s_.cycles;
+    uint64_t currentPc = currentPc_;
+    bool delayNext = delaySlotNext_, inDelay = inDelaySlot_;
+    uint64_t word = 0;   // index of the instruction in the fetch page
+    const DecodedOp* op = nullptr;
+    bool atBreakpoint = false;
 
-  static const void* const kLabels[] = {
+    static const void* const kLabels[] = {
 #define VR4120_KIND_LABEL(name) &&do_##name,
-      VR4120_DECODED_KINDS(VR4120_KIND_LABEL)
+        VR4120_DECODED_KINDS(VR4120_KIND_LABEL)
 #undef VR4120_KIND_LABEL
-  };
+    };
 
 // Before each instruction: the budget, the breakpoints, the fetch page;
 // then the interpreter's own bookkeeping, and on to the operation.
-#define VR4120_NEXT()                                                         \
-  do {                                                                        \
-    if (cycles >= end) goto finished;                                         \
-    if constexpr (kKind == LoopKind::kBreakpoints) {                          \
-      if (BreakpointAt(pc)) [[unlikely]] goto breakpoint;                     \
-    }                                                                         \
-    word = std::rotr(pc - winBase, 2);                                        \
-    if (word >= winWords) [[unlikely]] goto finished;                         \
-    op = &ops[word];                                                          \
-    currentPc = pc;                                                           \
-    inDelay = delayNext;                                                      \
-    delayNext = false;                                                        \
-    pc = nextPc;                                                              \
-    nextPc = pc + 4;                                                          \
-    goto* kLabels[static_cast<unsigned>(op->kind)];                           \
-  } while (0)
+#define VR4120_NEXT()                                                                                                  \
+    do {                                                                                                               \
+        if (cycles >= end)                                                                                             \
+            goto finished;                                                                                             \
+        if constexpr (kKind == LoopKind::kBreakpoints) {                                                               \
+            if (BreakpointAt(pc)) [[unlikely]]                                                                         \
+                goto breakpoint;                                                                                       \
+        }                                                                                                              \
+        word = std::rotr(pc - winBase, 2);                                                                             \
+        if (word >= winWords) [[unlikely]]                                                                             \
+            goto finished;                                                                                             \
+        op = &ops[word];                                                                                               \
+        currentPc = pc;                                                                                                \
+        inDelay = delayNext;                                                                                           \
+        delayNext = false;                                                                                             \
+        pc = nextPc;                                                                                                   \
+        nextPc = pc + 4;                                                                                               \
+        goto* kLabels[static_cast<unsigned>(op->kind)];                                                                \
+    } while (0)
 // The instruction completed.
-#define VR4120_DONE() \
-  do {                \
-    ++cycles;         \
-    VR4120_NEXT();    \
-  } while (0)
-#define VR4120_BRANCH(taken)                     \
-  do {                                           \
-    delayNext = true;                            \
-    if (taken) nextPc = pc + op->imm;             \
-    VR4120_DONE();                               \
-  } while (0)
-#define VR4120_BRANCH_LIKELY(taken)              \
-  do {                                           \
-    if (taken) {                                 \
-      delayNext = true;                          \
-      nextPc = pc + op->imm;                      \
-    } else {                                     \
-      pc = nextPc;                               \
-      nextPc += 4;                               \
-    }                                            \
-    VR4120_DONE();                               \
-  } while (0)
-#define VR4120_LOAD(T, convert)                                     \
-  do {                                                              \
-    T v;                                                            \
-    uint64_t paddr;                                                 \
-    if (!TryFastLoad(r[op->rs] + op->imm, v, paddr)) goto interpret;  \
-    r[op->rt] = convert;                                             \
-    VR4120_DONE();                                                  \
-  } while (0)
-#define VR4120_STORE(T)                                                              \
-  do {                                                                               \
-    uint64_t paddr;                                                                  \
-    if (!TryFastStore(r[op->rs] + op->imm, static_cast<T>(r[op->rt]), paddr)) goto interpret; \
-    VR4120_DONE();                                                                   \
-  } while (0)
-#define VR4120_WIDE()                       \
-  do {                                      \
-    if (!allow64_) goto interpret;          \
-  } while (0)
+#define VR4120_DONE()                                                                                                  \
+    do {                                                                                                               \
+        ++cycles;                                                                                                      \
+        VR4120_NEXT();                                                                                                 \
+    } while (0)
+#define VR4120_BRANCH(taken)                                                                                           \
+    do {                                                                                                               \
+        delayNext = true;                                                                                              \
+        if (taken)                                                                                                     \
+            nextPc = pc + op->imm;                                                                                     \
+        VR4120_DONE();                                                                                                 \
+    } while (0)
+#define VR4120_BRANCH_LIKELY(taken)                                                                                    \
+    do {                                                                                                               \
+        if (taken) {                                                                                                   \
+            delayNext = true;                                                                                          \
+            nextPc = pc + op->imm;                                                                                     \
+        } else {                                                                                                       \
+            pc = nextPc;                                                                                               \
+            nextPc += 4;                                                                                               \
+        }                                                                                                              \
+        VR4120_DONE();                                                                                                 \
+    } while (0)
+#define VR4120_LOAD(T, convert)                                                                                        \
+    do {                                                                                                               \
+        T v;                                                                                                           \
+        uint64_t paddr;                                                                                                \
+        if (!TryFastLoad(r[op->rs] + op->imm, v, paddr))                                                               \
+            goto interpret;                                                                                            \
+        r[op->rt] = convert;                                                                                           \
+        VR4120_DONE();                                                                                                 \
+    } while (0)
+#define VR4120_STORE(T)                                                                                                \
+    do {                                                                                                               \
+        uint64_t paddr;                                                                                                \
+        if (!TryFastStore(r[op->rs] + op->imm, static_cast<T>(r[op->rt]), paddr))                                      \
+            goto interpret;                                                                                            \
+        VR4120_DONE();                                                                                                 \
+    } while (0)
+#define VR4120_WIDE()                                                                                                  \
+    do {                                                                                                               \
+        if (!allow64_)                                                                                                 \
+            goto interpret;                                                                                            \
+    } while (0)
 
-  VR4120_NEXT();
+    VR4120_NEXT();
 
-do_Undecoded: {
-  uint32_t bits;
-  std::memcpy(&bits, fetchHost_ + 4 * word, 4);
-  if (swap_) bits = ByteSwap(bits);
-  ops[word] = DecodeOp(bits);
-  decoded_.NoteDecoded(fetchPhys_ + 4 * word);
-  goto* kLabels[static_cast<unsigned>(op->kind)];
+do_Undecoded : {
+    uint32_t bits;
+    std::memcpy(&bits, fetchHost_ + 4 * word, 4);
+    if (swap_)
+        bits = ByteSwap(bits);
+    ops[word] = DecodeOp(bits);
+    decoded_.NoteDecoded(fetchPhys_ + 4 * word);
+    goto* kLabels[static_cast<unsigned>(op->kind)];
 }
-do_Interpret: goto interpret;
-do_Nop: VR4120_DONE();
+do_Interpret:
+    goto interpret;
+do_Nop:
+    VR4120_DONE();
 
-  // ---- SPECIAL
-do_Sll: r[op->rd] = SignExtend32(Low32u(r[op->rt]) << op->imm); VR4120_DONE();
-do_Srl: r[op->rd] = SignExtend32(Low32u(r[op->rt]) >> op->imm); VR4120_DONE();
-do_Sra: r[op->rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[op->rt]) >> op->imm)); VR4120_DONE();
-do_Sllv: r[op->rd] = SignExtend32(Low32u(r[op->rt]) << (r[op->rs] & 31)); VR4120_DONE();
-do_Srlv: r[op->rd] = SignExtend32(Low32u(r[op->rt]) >> (r[op->rs] & 31)); VR4120_DONE();
-do_Srav: r[op->rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[op->rt]) >> (r[op->rs] & 31))); VR4120_DONE();
+    // ---- SPECIAL
+do_Sll:
+    r[op->rd] = SignExtend32(Low32u(r[op->rt]) << op->imm);
+    VR4120_DONE();
+do_Srl:
+    r[op->rd] = SignExtend32(Low32u(r[op->rt]) >> op->imm);
+    VR4120_DONE();
+do_Sra:
+    r[op->rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[op->rt]) >> op->imm));
+    VR4120_DONE();
+do_Sllv:
+    r[op->rd] = SignExtend32(Low32u(r[op->rt]) << (r[op->rs] & 31));
+    VR4120_DONE();
+do_Srlv:
+    r[op->rd] = SignExtend32(Low32u(r[op->rt]) >> (r[op->rs] & 31));
+    VR4120_DONE();
+do_Srav:
+    r[op->rd] = SignExtend32(static_cast<uint32_t>(Low32s(r[op->rt]) >> (r[op->rs] & 31)));
+    VR4120_DONE();
 do_Jr:
-  delayNext = true;
-  nextPc = r[op->rs];
-  VR4120_DONE();
-do_Jalr: {
-  uint64_t target = r[op->rs];
-  r[op->rd] = currentPc + 8;
-  delayNext = true;
-  nextPc = target;
-  VR4120_DONE();
+    delayNext = true;
+    nextPc = r[op->rs];
+    VR4120_DONE();
+do_Jalr : {
+    uint64_t target = r[op->rs];
+    r[op->rd] = currentPc + 8;
+    delayNext = true;
+    nextPc = target;
+    VR4120_DONE();
 }
-do_Movz: if (r[op->rt] == 0) r[op->rd] = r[op->rs]; VR4120_DONE();
-do_Movn: if (r[op->rt] != 0) r[op->rd] = r[op->rs]; VR4120_DONE();
-do_Mfhi: r[op->rd] = s_.hi; VR4120_DONE();
-do_Mthi: s_.hi = r[op->rs]; VR4120_DONE();
-do_Mflo: r[op->rd] = s_.lo; VR4120_DONE();
-do_Mtlo: s_.lo = r[op->rs]; VR4120_DONE();
-do_Mult: SetHiLoFrom64(Product32(r[op->rs], r[op->rt], false)); VR4120_DONE();
-do_Multu: SetHiLoFrom64(Product32(r[op->rs], r[op->rt], true)); VR4120_DONE();
-do_Add: {
-  int32_t sum;
-  if (__builtin_add_overflow(Low32s(r[op->rs]), Low32s(r[op->rt]), &sum)) goto interpret;
-  r[op->rd] = SignExtend32(static_cast<uint32_t>(sum));
-  VR4120_DONE();
+do_Movz:
+    if (r[op->rt] == 0)
+        r[op->rd] = r[op->rs];
+    VR4120_DONE();
+do_Movn:
+    if (r[op->rt] != 0)
+        r[op->rd] = r[op->rs];
+    VR4120_DONE();
+do_Mfhi:
+    r[op->rd] = s_.hi;
+    VR4120_DONE();
+do_Mthi:
+    s_.hi = r[op->rs];
+    VR4120_DONE();
+do_Mflo:
+    r[op->rd] = s_.lo;
+    VR4120_DONE();
+do_Mtlo:
+    s_.lo = r[op->rs];
+    VR4120_DONE();
+do_Mult:
+    SetHiLoFrom64(Product32(r[op->rs], r[op->rt], false));
+    VR4120_DONE();
+do_Multu:
+    SetHiLoFrom64(Product32(r[op->rs], r[op->rt], true));
+    VR4120_DONE();
+do_Add : {
+    int32_t sum;
+    if (__builtin_add_overflow(Low32s(r[op->rs]), Low32s(r[op->rt]), &sum))
+        goto interpret;
+    r[op->rd] = SignExtend32(static_cast<uint32_t>(sum));
+    VR4120_DONE();
 }
-do_Addu: r[op->rd] = SignExtend32(Low32u(r[op->rs]) + Low32u(r[op->rt])); VR4120_DONE();
-do_Sub: {
-  int32_t diff;
-  if (__builtin_sub_overflow(Low32s(r[op->rs]), Low32s(r[op->rt]), &diff)) goto interpret;
-  r[op->rd] = SignExtend32(static_cast<uint32_t>(diff));
-  VR4120_DONE();
+do_Addu:
+    r[op->rd] = SignExtend32(Low32u(r[op->rs]) + Low32u(r[op->rt]));
+    VR4120_DONE();
+do_Sub : {
+    int32_t diff;
+    if (__builtin_sub_overflow(Low32s(r[op->rs]), Low32s(r[op->rt]), &diff))
+        goto interpret;
+    r[op->rd] = SignExtend32(static_cast<uint32_t>(diff));
+    VR4120_DONE();
 }
-do_Subu: r[op->rd] = SignExtend32(Low32u(r[op->rs]) - Low32u(r[op->rt])); VR4120_DONE();
-do_And: r[op->rd] = r[op->rs] & r[op->rt]; VR4120_DONE();
-do_Or: r[op->rd] = r[op->rs] | r[op->rt]; VR4120_DONE();
-do_Xor: r[op->rd] = r[op->rs] ^ r[op->rt]; VR4120_DONE();
-do_Nor: r[op->rd] = ~(r[op->rs] | r[op->rt]); VR4120_DONE();
-do_Slt: r[op->rd] = static_cast<int64_t>(r[op->rs]) < static_cast<int64_t>(r[op->rt]); VR4120_DONE();
-do_Sltu: r[op->rd] = r[op->rs] < r[op->rt]; VR4120_DONE();
-do_Dsllv: VR4120_WIDE(); r[op->rd] = r[op->rt] << (r[op->rs] & 63); VR4120_DONE();
-do_Dsrlv: VR4120_WIDE(); r[op->rd] = r[op->rt] >> (r[op->rs] & 63); VR4120_DONE();
-do_Dsrav: VR4120_WIDE(); r[op->rd] = static_cast<uint64_t>(static_cast<int64_t>(r[op->rt]) >> (r[op->rs] & 63)); VR4120_DONE();
-do_Daddu: VR4120_WIDE(); r[op->rd] = r[op->rs] + r[op->rt]; VR4120_DONE();
-do_Dsubu: VR4120_WIDE(); r[op->rd] = r[op->rs] - r[op->rt]; VR4120_DONE();
+do_Subu:
+    r[op->rd] = SignExtend32(Low32u(r[op->rs]) - Low32u(r[op->rt]));
+    VR4120_DONE();
+do_And:
+    r[op->rd] = r[op->rs] & r[op->rt];
+    VR4120_DONE();
+do_Or:
+    r[op->rd] = r[op->rs] | r[op->rt];
+    VR4120_DONE();
+do_Xor:
+    r[op->rd] = r[op->rs] ^ r[op->rt];
+    VR4120_DONE();
+do_Nor:
+    r[op->rd] = ~(r[op->rs] | r[op->rt]);
+    VR4120_DONE();
+do_Slt:
+    r[op->rd] = static_cast<int64_t>(r[op->rs]) < static_cast<int64_t>(r[op->rt]);
+    VR4120_DONE();
+do_Sltu:
+    r[op->rd] = r[op->rs] < r[op->rt];
+    VR4120_DONE();
+do_Dsllv:
+    VR4120_WIDE();
+    r[op->rd] = r[op->rt] << (r[op->rs] & 63);
+    VR4120_DONE();
+do_Dsrlv:
+    VR4120_WIDE();
+    r[op->rd] = r[op->rt] >> (r[op->rs] & 63);
+    VR4120_DONE();
+do_Dsrav:
+    VR4120_WIDE();
+    r[op->rd] = static_cast<uint64_t>(static_cast<int64_t>(r[op->rt]) >> (r[op->rs] & 63));
+    VR4120_DONE();
+do_Daddu:
+    VR4120_WIDE();
+    r[op->rd] = r[op->rs] + r[op->rt];
+    VR4120_DONE();
+do_Dsubu:
+    VR4120_WIDE();
+    r[op->rd] = r[op->rs] - r[op->rt];
+    VR4120_DONE();
 do_Dsll:
-do_Dsll32: VR4120_WIDE(); r[op->rd] = r[op->rt] << op->imm; VR4120_DONE();
+do_Dsll32:
+    VR4120_WIDE();
+    r[op->rd] = r[op->rt] << op->imm;
+    VR4120_DONE();
 do_Dsrl:
-do_Dsrl32: VR4120_WIDE(); r[op->rd] = r[op->rt] >> op->imm; VR4120_DONE();
+do_Dsrl32:
+    VR4120_WIDE();
+    r[op->rd] = r[op->rt] >> op->imm;
+    VR4120_DONE();
 do_Dsra:
-do_Dsra32: VR4120_WIDE(); r[op->rd] = static_cast<uint64_t>(static_cast<int64_t>(r[op->rt]) >> op->imm); VR4120_DONE();
+do_Dsra32:
+    VR4120_WIDE();
+    r[op->rd] = static_cast<uint64_t>(static_cast<int64_t>(r[op->rt]) >> op->imm);
+    VR4120_DONE();
 
-  // ---- REGIMM
-do_Bltz: VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) < 0);
-do_Bgez: VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) >= 0);
-do_Bltzl: VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) < 0);
-do_Bgezl: VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) >= 0);
-do_Bltzal: {
-  const int64_t v = static_cast<int64_t>(r[op->rs]);
-  r[31] = currentPc + 8;
-  VR4120_BRANCH(v < 0);
+    // ---- REGIMM
+do_Bltz:
+    VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) < 0);
+do_Bgez:
+    VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) >= 0);
+do_Bltzl:
+    VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) < 0);
+do_Bgezl:
+    VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) >= 0);
+do_Bltzal : {
+    const int64_t v = static_cast<int64_t>(r[op->rs]);
+    r[31] = currentPc + 8;
+    VR4120_BRANCH(v < 0);
 }
-do_Bgezal: {
-  const int64_t v = static_cast<int64_t>(r[op->rs]);
-  r[31] = currentPc + 8;
-  VR4120_BRANCH(v >= 0);
+do_Bgezal : {
+    const int64_t v = static_cast<int64_t>(r[op->rs]);
+    r[31] = currentPc + 8;
+    VR4120_BRANCH(v >= 0);
 }
 
-  // ---- The main opcode map
-do_Jal: r[31] = currentPc + 8;  // and on as J
+    // ---- The main opcode map
+do_Jal:
+    r[31] = currentPc + 8;   // and on as J
 do_J:
-  delayNext = true;
-  nextPc = (pc & ~0x0FFFFFFFull) | static_cast<uint32_t>(op->imm);
-  VR4120_DONE();
-do_Beq: VR4120_BRANCH(r[op->rs] == r[op->rt]);
-do_Bne: VR4120_BRANCH(r[op->rs] != r[op->rt]);
-do_Blez: VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) <= 0);
-do_Bgtz: VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) > 0);
-do_Beql: VR4120_BRANCH_LIKELY(r[op->rs] == r[op->rt]);
-do_Bnel: VR4120_BRANCH_LIKELY(r[op->rs] != r[op->rt]);
-do_Blezl: VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) <= 0);
-do_Bgtzl: VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) > 0);
-do_Addi: {
-  int32_t sum;
-  if (__builtin_add_overflow(Low32s(r[op->rs]), op->imm, &sum)) goto interpret;
-  r[op->rt] = SignExtend32(static_cast<uint32_t>(sum));
-  VR4120_DONE();
+    delayNext = true;
+    nextPc = (pc & ~0x0FFFFFFFull) | static_cast<uint32_t>(op->imm);
+    VR4120_DONE();
+do_Beq:
+    VR4120_BRANCH(r[op->rs] == r[op->rt]);
+do_Bne:
+    VR4120_BRANCH(r[op->rs] != r[op->rt]);
+do_Blez:
+    VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) <= 0);
+do_Bgtz:
+    VR4120_BRANCH(static_cast<int64_t>(r[op->rs]) > 0);
+do_Beql:
+    VR4120_BRANCH_LIKELY(r[op->rs] == r[op->rt]);
+do_Bnel:
+    VR4120_BRANCH_LIKELY(r[op->rs] != r[op->rt]);
+do_Blezl:
+    VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) <= 0);
+do_Bgtzl:
+    VR4120_BRANCH_LIKELY(static_cast<int64_t>(r[op->rs]) > 0);
+do_Addi : {
+    int32_t sum;
+    if (__builtin_add_overflow(Low32s(r[op->rs]), op->imm, &sum))
+        goto interpret;
+    r[op->rt] = SignExtend32(static_cast<uint32_t>(sum));
+    VR4120_DONE();
 }
-do_Addiu: r[op->rt] = SignExtend32(Low32u(r[op->rs]) + static_cast<uint32_t>(op->imm)); VR4120_DONE();
-do_Slti: r[op->rt] = static_cast<int64_t>(r[op->rs]) < static_cast<int64_t>(op->imm); VR4120_DONE();
-do_Sltiu: r[op->rt] = r[op->rs] < static_cast<uint64_t>(static_cast<int64_t>(op->imm)); VR4120_DONE();
-do_Andi: r[op->rt] = r[op->rs] & static_cast<uint64_t>(op->imm); VR4120_DONE();
-do_Ori: r[op->rt] = r[op->rs] | static_cast<uint64_t>(op->imm); VR4120_DONE();
-do_Xori: r[op->rt] = r[op->rs] ^ static_cast<uint64_t>(op->imm); VR4120_DONE();
-do_Lui: r[op->rt] = static_cast<uint64_t>(static_cast<int64_t>(op->imm)); VR4120_DONE();
-do_Daddiu: VR4120_WIDE(); r[op->rt] = r[op->rs] + static_cast<uint64_t>(static_cast<int64_t>(op->imm)); VR4120_DONE();
-do_Lb: VR4120_LOAD(uint8_t, static_cast<uint64_t>(static_cast<int8_t>(v)));
-do_Lh: VR4120_LOAD(uint16_t, static_cast<uint64_t>(static_cast<int16_t>(v)));
-do_Lw: VR4120_LOAD(uint32_t, SignExtend32(v));
-do_Lbu: VR4120_LOAD(uint8_t, v);
-do_Lhu: VR4120_LOAD(uint16_t, v);
-do_Lwu: VR4120_WIDE(); VR4120_LOAD(uint32_t, v);
-do_Ld: VR4120_WIDE(); VR4120_LOAD(uint64_t, v);
-do_Sb: VR4120_STORE(uint8_t);
-do_Sh: VR4120_STORE(uint16_t);
-do_Sw: VR4120_STORE(uint32_t);
-do_Sd: VR4120_WIDE(); VR4120_STORE(uint64_t);
+do_Addiu:
+    r[op->rt] = SignExtend32(Low32u(r[op->rs]) + static_cast<uint32_t>(op->imm));
+    VR4120_DONE();
+do_Slti:
+    r[op->rt] = static_cast<int64_t>(r[op->rs]) < static_cast<int64_t>(op->imm);
+    VR4120_DONE();
+do_Sltiu:
+    r[op->rt] = r[op->rs] < static_cast<uint64_t>(static_cast<int64_t>(op->imm));
+    VR4120_DONE();
+do_Andi:
+    r[op->rt] = r[op->rs] & static_cast<uint64_t>(op->imm);
+    VR4120_DONE();
+do_Ori:
+    r[op->rt] = r[op->rs] | static_cast<uint64_t>(op->imm);
+    VR4120_DONE();
+do_Xori:
+    r[op->rt] = r[op->rs] ^ static_cast<uint64_t>(op->imm);
+    VR4120_DONE();
+do_Lui:
+    r[op->rt] = static_cast<uint64_t>(static_cast<int64_t>(op->imm));
+    VR4120_DONE();
+do_Daddiu:
+    VR4120_WIDE();
+    r[op->rt] = r[op->rs] + static_cast<uint64_t>(static_cast<int64_t>(op->imm));
+    VR4120_DONE();
+do_Lb:
+    VR4120_LOAD(uint8_t, static_cast<uint64_t>(static_cast<int8_t>(v)));
+do_Lh:
+    VR4120_LOAD(uint16_t, static_cast<uint64_t>(static_cast<int16_t>(v)));
+do_Lw:
+    VR4120_LOAD(uint32_t, SignExtend32(v));
+do_Lbu:
+    VR4120_LOAD(uint8_t, v);
+do_Lhu:
+    VR4120_LOAD(uint16_t, v);
+do_Lwu:
+    VR4120_WIDE();
+    VR4120_LOAD(uint32_t, v);
+do_Ld:
+    VR4120_WIDE();
+    VR4120_LOAD(uint64_t, v);
+do_Sb:
+    VR4120_STORE(uint8_t);
+do_Sh:
+    VR4120_STORE(uint16_t);
+do_Sw:
+    VR4120_STORE(uint32_t);
+do_Sd:
+    VR4120_WIDE();
+    VR4120_STORE(uint64_t);
 
 #undef VR4120_WIDE
 #undef VR4120_STORE
@@ -245,28 +375,30 @@ do_Sd: VR4120_WIDE(); VR4120_STORE(uint64_t);
 #undef VR4120_NEXT
 
 interpret:
-  // Back to the state in front of this instruction, which the interpreter
-  // runs next.
-  // (The interpreter sets currentPc_ and lastPc_ itself.)
-  s_.pc = currentPc;
-  s_.nextPc = pc;
-  delaySlotNext_ = inDelay;
-  s_.cycles = cycles;
-  return;
-breakpoint: __attribute__((unused));  // kBreakpoints only
-  atBreakpoint = true;
+    // Back to the state in front of this instruction, which the interpreter
+    // runs next.
+    // (The interpreter sets currentPc_ and lastPc_ itself.)
+    s_.pc = currentPc;
+    s_.nextPc = pc;
+    delaySlotNext_ = inDelay;
+    s_.cycles = cycles;
+    return;
+breakpoint:
+    __attribute__((unused));   // kBreakpoints only
+    atBreakpoint = true;
 finished:
-  s_.pc = pc;
-  s_.nextPc = nextPc;
-  delaySlotNext_ = delayNext;
-  s_.cycles = cycles;
-  currentPc_ = currentPc;
-  inDelaySlot_ = inDelay;
-  if (atBreakpoint) StopBefore(StopReason::kBreakpoint, pc);
-  lastPc_ = currentPc;  // after StopBefore, as the interpreter's loop leaves it
+    s_.pc = pc;
+    s_.nextPc = nextPc;
+    delaySlotNext_ = delayNext;
+    s_.cycles = cycles;
+    currentPc_ = currentPc;
+    inDelaySlot_ = inDelay;
+    if (atBreakpoint)
+        StopBefore(StopReason::kBreakpoint, pc);
+    lastPc_ = currentPc;   // after StopBefore, as the interpreter's loop leaves it
 }
 
 template void Machine::RunDecoded<Machine::LoopKind::kFree>(uint64_t end);
 template void Machine::RunDecoded<Machine::LoopKind::kBreakpoints>(uint64_t end);
 
-}  // namespace vr4120
+}   // namespace vr4120

@@ -26,17 +26,17 @@ constexpr uint32_t kPageMaskBits = 0x0007F800;
 // One entry as TLBR returns it to EntryHi, EntryLo0/1 and PageMask: the G
 // bit of both EntryLo words is the entry's global bit.
 struct TlbEntry {
-  uint32_t pageMask = 0;
-  uint64_t entryHi = 0;
-  uint64_t entryLo0 = 0;
-  uint64_t entryLo1 = 0;
+    uint32_t pageMask = 0;
+    uint64_t entryHi = 0;
+    uint64_t entryLo0 = 0;
+    uint64_t entryLo1 = 0;
 };
 
 // Result of looking a virtual address up in the TLB.
 struct TlbMatch {
-  int index = -1;        // matching entry, -1 when none (a refill miss)
-  uint64_t entryLo = 0;  // EntryLo word of the page the address falls in
-  uint64_t pageSize = 0; // bytes in that page
+    int index = -1;          // matching entry, -1 when none (a refill miss)
+    uint64_t entryLo = 0;    // EntryLo word of the page the address falls in
+    uint64_t pageSize = 0;   // bytes in that page
 };
 
 // Finds the entry mapping `vaddr` (a 64-bit address; 32-bit addresses
@@ -45,13 +45,14 @@ struct TlbMatch {
 TlbMatch TlbLookup(const TlbEntry (&tlb)[kTlbEntries], uint64_t vaddr, uint8_t asid);
 
 // Physical address of `vaddr` through a matched page.
-inline uint64_t TlbPhysical(const TlbMatch& m, uint64_t vaddr) {
-  uint64_t frame = ((m.entryLo & kEntryLoPfn) >> 6) << 10;
-  return (frame & ~(m.pageSize - 1)) | (vaddr & (m.pageSize - 1));
+inline uint64_t TlbPhysical(const TlbMatch& m, uint64_t vaddr)
+{
+    uint64_t frame = ((m.entryLo & kEntryLoPfn) >> 6) << 10;
+    return (frame & ~(m.pageSize - 1)) | (vaddr & (m.pageSize - 1));
 }
 
 // An entry as the hardware stores it on TLBWI/TLBWR: writable bits only,
 // G = the AND of both G bits, copied into both EntryLo words.
 TlbEntry TlbNormalize(const TlbEntry& e);
 
-}  // namespace vr4120
+}   // namespace vr4120
