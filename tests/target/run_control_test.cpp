@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "target/emu_board.h"
 #include "target/emu_breakpoints.h"
 
@@ -134,7 +135,7 @@ TEST_F(RunControl, EmulatorFaultEndsTheWait)
     EXPECT_EQ(CheckTargetStopped(), 1);
     EXPECT_EQ(TargetStartedFlag, 0);
     EXPECT_EQ(PendingErrorCode, 800);
-    EXPECT_EQ(EngineMessageWord, 0x8015 + 11);
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusPowerLost);
 }
 
 int IgnoredBreak(EmulatorHandle) { return ZXE_OK; }
@@ -217,7 +218,7 @@ TEST_F(RunControl, PauseStopsAndResumeRunsOn)
     InTask([] { PauseRunningTarget(); });
     EXPECT_EQ(RunState, kRunPaused);
     EXPECT_FALSE(TargetRuns());
-    EXPECT_EQ(EngineMessageWord, 0x8015);   // "警告 ***  CPU STOP  ***"
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusCpuStop);
     InTask([] { ResumePausedTarget(); });
     EXPECT_EQ(RunState, kRunRunning);
     EXPECT_TRUE(TargetRuns());
@@ -251,8 +252,8 @@ TEST_F(RunControl, TraceCommandsNeedTheTraceFunction)
 {
     TraceOptionWord = 0;
     for (void (*command)() : {CmdTs, CmdTg})
-        EXPECT_THAT(Command(command, ""), HasSubstr(LoadMessageText(34)));
-    EXPECT_THAT(Command(CmdRtm, ""), HasSubstr(LoadMessageText(34)));
+        EXPECT_THAT(Command(command, ""), HasSubstr(LoadMessageText(kMessageCommandError)));
+    EXPECT_THAT(Command(CmdRtm, ""), HasSubstr(LoadMessageText(kMessageCommandError)));
 }
 
 TEST_F(RunControl, ResetReloadsTheRegisters)
@@ -283,7 +284,7 @@ TEST_F(RunControl, RunningTargetRefusesCommands)
     EXPECT_EQ(RefuseWhileRunning(), 0);
     RunState = kRunRunning;
     EXPECT_EQ(RefuseWhileRunning(), 1);
-    EXPECT_EQ(EngineMessageWord, 0x8015 + 5);
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusTargetRunning);
     RunState = kRunIdle;
 }
 
