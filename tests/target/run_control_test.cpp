@@ -170,6 +170,51 @@ TEST_F(RunControl, UnansweredBreakResetsTheTargetOnce)
     EXPECT_EQ(RunState, kRunIdle);
 }
 
+// A run given up by setting the target up again (after a hang, or INIT)
+// leaves nothing to the next run's waits: its running notice comes after
+// the full count of rounds, and no break it never sent is taken for one
+// left unanswered.
+TEST_F(RunControl, SettingTheTargetUpAgainStartsTheWaitsAfresh)
+{
+    LoadCountingLoop();
+    StartFreeRun();
+    ZxeLibrary.Break = IgnoredBreak;
+    InTask([] {
+        for (int round = 0; round <= 10; ++round)
+            ASSERT_EQ(WaitForStop(0), 0);
+        ASSERT_EQ(RunningNoticeState, 2);
+        CmdEsc();
+        for (int round = 0; round < 5; ++round)   // fewer than the watchdog waits for
+            ASSERT_EQ(WaitForStop(1), 0);
+    });
+    ZxeLibrary.Break = ZxeLibraryDefaults().Break;
+    {
+        const PrivateDirectory directory("INIT_PC 80000100\r\n");
+        ReinitTargetEnvironment();
+    }
+    ASSERT_EQ(EngineErrorWord, 0);
+    ZxeLibrary.Reset = CountingReset;
+    Resets = 0;
+    LoadCountingLoop();
+    StartFreeRun();
+    int noticeRound = -1;
+    InTask([&] {
+        for (int round = 0; round < 15; ++round) {
+            ASSERT_EQ(WaitForStop(0), 0) << round;
+            if (noticeRound < 0 && RunningNoticeState == 2)
+                noticeRound = round;
+        }
+    });
+    EXPECT_EQ(noticeRound, 10);
+    EXPECT_EQ(Resets, 0);
+    EXPECT_EQ(PendingErrorCode, 0);
+    InTask([] {
+        CmdEsc();
+        while (!WaitForStop(1))
+            ;
+    });
+}
+
 TEST_F(RunControl, EscStopsAFreeRun)
 {
     LoadCountingLoop();
