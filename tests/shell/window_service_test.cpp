@@ -97,7 +97,8 @@ TEST_F(RequestServiceTest, KeyLegendOnlyForTheTextWindows)
 
 TEST_F(RequestServiceTest, CopyTextAndPasteGoThroughTheClipboard)
 {
-    EngineTimerHold held;                             // a tick would have the engine type the pasted text
+    // A tick would have the engine type the pasted text before it is looked at.
+    EngineTimerHold held;
     std::strcpy(MessageBuffer, "\x95\x5C\x8E\xA6");   // 表示
     Serve(RequestCopyText);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf16(u"表示"));
