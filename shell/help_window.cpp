@@ -1,8 +1,9 @@
 #include "shell/help_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QPointer>
 #include <QTextBrowser>
@@ -15,7 +16,28 @@
 
 namespace {
 
-QPointer<QTextBrowser> Viewer;
+// The help window hands the keyboard back to the window that asked for help
+// when it closes, as the window system does not always do it.
+class HelpBrowser : public QTextBrowser {
+public:
+    explicit HelpBrowser(QWidget* parent)
+        : QTextBrowser(parent)
+    {
+    }
+    QPointer<QWidget> Caller;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QTextBrowser::closeEvent(event);
+        if (Caller == nullptr)
+            return;
+        Caller->activateWindow();
+        Caller->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+QPointer<HelpBrowser> Viewer;
 
 // The help folder beside the help file's place, the program directory.
 QString HelpDirectory()
@@ -45,15 +67,20 @@ QString HelpPagePath(uint32_t context)
 void ShowHelpTopic(uint32_t context)
 {
     if (Viewer == nullptr) {
-        Viewer = new QTextBrowser(MainFrameWindow);
+        Viewer = new HelpBrowser(MainFrameWindow);
         Viewer->setWindowFlag(Qt::Window);
         Viewer->setOpenLinks(true);
         Viewer->resize(HelpWindowSize());
         QObject::connect(Viewer, &QTextBrowser::sourceChanged, Viewer,
                          [] { Viewer->setWindowTitle("VELDRIN Help - " + Viewer->documentTitle()); });
     }
+    QWidget* caller = QApplication::focusWidget();
+    if (caller && caller->window() != Viewer)
+        Viewer->Caller = caller;
     Viewer->setSearchPaths({HelpDirectory()});
     Viewer->setSource(QUrl::fromLocalFile(HelpPagePath(context)));
+    // A minimised help window comes back as it was.
+    Viewer->setWindowState(Viewer->windowState() & ~Qt::WindowMinimized);
     Viewer->show();
     CenterWindowOverFrame(Viewer);
     Viewer->raise();

@@ -10,6 +10,7 @@
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
+#include "target/run_control.h"
 #include "target/system_call.h"
 
 namespace {
@@ -45,6 +46,7 @@ void ApplyInitialRegisters()
 void InitTargetEnvironment(int mode)
 {
     HistoryResetFlag = 1;
+    ForgetRunWaits();
     if (mode == 1) {
         ResetDebugInfoKeepState();
         ProgramFileName[0] = '\0';

@@ -63,6 +63,9 @@ void FinishRun();             // leaves state 2: breakpoint check, stop display
 // posted, the interface's timer sees one more run tick, and a GO (kind 0)
 // lets the trace history be read.
 void AfterRun(int kind);
+// A run given up as the target is set up again leaves its waits behind: no
+// break is awaited, and the running notice counts its rounds from the start.
+void ForgetRunWaits();
 void PauseRunningTarget();
 void ResumePausedTarget();
 int CheckEscapeKey();   // 1 when Esc was pressed or a forced break waits

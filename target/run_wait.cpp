@@ -98,6 +98,12 @@ void AfterRun(int kind)
         TraceState = 2;
 }
 
+void ForgetRunWaits()
+{
+    ClearStopBookkeeping();
+    RunningNoticeState = 0;
+}
+
 int StopAndPoll()
 {
     if (RunMode == kRunModeAfterSystemCall || RunMode == kRunModeStopWanted)

@@ -194,7 +194,7 @@ TEST_F(CopyFileTest, AppendCreatesAMissingFile)
     EXPECT_EQ(FileText(), "\x1A");
 }
 
-// A write that fails closes the file with message 40: at the flush before a
+// A write that fails closes the file with kMessageDiskFull: at the flush before a
 // key wait the command has ended; a buffer filled within a command ends it.
 TEST_F(CopyFileTest, WriteErrorClosesTheFileAndAborts)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interpreter_fixture.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
@@ -146,12 +147,9 @@ struct RefusalCase {
 TEST_F(FlashCommandTest, RefusalsSayWhy)
 {
     const RefusalCase cases[] = {
-        {"ZF E", Message(0)},
-        {"ZF E,80000000", "Flash ROM Address Error!"},
-        {"ZF S,80000000", "Flash ROM Address Error!"},
-        {"ZF C,80000000", "Flash ROM Address Error!"},
-        {"ZF X", Message(2)},
-        {"ZX", Message(34)},
+        {"ZF E", Message(kMessageBadAddress)},         {"ZF E,80000000", "Flash ROM Address Error!"},
+        {"ZF S,80000000", "Flash ROM Address Error!"}, {"ZF C,80000000", "Flash ROM Address Error!"},
+        {"ZF X", Message(kMessageBadFormat)},          {"ZX", Message(kMessageCommandError)},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.command);

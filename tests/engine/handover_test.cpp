@@ -9,6 +9,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "platform/system/beep.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/run_control.h"
 #include "ui_double.h"
@@ -57,28 +58,29 @@ TEST_P(SetMessageTest, KindGivesWordAndBeep)
     EXPECT_EQ(Beeps(), c.beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SetMessageTest,
-                         ::testing::Values(MessageCase{5, 0, 6, 1}, MessageCase{7, 1, 0x801C, 1},
-                                           MessageCase{0, 2, 0x801D, 1},   // outside the task
-                                           MessageCase{3, 3, 0x2004, 0}, MessageCase{0x1000, 4, 0x1000, 1},
-                                           MessageCase{2, 5, 0x4017, 1}, MessageCase{0, 6, 0x801D, 1},
-                                           MessageCase{9, 7, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SetMessageTest,
+    ::testing::Values(MessageCase{5, MessagePlain, 6, 1}, MessageCase{7, MessageTableRange, 0x801C, 1},
+                      MessageCase{0, MessageBufferWait, 0x801D, 1},   // outside the task
+                      MessageCase{3, MessageSecondStyle, 0x2004, 0}, MessageCase{0x1000, MessageRawWord, 0x1000, 1},
+                      MessageCase{2, MessageLoadedText, 0x4017, 1}, MessageCase{0, MessageBufferIdle, 0x801D, 1},
+                      MessageCase{9, 7, 0, 1}));   // a kind that does not exist
 
 TEST_F(HandoverTest, SuppressedBeepIsClearedAfterOneMessage)
 {
     SuppressNextBeep = 1;
-    SetMessage(1, 0);
+    SetMessage(kMessageBadData, MessagePlain);
     EXPECT_EQ(Beeps(), 0u);
     EXPECT_EQ(SuppressNextBeep, 0);
-    SetMessage(1, 0);
+    SetMessage(kMessageBadData, MessagePlain);
     EXPECT_EQ(Beeps(), 1u);
 }
 
 TEST_F(HandoverTest, ShowErrorOutsideTheTaskKeepsThePendingCode)
 {
     std::string before = UiDouble::CommandAreaText();
-    ShowError(33);
-    EXPECT_EQ(PendingErrorCode, 34);
+    ShowError(kMessageCommandError);
+    EXPECT_EQ(PendingErrorCode, kMessageCommandError + 1);
     EXPECT_EQ(EngineErrorWord, 1);
     EXPECT_EQ(UiDouble::CommandAreaText(), before);
 }
@@ -138,7 +140,7 @@ TEST_F(HandoverTest, ShowErrorInBoxModeInsideTheTaskAsksForABox)
     ui.Start();
     PrimeEngineTask([] {
         ErrorBoxMode = 1;
-        ShowError(1);
+        ShowError(kMessageBadData);
         for (;;) {
             EngineWaitState = WaitStateParked;
             YieldToGui();
@@ -233,7 +235,7 @@ TEST_F(HandoverTest, RequireTargetStoppedRefusesWhileRunning)
     EXPECT_EQ(RequireTargetStopped(), 1);
     RunState = 1;
     EXPECT_EQ(RequireTargetStopped(), 0);
-    EXPECT_EQ(EngineMessageWord, 0x801C);   // string 728
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusNotAvailable);
     RunState = 0;
 }
 
@@ -319,7 +321,7 @@ TEST_F(HandoverTest, ActionParsesAddressAndCount)
 struct FailingActionCase {
     const char* text;
     int action;
-    uint16_t messageWord;
+    uint16_t messageWord;   // the error's message + 1
 };
 
 class FailingActionTest : public HandoverTest, public ::testing::WithParamInterface<FailingActionCase> { };
@@ -334,12 +336,10 @@ TEST_P(FailingActionTest, ErrorBecomesAStatusMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FailingActionTest,
-                         ::testing::Values(   // message 0: no such address
-                             FailingActionCase{"nowhere_xyz", ActionBreakpointCommand, 1},
-                             // message 1: no such address
-                             FailingActionCase{"12+", ActionJumpCodePane, 1},
-                             // message 35: no such file
-                             FailingActionCase{"L x.elf", ActionLoadProgram, 36}));
+                         ::testing::Values(FailingActionCase{"nowhere_xyz", ActionBreakpointCommand,
+                                                             kMessageBadAddress + 1},
+                                           FailingActionCase{"12+", ActionJumpCodePane, kMessageBadAddress + 1},
+                                           FailingActionCase{"L x.elf", ActionLoadProgram, kMessageNoFile + 1}));
 
 TEST_F(HandoverTest, ErrorPendingBeforeTheActionSkipsItsWork)
 {

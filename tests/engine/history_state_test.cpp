@@ -14,6 +14,7 @@
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "resources/message_ids.h"
 #include "ui_double.h"
 #include "temp_folder.h"
 
@@ -153,7 +154,7 @@ TEST_F(HistoryStateTest, FailedSaveKeepsTheOldFileAndSaysSo)
     HistoryAdd("G");
     SaveHistoryState();
     EXPECT_EQ(ReadAll(kHistoryStateFileName), old);
-    EXPECT_EQ(EngineMessageWord, 740);
+    EXPECT_EQ(EngineMessageWord, kMessageHistorySaveFailed + 1);
 }
 
 TEST_F(HistoryStateTest, SaveReplacesAFileNamedInAnotherCase)

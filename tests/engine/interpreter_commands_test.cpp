@@ -18,6 +18,7 @@
 #include "engine/strfuncs.h"
 #include "program/source_files.h"
 #include "engine/console.h"
+#include "resources/message_ids.h"
 #include "interpreter_fixture.h"
 
 namespace {
@@ -114,19 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InterpreterTest, PrintfCommaInsideTheFormatSplitsIt)
 {
     const std::string out = Run("PRINTF 'x,y'");
-    EXPECT_THAT(out, HasSubstr(Message(34).substr(1)));
+    EXPECT_THAT(out, HasSubstr(Message(kMessageCommandError).substr(1)));
 }
 
 TEST_F(InterpreterTest, UnknownCommandAndEmptyPrintfAreCommandErrors)
 {
-    EXPECT_THAT(Run("JUNK 1"), HasSubstr(Message(34).substr(1)));
-    EXPECT_THAT(Run("PRINTF"), HasSubstr(Message(34).substr(1)));
+    EXPECT_THAT(Run("JUNK 1"), HasSubstr(Message(kMessageCommandError).substr(1)));
+    EXPECT_THAT(Run("PRINTF"), HasSubstr(Message(kMessageCommandError).substr(1)));
 }
 
 TEST_F(InterpreterTest, LineThatCannotBeSplit)
 {
-    EXPECT_THAT(Run("PRINTF 'a',[1"), HasSubstr(Message(2).substr(1)));
-    EXPECT_THAT(Run("PRINTF 'b',"), HasSubstr(Message(2).substr(1)));
+    EXPECT_THAT(Run("PRINTF 'a',[1"), HasSubstr(Message(kMessageBadFormat).substr(1)));
+    EXPECT_THAT(Run("PRINTF 'b',"), HasSubstr(Message(kMessageBadFormat).substr(1)));
     EXPECT_THAT(Run("PRINTF 'c'"), HasSubstr("\nc"));
 }
 
@@ -137,10 +138,10 @@ TEST_F(InterpreterTest, PrintfTakesTenArgumentsAtMost)
 
 TEST_F(InterpreterTest, RadixCommand)
 {
-    EXPECT_THAT(Run("N 10"), Not(HasSubstr(Message(1).substr(1))));
+    EXPECT_THAT(Run("N 10"), Not(HasSubstr(Message(kMessageBadData).substr(1))));
     EXPECT_EQ(DefaultRadix, 10);
     EXPECT_THAT(Run("PRINTF '&d',10"), HasSubstr("\n10"));
-    EXPECT_THAT(Run("N 8"), HasSubstr(Message(1).substr(1)));
+    EXPECT_THAT(Run("N 8"), HasSubstr(Message(kMessageBadData).substr(1)));
     EXPECT_EQ(DefaultRadix, 10);
     Run("N 16");
     EXPECT_EQ(DefaultRadix, 16);
@@ -253,7 +254,7 @@ TEST_F(InterpreterTest, RelativeCopyFileGoesToTheBaseDirectory)
 
 TEST_F(InterpreterTest, CopyFileThatCannotBeCreated)
 {
-    EXPECT_THAT(Run("> " + PathOf("missing-dir/x.txt")), HasSubstr(Message(39).substr(1)));
+    EXPECT_THAT(Run("> " + PathOf("missing-dir/x.txt")), HasSubstr(Message(kMessageCannotCreate).substr(1)));
     EXPECT_EQ(CopyFileHandle, 0);
 }
 
@@ -264,7 +265,7 @@ TEST_F(InterpreterTest, CommandFileRunsItsLines)
     const std::string out = Run("< " + path);
     EXPECT_THAT(out, HasSubstr("one"));
     EXPECT_THAT(out, HasSubstr("two"));
-    EXPECT_THAT(Run("< " + PathOf("nothing.txt")), HasSubstr(Message(35).substr(1)));
+    EXPECT_THAT(Run("< " + PathOf("nothing.txt")), HasSubstr(Message(kMessageNoFile).substr(1)));
 }
 
 // PRINTF 'LABEL=&d' with a sum of ones that makes the line `length` long.
@@ -286,7 +287,7 @@ TEST_F(InterpreterTest, LinesLongerThanTheLineBufferAreRefused)
     const auto ones = std::count(longest.begin(), longest.end(), '1');
     EXPECT_THAT(Run(longest), HasSubstr("SUM=" + std::to_string(ones)));
     std::string out = Run(tooLong);
-    EXPECT_THAT(out, HasSubstr(Message(20).substr(1)));
+    EXPECT_THAT(out, HasSubstr(Message(kMessageLineTooLong).substr(1)));
     EXPECT_THAT(out, Not(::testing::ContainsRegex("CUT=[0-9]")));
     char newest[kWorkingLineSize];
     CommandHistoryRing.cursor = CommandHistoryRing.head;
@@ -296,7 +297,7 @@ TEST_F(InterpreterTest, LinesLongerThanTheLineBufferAreRefused)
     const std::string path = PathOf("long.txt");
     WriteFile(path, tooLong + "\r\n");
     out = Run("< " + path);
-    EXPECT_THAT(out, HasSubstr(Message(20).substr(1)));
+    EXPECT_THAT(out, HasSubstr(Message(kMessageLineTooLong).substr(1)));
     EXPECT_THAT(out, Not(::testing::ContainsRegex("CUT=[0-9]")));
 }
 
@@ -321,8 +322,8 @@ TEST_F(InterpreterTest, PreviousErrorIsReadable)
 
 TEST_F(InterpreterTest, WaitWithZeroOrABadCountReturnsAtOnce)
 {
-    EXPECT_THAT(Run("WAIT 0"), Not(HasSubstr(Message(34).substr(1))));
-    EXPECT_THAT(Run("WAIT xyz"), Not(HasSubstr(Message(34).substr(1))));
+    EXPECT_THAT(Run("WAIT 0"), Not(HasSubstr(Message(kMessageCommandError).substr(1))));
+    EXPECT_THAT(Run("WAIT xyz"), Not(HasSubstr(Message(kMessageCommandError).substr(1))));
     EXPECT_TRUE(ui_.IsWaitingForKey());
 }
 

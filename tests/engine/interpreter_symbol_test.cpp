@@ -7,6 +7,7 @@
 
 #include "interpreter_fixture.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/registers.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST_F(SymbolAssignTest, DefinesReplacesAndDeletesUserSymbols)
     EXPECT_EQ(address, 0x21u);
     Run(". COUNT=can");
     EXPECT_FALSE(Address("COUNT", &address));
-    EXPECT_THAT(Run(". COUNT=CAN"), HasSubstr(Message(1).substr(1)));
+    EXPECT_THAT(Run(". COUNT=CAN"), HasSubstr(Message(kMessageBadData).substr(1)));
 }
 
 TEST_F(SymbolAssignTest, RegisterNamesGoToTheRegisters)
@@ -56,10 +57,10 @@ TEST_F(SymbolAssignTest, ValueFromTheKeyboard)
 
 TEST_F(SymbolAssignTest, BadNamesAndValues)
 {
-    EXPECT_THAT(Run(". =5"), HasSubstr(Message(1).substr(1)));
-    EXPECT_THAT(Run(". BAD=1+"), HasSubstr(Message(1).substr(1)));
+    EXPECT_THAT(Run(". =5"), HasSubstr(Message(kMessageBadData).substr(1)));
+    EXPECT_THAT(Run(". BAD=1+"), HasSubstr(Message(kMessageBadData).substr(1)));
     // FFFFFFFF marks a deleted symbol: such a symbol could never be listed.
-    EXPECT_THAT(Run(". MARK=FFFFFFFF"), HasSubstr(Message(1).substr(1)));
+    EXPECT_THAT(Run(". MARK=FFFFFFFF"), HasSubstr(Message(kMessageBadData).substr(1)));
     std::uint32_t address = 0;
     EXPECT_FALSE(Address("BAD", &address));
     EXPECT_FALSE(Address("MARK", &address));

@@ -18,6 +18,7 @@
 #include "engine/textscreen.h"
 #include "platform/system/beep.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "ui_double.h"
 #include "temp_folder.h"
 
@@ -238,7 +239,7 @@ TEST_F(LineEditorTest, CancelledHistoryListKeepsTheLine)
 TEST_F(LineEditorTest, CompletionWithoutSymbolsSaysNothingWasFound)
 {
     Keys("PRINTF ma{SF6}");
-    EXPECT_EQ(EngineMessageWord, 0x8016);   // string 722
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusNothingFound);
     EXPECT_EQ(Line(), "PRINTF ma");
     EXPECT_EQ(ui_.CountRequests(12), 0);
 }
@@ -270,7 +271,7 @@ TEST_F(LineEditorTest, ScopedWordGetsAWildcardInFront)
 {
     Keys("X ::f{SF6}");
     EXPECT_STREQ(InputLine, "*::f*");
-    EXPECT_EQ(EngineMessageWord, 0x8016);
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusNothingFound);
 }
 
 TEST_F(LineEditorTest, QuitSavesTheHistory)

@@ -16,6 +16,7 @@
 
 #include "engine/macro.h"
 #include "engine/console.h"
+#include "resources/message_ids.h"
 #include "interpreter_fixture.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
             out += Run(line);
         return out + Run("}");
     }
-    std::string CommandError() const { return Message(34).substr(1); }
+    std::string CommandError() const { return Message(kMessageCommandError).substr(1); }
 };
 
 TEST_F(MacroTest, BuiltinNamesCannotBeRedefined)
@@ -311,9 +312,9 @@ TEST_F(MacroTest, KillRemovesAndCompacts)
 
 TEST_F(MacroTest, KillOfUnknownOrBuiltinNamesOnlyPrints)
 {
-    EXPECT_THAT(Run("KILL NOPE"), HasSubstr("NOPE" + Message(66)));
-    EXPECT_THAT(Run("KILL DB"), HasSubstr("DB" + Message(66)));
-    EXPECT_THAT(Run("KILL"), HasSubstr(Message(2).substr(1)));
+    EXPECT_THAT(Run("KILL NOPE"), HasSubstr("NOPE" + Message(kMessageMacroNotDefined)));
+    EXPECT_THAT(Run("KILL DB"), HasSubstr("DB" + Message(kMessageMacroNotDefined)));
+    EXPECT_THAT(Run("KILL"), HasSubstr(Message(kMessageBadFormat).substr(1)));
     EXPECT_EQ(MacroTable.count, kBuiltinCommandCount);
 }
 
@@ -338,7 +339,7 @@ TEST_F(MacroTest, MlistNamesInAscendingOrderAndOneBody)
     const std::string body = Run("MLIST za");
     EXPECT_THAT(body, HasSubstr("PRINTF 'za1'"));
     EXPECT_THAT(body, HasSubstr("PRINTF 'za2'"));
-    EXPECT_THAT(Run("MLIST NONE"), HasSubstr("NONE" + Message(66)));
+    EXPECT_THAT(Run("MLIST NONE"), HasSubstr("NONE" + Message(kMessageMacroNotDefined)));
 }
 
 class MacroFileTest : public MacroTest {

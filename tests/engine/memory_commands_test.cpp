@@ -18,6 +18,7 @@
 #include "target_bytes.h"
 #include "engine/console.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -33,6 +34,9 @@ Bytes Counting(unsigned count, uint8_t first = 0)
         bytes[i] = static_cast<uint8_t>(first + i);
     return bytes;
 }
+
+// A case's line that stands for message n (see Expand).
+std::string MessageLine(unsigned n) { return "@" + std::to_string(n); }
 
 Bytes Concat(Bytes a, const Bytes& b)
 {
@@ -82,7 +86,7 @@ protected:
         std::string text = Message(message);
         return text[0] == '\n' ? text.substr(1) : text;
     }
-    // Lines given as "@n" stand for message n.
+    // Lines given as "@n" (MessageLine) stand for message n.
     static std::vector<std::string> Expand(const std::vector<std::string>& lines)
     {
         std::vector<std::string> expanded;
@@ -133,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"DA 80000000,,A", {"80000000  ABCDEFGHIJ"}},
         // An unmapped line ends the dump with the map error.
         DumpCase{"D 80FFFFF0,81000010",
-                 {"80FFFFF0  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................", "@108"}}));
+                 {"80FFFFF0  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................",
+                  MessageLine(kMessageMapError)}}));
 
 TEST_F(MemoryCommandTest, NextDumpContinuesWithTheRadixOfTheLast)
 {
@@ -164,24 +169,28 @@ TEST_P(MemoryErrorTest, RefusesWithTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, MemoryErrorTest,
-    ::testing::Values(ErrorCase{"D 80000010,80000000", 0},   // end below the start
-                      ErrorCase{"D 80000000,,33", 0},        // more than 32 items
-                      ErrorCase{"DA 80000000,,129", 0},      // more than 128 characters
-                      ErrorCase{"D 80000000,/X", 0}, ErrorCase{"D 80000000,1,2,3", 0},
-                      ErrorCase{"M 80000010,80000000,80001000", 0},
-                      ErrorCase{"M 80000000,8000000F", 0},   // no destination
-                      ErrorCase{"M 80000000,90000000,80001000", 108},
+    ::testing::Values(ErrorCase{"D 80000010,80000000", kMessageBadAddress},   // end below the start
+                      ErrorCase{"D 80000000,,33", kMessageBadAddress},        // more than 32 items
+                      ErrorCase{"DA 80000000,,129", kMessageBadAddress},      // more than 128 characters
+                      ErrorCase{"D 80000000,/X", kMessageBadAddress}, ErrorCase{"D 80000000,1,2,3", kMessageBadAddress},
+                      ErrorCase{"M 80000010,80000000,80001000", kMessageBadAddress},
+                      ErrorCase{"M 80000000,8000000F", kMessageBadAddress},   // no destination
+                      ErrorCase{"M 80000000,90000000,80001000", kMessageMapError},
                       // A destination outside the map, as the kuseg alias of RAM at 0 is.
-                      ErrorCase{"M 80000100,8000010F,00000000", 108},
-                      ErrorCase{"M 80000000,8000000F,80FFFFF8", 108},   // its end outside
-                      ErrorCase{"M 80000000,8000000F,FFFFFFF8", 108},   // past the top
-                      ErrorCase{"C 80000000,8000000F,00000000", 108}, ErrorCase{"F 80000000,8000000F", 0},   // no data
-                      ErrorCase{"F 80000000,8000000F,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F,10,11", 0},
-                      ErrorCase{"FL 80000000,8000000F,1", 0}, ErrorCase{"SS 80000000,8000000F,1", 0},
-                      ErrorCase{"F 7FFFFFF0,80000000,1", 108},   // start outside the map
-                      ErrorCase{"SL 80000000,8000000F,1", 0}, ErrorCase{"S 80000000,8000000F", 0},
-                      ErrorCase{"C 90000000,9000000F,80000000", 108}, ErrorCase{"C 80000000,8000000F", 0},
-                      ErrorCase{"H", 1}, ErrorCase{"H 1,2,3", 1}, ErrorCase{"H 1 2", 1}));
+                      ErrorCase{"M 80000100,8000010F,00000000", kMessageMapError},
+                      ErrorCase{"M 80000000,8000000F,80FFFFF8", kMessageMapError},   // its end outside
+                      ErrorCase{"M 80000000,8000000F,FFFFFFF8", kMessageMapError},   // past the top
+                      ErrorCase{"C 80000000,8000000F,00000000", kMessageMapError},
+                      ErrorCase{"F 80000000,8000000F", kMessageBadAddress},   // no data
+                      ErrorCase{"F 80000000,8000000F,1,2,3,4,5,6,7,8,9,A,B,C,D,E,F,10,11", kMessageBadAddress},
+                      ErrorCase{"FL 80000000,8000000F,1", kMessageBadAddress},
+                      ErrorCase{"SS 80000000,8000000F,1", kMessageBadAddress},
+                      ErrorCase{"F 7FFFFFF0,80000000,1", kMessageMapError},   // start outside the map
+                      ErrorCase{"SL 80000000,8000000F,1", kMessageBadAddress},
+                      ErrorCase{"S 80000000,8000000F", kMessageBadAddress},
+                      ErrorCase{"C 90000000,9000000F,80000000", kMessageMapError},
+                      ErrorCase{"C 80000000,8000000F", kMessageBadAddress}, ErrorCase{"H", kMessageBadData},
+                      ErrorCase{"H 1,2,3", kMessageBadData}, ErrorCase{"H 1 2", kMessageBadData}));
 
 struct BlockCase {
     const char* command;
@@ -240,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, SearchTest,
                              SearchCase{"S 80001000,8000103F,FE,BA", {"80001003 ", "80001012 ", "8000103D "}},
                              SearchCase{"SB 80001000,8000103E,BE",
                                         {"80001005 ", "80001014 "}},   // the last would pass the end
-                             SearchCase{"S 80001000,8000103F,11", {"@28"}}));
+                             SearchCase{"S 80001000,8000103F,11", {MessageLine(kMessageSearchNotFound)}}));
 
 TEST_F(MemoryCommandTest, CompareListsEachDifference)
 {
@@ -249,9 +258,10 @@ TEST_F(MemoryCommandTest, CompareListsEachDifference)
     Poke(0x80002003, Bytes{0x42});
     Poke(0x8000201F, Bytes{0x00});
     EXPECT_THAT(Lines("C 80001000,8000101F,80002000"),
-                ElementsAreArray(std::vector<std::string>{Text(29), "80001003  03  42  80002003 ",
+                ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), "80001003  03  42  80002003 ",
                                                           "8000101F  1F  00  8000201F ", Text(30)}));
-    EXPECT_THAT(Lines("C 80001000,80001002,80002000"), ElementsAreArray(std::vector<std::string>{Text(29), Text(31)}));
+    EXPECT_THAT(Lines("C 80001000,80001002,80002000"),
+                ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), Text(31)}));
 }
 
 TEST_F(MemoryCommandTest, CalculatorShowsEachRadixAndTheDouble)
@@ -288,7 +298,7 @@ TEST_F(MemoryCommandTest, LongListingsStopAtThePagingPrompt)
     const unsigned page = 5;
     ui_.TypeLine("SW 80001000,8000103F,7777");
     EXPECT_TRUE(ui_.IsWaitingForKey());
-    EXPECT_THAT(UiDouble::CommandAreaText(), HasSubstr(Text(25)));
+    EXPECT_THAT(UiDouble::CommandAreaText(), HasSubstr(Text(kMessagePagingPrompt)));
     EXPECT_THAT(UiDouble::CommandAreaText(), HasSubstr(match(page - 1)));
     EXPECT_THAT(UiDouble::CommandAreaText(), Not(HasSubstr(match(page))));
     ui_.TypeChar(' ');   // next page
@@ -315,7 +325,8 @@ TEST_F(MemoryCommandTest, RangesEndingAtTheTopDoNotWrap)
     EXPECT_EQ(DumpState.next, 0u);
     EXPECT_THAT(Lines("SD FFFFFFF0,FFFFFFFF,5A5A5A5A"),
                 ElementsAreArray(std::vector<std::string>{"FFFFFFF0 ", "FFFFFFF4 ", "FFFFFFF8 ", "FFFFFFFC "}));
-    EXPECT_THAT(Lines("C FFFFFFF0,FFFFFFFF,800017F0"), ElementsAreArray(std::vector<std::string>{Text(29), Text(31)}));
+    EXPECT_THAT(Lines("C FFFFFFF0,FFFFFFFF,800017F0"),
+                ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), Text(31)}));
 }
 
 TEST_F(MemoryCommandTest, UnreadableLinesShowQuestionMarks)
@@ -335,12 +346,14 @@ TEST_F(MemoryCommandTest, UnreachableBytesAreNeitherCopiedNorComparedNorFilledSi
     ASSERT_EQ(AddMemoryMapRange(0xC0000000, 0xC0000FFF), 0);   // mapped, no TLB page
     const Bytes before = Peek(0x80000000, 16);
     for (const char* command : {"M C0000000,C000000F,80000000", "M 80000000,8000000F,C0000000"}) {
-        EXPECT_THAT(Lines(command), ElementsAreArray(std::vector<std::string>{Text(108)})) << command;
+        EXPECT_THAT(Lines(command), ElementsAreArray(std::vector<std::string>{Text(kMessageMapError)})) << command;
         EXPECT_EQ(Peek(0x80000000, 16), before) << command;
     }
     for (const char* command : {"C C0000000,C000000F,80000000", "C 80000000,8000000F,C0000000"})
-        EXPECT_THAT(Lines(command), ElementsAreArray(std::vector<std::string>{Text(29), Text(108)})) << command;
-    EXPECT_THAT(Lines("F C0000000,C000000F,5A"), ElementsAreArray(std::vector<std::string>{Text(8)}));
+        EXPECT_THAT(Lines(command),
+                    ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), Text(kMessageMapError)}))
+            << command;
+    EXPECT_THAT(Lines("F C0000000,C000000F,5A"), ElementsAreArray(std::vector<std::string>{Text(kMessageVerifyError)}));
 }
 
 }   // namespace

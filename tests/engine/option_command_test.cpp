@@ -4,6 +4,7 @@
 #include "engine/code_events.h"
 #include "engine/interpreter_fixture.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(OptionCommandTest, SettingsInOrderAndRefusals)
         EXPECT_EQ(CaseSensitiveNames, c.caseSensitive) << c.line;
         EXPECT_EQ(CodeSizeOption, c.codeSize) << c.line;
         EXPECT_EQ(DataSizeOption, c.dataSize) << c.line;
-        EXPECT_EQ(out.find(Message(1)) != std::string::npos, c.refused) << c.line << out;
+        EXPECT_EQ(out.find(Message(kMessageBadData)) != std::string::npos, c.refused) << c.line << out;
     }
     CaseSensitiveNames = 1;
     CodeSizeOption = DataSizeOption = 0;
@@ -37,7 +38,7 @@ TEST_F(OptionCommandTest, SettingsInOrderAndRefusals)
 TEST_F(OptionCommandTest, ALongArgumentIsClippedNotOverrun)
 {
     const std::string out = Run("OPTION " + std::string(240, 'x'));
-    EXPECT_NE(out.find(Message(1)), std::string::npos);
+    EXPECT_NE(out.find(Message(kMessageBadData)), std::string::npos);
 }
 
 }   // namespace

@@ -10,6 +10,7 @@
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 #include "ui_double.h"
 
@@ -238,7 +239,7 @@ TEST_F(TaskSwitchTest, ForcedSwitchTurnsAnErrorIntoAStatusMessage)
             [](void*) {
                 EXPECT_EQ(EngineInTaskFlag, 0u);
                 YieldToGui();   // does nothing here
-                ShowError(33);
+                ShowError(kMessageCommandError);
                 AbortToMain();
             },
             nullptr);
@@ -246,7 +247,7 @@ TEST_F(TaskSwitchTest, ForcedSwitchTurnsAnErrorIntoAStatusMessage)
         EXPECT_EQ(ForcedStackSwitchFlag, 0u);
     });
     ResumeDebuggerTask();
-    EXPECT_EQ(EngineMessageWord, 34);
+    EXPECT_EQ(EngineMessageWord, kMessageCommandError + 1);
     EXPECT_EQ(PendingErrorCode, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/handover.h"
 #include "load/exec_fixture.h"
 #include "program/mips_encoding.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 
@@ -63,12 +64,12 @@ TEST_F(BreakpointsTest, TableCommandsSetReplaceDeleteEnableDisableAndClear)
         {"BP bump,7,VER", main + " E5;" + bump + " E7 VER", ""},   // replaced, not added
         {"BP bump,,VER", main + " E5;" + bump + " E1 VER", ""},    // ",," keeps pass 1
         {"BD 2", main + " E5;" + bump + " D1 VER", ""},
-        {"BD 3", main + " E5;" + bump + " D1 VER", Message(13)},
+        {"BD 3", main + " E5;" + bump + " D1 VER", Message(kMessageNoSuchEntry)},
         {"BE *", main + " E5;" + bump + " E1 VER", ""},
         {"BD 1,2", main + " D5;" + bump + " D1 VER", ""},
-        {"BE 1,9", main + " D5;" + bump + " D1 VER", Message(13)},   // nothing changes
-        {"BP main,x", main + " D5;" + bump + " D1 VER", Message(1)},
-        {"BP nowhere_at_all", main + " D5;" + bump + " D1 VER", Message(0)},
+        {"BE 1,9", main + " D5;" + bump + " D1 VER", Message(kMessageNoSuchEntry)},   // nothing changes
+        {"BP main,x", main + " D5;" + bump + " D1 VER", Message(kMessageBadData)},
+        {"BP nowhere_at_all", main + " D5;" + bump + " D1 VER", Message(kMessageBadAddress)},
         {"BE 2", main + " D5;" + bump + " E1 VER", ""},
         {"BP main,0", bump + " E1 VER", ""},
         {"BP main,3", bump + " E1 VER;" + main + " E3", ""},
@@ -89,7 +90,7 @@ TEST_F(BreakpointsTest, SixteenthBreakpointIsRefused)
     for (int i = 0; i < kMaxBreakpoints; ++i)
         Run("BP " + Hex(Symbol("main") + 4 * i));
     const std::string out = Run("BP " + Hex(Symbol("bump")));   // below them all
-    EXPECT_NE(out.find(Message(14)), std::string::npos) << out;
+    EXPECT_NE(out.find(Message(kMessageBreakTableFull)), std::string::npos) << out;
     EXPECT_EQ(SoftwareBreakpointTable.count, kMaxBreakpoints);
 }
 
@@ -172,7 +173,7 @@ TEST_F(BreakpointsTest, ProjectFileTextReloadsWithBlAndOutlivesAnEmptyTable)
     EXPECT_EQ(std::string(written), saved);
 
     const std::string out = Run("BL");
-    EXPECT_EQ(out.find(Message(34)), std::string::npos) << out;
+    EXPECT_EQ(out.find(Message(kMessageCommandError)), std::string::npos) << out;
     EXPECT_EQ(Table(), Hex(Symbol("bump")) + " E3;" + Hex(Symbol("main")) + " D1");
 
     Run("BC *");

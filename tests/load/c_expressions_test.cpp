@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "load/stopped_program.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(CExpressions, SizeofNamesEveryKindOfType)
         {"? sizeof(u8 *)", "(uint ) 4 (0x4)"},
         {"? sizeof g_ll", "(uint ) 8 (0x8)"},
     });
-    EXPECT_NE(Run("? sizeof(enum nosuch)").find(Message(74)), std::string::npos);
+    EXPECT_NE(Run("? sizeof(enum nosuch)").find(Message(kMessageNoVariable)), std::string::npos);
 }
 
 // A function's name beside an operator is its address.

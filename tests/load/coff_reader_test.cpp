@@ -12,10 +12,12 @@
 #include "load/descriptor_text.h"
 #include "load/described_session.h"
 #include "load/ecoff_program.h"
+#include "program/load_command.h"
 #include "program/name_pool.h"
 #include "program/modules.h"
 #include "program/scopes.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 
@@ -230,8 +232,8 @@ struct CoffCase {
 
 Symbol Tag(const std::string& name) { return {name, 0, -1, T_STRUCT, C_STRTAG, {TagAux(0, 4)}}; }
 
-// Each malformed file is refused with status 2 (message 44); the store is
-// emptied after it and takes the next program.
+// Each malformed file is refused with kLoadBadFormat; the store is emptied
+// after it and takes the next program.
 TEST_F(CoffFileTest, MalformedFilesAreRefused)
 {
     auto none = [](Layout&) {};
@@ -272,7 +274,8 @@ TEST_F(CoffFileTest, MalformedFilesAreRefused)
         Layout layout = Write(d);
         c.patch(layout);
         std::string out = LoadBytes(layout.bytes);
-        EXPECT_NE(out.find(Message(44)), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find(Message(kMessageLoadErrorBase + kLoadBadFormat)), std::string::npos)
+            << c.what << ": " << out;
         EXPECT_EQ(SymbolCount() + ScopeCount() + ModuleCount(), 0u) << c.what;
     }
     EXPECT_NE(LoadBytes(Write(Program()).bytes).find("Complete"), std::string::npos);
@@ -460,16 +463,16 @@ TEST_F(EcoffConstructTest, SymbolsGiveTheStoreWhatTheyDescribe)
     EXPECT_EQ(ModuleCount(), 1u);
 }
 
-// Each malformed file is refused with status 2 (message 44), more files
-// than the reader keeps with status 3 (message 45); the store is emptied
-// after it and takes the next program.
+// Each malformed file is refused with kLoadBadFormat, more files than the
+// reader keeps with kLoadStoreFull; the store is emptied after it and takes
+// the next program.
 TEST_F(EcoffConstructTest, MalformedFilesAreRefused)
 {
     struct Case {
         const char* what;
         Faults faults;
         std::function<void(ecoff::Written&)> patch;
-        unsigned message = 44;
+        unsigned message = kMessageLoadErrorBase + kLoadBadFormat;
     };
     auto none = [](ecoff::Written&) {};
     const std::vector<Case> cases = {
@@ -483,7 +486,7 @@ TEST_F(EcoffConstructTest, MalformedFilesAreRefused)
         {"more files than the reader keeps",
          {},
          [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 72, 40000); },
-         45},
+         kMessageStoreFull},
         {"packed lines past the file's", {0x1000}, none},
         {"type information past the file's", {0, 5000}, none},
         {"a relative file past the table", {0, 0, 7}, none},

@@ -9,6 +9,7 @@
 #include "program/evaluator.h"
 #include "program/modules.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ TEST_F(Defines, NamesAreReplacedInCExpressions)
     EXPECT_STREQ(ExpandDefines("N+NN+N_+(N)"), "10+NN+N_+(10)") << "only whole names are replaced";
     Run("DEF M,N+1 /* a comment */");
     EXPECT_EQ(Print("#DEFINE"), "#define N 10\n#define M N+1");
-    EXPECT_NE(Run("? M").find(Message(74)), std::string::npos) << "a replacement is not replaced again";
+    EXPECT_NE(Run("? M").find(Message(kMessageNoVariable)), std::string::npos) << "a replacement is not replaced again";
     Run("#DEFINE N 12");
     EXPECT_EQ(Print("? N"), "(int ) 12 (0xc)");
     Run("#DEFINE N");
     EXPECT_EQ(Print("#DEFINE"), "#define M N+1");
-    EXPECT_NE(Run("#DEFINE Q").find(Message(1)), std::string::npos) << "a new name needs a value";
+    EXPECT_NE(Run("#DEFINE Q").find(Message(kMessageBadData)), std::string::npos) << "a new name needs a value";
     Run("#DEFINE *");
     EXPECT_EQ(Print("#DEFINE"), "");
 }
@@ -48,9 +49,9 @@ TEST_F(Defines, AFullTableRefusesANewName)
 {
     for (int i = 1; i <= 32; ++i)
         Run("#DEFINE D" + std::to_string(i) + " " + std::to_string(i));
-    EXPECT_NE(Run("#DEFINE D33 33").find(Message(76)), std::string::npos);
+    EXPECT_NE(Run("#DEFINE D33 33").find(Message(kMessageDefinesFull)), std::string::npos);
     EXPECT_EQ(Print("? D32"), "(int ) 32 (0x20)");
-    EXPECT_NE(Run("? D33").find(Message(74)), std::string::npos);
+    EXPECT_NE(Run("? D33").find(Message(kMessageNoVariable)), std::string::npos);
     Run("#DEFINE D32 320");   // an existing name is still replaced
     EXPECT_EQ(Print("? D32"), "(int ) 320 (0x140)");
 }
@@ -61,7 +62,7 @@ TEST_F(Defines, AnExpansionThatDoesNotFitIsAnError)
     Run("#DEFINE BIG " + std::string(240, '1'));
     EXPECT_NE(ExpandDefines("BIG+BIG+BIG+BIG"), nullptr);
     EXPECT_EQ(ExpandDefines("BIG+BIG+BIG+BIG+BIG"), nullptr);
-    EXPECT_NE(Run("? BIG+BIG+BIG+BIG+BIG").find(Message(74)), std::string::npos);
+    EXPECT_NE(Run("? BIG+BIG+BIG+BIG+BIG").find(Message(kMessageNoVariable)), std::string::npos);
 }
 
 TEST_F(Defines, TheTableSurvivesALoad)

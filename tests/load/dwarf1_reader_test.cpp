@@ -11,10 +11,12 @@
 #include "load/dwarf1_program.h"
 #include "load/described_session.h"
 #include "program/debug_store.h"
+#include "program/load_command.h"
 #include "program/modules.h"
 #include "program/scopes.h"
 #include "program/symbols.h"
 #include "program/types.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -244,8 +246,8 @@ Entry Nested(uint16_t tag, int levels, std::vector<Attribute> attributes)
     return e;
 }
 
-// Each malformed section is refused with status 2 (message 44); the store
-// is emptied after it and takes the next program.
+// Each malformed section is refused with kLoadBadFormat; the store is
+// emptied after it and takes the next program.
 TEST_F(Dwarf1ConstructTest, MalformedSectionsAreRefused)
 {
     Subscripts nine;
@@ -301,7 +303,8 @@ TEST_F(Dwarf1ConstructTest, MalformedSectionsAreRefused)
         ByteString bytes = debug.Bytes();
         Append(bytes, c.after);
         std::string out = LoadBytes(bytes, c.lines.empty() ? lines.Bytes() : c.lines);
-        EXPECT_NE(out.find(Message(44)), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find(Message(kMessageLoadErrorBase + kLoadBadFormat)), std::string::npos)
+            << c.what << ": " << out;
         EXPECT_EQ(SymbolCount() + ScopeCount() + ModuleCount(), 0u) << c.what;
     }
     EXPECT_NE(Run("L " + TestProgram("O0")).find("Complete"), std::string::npos);

@@ -5,8 +5,10 @@
 
 #include "load/load_fixture.h"
 #include "program/debug_store.h"
+#include "program/load_command.h"
 #include "program/name_pool.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 
@@ -115,7 +117,8 @@ TEST_F(MalformedFileTest, EachIsRefusedAsAnInvalidFormatAndTheStoreStaysUsable)
     for (const MalformedCase& c : cases) {
         std::string bad = Patched(good, "malformed.elf", c.patches(good), c.cut);
         std::string out = Run("L " + bad);
-        EXPECT_NE(out.find(Message(44)), std::string::npos) << c.what << "\n" << out;
+        EXPECT_NE(out.find(Message(kMessageLoadErrorBase + kLoadBadFormat)), std::string::npos) << c.what << "\n"
+                                                                                                << out;
         if (SymbolCount())
             ADD_FAILURE() << c.what << out;
         EXPECT_EQ(SymbolCount(), 0u) << c.what;

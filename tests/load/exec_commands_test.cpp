@@ -9,6 +9,7 @@
 #include "load/exec_fixture.h"
 #include "program/load_command.h"
 #include "program/mips_encoding.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 
@@ -142,8 +143,9 @@ TEST_P(InstructionStepTest, GoesIntoOrOverTheCall)
     ToDisassembly();
     ASSERT_EQ(Symbol("leaf"), 0x80000030u) << "the program's layout changed";
     const uint32_t call = FirstOf("main", GetParam().mask, GetParam().match);
-    if (GetParam().branchAndLink)
+    if (GetParam().branchAndLink) {
         ASSERT_EQ(WriteTargetWord(call, mips::RegimmBranch(mips::kBgezal, 0, call, Symbol("leaf"))), 0);
+    }
     Run("G " + Hex(call));
     Run(GetParam().command);
     EXPECT_EQ(Pc(), GetParam().into ? Symbol(GetParam().into) : call + 8);
@@ -152,10 +154,10 @@ TEST_P(InstructionStepTest, GoesIntoOrOverTheCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, InstructionStepTest,
-                         ::testing::Values(InstructionStepCase{"T", kWord, kJal, "leaf"},
-                                           InstructionStepCase{"P", kWord, kJal, nullptr},
-                                           InstructionStepCase{"T", kAnyRs, kJalr, "leaf"},
-                                           InstructionStepCase{"P", kAnyRs, kJalr, nullptr},
+                         ::testing::Values(InstructionStepCase{"T", kWord, kJal, "leaf", false},
+                                           InstructionStepCase{"P", kWord, kJal, nullptr, false},
+                                           InstructionStepCase{"T", kAnyRs, kJalr, "leaf", false},
+                                           InstructionStepCase{"P", kAnyRs, kJalr, nullptr, false},
                                            InstructionStepCase{"T", kWord, kJal, "leaf", true},
                                            InstructionStepCase{"P", kWord, kJal, nullptr, true}));
 
@@ -337,9 +339,9 @@ TEST_F(ExecCommandsTest, EscStopsALongInstructionStream)
 TEST_F(ExecCommandsTest, BadArgumentsAreRefused)
 {
     const uint32_t pc = Pc();
-    EXPECT_NE(Run("G " + Hex(Symbol("leaf")) + " 1").find(Message(2)), std::string::npos);
-    EXPECT_NE(Run("T x").find(Message(1)), std::string::npos);
-    EXPECT_NE(Run("P 1,2").find(Message(1)), std::string::npos);
+    EXPECT_NE(Run("G " + Hex(Symbol("leaf")) + " 1").find(Message(kMessageBadFormat)), std::string::npos);
+    EXPECT_NE(Run("T x").find(Message(kMessageBadData)), std::string::npos);
+    EXPECT_NE(Run("P 1,2").find(Message(kMessageBadData)), std::string::npos);
     EXPECT_EQ(Pc(), pc) << "nothing ran";
 }
 
@@ -349,7 +351,7 @@ TEST_F(ExecCommandsTest, GoUntilReturnNeedsAToolchainThatCanBeUnwound)
     const uint32_t pc = Pc();
     Run("G @");
     EXPECT_EQ(Pc(), pc);
-    EXPECT_EQ(EngineMessageWord, 0x8015 + 3) << "status text 724: no break can be set";
+    EXPECT_EQ(EngineMessageWord, StatusMessageWord(kStatusNoBreak));
     ToolchainKind = 4;
 }
 
@@ -366,7 +368,7 @@ TEST_F(FreeGoTest, ReturnsToThePromptAndRefusesRunCommandsUntilTheStopIsSeen)
     ASSERT_TRUE(RunState & kRunRunning);
     EXPECT_TRUE(ui_.IsWaitingForKey());
     for (const char* command : {"G", "T", "P"})
-        EXPECT_NE(Run(command).find(Message(125)), std::string::npos) << command;
+        EXPECT_NE(Run(command).find(Message(kMessageTargetRunning)), std::string::npos) << command;
     ui_.TypeChar(0x1B);
     ui_.TypeChar('\r');   // the key wait after Esc sees the stop
     EXPECT_EQ(RunState, 0u);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "load/load_fixture.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/flash_buffer.h"
 #include "target/memory_layer.h"
@@ -209,7 +210,7 @@ TEST_F(ImageFileTest, RawFilesBothWays)
     const std::string raw = Here("image.bin");
     EXPECT_THAT(Run("WR " + raw + ",80000000,800002FF"), HasSubstr(Complete(kRam, 0x800002FF)));
     EXPECT_EQ(FileBytes(raw), data);
-    EXPECT_THAT(Run("RD " + raw), HasSubstr(Message(2))) << "a raw file needs its address";
+    EXPECT_THAT(Run("RD " + raw), HasSubstr(Message(kMessageBadFormat))) << "a raw file needs its address";
     ui_.ClearRequests();
     EXPECT_THAT(Run("RD " + raw + ",80010000"), HasSubstr(Complete(0x80010000, 0x800102FF)));
     EXPECT_EQ(Memory(0x80010000, 0x300), data);
@@ -269,20 +270,20 @@ TEST_F(ImageFileTest, DamagedRecordsAreRefusedAndNothingFromThemOnIsWritten)
     const std::string good = "S30980004000112233448C\r\nS309800040045566778878\r\n";
     const std::string after = "S3098000400C0102030420\r\nS70500000000FA\r\n";
     const DamageCase cases[] = {
-        {"bad checksum", "S30980004008AABBCCDD21\r\n", 3},
+        {"bad checksum", "S30980004008AABBCCDD21\r\n", kMessageChecksum},
         // "0G" read as if G were a digit gives 10, which the checksum takes.
-        {"bad digit", "S30980004008AABBCC0GED\r\n", 3},
-        {"short line", "S30980004008AABB\r\n", 3},
-        {"S4 is no record", "S40980004008000000002E\r\n", 3},
-        {"count below the address", "S30380004000\r\n", 3},
-        {"no end record", "", 38},
-        {"lower-case marker", "s30980004008AABBCCDD20\r\n", 38},
+        {"bad digit", "S30980004008AABBCC0GED\r\n", kMessageChecksum},
+        {"short line", "S30980004008AABB\r\n", kMessageChecksum},
+        {"S4 is no record", "S40980004008000000002E\r\n", kMessageChecksum},
+        {"count below the address", "S30380004000\r\n", kMessageChecksum},
+        {"no end record", "", kMessageBadFileFormat},
+        {"lower-case marker", "s30980004008AABBCCDD20\r\n", kMessageBadFileFormat},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         FillRam(0x5000);
         const std::string file = Here("damaged.s");
-        WriteFile(file, good + c.thirdRecord + (c.message == 38 ? "" : after));
+        WriteFile(file, good + c.thirdRecord + (c.message == kMessageBadFileFormat ? "" : after));
         const std::string out = Run("RD " + file);
         EXPECT_THAT(out, HasSubstr(Message(c.message)));
         EXPECT_THAT(out, Not(HasSubstr("Complete")));
@@ -300,13 +301,13 @@ TEST_F(ImageFileTest, WrRefusalsSayWhy)
 {
     const std::string file = Here("refused.s");
     const WrRefusal cases[] = {
-        {file + ",80000010,8000000F", 16},
-        {file + ",80000000", 16},
-        {file + ",80000000,8000000F,0,1", 16},
-        {file + ",80000000,8000000F junk", 16},
-        {",80000000,8000000F", 16},
-        {Here("no-such-dir/x.s") + ",80000000,8000000F", 39},
-        {std::string(300, 'x') + ".s,80000000,8000000F", 20},   // longer than a command line
+        {file + ",80000010,8000000F", kMessageBadWriteFormat},
+        {file + ",80000000", kMessageBadWriteFormat},
+        {file + ",80000000,8000000F,0,1", kMessageBadWriteFormat},
+        {file + ",80000000,8000000F junk", kMessageBadWriteFormat},
+        {",80000000,8000000F", kMessageBadWriteFormat},
+        {Here("no-such-dir/x.s") + ",80000000,8000000F", kMessageCannotCreate},
+        {std::string(300, 'x') + ".s,80000000,8000000F", kMessageLineTooLong},   // longer than a command line
     };
     for (const WrRefusal& c : cases) {
         SCOPED_TRACE(c.arguments.substr(0, 60));
@@ -333,7 +334,7 @@ TEST_F(ImageFileTest, TheWholeAddressSpaceIsOneRange)
     const std::string out = Run("WR " + raw + ",0,FFFFFFFF");
     ZxeLibrary = ZxeLibraryDefaults();
     MemoryMapWords = savedWords;
-    EXPECT_THAT(out, HasSubstr(Message(108)));
+    EXPECT_THAT(out, HasSubstr(Message(kMessageMapError)));
     EXPECT_EQ(FileBytes(raw).size(), 3u * 512);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/console.h"
 #include "load/stopped_program.h"
 #include "program/watch_list.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(Inspect, InsShowsTheExpressionInThePopup)
     EXPECT_STREQ(line, "  [1] = 'b'   98 (0x62)");
 
     ui_.ClearRequests();
-    EXPECT_NE(Run("INS 1+2").find(Message(1)), std::string::npos) << "no variable";
+    EXPECT_NE(Run("INS 1+2").find(Message(kMessageBadData)), std::string::npos) << "no variable";
     EXPECT_EQ(ui_.CountRequests(kInspectRequest), 0);
 }
 

@@ -70,7 +70,7 @@ TEST_F(LoadCommandTest, MissingFileIsRefusedAndLeavesNothingLoaded)
 {
     Run("L " + TestProgram("strict"));
     std::string out = Run("L no-such-program");
-    EXPECT_NE(out.find(Message(35)), std::string::npos) << out;
+    EXPECT_NE(out.find(Message(kMessageNoFile)), std::string::npos) << out;
     EXPECT_NE(out.find("Error"), std::string::npos) << out;
     EXPECT_EQ(SymbolCount(), 0u);
     EXPECT_EQ(ProgramFileName[0], 0);
@@ -102,7 +102,7 @@ TEST_F(LoadCommandTest, QuotedNamesAreTakenWithoutTheirQuotes)
     EXPECT_EQ(std::string(ProgramFileName), name);
     for (std::string bad : {"L \"" + name, "L \"" + name + "\"x\"", std::string("L \"\"")}) {
         std::string refused = Run(bad);
-        EXPECT_NE(refused.find(Message(35)), std::string::npos) << bad << refused;
+        EXPECT_NE(refused.find(Message(kMessageNoFile)), std::string::npos) << bad << refused;
         EXPECT_EQ(std::string(ProgramFileName), name) << bad;
     }
 }
@@ -112,14 +112,14 @@ TEST_F(LoadCommandTest, NameThatDoesNotFitIsRefusedBeforeAnythingChanges)
     Run("L " + TestProgram("strict"));
     uint32_t symbols = SymbolCount();
     std::string out = Run("L " + std::string(250, 'a'));   // with the base directory in front
-    EXPECT_NE(out.find(Message(35)), std::string::npos) << out;
+    EXPECT_NE(out.find(Message(kMessageNoFile)), std::string::npos) << out;
     EXPECT_EQ(SymbolCount(), symbols);
     EXPECT_EQ(std::string(ProgramFileName), TestProgram("strict"));
 }
 
 TEST_F(LoadCommandTest, WithoutANameAsksBeforeLoadingThePreviousFileAgain)
 {
-    EXPECT_NE(Run("L").find(Message(35)), std::string::npos) << "no previous file";
+    EXPECT_NE(Run("L").find(Message(kMessageNoFile)), std::string::npos) << "no previous file";
     Run("L " + TestProgram("strict"));
 
     std::string asked = Run("L");
@@ -201,7 +201,7 @@ TEST_F(LoadCommandTest, DescriptorLargerThanItsScratchIsABadFormat)
 TEST_F(LoadCommandTest, FullStoreKeepsWhatItHolds)
 {
     std::string out = Run("L " + TestProgram("big"));
-    EXPECT_NE(out.find(Message(45)), std::string::npos) << out;
+    EXPECT_NE(out.find(Message(kMessageStoreFull)), std::string::npos) << out;
     EXPECT_EQ(DebugInfoIncompleteFlag, 1);
     EXPECT_EQ(SymbolCount(), DefinedGlobals(TestProgram("big")).size());
     EXPECT_EQ(RegisterCache.low[kRowPc], Address("_start"));

@@ -11,6 +11,7 @@
 #include "engine/console.h"
 #include "load/stopped_program.h"
 #include "program/types.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(PrintValues, AssignmentStoresEachType)
     EXPECT_EQ(ReadTargetHalf(Address("short_neg")), 0x1170);
     EXPECT_EQ(ReadTargetWord(Address("wide_neg")), 0xFFFFFFFFu);
     EXPECT_EQ(ReadTargetWord(Address("single")), 0x40200000u);
-    EXPECT_NE(Run("? int_neg = 3").find(Message(73)), std::string::npos);
+    EXPECT_NE(Run("? int_neg = 3").find(Message(kMessageSideEffect)), std::string::npos);
 }
 
 // The fields stored through the debugger are the fields gcc's own code reads.
@@ -163,7 +164,7 @@ TEST_F(PrintValues, NamePatternsListTheMatchingVariables)
         EXPECT_NE(all.find(line), std::string::npos) << line << " in " << all;
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1) << all;
     EXPECT_EQ(Print("?"), "(int )n = 1 (0x1)");   // the locals of the frame
-    EXPECT_NE(Run("? nosuch").find(Message(74)), std::string::npos);
+    EXPECT_NE(Run("? nosuch").find(Message(kMessageNoVariable)), std::string::npos);
 }
 
 // A listing longer than the command area stops at the paging prompt: Esc
@@ -174,17 +175,17 @@ TEST_F(PrintValues, LongListingsArePaged)
     const uint8_t* mark = ScrollBackRing.end;
     ui_.TypeLine("? *");
     const std::string page = TextSince(mark);
-    EXPECT_NE(page.find(Message(25)), std::string::npos) << page;
+    EXPECT_NE(page.find(Message(kMessagePagingPrompt)), std::string::npos) << page;
     ui_.TypeChar(0x1B);
     EXPECT_EQ(lines(TextSince(mark)), lines(page));
     EXPECT_TRUE(ui_.IsWaitingForKey());
 
     mark = ScrollBackRing.end;
     ui_.TypeLine("? *");
-    for (int i = 0; i < 20 && TextSince(mark).find(Message(25)) != std::string::npos; ++i) {
+    for (int i = 0; i < 20 && TextSince(mark).find(Message(kMessagePagingPrompt)) != std::string::npos; ++i) {
         const std::uint8_t* before = ScrollBackRing.end;
         ui_.TypeChar(' ');
-        if (TextSince(before).find(Message(25)) == std::string::npos)
+        if (TextSince(before).find(Message(kMessagePagingPrompt)) == std::string::npos)
             break;
     }
     EXPECT_GT(lines(TextSince(mark)), lines(page));

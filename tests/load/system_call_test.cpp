@@ -13,6 +13,7 @@
 
 #include "load/exec_fixture.h"
 #include "load/programs/console_calls.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/plugin_bridge.h"
 #include "target/system_call.h"
@@ -164,7 +165,8 @@ TEST_F(SystemCallTest, SyscSwitchesTheServiceAndItsBreak)
     EXPECT_NE(Run("SYSC").find("SYSTEM CALL = ON Entry Point=" + Hex(Entry())), std::string::npos);
     EXPECT_NE(Run("NSBP").find("NSBP: 1 breakpoint"), std::string::npos);
 
-    EXPECT_NE(Run("SYSC main").find(Message(0)), std::string::npos) << "the entry's first word must be 0";
+    EXPECT_NE(Run("SYSC main").find(Message(kMessageBadAddress)), std::string::npos)
+        << "the entry's first word must be 0";
     EXPECT_EQ(SystemCallEntry, Entry());
 
     Run("SYSC off");

@@ -10,6 +10,7 @@
 #include "engine/code_events.h"
 #include "load/exec_fixture.h"
 #include "program/mips_encoding.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 #include "target/trace_cache.h"
 #include "target/trace_internal.h"
@@ -182,12 +183,12 @@ TEST_F(TraceViewerTest, TdShowsAFrameAsUxDoesWithItsLabelAndSourceLine)
 
 TEST_F(TraceViewerTest, EmptyTraceAndUnknownKeysAreRefused)
 {
-    EXPECT_NE(Run("TD").find(Message(65)), std::string::npos);
+    EXPECT_NE(Run("TD").find(Message(kMessageNoTraceData)), std::string::npos);
     GoRecordingTo(Symbol("leaf"));
     Run("TD");
-    EXPECT_NE(Run("X").find(Message(34)), std::string::npos);
-    EXPECT_NE(Run("N 5").find(Message(0)), std::string::npos) << "after the last frame";
-    EXPECT_NE(Run("U -3,-5").find(Message(0)), std::string::npos);
+    EXPECT_NE(Run("X").find(Message(kMessageCommandError)), std::string::npos);
+    EXPECT_NE(Run("N 5").find(Message(kMessageBadAddress)), std::string::npos) << "after the last frame";
+    EXPECT_NE(Run("U -3,-5").find(Message(kMessageBadAddress)), std::string::npos);
     // A page back from the first page stays at the first frame.
     const std::vector<int32_t> back = Numbers(Run("-P"));
     ASSERT_FALSE(back.empty());
@@ -199,7 +200,7 @@ TEST_F(TraceViewerTest, EmptyTraceAndUnknownKeysAreRefused)
     EXPECT_EQ(last.front(), std::max(TraceView.firstFrame, -TracePageLines()));
     Run("Q");
     EXPECT_EQ(Pc(), Symbol("leaf")) << "the prompt takes commands again";
-    EXPECT_EQ(Run("R").find(Message(34)), std::string::npos);
+    EXPECT_EQ(Run("R").find(Message(kMessageCommandError)), std::string::npos);
 }
 
 // At the end of the scroll-back one line down goes on with the listing a

@@ -16,6 +16,7 @@
 #include "load/exec_fixture.h"
 #include "program/modules.h"
 #include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(UnassembleAssembleTest, UxListsLabelsSourceAndTheWordsObjdumpShows)
     // (besides the command's echo and the prompt).
     const ScreenRegion& region = ScreenRegions[TextScreen.region];
     EXPECT_EQ(Lines(Run("UX " + Hex(main))).size() - 2, static_cast<std::size_t>(region.bottomRow - region.topRow - 1));
-    EXPECT_NE(Run("UX " + Hex(main) + "," + Hex(main - 4)).find(Message(0)), std::string::npos);
+    EXPECT_NE(Run("UX " + Hex(main) + "," + Hex(main - 4)).find(Message(kMessageBadAddress)), std::string::npos);
 }
 
 TEST_F(UnassembleAssembleTest, UShowsDisassemblyFromTheAddressOrThePc)
@@ -108,7 +109,7 @@ TEST_F(UnassembleAssembleTest, UShowsDisassemblyFromTheAddressOrThePc)
     EXPECT_EQ(CodePane.rowValue[PaneTopRow()], Symbol("fact"));
     Run("U .");
     EXPECT_EQ(CodePane.rowValue[PaneTopRow()], Pc() & ~3u);
-    EXPECT_NE(Run("U nosuchthing").find(Message(0)), std::string::npos);
+    EXPECT_NE(Run("U nosuchthing").find(Message(kMessageBadAddress)), std::string::npos);
 }
 
 TEST_F(UnassembleAssembleTest, AWritesInstructionsLabelsSymbolsAndDataLists)
@@ -153,21 +154,21 @@ TEST_F(UnassembleAssembleTest, AWritesInstructionsLabelsSymbolsAndDataLists)
 
 TEST_F(UnassembleAssembleTest, ARefusesAnUnalignedStartAnUnmappedOneAndABadList)
 {
-    EXPECT_NE(Run("A " + Hex(Symbol("spin") + 1)).find(Message(0)), std::string::npos);
+    EXPECT_NE(Run("A " + Hex(Symbol("spin") + 1)).find(Message(kMessageBadAddress)), std::string::npos);
     // Outside the memory map, for A and U alike.
     MapRange savedMap[kMemoryMapRanges];
     std::copy(std::begin(MemoryMap), std::end(MemoryMap), savedMap);
     const uint32_t savedWords = MemoryMapWords;
     MemoryMapWords = 0;
     AddMemoryMapRange(0x80000000, 0x800FFFFF);
-    EXPECT_NE(Run("A 80100000").find("\n" + Message(108)), std::string::npos);
-    EXPECT_NE(Run("U 80100000").find("\n" + Message(108)), std::string::npos);
+    EXPECT_NE(Run("A 80100000").find("\n" + Message(kMessageMapError)), std::string::npos);
+    EXPECT_NE(Run("U 80100000").find("\n" + Message(kMessageMapError)), std::string::npos);
     std::copy(std::begin(savedMap), std::end(savedMap), MemoryMap);
     MemoryMapWords = savedWords;
     const uint32_t at = Symbol("spin");
     const uint32_t before = ReadTargetWord(at);
     Run("A " + Hex(at));
-    EXPECT_NE(Run("DD 1,,zz").find(Message(1)), std::string::npos);
+    EXPECT_NE(Run("DD 1,,zz").find(Message(kMessageBadData)), std::string::npos);
     Run(".");
     EXPECT_EQ(ReadTargetWord(at), before) << "nothing of a bad list is written";
 }
@@ -189,13 +190,13 @@ TEST_F(UnassembleAssembleTest, UpushUendUpopGoBackToTheSavedPositions)
     Run("UPOP");
     EXPECT_EQ(CodePane.rowValue[PaneTopRow()], main);
     EXPECT_EQ(CodePositionStack.count, 0u);
-    EXPECT_NE(Run("UPOP").find(Message(34)), std::string::npos);
-    EXPECT_NE(Run("UEND").find(Message(34)), std::string::npos);
+    EXPECT_NE(Run("UPOP").find(Message(kMessageCommandError)), std::string::npos);
+    EXPECT_NE(Run("UEND").find(Message(kMessageCommandError)), std::string::npos);
     EXPECT_EQ(CodePane.rowValue[PaneTopRow()], main);
     // Only while the pane shows disassembly.
     Run("V exec.c:" + std::to_string(std::stoi(LineTag("int main(void)"))));
     ASSERT_EQ(CodePane.paneMode, kPaneSource);
-    EXPECT_NE(Run("UPUSH").find(Message(34)), std::string::npos);
+    EXPECT_NE(Run("UPUSH").find(Message(kMessageCommandError)), std::string::npos);
     EXPECT_EQ(CodePositionStack.count, 0u);
 }
 
@@ -228,10 +229,10 @@ TEST_F(UnassembleAssembleTest, VShowsASourceFileAtALineOrRefusesIt)
     } cases[] = {
         {"exec.c:" + mainLine, -1, "exec.c", static_cast<uint32_t>(std::stoi(mainLine))},
         {other + ":3", -1, other, 3},   // not a module yet: entered as one
-        {"nosuch.c:3", 12, "", 0},
-        {"exec.c:9999", 1, "", 0},
-        {":5", 1, "", 0},
-        {"exec.c:3 junk", 1, "", 0},
+        {"nosuch.c:3", kMessageCannotOpen, "", 0},
+        {"exec.c:9999", kMessageBadData, "", 0},
+        {":5", kMessageBadData, "", 0},
+        {"exec.c:3 junk", kMessageBadData, "", 0},
     };
     for (const Case& c : cases) {
         Run("U " + Hex(Symbol("main")));

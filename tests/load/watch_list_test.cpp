@@ -10,6 +10,7 @@
 
 #include "load/stopped_program.h"
 #include "program/watch_list.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -108,14 +109,14 @@ TEST_F(WatchList, EntriesAreAddedListedExpandedAndDeleted)
 
 TEST_F(WatchList, RefusedEntries)
 {
-    EXPECT_NE(Run("W ?1+2").find(Message(1)), std::string::npos) << "no variable";
-    EXPECT_NE(Run("W ?nosuch").find(Message(1)), std::string::npos);
+    EXPECT_NE(Run("W ?1+2").find(Message(kMessageBadData)), std::string::npos) << "no variable";
+    EXPECT_NE(Run("W ?nosuch").find(Message(kMessageBadData)), std::string::npos);
     Run("W ?total");
-    EXPECT_NE(Run("W ?total").find(Message(50)), std::string::npos) << "a duplicate";
+    EXPECT_NE(Run("W ?total").find(Message(kMessageWatchDuplicate)), std::string::npos) << "a duplicate";
     for (int i = 1; i < 16; ++i)
         Run("W ?numbers[" + std::to_string(i) + "]");
     EXPECT_EQ(WatchCount, 16);
-    EXPECT_NE(Run("W ?int_neg").find(Message(107)), std::string::npos) << "the 17th";
+    EXPECT_NE(Run("W ?int_neg").find(Message(kMessageWatchFull)), std::string::npos) << "the 17th";
     EXPECT_EQ(WatchCount, 16);
 }
 

@@ -222,8 +222,9 @@ TEST(OracleOverwrite, BreakpointsAndTraceChangedAtEachStop)
             ZxeMemAddress at{1, 0, pc};
             EXPECT_EQ(ZxeRemoveBreakPoint(s.handle(), &at), 0);
             // New breakpoints for a while; each stop takes one away.
-            if (++stops < 200 && pc + kSpacing / 2 < text->addr + text->size)
+            if (++stops < 200 && pc + kSpacing / 2 < text->addr + text->size) {
                 EXPECT_TRUE(setAt((pc + kSpacing / 2) & ~3u));
+            }
             tracing = !tracing;
             EXPECT_EQ(ZxeTrace(s.handle(), tracing ? 1 : 0), 0);
             return true;

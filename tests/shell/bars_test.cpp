@@ -204,7 +204,10 @@ TEST_F(ToolBarTest, WindowBarHasItsFixedButtonsInOrder)
 {
     Bar = BuildWindowBar(MainFrameWindow, false);
     EXPECT_EQ(CommandsOf(Bar),
-              (std::vector<int>{421, -1, 543, 542, 531, 532, 533, 534, 535, 536, 537, 538, 539, 541, -1, 544}));
+              (std::vector<int>{kCmWindowBarPosition, -1, kCmActivateCode, kCmActivateCommand, kCmActivateWatch,
+                                kCmActivateWatch + 1, kCmActivateWatch + 2, kCmActivateWatch + 3, kCmActivateWatch + 4,
+                                kCmActivateWatch + 5, kCmActivateWatch + 6, kCmActivateWatch + 7, kCmActivateHistory,
+                                kCmActivateIo, -1, kCmActivateCode1}));
     EXPECT_EQ(Bar->objectName(), QString::number(kWindowBarId));
     EXPECT_EQ(Bar->font().pointSize(), 10);
     // The first button shows the tool-bar position image.
@@ -235,8 +238,9 @@ TEST_F(ToolBarTest, WindowBarButtonsActivateTheirWindows)
                                                  {kCmActivateCode1, KindCode1}};
     for (QAction* action : Bar->actions()) {
         int command = action->data().toInt();
-        if (command == kCmActivateHistory)
+        if (command == kCmActivateHistory) {
             EXPECT_TRUE(action->isEnabled());
+        }
         for (auto [id, kind] : kButtons) {
             if (id != command)
                 continue;
@@ -316,8 +320,9 @@ TEST_F(ToolBarTest, FrameBarsAtTheTopTakeARowEach)
     TMDIApp& app = TestApplication();
     bool toolShown = app.ToolBar->isVisible(), windowShown = app.WindowBar->isVisible();
     // Placed as the start places them, wherever an earlier test moved them.
-    PlaceBar(*MainFrameWindow, app.ToolBar, app.ToolBarAtRight = false, true);
-    PlaceBar(*MainFrameWindow, app.WindowBar, app.WindowBarAtRight = false, true);
+    app.ToolBarAtRight = app.WindowBarAtRight = false;
+    PlaceBar(*MainFrameWindow, app.ToolBar, false, true);
+    PlaceBar(*MainFrameWindow, app.WindowBar, false, true);
     PumpEvents();
     EXPECT_GE(app.WindowBar->y(), app.ToolBar->y() + app.ToolBar->height());
     app.ToolBar->setVisible(toolShown);

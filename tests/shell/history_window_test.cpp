@@ -18,6 +18,7 @@
 #include "engine/handover.h"
 #include "engine/options.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
 #include "shell/command_ids.h"
 #include "shell/data_windows.h"
@@ -224,7 +225,7 @@ TEST_F(HistoryOfDry, JumpShowsTheFrameAndRefusesNumbersOutsideTheTrace)
     EngineMessageWord = 0;
     jump(static_cast<int32_t>(HistoryFrameState.lastFrame) + 5);
     EXPECT_EQ(w.SavedTopLine, 50u) << "a frame after the last is refused";
-    EXPECT_EQ(EngineMessageWord, 1) << "with message 0";
+    EXPECT_EQ(EngineMessageWord, kMessageBadAddress + 1);
     jump(first - 1);
     EXPECT_EQ(w.SavedTopLine, 50u);
 }
@@ -242,9 +243,11 @@ TEST_F(HistoryOfDry, TheViewSwitchTurnsOnlyTheViewBit)
     EXPECT_EQ(Row(0).rfind("  Cycle Cnt 00 01", 0), 0u) << Row(0);
     QMenu* menu = w.PopupMenuAt(0, QPoint(0, 0));
     ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions())
-        if (action->data().toUInt() == kCmTraceFirst)
+    for (QAction* action : menu->actions()) {
+        if (action->data().toUInt() == kCmTraceFirst) {
             EXPECT_EQ(action->text(), QString::fromUtf8("逆ｱｾﾝﾌﾞﾙ表示(&A)\tF3"));
+        }
+    }
     w.CmView();
     EXPECT_EQ(TraceHistoryFlags, 2 | 0x20);
 }

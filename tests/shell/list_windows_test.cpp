@@ -204,9 +204,15 @@ void CommandsAnswered()
         TSubWindow* window;
         std::vector<uint16_t> answered, not_answered;
     } cases[] = {
-        {&Breaks(), {461, 462, 463, 464, 466, 467}, {465, 422, 423, 472, 476}},
-        {&Watches(), {422, 423, 472, 473, 474, 475}, {461, 476, 477}},
-        {&Locals(), {422, 423, 476, 477}, {461, 472, 473, 474, 475}},
+        {&Breaks(),
+         {kCmBreakAdd, kCmBreakAdd + 1, kCmBreakAdd + 2, kCmBreakAdd + 3, kCmBreakAdd + 5, kCmBreakAdd + 6},
+         {kCmHardwareBreak, kCmAddWatch, kCmInspect, kCmWatchFirst, kCmLocalOffset}},
+        {&Watches(),
+         {kCmAddWatch, kCmInspect, kCmWatchFirst, kCmWatchFirst + 1, kCmWatchFirst + 2, kCmWatchFirst + 3},
+         {kCmBreakAdd, kCmLocalOffset, kCmLocalElements}},
+        {&Locals(),
+         {kCmAddWatch, kCmInspect, kCmLocalOffset, kCmLocalElements},
+         {kCmBreakAdd, kCmWatchFirst, kCmWatchFirst + 1, kCmWatchFirst + 2, kCmWatchFirst + 3}},
     };
     for (const Case& c : cases) {
         for (uint16_t id : c.answered)
@@ -409,9 +415,9 @@ void RefusedWhileRunning()
         TSubWindow* window;
         std::vector<uint16_t> ids;
     } cases[] = {
-        {&Breaks(), {461, 462, 463, 464, 466, 467}},
-        {&Watches(), {422, 423, 472, 473, 474, 475}},
-        {&Locals(), {422, 423, 476, 477}},
+        {&Breaks(), {kCmBreakAdd, kCmBreakAdd + 1, kCmBreakAdd + 2, kCmBreakAdd + 3, kCmBreakAdd + 5, kCmBreakAdd + 6}},
+        {&Watches(), {kCmAddWatch, kCmInspect, kCmWatchFirst, kCmWatchFirst + 1, kCmWatchFirst + 2, kCmWatchFirst + 3}},
+        {&Locals(), {kCmAddWatch, kCmInspect, kCmLocalOffset, kCmLocalElements}},
     };
     for (const Case& c : cases) {
         Select(*c.window, 0);

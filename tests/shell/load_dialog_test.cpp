@@ -19,6 +19,7 @@
 #include "program/load_command.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "shell/command_ids.h"
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
@@ -69,7 +70,7 @@ void FailedLoadShowsItsMessage()
     LoadProgramFile("no-such-program", false);
     EXPECT_EQ(LastBox.count, boxes + 1);
     EXPECT_EQ(LastBox.title, Text(1018));
-    EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
+    EXPECT_EQ(LastBox.text, BoxTextStart(Text(kMessageNoFile + 1).c_str()));
     EXPECT_EQ(LoadProgressDialog, nullptr);
 }
 

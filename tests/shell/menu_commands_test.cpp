@@ -27,6 +27,7 @@
 #include "engine/options.h"
 #include "platform/system/string_resource.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "shell/codewindow.h"
 #include "shell/command_ids.h"
 #include "shell/data_windows.h"
@@ -219,8 +220,8 @@ EngineInputMailboxRecord PostedBy(uint16_t code)
 TEST(MenuCommandsTest, RunItemsPostTheirRunCommands)
 {
     TestFrame();
-    const std::pair<uint16_t, uint16_t> cases[] = {{411, 3}, {412, 5}, {413, 2}, {414, 1},
-                                                   {415, 6}, {416, 4}, {417, 7}};
+    const std::pair<uint16_t, uint16_t> cases[] = {{kCmGo, 3},     {kCmCome, 5},       {kCmTrace, 2},     {kCmStep, 1},
+                                                   {kCmReturn, 6}, {kCmForceBreak, 4}, {kCmBreakpoint, 7}};
     for (auto [id, code] : cases) {
         StateScope scope;
         Arrange(id == kCmForceBreak ? Running : CodeActive);
@@ -413,7 +414,7 @@ TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox)
     Choose(kCmLoadProgram);
     EXPECT_EQ(LastBox.count, boxes + 1);
     EXPECT_EQ(LastBox.title, Text(1018));
-    EXPECT_EQ(LastBox.text, BoxTextStart(Text(36).c_str()));
+    EXPECT_EQ(LastBox.text, BoxTextStart(Text(kMessageNoFile + 1).c_str()));
     EXPECT_EQ(ProgramFileName[0], 0);
     EXPECT_TRUE(Notices.empty());
 }
@@ -438,8 +439,9 @@ void LoadErrorBoxShowsTheFailureText()
 {
     TestFrame();
     SettleEngine();
-    const std::pair<FlashStatus, std::string> cases[] = {{FlashStatus::kDone, BoxTextStart(Text(36).c_str())},
-                                                         {FlashStatus::kDeviceFailure, "Flash ROM Device Error!"}};
+    const std::pair<FlashStatus, std::string> cases[] = {
+        {FlashStatus::kDone, BoxTextStart(Text(kMessageNoFile + 1).c_str())},
+        {FlashStatus::kDeviceFailure, "Flash ROM Device Error!"}};
     for (const auto& [flash, text] : cases) {
         FlashOperationStatus = flash;
         EXPECT_FALSE(LoadProgramFile("no-such-program", false));

@@ -1,7 +1,7 @@
 // The settings dialogs as the user meets them, answered through their Qt
 // controls: the hardware-break dialog from the break window's F7 and the
-// menu's 465, the CPU environment (513), the emulation ROM (512) and the
-// cache flush (518); OK changes the emulator's settings, Cancel nothing.
+// menu's item, the CPU environment, the emulation ROM and the cache flush;
+// OK changes the emulator's settings, Cancel nothing.
 // Each dialog's picture is kept in build/screenshots.
 #include <gtest/gtest.h>
 

@@ -21,6 +21,7 @@
 #include "program/source_files.h"
 #include "program/watch_list.h"
 #include "shell/bars.h"
+#include "shell/command_ids.h"
 #include "shell/layout_keys.h"
 #include "shell/frame.h"
 #include "shell/mdiapp.h"
@@ -65,7 +66,7 @@ int RoundTripOfEverySection()
     }
     WindowLayoutRecord records[kWindowKindCount];
     std::memcpy(records, WindowLayoutTable, sizeof records);
-    const int32_t bar[] = {406, -1, 411, 24310, -2};
+    const int32_t bar[] = {kCmLoadProgram, -1, kCmGo, kCmExit, -2};
     std::memcpy(ToolbarLayout, bar, sizeof bar);
     BarStateFlags = 6, StatusBarShown = 0, ResizeMode = 1, SavedHintMode = 1;
     RegisterWindowFlags = 1, BacktraceWindowFlags = 2, StackWindowFlags = 3, LocalWindowFlags = 4;
@@ -330,12 +331,12 @@ TEST(ProjectFileTest, MalformedSettingsChangeNothing)
     uint8_t barFlags = BarStateFlags;
     std::string tools = "Tool Bar=5";
     for (int i = 0; i < 70; ++i)
-        tools += ",406";
+        tools += ",406";   // kCmLoadProgram as the file writes it
     ReadLayoutKeyLines(("ReSize Status=[1,1,1]\r\nOptWin Status=[1,1,1,1,1,1]\r\n" + tools + "\r\n").c_str(), true);
     EXPECT_EQ(ResizeMode, resize);
     EXPECT_EQ(RegisterWindowFlags, flags);
     EXPECT_EQ(BarStateFlags, 5);
-    EXPECT_EQ(ToolbarLayout[62], 406);
+    EXPECT_EQ(ToolbarLayout[62], kCmLoadProgram);
     EXPECT_EQ(ToolbarLayout[63], -2);
     std::memcpy(ToolbarLayout, bar, sizeof bar);
     BarStateFlags = barFlags;

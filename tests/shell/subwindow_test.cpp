@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "shell/combo_history.h"
 #include "shell/command_ids.h"
 #include "shell/frame.h"
@@ -455,7 +456,7 @@ TEST_F(ListWindowTest, FindWhileTheTargetRunsIsRefused)
     uint16_t message = EngineMessageWord;
     RunState &= ~1u;
     EngineMessageWord = 0;
-    EXPECT_EQ(message, 0x801C);
+    EXPECT_EQ(message, 0x8015 + kStatusNotAvailable);
     EXPECT_EQ(window.TopLine, 0u);
 }
 
@@ -463,7 +464,7 @@ TEST_F(ListWindowTest, PendingErrorShowsOnEveryLine)
 {
     ListWindow& window = Make(3, 10);
     char expected[1024], line[kLineWorkSize];
-    PendingErrorCode = 35;
+    PendingErrorCode = kMessageCommandError + 1;
     TVDWindow& base = window;
     int attribute = base.GetLine(0, 8, line);
     char pending[1024];

@@ -109,42 +109,42 @@ Layout BarCommands()
 TEST(ToolbarDialogTest, EditsReachTheBarOnOkOnly)
 {
     KeptLayout kept;
-    SetLayout({406, -1, 411});
+    SetLayout({kCmLoadProgram, -1, kCmGo});
     RunDialog([](QDialog& dialog) {
         QListWidget* buttons = List(dialog, "list101");
         QListWidget* bar = List(dialog, "list102");
-        EXPECT_EQ(ListCommands(bar), (Layout{406, -1, 411}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmLoadProgram, -1, kCmGo}));
         EXPECT_EQ(ListCommands(buttons).front(), -1);   // the separator heads the buttons on offer
         EXPECT_EQ(buttons->count(), 29);
-        buttons->setCurrentRow(3);   // 411, the same button a second time
+        buttons->setCurrentRow(3);   // kCmGo, the same button a second time
         bar->setCurrentRow(0);
         Focus(buttons);
         Press(dialog, "button104");
-        EXPECT_EQ(ListCommands(bar), (Layout{406, 411, -1, 411}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmLoadProgram, kCmGo, -1, kCmGo}));
         EXPECT_EQ(bar->currentRow(), 1);
         Focus(bar);
         Press(dialog, "button107");   // down
-        EXPECT_EQ(ListCommands(bar), (Layout{406, -1, 411, 411}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmLoadProgram, -1, kCmGo, kCmGo}));
         Press(dialog, "button106");   // up twice
         Press(dialog, "button106");
-        EXPECT_EQ(ListCommands(bar), (Layout{411, 406, -1, 411}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmGo, kCmLoadProgram, -1, kCmGo}));
         Press(dialog, "button106");   // on the first item: nothing
-        EXPECT_EQ(ListCommands(bar), (Layout{411, 406, -1, 411}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmGo, kCmLoadProgram, -1, kCmGo}));
         bar->setCurrentRow(3);
         Press(dialog, "button107");   // on the last item: nothing
         Press(dialog, "button105");   // the last item goes, the one before is selected
-        EXPECT_EQ(ListCommands(bar), (Layout{411, 406, -1}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmGo, kCmLoadProgram, -1}));
         EXPECT_EQ(bar->currentRow(), 2);
         PressDialogButton(dialog, "ok");
     });
-    EXPECT_EQ(CurrentLayout(), (Layout{411, 406, -1}));
-    EXPECT_EQ(BarCommands(), (Layout{411, 406, -1}));
+    EXPECT_EQ(CurrentLayout(), (Layout{kCmGo, kCmLoadProgram, -1}));
+    EXPECT_EQ(BarCommands(), (Layout{kCmGo, kCmLoadProgram, -1}));
 }
 
 TEST(ToolbarDialogTest, ResetThenCancelLeavesTheBar)
 {
     KeptLayout kept;
-    SetLayout({406, 407});
+    SetLayout({kCmLoadProgram, kCmReloadProgram});
     Layout defaults;
     for (const int32_t* entry = DefaultToolbarLayout; *entry != -2; ++entry)
         defaults.push_back(*entry);
@@ -153,13 +153,13 @@ TEST(ToolbarDialogTest, ResetThenCancelLeavesTheBar)
         EXPECT_EQ(ListCommands(List(dialog, "list102")), defaults);
         PressDialogButton(dialog, "cancel");
     });
-    EXPECT_EQ(CurrentLayout(), (Layout{406, 407}));
+    EXPECT_EQ(CurrentLayout(), (Layout{kCmLoadProgram, kCmReloadProgram}));
 }
 
 TEST(ToolbarDialogTest, LastItemCannotBeDeletedByButtonOrKey)
 {
     KeptLayout kept;
-    SetLayout({416});
+    SetLayout({kCmForceBreak});
     RunDialog([](QDialog& dialog) {
         QListWidget* bar = List(dialog, "list102");
         Focus(bar);
@@ -167,13 +167,13 @@ TEST(ToolbarDialogTest, LastItemCannotBeDeletedByButtonOrKey)
         Press(dialog, "button105");
         Key(bar, Qt::Key_Delete);
         Key(bar, Qt::Key_G, Qt::ControlModifier);
-        EXPECT_EQ(ListCommands(bar), (Layout{416}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmForceBreak}));
         QListWidget* buttons = List(dialog, "list101");
         Key(buttons, Qt::Key_G, Qt::ControlModifier);   // nothing in the button list either
         EXPECT_EQ(buttons->count(), 29);
         PressDialogButton(dialog, "ok");
     });
-    EXPECT_EQ(CurrentLayout(), (Layout{416}));
+    EXPECT_EQ(CurrentLayout(), (Layout{kCmForceBreak}));
 }
 
 TEST(ToolbarDialogTest, EmptyBarTakesTheFirstAddedButton)
@@ -186,33 +186,33 @@ TEST(ToolbarDialogTest, EmptyBarTakesTheFirstAddedButton)
         List(dialog, "list101")->setCurrentRow(1);
         Focus(List(dialog, "list101"));
         Press(dialog, "button104");
-        EXPECT_EQ(ListCommands(bar), (Layout{406}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmLoadProgram}));
         EXPECT_EQ(bar->currentRow(), 0);
         PressDialogButton(dialog, "ok");
     });
-    EXPECT_EQ(CurrentLayout(), (Layout{406}));
+    EXPECT_EQ(CurrentLayout(), (Layout{kCmLoadProgram}));
 }
 
 // A command the offered buttons lack keeps its place and its caption string.
 TEST(ToolbarDialogTest, CommandTheTableLacksIsListedAndKept)
 {
     KeptLayout kept;
-    SetLayout({404, 406});
+    SetLayout({kCmOptionSettings, kCmLoadProgram});
     RunDialog([](QDialog& dialog) {
         QListWidget* bar = List(dialog, "list102");
-        EXPECT_EQ(ListCommands(bar), (Layout{404, 406}));
+        EXPECT_EQ(ListCommands(bar), (Layout{kCmOptionSettings, kCmLoadProgram}));
         EXPECT_TRUE(bar->item(0)->text().isEmpty());   // string 1404 does not exist
         bar->grab();                                   // drawn with the first button's glyph
         PressDialogButton(dialog, "ok");
     });
-    EXPECT_EQ(CurrentLayout(), (Layout{404, 406}));
+    EXPECT_EQ(CurrentLayout(), (Layout{kCmOptionSettings, kCmLoadProgram}));
 }
 
 // The bar holds 63 items: the 64th is refused with a box that says why.
 TEST(ToolbarDialogTest, SixtyFourthItemIsRefused)
 {
     KeptLayout kept;
-    SetLayout({406});
+    SetLayout({kCmLoadProgram});
     int boxes = LastBox.count;
     RunDialog([&](QDialog& dialog) {
         List(dialog, "list101")->setCurrentRow(0);
@@ -235,7 +235,9 @@ TEST(ToolbarDialogTest, SixtyFourthItemIsRefused)
 TEST(ToolbarDialogTest, ControlKeysMoveInEitherList)
 {
     KeptLayout kept;
-    SetLayout({406, 407, 411, 413, 414, 415, 416, 422, 423, 419, 420, 400, 403, 482, 483, 447});
+    SetLayout({kCmLoadProgram, kCmReloadProgram, kCmGo, kCmTrace, kCmStep, kCmReturn, kCmForceBreak, kCmAddWatch,
+               kCmInspect, kCmHints, kCmToolBarPosition, kCmWindowColours, kCmDisplayFont, kCmFind, kCmFindNext,
+               kCmModule});
     RunDialog([](QDialog& dialog) {
         for (const char* name : {"list101", "list102"}) {
             auto* list = dialog.findChild<QListWidget*>(name);
@@ -266,13 +268,13 @@ TEST(ToolbarDialogTest, ControlKeysMoveInEitherList)
 TEST(ToolbarDialogTest, DescriptionAndButtonsFollowTheLists)
 {
     KeptLayout kept;
-    SetLayout({406, 407});
+    SetLayout({kCmLoadProgram, kCmReloadProgram});
     RunDialog([](QDialog& dialog) {
         auto* description = dialog.findChild<QLabel*>("static100");
         QListWidget* buttons = List(dialog, "list101");
         QListWidget* bar = List(dialog, "list102");
         char text[1024];
-        LoadStringResource(411, text, sizeof text);
+        LoadStringResource(kCmGo, text, sizeof text);
         Focus(buttons);
         buttons->setCurrentRow(3);
         EXPECT_EQ(description->text(), SjisToQString(text));
@@ -292,7 +294,7 @@ TEST(ToolbarDialogTest, DescriptionAndButtonsFollowTheLists)
 TEST(ToolbarDialogTest, NewBarIsSavedInTheProjectFile)
 {
     KeptLayout kept;
-    SetLayout({406, 407});
+    SetLayout({kCmLoadProgram, kCmReloadProgram});
     RunDialog([](QDialog& dialog) {
         List(dialog, "list101")->setCurrentRow(0);
         List(dialog, "list102")->setCurrentRow(1);
@@ -303,6 +305,7 @@ TEST(ToolbarDialogTest, NewBarIsSavedInTheProjectFile)
     SaveLayoutSection(SectionSys);
     std::ifstream in(ProjectLayoutFile, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The file keeps the command ids as numbers.
     EXPECT_NE(text.find(",406,407,-1\r\n"), std::string::npos) << text.substr(0, 400);
     WriteDefaultProjectFile();
 }

@@ -15,8 +15,10 @@
 #include "engine/textscreen.h"
 #include "target/emulator_calls.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/command_ids.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
@@ -223,11 +225,11 @@ TEST_F(WindowRequestsTest, CommandsGoToTheActiveWindowsTableThenItsBases)
     VD_Frame& frame = TestFrame();
     frame.GetClientWindow()->setActiveSubWindow(CommandWindow->SubWindow());
     QGuiApplication::clipboard()->setText("paste");
-    EXPECT_TRUE(frame.IsCommandEnabled(409));    // the command window's own row
-    EXPECT_TRUE(frame.IsCommandEnabled(482));    // its base's row
-    EXPECT_FALSE(frame.IsCommandEnabled(483));   // no search text yet
+    EXPECT_TRUE(frame.IsCommandEnabled(kCmPaste));       // the command window's own row
+    EXPECT_TRUE(frame.IsCommandEnabled(kCmFind));        // its base's row
+    EXPECT_FALSE(frame.IsCommandEnabled(kCmFindNext));   // no search text yet
     EXPECT_FALSE(frame.ProcessCommand(9999));
-    ASSERT_TRUE(frame.ProcessCommand(482));
+    ASSERT_TRUE(frame.ProcessCommand(kCmFind));
     ASSERT_NE(TypedInputQueue, nullptr);
     EXPECT_STREQ(TypedInputQueue, "\x11\x06");
     ClearTypedInputQueue();
@@ -239,9 +241,9 @@ TEST(ListLineTest, PendingErrorLineUsesTheCodeWithoutBit15)
 {
     TestFrame();
     char expected[1024], line[1024];
-    LoadStringResource(35, expected, sizeof expected);
+    LoadStringResource(kMessageCommandError + 1, expected, sizeof expected);
     ASSERT_NE(expected[0], 0);
-    PendingErrorCode = 0x8000 | 35;
+    PendingErrorCode = 0x8000 | (kMessageCommandError + 1);
     EXPECT_EQ(DebugWindowTable[KindWatch]->GetLine(0, 3, line), 7);
     PendingErrorCode = 0;
     EXPECT_STREQ(line, expected);
@@ -267,12 +269,12 @@ TEST_F(EngineTickTest, RunFailureStatusIsShownAloneAndCleared)
 
 TEST_F(EngineTickTest, PendingErrorAsksWhetherToSetTheTargetUpAgain)
 {
-    PendingErrorCode = 42;
+    PendingErrorCode = kMessageCommandError + 1;
     NextBoxAnswer = IDNO;
     Tick();
     NextBoxAnswer = IDOK;
     char error[256], question[256];
-    LoadStringResource(42, error, sizeof error);
+    LoadStringResource(kMessageCommandError + 1, error, sizeof error);
     LoadStringResource(802, question, sizeof question);
     EXPECT_EQ(LastBox.text, std::string(error) + "\n" + question);
     EXPECT_EQ(LastBox.style & 0x0F, MB_YESNO);
@@ -283,13 +285,13 @@ TEST_F(EngineTickTest, TheQuestionNamesFlashDataNotYetProgrammed)
 {
     WriteTargetByte(0xBFC00000, 0x12);   // the demo board's flash area
     ASSERT_EQ(AnyDirtyFlashSector(), 1);
-    PendingErrorCode = 42;
+    PendingErrorCode = kMessageCommandError + 1;
     NextBoxAnswer = IDNO;
     Tick();
     NextBoxAnswer = IDOK;
     InvalidateFlashBuffers();
     char error[256], dirty[256], question[256];
-    LoadStringResource(42, error, sizeof error);
+    LoadStringResource(kMessageCommandError + 1, error, sizeof error);
     LoadStringResource(1503, dirty, sizeof dirty);
     LoadStringResource(802, question, sizeof question);
     EXPECT_EQ(LastBox.text, std::string(error) + "\n" + dirty + "\n" + question);

@@ -12,6 +12,7 @@
 
 #include "engine/codepane.h"
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/combo_history.h"
@@ -228,8 +229,8 @@ TEST_P(FindTest, FindsTheTextFromTheStartLine)
         EXPECT_EQ(window.HitColumn, c.hitColumn);
         EXPECT_EQ(window.HitLength, std::strlen(c.text));
     } else {
-        // String 722 tells that nothing was found; an empty text asks nothing.
-        EXPECT_EQ(EngineMessageWord, *c.text ? 0x8016 : 0);
+        // The status tells that nothing was found; an empty text asks nothing.
+        EXPECT_EQ(EngineMessageWord, *c.text ? 0x8015 + kStatusNothingFound : 0);
     }
     EngineMessageWord = 0;
 }

@@ -15,6 +15,7 @@
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/command_ids.h"
 #include "shell/combo_history.h"
 #include "shell/engine_tick.h"
 #include "shell/frame.h"
@@ -299,14 +300,14 @@ TEST_F(CodeWindowsTest, FlipMarksBothCaptionsUntilGivenAgain)
     const char* title = "main.c";
     CodePaneTitlePtr = title;
     Code()->SetCaption();
-    ASSERT_TRUE(MainFrameWindow->ProcessCommand(453));
+    ASSERT_TRUE(MainFrameWindow->ProcessCommand(kCmFlip));
     EXPECT_EQ(Code()->FixMode, 3);
     EXPECT_EQ(Code1()->FixMode, 3);
     EXPECT_EQ(Code()->windowTitle(), "main.c[Flip Mode]");
     CodePaneTitlePtr = title;
     Code1()->SetCaption();
     EXPECT_EQ(Code1()->windowTitle(), "main.c[Flip Mode]-1");
-    ASSERT_TRUE(MainFrameWindow->ProcessCommand(453));
+    ASSERT_TRUE(MainFrameWindow->ProcessCommand(kCmFlip));
     EXPECT_EQ(Code()->windowTitle(), "main.c");
     Code1()->FixMode = 3;
     Code1()->SavedView.valid = 1;

@@ -8,6 +8,7 @@
 
 #include "engine/handover.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/engine_tick.h"
@@ -145,7 +146,7 @@ namespace {
 // the debugger goes on.
 TEST_F(TickTest, YesSetsTheTargetUpAgain)
 {
-    PendingErrorCode = 35;
+    PendingErrorCode = kMessageCommandError + 1;
     int boxes = LastBox.count;
     NextBoxAnswer = IDYES;
     RunTick();

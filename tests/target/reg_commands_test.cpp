@@ -3,6 +3,7 @@
 #include "run_target_fixture.h"
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -81,7 +82,7 @@ TEST_F(RegisterCommands, ReadOnlyAndBadValuesAreRefused)
 {
     for (const char* line : {"_R0=5", "_R4 5", "_R4=zz"}) {
         const std::string out = InTask([&] { RegisterAssignment(line); });
-        EXPECT_THAT(out, HasSubstr(LoadMessageText(1))) << line;
+        EXPECT_THAT(out, HasSubstr(LoadMessageText(kMessageBadData))) << line;
     }
     EXPECT_EQ(TargetRegister(0), 0u);
     EXPECT_EQ(TargetRegister(kR4), 0u);

@@ -3,6 +3,7 @@
 #include "run_target_fixture.h"
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -24,7 +25,7 @@ protected:
 TEST_F(FpuCommand, RefusedWithoutTheOption)
 {
     RegisterWindowFlags = 0;
-    EXPECT_THAT(Command(CmdFpuCommand, ""), HasSubstr(LoadMessageText(34)));
+    EXPECT_THAT(Command(CmdFpuCommand, ""), HasSubstr(LoadMessageText(kMessageCommandError)));
 }
 
 TEST_F(FpuCommand, Fcr31ShowsItsBitGroups)
@@ -68,6 +69,9 @@ TEST_F(FpuCommand, WholeSlotsWithFrSet)
     EXPECT_THAT(Command(CmdFpuCommand, "F3"), HasSubstr(" F3 = -0.25"));
 }
 
-TEST_F(FpuCommand, BadItemIsBadData) { EXPECT_THAT(Command(CmdFpuCommand, "F40=1"), HasSubstr(LoadMessageText(1))); }
+TEST_F(FpuCommand, BadItemIsBadData)
+{
+    EXPECT_THAT(Command(CmdFpuCommand, "F40=1"), HasSubstr(LoadMessageText(kMessageBadData)));
+}
 
 }   // namespace

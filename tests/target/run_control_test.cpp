@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "target/emu_board.h"
 #include "target/emu_breakpoints.h"
 
@@ -134,7 +135,7 @@ TEST_F(RunControl, EmulatorFaultEndsTheWait)
     EXPECT_EQ(CheckTargetStopped(), 1);
     EXPECT_EQ(TargetStartedFlag, 0);
     EXPECT_EQ(PendingErrorCode, 800);
-    EXPECT_EQ(EngineMessageWord, 0x8015 + 11);
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusPowerLost);
 }
 
 int IgnoredBreak(EmulatorHandle) { return ZXE_OK; }
@@ -167,6 +168,51 @@ TEST_F(RunControl, UnansweredBreakResetsTheTargetOnce)
     EXPECT_EQ(RunState, kRunStopSeen);
     FinishRun();
     EXPECT_EQ(RunState, kRunIdle);
+}
+
+// A run given up by setting the target up again (after a hang, or INIT)
+// leaves nothing to the next run's waits: its running notice comes after
+// the full count of rounds, and no break it never sent is taken for one
+// left unanswered.
+TEST_F(RunControl, SettingTheTargetUpAgainStartsTheWaitsAfresh)
+{
+    LoadCountingLoop();
+    StartFreeRun();
+    ZxeLibrary.Break = IgnoredBreak;
+    InTask([] {
+        for (int round = 0; round <= 10; ++round)
+            ASSERT_EQ(WaitForStop(0), 0);
+        ASSERT_EQ(RunningNoticeState, 2);
+        CmdEsc();
+        for (int round = 0; round < 5; ++round)   // fewer than the watchdog waits for
+            ASSERT_EQ(WaitForStop(1), 0);
+    });
+    ZxeLibrary.Break = ZxeLibraryDefaults().Break;
+    {
+        const PrivateDirectory directory("INIT_PC 80000100\r\n");
+        ReinitTargetEnvironment();
+    }
+    ASSERT_EQ(EngineErrorWord, 0);
+    ZxeLibrary.Reset = CountingReset;
+    Resets = 0;
+    LoadCountingLoop();
+    StartFreeRun();
+    int noticeRound = -1;
+    InTask([&] {
+        for (int round = 0; round < 15; ++round) {
+            ASSERT_EQ(WaitForStop(0), 0) << round;
+            if (noticeRound < 0 && RunningNoticeState == 2)
+                noticeRound = round;
+        }
+    });
+    EXPECT_EQ(noticeRound, 10);
+    EXPECT_EQ(Resets, 0);
+    EXPECT_EQ(PendingErrorCode, 0);
+    InTask([] {
+        CmdEsc();
+        while (!WaitForStop(1))
+            ;
+    });
 }
 
 TEST_F(RunControl, EscStopsAFreeRun)
@@ -217,7 +263,7 @@ TEST_F(RunControl, PauseStopsAndResumeRunsOn)
     InTask([] { PauseRunningTarget(); });
     EXPECT_EQ(RunState, kRunPaused);
     EXPECT_FALSE(TargetRuns());
-    EXPECT_EQ(EngineMessageWord, 0x8015);   // "警告 ***  CPU STOP  ***"
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusCpuStop);
     InTask([] { ResumePausedTarget(); });
     EXPECT_EQ(RunState, kRunRunning);
     EXPECT_TRUE(TargetRuns());
@@ -251,8 +297,8 @@ TEST_F(RunControl, TraceCommandsNeedTheTraceFunction)
 {
     TraceOptionWord = 0;
     for (void (*command)() : {CmdTs, CmdTg})
-        EXPECT_THAT(Command(command, ""), HasSubstr(LoadMessageText(34)));
-    EXPECT_THAT(Command(CmdRtm, ""), HasSubstr(LoadMessageText(34)));
+        EXPECT_THAT(Command(command, ""), HasSubstr(LoadMessageText(kMessageCommandError)));
+    EXPECT_THAT(Command(CmdRtm, ""), HasSubstr(LoadMessageText(kMessageCommandError)));
 }
 
 TEST_F(RunControl, ResetReloadsTheRegisters)
@@ -283,7 +329,7 @@ TEST_F(RunControl, RunningTargetRefusesCommands)
     EXPECT_EQ(RefuseWhileRunning(), 0);
     RunState = kRunRunning;
     EXPECT_EQ(RefuseWhileRunning(), 1);
-    EXPECT_EQ(EngineMessageWord, 0x8015 + 5);
+    EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusTargetRunning);
     RunState = kRunIdle;
 }
 
