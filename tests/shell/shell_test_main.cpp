@@ -248,7 +248,14 @@ void ResetFrameState()
         RunTick();
 }
 
+// Before each test, and before each suite, whose own set-up (a program
+// loaded, a command typed) starts from that state too.
 class FrameResetListener : public ::testing::EmptyTestEventListener {
+    void OnTestSuiteStart(const ::testing::TestSuite&) override
+    {
+        if (StartedFrame != nullptr)
+            ResetFrameState();
+    }
     void OnTestStart(const ::testing::TestInfo&) override
     {
         if (StartedFrame != nullptr)
