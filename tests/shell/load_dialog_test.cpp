@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <cstdio>
@@ -116,8 +117,12 @@ QStringList ListedNames(QFileDialog& dialog, const QString& folder)
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (!model)
         return {};
+    // The model reads the folder in a thread of its own: a busy machine
+    // takes longer, so the wait is bounded by time, not by turns.
     QStringList names;
-    for (int i = 0; i < 200; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
         PumpEvents();
         QModelIndex root = model->index(folder);
         if (model->canFetchMore(root))
