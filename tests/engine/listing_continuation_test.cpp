@@ -49,7 +49,6 @@ protected:
 
     // The entry's line as "TLB entry" lists it (the number is hexadecimal).
     std::string Listed(const std::string& entry) { return Split(Run("TLB " + entry))[1]; }
-
 };
 
 const std::string kOnes = "11 11 11 11 11 11 11 11  11 11 11 11 11 11 11 11  ................";
