@@ -225,18 +225,4 @@ void ParseFloatArg(double* out)
     ParseCursor = p;
 }
 
-int AtDotOrEnd()
-{
-    if (EngineErrorWord)
-        return 0;
-    return (*ParseCursor == '.' || *ParseCursor == '\0') ? 1 : 0;
-}
-
 int IsDigit(int c) { return (c >= '0' && c <= '9') ? 1 : 0; }
-
-int CompareSegOffset(uint32_t a, uint32_t b)
-{
-    uint32_t linearA = SegOffToLinear(a & 0xFFFF, a >> 16);
-    uint32_t linearB = SegOffToLinear(b & 0xFFFF, b >> 16);
-    return linearA < linearB ? -1 : (linearA > linearB ? 1 : 0);
-}

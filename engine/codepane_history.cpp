@@ -78,7 +78,7 @@ void SaveRestoreCodeView(CodeViewRecord* record, int restore)
     CodePane.textColumn = static_cast<uint16_t>(record->textColumn);
     CodePaneHorizontalOffset = static_cast<uint16_t>(record->horizontalOffset);
     CodePane.paneMode = static_cast<uint16_t>(record->paneMode);
-    CodePaneShowsSource = CodePane.paneMode == kPaneSource;
+    CodePaneSourceFlag = CodePane.paneMode == kPaneSource;
     StrCopyLen(CodePaneFileName, record->fileName);
     CodeDisplayMode = static_cast<uint16_t>(record->displayMode);
     CodePane.moduleIndex = static_cast<uint16_t>(record->moduleIndex);

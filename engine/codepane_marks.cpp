@@ -1,23 +1,23 @@
 // Row marks of the code pane: the PC row, the history highlight, enabled
 // breakpoints and the code cursor's line-number field.
 #include "engine/codepane_internal.h"
+#include "engine/strfuncs.h"
 #include "engine/task.h"
 
 namespace {
 
 constexpr uint16_t kCursorMarkCells = 4;
 
-CellAttribute* RowCells(uint16_t row)
-{
-    return TextScreen.cells + row * kScreenRowStride + 1;   // attribute of column 0
-}
+constexpr int kAttributePlane = 1;
+
+uint8_t* RowStart(uint16_t row) { return TextScreen.cells + row * kScreenRowStride; }
+
+CellAttribute* RowAttributes(uint16_t row) { return RowStart(row) + kAttributePlane; }
 
 // Saves the row's attributes, then marks it.
 void MarkSaved(uint16_t row, CellAttribute attribute, uint16_t* markedRow, CellAttribute* saved)
 {
-    const CellAttribute* cells = RowCells(row);
-    for (uint16_t column = 0; column < kScreenColumns; ++column)
-        saved[column] = cells[2 * column];
+    GatherFromCells(RowAttributes(row), saved, kScreenColumns);
     *markedRow = row;
     MarkRow(row, attribute);
 }
@@ -28,9 +28,7 @@ void RestoreSaved(uint16_t* markedRow, const CellAttribute* saved)
     if (row == 0)
         return;
     *markedRow = 0;
-    CellAttribute* cells = RowCells(row);
-    for (uint16_t column = 0; column < kScreenColumns; ++column)
-        cells[2 * column] = saved[column];
+    SpreadToCells(saved, RowAttributes(row), kScreenColumns);
     MarkRectDirty(0, row, kScreenColumns, row + 1);
     YieldToGui();
 }
@@ -45,9 +43,7 @@ bool CursorMarkApplies()
 
 void MarkRow(uint16_t row, CellAttribute attribute)
 {
-    CellAttribute* cells = RowCells(row);
-    for (uint16_t column = 0; column < kScreenColumns; ++column)
-        cells[2 * column] = attribute;
+    FillCellPlane(kAttributePlane, RowStart(row), kScreenColumns, attribute);
     MarkRectDirty(0, row, kScreenColumns, row + 1);
     YieldToGui();   // the mark is painted at once
 }
@@ -75,7 +71,7 @@ void MarkCodeCursorRow(int on)
     if (!CursorMarkApplies())
         return;
     CellAttribute from = on ? kAttrLineNumber : kMarkCursor, to = on ? kMarkCursor : kAttrLineNumber;
-    CellAttribute* cells = RowCells(CodePane.cursorRow);
+    CellAttribute* cells = RowAttributes(CodePane.cursorRow);
     for (uint16_t column = 0; column < kCursorMarkCells; ++column)
         if (cells[2 * column] == from)
             cells[2 * column] = to;
@@ -91,9 +87,7 @@ void MarkBreakpointLineNumber(uint16_t row)
     MarkRow(row, kMarkBreakpoint);
     if (!PaneShowsSource())
         return;
-    CellAttribute* cells = RowCells(row);
-    for (uint16_t column = 0; column < kTextStartColumn; ++column)
-        cells[2 * column] = kAttrLineNumber;
+    FillCellPlane(kAttributePlane, RowStart(row), kTextStartColumn, kAttrLineNumber);
     if (row == CodePane.cursorRow)
         RemarkCodeCursorRow();
 }

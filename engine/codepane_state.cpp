@@ -160,5 +160,5 @@ void SetPaneMode(int mode)
         RestoreFileView();
     CodePane.paneMode = static_cast<uint16_t>(mode);
     CodeDisplayMode = mode == kPaneSource ? kDisplaySource : kDisplayDisasm;
-    CodePaneShowsSource = mode == kPaneSource;
+    CodePaneSourceFlag = mode == kPaneSource;
 }

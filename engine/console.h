@@ -71,9 +71,6 @@ void ConPutsToCopyFile(const char* text);
 // Skips the first n characters; a skip that ends inside a double-byte
 // character prints a blank in place of its trail byte.
 void ConPutsSkipColumns(const char* text, uint32_t n);
-void PrintSignAligned(const char* text);
-void PrintHex8(uint32_t value);          // "%08lx "
-void PrintNewlineHex8(uint32_t value);   // "\n%08lx "
 
 // ---------------------------------------------------------------------------
 // The printf dialect. Arguments are typed: every number is 32 bits, a text
@@ -165,6 +162,4 @@ uint32_t ParseNextValueArg();   // skips one ',' first
 uint32_t ParseDecimalArg();
 // Locale-independent; the cursor stops at the delimiter.
 void ParseFloatArg(double* out);
-int AtDotOrEnd();
 int IsDigit(int c);
-int CompareSegOffset(uint32_t a, uint32_t b);

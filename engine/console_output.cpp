@@ -32,13 +32,3 @@ void ConPutsSkipColumns(const char* text, uint32_t n)
     }
     ConPuts(reinterpret_cast<const char*>(p));
 }
-
-void PrintSignAligned(const char* text)
-{
-    ConPuts(text[0] == '-' ? "    " : "     ");
-    ConPuts(text);
-}
-
-void PrintHex8(uint32_t value) { ConsolePrintf("%08lx ", value); }
-
-void PrintNewlineHex8(uint32_t value) { ConsolePrintf("\n%08lx ", value); }

@@ -169,28 +169,6 @@ int Character(uint8_t c, uint8_t flags)
     return c;
 }
 
-// Ctrl+E, X, S, D, R and C move as the cursor and page keys do.
-int NavigationLetter(int key, uint8_t* out)
-{
-    switch (key) {
-    case 'E' - '@':
-        return 5;
-    case 'X' - '@':
-        return 8;
-    case 'S' - '@':
-        return 6;
-    case 'D' - '@':
-        return 7;
-    case 'R' - '@':
-        return 2;
-    case 'C' - '@':
-        return 1;
-    default:
-        *out = static_cast<uint8_t>(key);
-        return 0;
-    }
-}
-
 }   // namespace
 
 int ReadKey()
@@ -230,24 +208,6 @@ int PollKey()
     uint8_t c = EngineKeyEvent.character;
     EngineKeyEvent.character = 0;   // a cached poll result does not repeat the key
     return c;
-}
-
-int ReadNavigationKey(uint8_t* out)
-{
-    // Read as a nested reader, so that no key function runs.
-    ++KeyNestingCounter;
-    int result = -1;
-    while (result < 0) {
-        int key = ReadKey();
-        if (key == 0) {
-            if (!EngineKeyEvent.character && KeyNumberOf(EngineKeyEvent.keyCode))
-                result = KeyNumberOf(EngineKeyEvent.keyCode);
-            continue;
-        }
-        result = NavigationLetter(key, out);
-    }
-    --KeyNestingCounter;
-    return result;
 }
 
 void RestoreCommandArea()

@@ -101,7 +101,6 @@ bool PlaybackRuns();
 // advances the script one step; CR every 15 ticks, else 0. A key the step
 // typed is held for the next key read, so that none is lost.
 int PlaybackPoll();
-int ReadNavigationKey(uint8_t* out);
 void RestoreCommandArea();
 void PostKeyModifierState();
 void KeyRunCommand(int mode);

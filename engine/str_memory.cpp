@@ -14,8 +14,6 @@ void MoveMemory(const void* source, uint16_t, void* destination, uint16_t, uint3
 
 void BlockCopy(const void* source, void* destination, uint32_t count) { MoveMemory(source, 0, destination, 0, count); }
 
-void CopyBytes(const void* source, void* destination, uint16_t count) { MoveMemory(source, 0, destination, 0, count); }
-
 void FillMemory(void* pointer, uint16_t, uint32_t count, uint8_t value)
 {
     if (count != 0)
@@ -23,13 +21,6 @@ void FillMemory(void* pointer, uint16_t, uint32_t count, uint8_t value)
 }
 
 void MemSet(void* pointer, uint32_t count, uint8_t value) { FillMemory(pointer, 0, count, value); }
-
-void FillWords(void* pointer, uint32_t count, uint16_t value)
-{
-    auto* bytes = static_cast<uint8_t*>(pointer);
-    for (uint32_t i = 0; i < count; ++i)
-        std::memcpy(bytes + 2 * i, &value, 2);
-}
 
 void FillCellPlane(int plane, void* cells, uint32_t count, uint8_t value)
 {

@@ -31,7 +31,3 @@ int SetCurrentDir(const char* path)
 }
 
 const char* const* GetEnvironmentBlock() { return environ; }
-
-uint32_t SegOffToLinear(uint32_t offset, uint32_t segment) { return ((segment << 4) + offset) & 0xFFFFF; }
-
-uint32_t IdentityAddress(uint32_t address) { return address; }

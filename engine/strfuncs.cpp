@@ -99,18 +99,6 @@ uint32_t KeywordPrefixLengthOrNull(const char* keyword, const char* text)
 
 int StrEqualNoCase(const char* a, const char* b) { return StrICmp(a, b) == 0 ? 0 : 1; }
 
-void DeleteLeadingChars(char* text, uint32_t n)
-{
-    if (n == 0)
-        return;
-    uint32_t size = StrLen(text) + 1;
-    if (n >= size) {
-        text[0] = '\0';
-        return;
-    }
-    BlockCopy(text + n, text, size - n);
-}
-
 void InsertStringAtFront(char* text, const char* prefix, std::size_t size)
 {
     std::size_t add = StrLen(prefix);

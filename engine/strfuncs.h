@@ -52,8 +52,6 @@ uint32_t KeywordPrefixLength(const char* keyword, const char* text);
 uint32_t KeywordPrefixLengthOrNull(const char* keyword, const char* text);
 // 0 when equal ignoring case, else 1.
 int StrEqualNoCase(const char* a, const char* b);
-// Removes the first n bytes; n at or beyond the string's size empties it.
-void DeleteLeadingChars(char* text, uint32_t n);
 // Inserts prefix in front of text, within a buffer of `size` bytes; what
 // does not fit is cut from the end.
 void InsertStringAtFront(char* text, const char* prefix, std::size_t size);
@@ -72,10 +70,8 @@ int IsCIdentChar(int c);
 void MoveMemory(const void* source, uint16_t sourceSegment, void* destination, uint16_t destinationSegment,
                 uint32_t count);
 void BlockCopy(const void* source, void* destination, uint32_t count);
-void CopyBytes(const void* source, void* destination, uint16_t count);
 void FillMemory(void* pointer, uint16_t segment, uint32_t count, uint8_t value);
 void MemSet(void* pointer, uint32_t count, uint8_t value);
-void FillWords(void* pointer, uint32_t count, uint16_t value);
 // Sets one byte of each of count two-byte cells: plane 0 the character
 // bytes, plane 1 the attribute bytes.
 void FillCellPlane(int plane, void* cells, uint32_t count, uint8_t value);
@@ -123,6 +119,3 @@ int GetCurrentDir(char* buffer, std::size_t size);
 int SetCurrentDir(const char* path);   // 0 or -1
 // The process environment: "NAME=value" texts, null after the last one.
 const char* const* GetEnvironmentBlock();
-// (segment << 4) + offset, masked to 20 bits.
-uint32_t SegOffToLinear(uint32_t offset, uint32_t segment);
-uint32_t IdentityAddress(uint32_t address);

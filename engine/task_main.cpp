@@ -30,13 +30,10 @@ uint16_t BottomRow() { return static_cast<uint16_t>(TextScreen.rows - 1); }
 // Rows 0..rows of the screen to blanks with the normal attribute.
 void ClearWholeScreen()
 {
-    uint32_t cellsToClear = (TextScreen.rows + 1u) * kScreenRowStride;
-    if (cellsToClear > kScreenCellBytes)
-        cellsToClear = kScreenCellBytes;
-    for (uint32_t i = 0; i + 1 < cellsToClear; i += 2) {
-        TextScreen.cells[i] = ' ';
-        TextScreen.cells[i + 1] = kAttrNormal;
-    }
+    uint32_t bytes = (TextScreen.rows + 1u) * kScreenRowStride;
+    if (bytes > kScreenCellBytes)
+        bytes = kScreenCellBytes;
+    BlankCells(TextScreen.cells, bytes / 2);
 }
 
 void SplitScreenForStart()

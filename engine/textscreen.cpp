@@ -269,9 +269,11 @@ void ClearRowFrom(uint16_t column, uint16_t row)
     if (column >= edge)
         return;
     MarkRectDirty(column, row, edge, row + 1);
-    uint8_t* cell = CellAt(column, row);
-    for (uint16_t i = column; i < edge; ++i, cell += 2) {
-        cell[0] = ' ';
-        cell[1] = kAttrNormal;
-    }
+    BlankCells(CellAt(column, row), edge - column);
+}
+
+void BlankCells(uint8_t* cells, uint32_t count)
+{
+    FillCellPlane(0, cells, count, ' ');
+    FillCellPlane(1, cells, count, kAttrNormal);
 }

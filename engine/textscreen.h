@@ -60,15 +60,6 @@ struct ScreenRegion {
 };
 extern ScreenRegion ScreenRegions[4];
 
-struct RegionStackEntry {
-    uint16_t region;
-    uint16_t rightEdge;
-    uint16_t attribute;
-};
-constexpr int kRegionStackDepth = 3;
-extern RegionStackEntry RegionStack[kRegionStackDepth];
-extern uint16_t RegionStackUsed;
-
 // Per pane: 0 the command pane (rows at or below the split row), 1 the code
 // pane (rows above it). rowEnd 0 = clean. The interface paints and clears.
 struct DirtyRect {
@@ -109,9 +100,6 @@ void InitTextScreen();
 void LayoutScreenSplit(int mode);
 void SwitchRegion(uint16_t from, uint16_t to);
 void ResetRegion();
-// Push: the pop-up region with `attribute` and the full width (a fourth push
-// is ignored). Pop: back to the pushed region (nothing when none is pushed).
-void PushPopRegion(uint16_t attribute, int pop);
 
 // The byte that selects the attribute after kColourSelect (1..7); 0 when
 // no colour escape selects it.
@@ -126,6 +114,8 @@ void MarkCellDirty(uint16_t column, uint16_t row);
 void MarkRectDirty(uint16_t column, uint16_t row, uint16_t endColumn, uint16_t endRow);
 void ScrollRegionOneRow(int down);
 void ClearRowFrom(uint16_t column, uint16_t row);
+// count cells from `cells` on become blanks with the normal attribute.
+void BlankCells(uint8_t* cells, uint32_t count);
 void CommandAreaPutChar(int c);
 
 void RequestScreenRefresh();

@@ -10,15 +10,6 @@ namespace {
 
 uint8_t* RowAt(uint16_t row) { return TextScreen.cells + row * kScreenRowStride; }
 
-void BlankRow(uint16_t row, uint16_t width)
-{
-    uint8_t* cell = RowAt(row);
-    for (uint16_t i = 0; i < width; ++i, cell += 2) {
-        cell[0] = ' ';
-        cell[1] = kAttrNormal;
-    }
-}
-
 // Leaves a request and yields; outside the task there is no one to ask.
 bool Request(uint16_t code)
 {
@@ -55,12 +46,12 @@ void ScrollRegionOneRow(int down)
     if (down) {
         for (uint16_t row = bottom - 1; row > top; --row)
             std::copy_n(RowAt(row - 1), width * 2u, RowAt(row));
-        BlankRow(top, width);
+        BlankCells(RowAt(top), width);
         MarkRectDirty(0, top, width, told ? top + 1 : bottom);
     } else {
         for (uint16_t row = top; row + 1 < bottom; ++row)
             std::copy_n(RowAt(row + 1), width * 2u, RowAt(row));
-        BlankRow(bottom - 1, width);
+        BlankCells(RowAt(bottom - 1), width);
         // The window moved its pixels itself; without it every row changed.
         MarkRectDirty(0, told ? bottom - 1 : top, width, bottom);
     }

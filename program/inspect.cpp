@@ -173,14 +173,6 @@ void FormatStructFieldLine(char line[], const InspectTargetRecord* target, uint1
         std::memmove(line, line + 1, std::strlen(line));
 }
 
-int IsIntegerExpression(const char* text)
-{
-    ValueRecord v;
-    if (EvaluateQuietly(&v, InspectScopePc, text) != 0)
-        return 1;
-    return IsIntegerValue(v);
-}
-
 int IsIntegerInspectItem(const InspectTargetRecord* target, int32_t item)
 {
     int result = 1;
@@ -201,22 +193,6 @@ int AssignInspectItem(const InspectTargetRecord* target, int32_t item, const cha
         ValueRecord v;
         if (ItemValue(target, item, &v))
             error = AssignCExpression(&v, InspectScopePc, text);
-        EngineErrorWord = saved;
-    });
-    if (error == 0)
-        return 1;
-    SetMessage(kMessageBadData, MessagePlain);
-    return 0;
-}
-
-int CheckExpressionSyntax(const char* text)
-{
-    uint16_t error = 1;
-    GuardedRegion([&] {
-        const uint16_t saved = EngineErrorWord;
-        EngineErrorWord = 0;
-        ValueRecord v;
-        error = EvalCExpression(&v, InspectScopePc, text, true);
         EngineErrorWord = saved;
     });
     if (error == 0)

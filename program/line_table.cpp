@@ -105,13 +105,6 @@ void WriteLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t offset)
         std::memcpy(slot, &offset, sizeof offset);
 }
 
-uint32_t GetLineIndexSlot(uint32_t n)
-{
-    uint32_t offset = 0;
-    ReadLineIndexSlot(GetModuleRecord(CurrentModule), n, &offset);
-    return offset;
-}
-
 void StartLineBuilder(const SourceModule* m)
 {
     LineBuilder.open = true;

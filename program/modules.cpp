@@ -156,14 +156,6 @@ SourceModule* FindModule(const char* query, uint32_t first)
     return GetModuleRecord(candidate);
 }
 
-SourceModule* FindModuleName(char* fileName, std::size_t size, uint32_t first)
-{
-    SourceModule* m = FindModule(fileName, first);
-    if (m)
-        GetNameText(m->name, fileName, size);
-    return m;
-}
-
 void ResetModuleTables()
 {
     ModulePages.used = 0;

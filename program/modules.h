@@ -71,8 +71,7 @@ uint32_t ModuleCount();
 SourceModule* GetModuleRecord(uint32_t n);
 LineEntry* GetLineEntry(uint32_t n);   // entry n of the current module
 // The line index lies at any byte of the pool: its slots are read and
-// written through copies. Slot n of the current module's index, 0 when none.
-uint32_t GetLineIndexSlot(uint32_t n);
+// written through copies.
 bool ReadLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t* offset);   // false: no slot n
 void WriteLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t offset);
 
@@ -86,7 +85,6 @@ void FinishModuleLines();
 void CompletePendingModules();
 
 SourceModule* FindModule(const char* fileName, uint32_t firstModule);
-SourceModule* FindModuleName(char* fileName, std::size_t size, uint32_t firstModule);
 int32_t FindAddressOfLine(const char* fileName, uint32_t line, uint32_t* address);
 const char* FindLineByAddress(uint32_t address, uint32_t* line);
 const char* FindLineAtOrBefore(uint32_t address, uint32_t* line);

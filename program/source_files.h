@@ -22,7 +22,7 @@ extern char LoadedFileDirectory[kDirectorySize];   // as typed, with its separat
 // reader reads.
 extern char CodePaneFileName[kDirectorySize];
 extern uint16_t CodePaneHorizontalOffset;   // columns scrolled out to the left
-extern uint16_t CodePaneShowsSource;        // 1 while the pane shows source
+extern uint16_t CodePaneSourceFlag;         // 1 while the pane shows source
 
 // 0 print, 1 print and cache, 2 and 3 copy into the command buffer.
 extern uint16_t ShowSourceMode;

@@ -13,7 +13,7 @@
 
 char CodePaneFileName[kDirectorySize];
 uint16_t CodePaneHorizontalOffset;
-uint16_t CodePaneShowsSource;
+uint16_t CodePaneSourceFlag;
 uint16_t ShowSourceMode = 1;
 uint8_t SourceReadBuffer[kSourceBufferSize];
 SourceReaderState SourceReader;
@@ -161,7 +161,7 @@ void PrintHead(const char* file, uint32_t n, uint16_t mode)
 {
     if (TextScreen.region > kRegionNoLineFeed && EngineInTaskFlag)
         ConPutChar('\n');
-    if (CodePaneShowsSource && mode == 1) {
+    if (CodePaneSourceFlag && mode == 1) {
         PrintLineNumber(n, kNumberAttribute);
         PutInNumberAttribute('|');
     } else if (EngineInTaskFlag) {

@@ -116,8 +116,6 @@ void FormatStructFieldLine(char line[], const InspectTargetRecord* target, uint1
 void FormatMemberLine(char out[], std::size_t size, const char* parent, const MemberInfo& member);
 void FormatNamedWatchLine(char out[], std::size_t size, const char* parent, int32_t index);
 
-int IsIntegerExpression(const char* text);     // 0 when the inspect window may change it
-int CheckExpressionSyntax(const char* text);   // 1 when it evaluates with assignment allowed
 // An inspect window's item (-1 the target itself, else a member in
 // member-list order or an element) addressed through the value it shows:
 // 0 when the window may change it; the item's new value from the C text,

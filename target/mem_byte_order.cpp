@@ -4,10 +4,6 @@
 
 uint32_t TargetLittleEndian = 0;
 
-uint32_t SwapWordForTarget(uint32_t value) { return TargetLittleEndian ? value : __builtin_bswap32(value); }
-
-uint16_t SwapHalfForTarget(uint16_t value) { return TargetLittleEndian ? value : __builtin_bswap16(value); }
-
 uint32_t TargetBytesToValue(const uint8_t* bytes, int width)
 {
     uint32_t value = 0;

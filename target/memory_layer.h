@@ -28,8 +28,6 @@ int CheckMemoryMap(uint32_t address);
 
 // ---- Byte order ----
 extern uint32_t TargetLittleEndian;   // 1 little-endian, 0 big-endian
-uint32_t SwapWordForTarget(uint32_t value);
-uint16_t SwapHalfForTarget(uint16_t value);
 // width (1, 2 or 4) bytes in target address order to a host number, and back.
 uint32_t TargetBytesToValue(const uint8_t* bytes, int width);
 void ValueToTargetBytes(uint32_t value, int width, uint8_t* bytes);

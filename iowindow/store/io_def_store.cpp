@@ -160,11 +160,6 @@ void IoDefClose()
         FileDelete(PreprocessorOutputPath());
 }
 
-uint16_t IoDefVisibleCount()
-{
-    return Guarded([] { return static_cast<uint16_t>(IoDefErrorRecorded() ? 0 : IoVisibleLineCount()); });
-}
-
 uint16_t IoDefExpand(uint16_t line)
 {
     return Guarded([=] { return IoSetCollapsed(line, 0); });

@@ -23,7 +23,6 @@ const char* IoDefFileName();
 uint16_t IoDefLoad();
 // Closes and deletes the preprocessed file.
 void IoDefClose();
-uint16_t IoDefVisibleCount();
 uint16_t IoDefExpand(uint16_t line);
 uint16_t IoDefCollapse(uint16_t line);
 // Opens every group above the entry; the visible line count, and the

@@ -122,10 +122,6 @@ TEST_F(ConsoleRoutingTest, Helpers)
         EndConsoleCapture();
         return std::string(buffer);
     };
-    EXPECT_EQ(captured([] { PrintHex8(0x1234abcd); }), "1234ABCD ");
-    EXPECT_EQ(captured([] { PrintNewlineHex8(1); }), "\n00000001 ");
-    EXPECT_EQ(captured([] { PrintSignAligned("-5"); }), "    -5");
-    EXPECT_EQ(captured([] { PrintSignAligned("5"); }), "     5");
     EXPECT_EQ(captured([] { ConsolePrintf("%s=%d", "x", 3); }), "x=3");
     EXPECT_EQ(captured([] { ConPutsSkipColumns("abcdef", 2); }), "cdef");
     // The skip ends inside the double-byte character: a blank for its trail.
@@ -416,19 +412,10 @@ INSTANTIATE_TEST_SUITE_P(Floats, FloatArgTest,
 
 TEST_F(ArgumentTest, SmallPredicates)
 {
-    Parse(".x");
-    EXPECT_EQ(AtDotOrEnd(), 1);
-    Parse("");
-    EXPECT_EQ(AtDotOrEnd(), 1);
-    Parse("x");
-    EXPECT_EQ(AtDotOrEnd(), 0);
     EXPECT_EQ(IsDigit('7'), 1);
     EXPECT_EQ(IsDigit('a'), 0);
     char text[] = " \t\x01\x81x";
     EXPECT_EQ(SkipBlankChars(text), text + 3);
-    EXPECT_EQ(CompareSegOffset(0x10000000, 0x00001000), 1);   // 0x10000 > 0x01000
-    EXPECT_EQ(CompareSegOffset(0x00010000, 0x00000010), 0);   // both 0x10
-    EXPECT_EQ(CompareSegOffset(0x00000001, 0x00000002), -1);
 }
 
 }   // namespace

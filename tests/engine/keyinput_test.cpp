@@ -261,19 +261,6 @@ TEST_F(KeyReaderTest, InternalCodeIsTakenFromTheMailbox)
     EXPECT_EQ(EngineInputMailbox.EngineKeyCode, 0);
 }
 
-TEST_F(KeyReaderTest, NavigationKeysGiveKeyNumbers)
-{
-    uint8_t other = 0;
-    EngineInputMailbox.EngineKeyCode = KeyPageUp;
-    EXPECT_EQ(ReadNavigationKey(&other), 2);
-    EngineInputMailbox.character = 'X' - '@';
-    EngineInputMailbox.KeyModifierBits = kCtrl;
-    EXPECT_EQ(ReadNavigationKey(&other), 8);
-    EngineInputMailbox.character = 'q';
-    EXPECT_EQ(ReadNavigationKey(&other), 0);
-    EXPECT_EQ(other, 'q');
-}
-
 TEST_F(KeyReaderTest, StartupMacroIsTypedOnceWhenTheFileIsThere)
 {
     const TestWorkFolder work("veldrin-keys");

@@ -121,27 +121,6 @@ TEST(StrFuncs, CatAppendsWithinTheBuffer)
     EXPECT_STREQ(buffer, "abcdefghi");
 }
 
-struct DeleteCase {
-    const char* text;
-    uint32_t n;
-    const char* result;
-};
-
-class DeleteTest : public ::testing::TestWithParam<DeleteCase> { };
-
-TEST_P(DeleteTest, DeleteLeadingChars)
-{
-    char buffer[32];
-    StrCopyLen(buffer, GetParam().text);
-    DeleteLeadingChars(buffer, GetParam().n);
-    EXPECT_STREQ(buffer, GetParam().result);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
-                         ::testing::Values(DeleteCase{"abcdef", 2, "cdef"}, DeleteCase{"abcdef", 0, "abcdef"},
-                                           DeleteCase{"abcdef", 6, ""}, DeleteCase{"abcdef", 7, ""},
-                                           DeleteCase{"abcdef", 100, ""}));
-
 TEST(StrFuncs, InsertAtFront)
 {
     char buffer[12] = "world";
@@ -168,7 +147,7 @@ TEST(StrMemory, MoveOverlappingUpAndDown)
     BlockCopy(up, up + 1, 5);   // destination one byte above the source
     EXPECT_STREQ(up, "aabcde");
     char down[] = "abcdef";
-    CopyBytes(down + 1, down, 5);
+    BlockCopy(down + 1, down, 5);
     EXPECT_STREQ(down, "bcdeff");
     char same[] = "abc";
     MoveMemory(same, 0, same + 1, 0, 0);
@@ -189,11 +168,6 @@ TEST(StrMemory, CellPlanes)
 
 TEST(StrMemory, Fills)
 {
-    uint16_t words[3] = {};
-    FillWords(words, 2, 0xBEEF);
-    EXPECT_EQ(words[0], 0xBEEF);
-    EXPECT_EQ(words[1], 0xBEEF);
-    EXPECT_EQ(words[2], 0);
     char bytes[4] = "abc";
     MemSet(bytes, 2, 'x');
     EXPECT_STREQ(bytes, "xxc");
@@ -334,16 +308,13 @@ TEST(StrSystem, CurrentDirectoryRoundTrip)
     EXPECT_STREQ(tiny, "");
 }
 
-TEST(StrSystem, EnvironmentAndAddresses)
+TEST(StrSystem, Environment)
 {
     setenv("VELDRIN_TEST_VAR", "42", 1);
     bool found = false;
     for (const char* const* e = GetEnvironmentBlock(); *e != nullptr; ++e)
         found |= std::strcmp(*e, "VELDRIN_TEST_VAR=42") == 0;
     EXPECT_TRUE(found);
-    EXPECT_EQ(SegOffToLinear(0x0010, 0xF000), 0xF0010u);
-    EXPECT_EQ(SegOffToLinear(0x0010, 0xFFFF), 0x00000u);   // masked to 20 bits
-    EXPECT_EQ(IdentityAddress(0x80001234), 0x80001234u);
 }
 
 }   // namespace

@@ -31,7 +31,6 @@ protected:
         ConsoleListing = 1;
         PrintEscapeMode = 0;
         JapaneseTextFlag = 1;
-        RegionStackUsed = 0;
         TextScreen.region = kRegionCommand;
         TextScreen.attribute = kAttrNormal;
         TextScreen.attributeLock = 0;
@@ -55,7 +54,6 @@ protected:
         std::copy(std::begin(saved_.regions), std::end(saved_.regions), ScreenRegions);
         CodeSplitRow = saved_.codeSplitRow;
         CommandWindowRows = saved_.commandWindowRows;
-        RegionStackUsed = 0;
         ConsoleCapturePtr = nullptr;
     }
 

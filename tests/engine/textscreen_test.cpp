@@ -237,38 +237,6 @@ TEST_F(TextScreenFixture, SwitchRegionKeepsEachCursor)
     EXPECT_EQ(ScreenRegions[kRegionCode].cursorColumn, 3);
 }
 
-TEST_F(TextScreenFixture, RegionStackHoldsThreeLevels)
-{
-    TextScreen.rightEdge = 50;
-    for (uint16_t attribute : {0x20, 0x30, 0x60, 0x70}) {
-        PushPopRegion(attribute, 0);
-        EXPECT_EQ(TextScreen.region, kRegionPopup);
-        EXPECT_EQ(TextScreen.rightEdge, kScreenColumns);
-    }
-    EXPECT_EQ(RegionStackUsed, 3);
-    EXPECT_EQ(TextScreen.attribute, 0x60) << "the fourth push is ignored";
-    PushPopRegion(0, 1);
-    PushPopRegion(0, 1);
-    PushPopRegion(0, 1);
-    EXPECT_EQ(TextScreen.region, kRegionCommand);
-    EXPECT_EQ(TextScreen.rightEdge, 50);
-    EXPECT_EQ(TextScreen.attribute, kAttrNormal);
-    PushPopRegion(0, 1);   // nothing pushed: nothing happens
-    EXPECT_EQ(TextScreen.region, kRegionCommand);
-}
-
-TEST_F(TextScreenFixture, ResetAfterAnAbortInsideAPopUp)
-{
-    TextScreen.rightEdge = 40;
-    PushPopRegion(0x70, 0);
-    PushPopRegion(0x20, 0);
-    ResetRegion();
-    EXPECT_EQ(TextScreen.region, kRegionCommand);
-    EXPECT_EQ(RegionStackUsed, 0);
-    EXPECT_EQ(TextScreen.rightEdge, 40);
-    EXPECT_EQ(TextScreen.attribute, kAttrNormal);
-}
-
 TEST_F(TextScreenFixture, LineFeedsAreIgnoredInRegionTwo)
 {
     ScreenRegions[kRegionNoLineFeed] = {0, 3, 3, 4};

@@ -29,7 +29,8 @@ TEST_P(IoLanguageErrors, RefuseTheLoad)
 {
     EXPECT_EQ(LoadDefinition(GetParam().source), 0);
     EXPECT_EQ(RecordedError(), GetParam().error);
-    EXPECT_EQ(IoDefVisibleCount(), 0);
+    uint16_t line = 9;
+    EXPECT_EQ(IoDefRevealNode(1, &line), 0);
 }
 
 std::string Field(const std::string& field) { return "r : \"R\" = { size long; },\n{ " + field + " };\n"; }

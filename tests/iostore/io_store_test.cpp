@@ -57,7 +57,6 @@ TEST(IoStoreTree, ShowsNothingAfterAFailedLoad)
 {
     ASSERT_EQ(LoadDefinition(kNested), 2);
     EXPECT_EQ(LoadDefinition("$g : \"G\" = { };\n"), 0);
-    EXPECT_EQ(IoDefVisibleCount(), 0);
     uint16_t line = 9;
     EXPECT_EQ(IoDefRevealNode(1, &line), 0);
     EXPECT_EQ(line, 0);
@@ -102,7 +101,7 @@ TEST(IoStoreSwap, CarriesTheStoreOverAPoolReset)
     IoDefRevealNode(6, &line);
     ASSERT_EQ(IoDefParseEntryBodyAt(6, 1), 0);
     ResetDebugInfoKeepState();
-    EXPECT_EQ(IoDefVisibleCount(), 8);
+    EXPECT_EQ(IoDefRevealNode(6, &line), 8);
     EXPECT_EQ(StoredText(IoDefEntryById(6)->name), "r3");
     EXPECT_EQ(StoredText(IoDefValueById(1)->name), "one");
     EXPECT_EQ(StoredText(IoDefBitFieldById(0)->name), "F");
@@ -122,7 +121,8 @@ TEST(IoStoreSwap, AFailedSwapLeavesTheStoreUnloaded)
     std::filesystem::create_directory(swap);
     ResetDebugInfoKeepState();
     std::filesystem::remove(swap);
-    EXPECT_EQ(IoDefVisibleCount(), 0);
+    uint16_t line = 9;
+    EXPECT_EQ(IoDefRevealNode(1, &line), 0);
     EXPECT_EQ(IoDefEntryAtLine(1), 0);
     EXPECT_EQ(IoDefParseEntryBodyAt(1, 1), -1);
     // A new load brings it back.
@@ -133,7 +133,8 @@ TEST(IoStoreSwap, DropsPagesThatAResetTookUnseen)
 {
     ASSERT_EQ(LoadDefinition(kNested), 2);
     ResetDebugInfoStore();
-    EXPECT_EQ(IoDefVisibleCount(), 0);
+    uint16_t line = 9;
+    EXPECT_EQ(IoDefRevealNode(1, &line), 0);
     EXPECT_EQ(IoDefEntryById(1), nullptr);
 }
 

@@ -80,15 +80,28 @@ TEST_F(Inspect, TitleLocationNamesTheVariablesPlace)
 
 TEST_F(Inspect, WhatAWindowMayChange)
 {
-    EXPECT_EQ(IsIntegerExpression("here.x"), 0);
-    EXPECT_EQ(IsIntegerExpression("string"), 0);
-    EXPECT_EQ(IsIntegerExpression("twice"), 0);
-    EXPECT_EQ(IsIntegerExpression("numbers"), 1);
-    EXPECT_EQ(IsIntegerExpression("here"), 1);
-    EXPECT_EQ(IsIntegerExpression("nosuch"), 1);
-    EXPECT_EQ(CheckExpressionSyntax("(here.x)=5"), 1);
+    // Item -1 is the inspected value itself, then members or elements.
+    const struct {
+        const char* inspected;
+        int32_t item;
+        int fixed;
+    } items[] = {
+        {"here", 0, 0},       // a member of a basic type
+        {"here", -1, 1},      // the structure
+        {"here", 2, 1},       // past the last member
+        {"numbers", 1, 0},    // an element
+        {"numbers", -1, 1},   // the array
+        {"string", -1, 0},    // a pointer
+        {"twice", -1, 0},     // a double variable
+    };
+    for (const auto& c : items) {
+        Run(std::string("INS ") + c.inspected);
+        EXPECT_EQ(IsIntegerInspectItem(&InspectTarget, c.item), c.fixed) << c.inspected << " item " << c.item;
+    }
+    Run("INS here");
+    EXPECT_EQ(AssignInspectItem(&InspectTarget, 0, "5"), 1);
     EXPECT_EQ(Print("? here.x"), "(short ) 5 (0x5)");
-    EXPECT_EQ(CheckExpressionSyntax("(here)=5"), 0);
+    EXPECT_EQ(AssignInspectItem(&InspectTarget, -1, "5"), 0) << "a structure takes no number";
     int32_t range[2] = {};
     EXPECT_EQ(ParseIndexRange("1", range), 1);
     EXPECT_EQ(range[0], 1);

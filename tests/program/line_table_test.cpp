@@ -70,8 +70,8 @@ TEST_F(LineTableTest, ModuleNamesAreUpperCaseAndFoundByExtension)
     EXPECT_EQ(FindModule("main", 0), GetModuleRecord(1));
     EXPECT_EQ(FindModule("util", 0), GetModuleRecord(2));
     EXPECT_EQ(FindModule("mai", 0), nullptr);
-    char name[kModuleNameSize] = "util";
-    FindModuleName(name, sizeof name, 0);
+    char name[kModuleNameSize];
+    GetNameText(GetModuleRecord(2)->name, name);
     EXPECT_STREQ(name, "UTIL.C");
 }
 

@@ -146,7 +146,9 @@ TEST_F(SourceFileTest, TheLineIndexServesJumpsIntoALargeFile)
     FinishModuleLines();
     SortSymbolsByAddress();
     EXPECT_EQ(Line("big.c", 150), "line 150");
-    EXPECT_NE(GetLineIndexSlot(6), 0u);   // line 140 is indexed
+    uint32_t offset = 0;
+    ASSERT_TRUE(ReadLineIndexSlot(GetModuleRecord(0), 6, &offset));
+    EXPECT_NE(offset, 0u);   // line 140 is indexed
     EXPECT_EQ(Line("big.c", 61), "line 61");
     EXPECT_EQ(Line("big.c", 199), "line 199");
     EXPECT_EQ(Line("big.c", 201), "");   // the end of the file shows as a line of its own

@@ -58,15 +58,16 @@ TEST_F(MemLayerTest, UnmappedItemsReadAsOnesAndAreNotWritten)
     EXPECT_EQ(ReadTargetWord(0x803FFFFC), 0x11223344u);
 }
 
-TEST_F(MemLayerTest, WordPutsItsBytesInTargetOrder)
+TEST_F(MemLayerTest, WordAndHalfPutTheirBytesInTargetOrder)
 {
     for (uint32_t little : {0u, 1u}) {
         TargetLittleEndian = little;
         ASSERT_EQ(WriteTargetWord(kRam, 0x12345678), 0);
         EXPECT_EQ(ReadTargetByte(kRam), little ? 0x78 : 0x12);
         EXPECT_EQ(ReadTargetWord(kRam), 0x12345678u);
-        EXPECT_EQ(SwapWordForTarget(0x12345678), little ? 0x12345678u : 0x78563412u);
-        EXPECT_EQ(SwapHalfForTarget(0x1234), little ? 0x1234 : 0x3412);
+        ASSERT_EQ(WriteTargetHalf(kRam + 4, 0x1234), 0);
+        EXPECT_EQ(ReadTargetByte(kRam + 4), little ? 0x34 : 0x12);
+        EXPECT_EQ(ReadTargetHalf(kRam + 4), 0x1234);
     }
 }
 
