@@ -3,6 +3,7 @@
 #include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "engine/listing_continuation.h"
 #include "engine/memory_internal.h"
 #include "engine/textscreen.h"
 #include "resources/message_ids.h"
@@ -106,6 +107,27 @@ void KeepDumpState(const DumpRange& r, uint32_t next)
     DumpState.size = r.size;
 }
 
+// The last dump as the command left it, for one line down to go on with
+// (a watch entry's range may have been parsed into DumpState since).
+DumpStateRecord ContinuedDump;
+
+// The dump's next line. An unmapped line shows message 108 and ends the
+// dump; so does the top of the address space.
+bool PrintNextDumpLine()
+{
+    SavedErrorWord saved;
+    EngineErrorWord = 0;
+    SizeLetter = ContinuedDump.size;
+    const uint32_t address = ContinuedDump.next;
+    const uint32_t next =
+        PrintDumpLine(address, ContinuedDump.radix, ContinuedDump.format, ContinuedDump.count, kDumpLineCommand);
+    if (EngineErrorWord != 0)
+        return false;
+    ContinuedDump.next = next;
+    DumpState = ContinuedDump;   // a plain D goes on after it as well
+    return next > address;
+}
+
 }   // namespace
 
 int DumpMemoryCore(int mode)
@@ -130,13 +152,17 @@ int DumpMemoryCore(int mode)
     for (uint32_t n = 1;; ++n) {
         uint32_t next = PrintDumpLine(address, r.radix, DumpState.format, r.count, kDumpLineCommand);
         if (EngineErrorWord)
-            break;
+            return 0;
         DumpState.next = next;
         // The end test never wraps past the top of the address space.
         bool done = r.hasEnd ? (next <= address || next > r.end) : n == lines;
         if (done || CheckUserBreak())
             break;
         address = next;
+    }
+    if (DumpState.next > address) {
+        ContinuedDump = DumpState;
+        ContinueListingWith(PrintNextDumpLine);
     }
     return 0;
 }

@@ -6,8 +6,10 @@
 #include "engine/codepane.h"
 #include "engine/console.h"
 #include "engine/handover.h"
+#include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "engine/listing_continuation.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "target/trace_cache.h"
@@ -16,10 +18,17 @@ uint16_t CodeDisplayOptionBits = 0x40;
 
 void CommandLineDown()
 {
-    if (ScrollBackLineDown() || !TraceView.more)
+    if (ScrollBackLineDown() || (!TraceView.more && !ListingContinues()))
         return;
-    TraceShowNextLine();
-    ConPuts("\n*");   // the pager's prompt
+    PrintAboveEditLine([] {
+        uint16_t prompt = '*';   // the trace pager's
+        if (TraceView.more)
+            TraceShowNextLine();
+        else if (PrintNextListingLine())
+            prompt = PromptChar;
+        ConPutChar('\n');
+        ConPutChar(prompt);
+    });
 }
 
 namespace {

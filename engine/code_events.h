@@ -49,7 +49,8 @@ int GetCursorLineAddress(uint32_t* address, int exact, int report);
 void RunToCursor();
 
 // The command window's one line down: at the end of the scroll-back a
-// trace listing with lines left goes on by one line and the prompt follows.
+// trace listing with lines left, or the last command's dump or TLB
+// listing, goes on by one line and the prompt follows.
 void CommandLineDown();
 void RefreshAfterAction();   // redraws the code pane and the command area
 // Find (bit 0 find next, bit 1 upward) in the command area, or in code-cursor

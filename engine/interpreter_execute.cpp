@@ -6,6 +6,7 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
+#include "engine/listing_continuation.h"
 #include "engine/macro.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
@@ -68,6 +69,7 @@ void ExecuteInputLine()
     if (InputLine[0] != '\0')
         SplitCommandWords();
     if (CommandWords[0] != nullptr) {
+        EndListing();   // only the command that lists last can be continued
         ExecuteCommandLine();
         // The rest of a pasted text or a key macro is not run after an error.
         if (EngineErrorWord != 0)

@@ -56,6 +56,10 @@ void EchoEditChar(uint8_t c);
 int PrevCharSize(const char* lineStart, const char* position);
 void RefreshEditCursor();
 void RedrawEditLine();
+// Runs `print` while the editor waits for a key: the line being edited is
+// taken off its row and the scroll-back first, and starts again, drawn
+// anew, where the printed text ended (after the prompt it printed).
+void PrintAboveEditLine(void (*print)());
 // Carries out an editing code left by a key function (the letters of the
 // key functions that return Esc).
 void RunEditingCode(char* callerLine, uint8_t code);

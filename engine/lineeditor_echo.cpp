@@ -68,6 +68,19 @@ void RedrawEditLine()
     ScrollBackRing.end = e.scrollBackMark;
 }
 
+void PrintAboveEditLine(void (*print)())
+{
+    LineEditorState& e = LineEditor;
+    SetCursorCell(e.startColumn, TextScreen.cursorRow);
+    ScrollBackRing.end = e.scrollBackMark;
+    ClearRowFrom(e.startColumn, TextScreen.cursorRow);
+    print();
+    e.startColumn = TextScreen.cursorColumn;
+    e.scrollBackMark = ScrollBackRing.end;
+    if (ConsoleListing)
+        RedrawEditLine();
+}
+
 void RefreshEditCursor()
 {
     uint16_t column = TextScreen.cursorColumn, row = TextScreen.cursorRow;

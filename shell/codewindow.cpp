@@ -109,6 +109,10 @@ void TCODEWindow::MakeCurrent()
     if (SavedView.valid)
         SaveRestoreCodeView(&SavedView, 1);
     RedrawEngineScreen();
+    // The window shows the pane from now on, not its snapshot: a window that
+    // was never current paints no engine cells until it has painted itself
+    // whole once.
+    InvalidateAll();
     // When the engine switches windows itself it repaints the old one.
     if (old && !old->IsIconic() && UiRequestCode != RequestTwinWindow)
         old->InvalidateAll();

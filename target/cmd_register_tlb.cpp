@@ -4,6 +4,7 @@
 
 #include "engine/console.h"
 #include "engine/interpreter.h"
+#include "engine/listing_continuation.h"
 #include "engine/option_table.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
@@ -108,6 +109,16 @@ int TlbDialog(uint32_t index)
 
 uint32_t Clamp(uint32_t index) { return index < kTlbEntries ? index : kTlbEntries - 1; }
 
+// The entry after the last one listed, where one line down goes on.
+uint32_t NextListedEntry = kTlbEntries;
+
+bool PrintNextListedEntry()
+{
+    if (PrintTlbEntry(NextListedEntry) != 0)
+        return false;
+    return ++NextListedEntry < kTlbEntries;
+}
+
 // The entry number is an expression that ends at '='.
 uint32_t ParseEntryNumber(bool* assignment)
 {
@@ -142,6 +153,9 @@ void TlbCommandLine()
     for (uint32_t n = first; n <= last; ++n)
         if (PrintTlbEntry(n) != 0)
             return;
+    NextListedEntry = last + 1;
+    if (first <= last && NextListedEntry < kTlbEntries)
+        ContinueListingWith(PrintNextListedEntry);
 }
 
 }   // namespace

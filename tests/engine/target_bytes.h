@@ -2,7 +2,9 @@
 // it, written and read through the memory layer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "target/memory_layer.h"
@@ -20,3 +22,15 @@ inline Bytes Peek(uint32_t address, uint16_t count)
     ReadTargetBlock(bytes.data(), address, count);
     return bytes;
 }
+
+// The memory map as it was, put back when the scope ends.
+struct SavedMemoryMap {
+    MapRange ranges[kMemoryMapRanges];
+    uint32_t words = MemoryMapWords;
+    SavedMemoryMap() { std::copy(std::begin(MemoryMap), std::end(MemoryMap), ranges); }
+    ~SavedMemoryMap()
+    {
+        std::copy(std::begin(ranges), std::end(ranges), MemoryMap);
+        MemoryMapWords = words;
+    }
+};

@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 
+#include "engine/breakpoints.h"
 #include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/options.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/command_ids.h"
 #include "shell/engine_tick.h"
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
@@ -46,6 +49,18 @@ bool RowHasBar(TCODEWindow& window, int windowRow)
     QImage surface = window.Surface();
     QPoint point(surface.width() - 2, windowRow * window.CellHeight() + window.CellHeight() / 2);
     return surface.pixel(point) != QColor(Qt::white).rgb();
+}
+
+// A click in the line-number field of a text-screen row of the pane.
+void ClickLineNumber(TCODEWindow& window, int screenRow)
+{
+    QPoint point(window.CellWidth() + 1, (screenRow - 1) * window.CellHeight() + 1);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, point, window.mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    }
+    Settle();
 }
 
 // Minimised with its own window-bar button and restored with it again.
@@ -94,6 +109,36 @@ void SecondWindowTitleBody()
 TEST(CodeWindowActivationDeathTest, SecondCodeWindowIsTitledWithTheFileItShows)
 {
     ExpectPassesInAChild(StopInProc1, SecondWindowTitleBody);
+}
+
+// The second code window brought forward from the window bar for the first
+// time shows the pane, not the snapshot it was painted from before: a click
+// on a line number and a step are seen in it.
+void SecondWindowFromTheWindowBarBody()
+{
+    TCODEWindow& second = Code(KindCode1);
+    MainFrameWindow->activateWindow();
+    PumpEvents();
+    TestFrame().ProcessCommand(kCmActivateCode1);
+    Settle();
+    ASSERT_EQ(CurrentCodeWindow, &second);
+    const int pcRow = CodePane.markerRow;
+    ASSERT_NE(pcRow, 0);
+    EXPECT_TRUE(RowHasBar(second, pcRow - 1)) << "the window shows its old snapshot";
+    GuiTickCount += 20;   // long after the activation
+    second.SelectionState = kSelectNone;
+    ClickLineNumber(second, pcRow + 4);
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    SendKey(&second, Qt::Key_F10, QString(), Qt::NoModifier);
+    Settle();
+    ASSERT_NE(CodePane.markerRow, pcRow);
+    EXPECT_TRUE(RowHasBar(second, CodePane.markerRow - 1)) << "the step is not seen";
+    EXPECT_FALSE(RowHasBar(second, pcRow - 1));
+}
+
+TEST(CodeWindowActivationDeathTest, SecondCodeWindowFromTheWindowBarShowsClicksAndSteps)
+{
+    ExpectPassesInAChild(StopInProc1, SecondWindowFromTheWindowBarBody);
 }
 
 }   // namespace

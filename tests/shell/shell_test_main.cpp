@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +231,12 @@ void ResetFrameState()
     CommandWindow->BringToTop();
     CommandWindow->setFocus();
     PumpEvents();
+    // A command area paged back (Up or PageUp in the command window) shows
+    // older lines in place of the prompt: its scroll bar's end brings the
+    // prompt back.
+    if (!ScrollBackRing.followsEnd)
+        if (auto* bar = CommandWindow->SubWindow()->findChild<QScrollBar*>())
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
     // An empty command line: what an earlier test typed is rubbed out.
     for (int i = 0; i < kWorkingLineSize && LineEditor.cursor > 0; ++i)
         SendKey(CommandWindow, Qt::Key_Backspace, QString(QChar(8)), Qt::NoModifier);

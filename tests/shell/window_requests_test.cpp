@@ -43,17 +43,18 @@ protected:
     void SetUp() override
     {
         TestFrame();
-        Row = CodeSplitRow + 1;   // the command window's second row, which the engine leaves empty
-        std::memset(Cell(0, Row), 0, kScreenColumns * 2);
+        // The command window's second row, emptied on the screen and on the
+        // window (what an earlier command wrote there is painted there too);
+        // the engine's text is put back at the end.
+        Row = CodeSplitRow + 1;
+        std::memcpy(SavedRow, Cell(0, Row), sizeof SavedRow);
+        std::memset(Cell(0, Row), 0, sizeof SavedRow);
+        PaintRow(kScreenColumns);
     }
     void TearDown() override
     {
-        for (int column = 0; column < kScreenColumns; ++column) {
-            Cell(column, Row)[0] = ' ';
-            Cell(column, Row)[1] = 7;
-        }
-        MarkRectDirty(0, static_cast<uint16_t>(Row), 40, static_cast<uint16_t>(Row + 1));
-        HandleEngineRequest(*CommandWindow);
+        std::memcpy(Cell(0, Row), SavedRow, sizeof SavedRow);
+        PaintRow(kScreenColumns);
     }
     void PutCell(int column, uint8_t character, uint8_t attribute)
     {
@@ -67,6 +68,7 @@ protected:
         HandleEngineRequest(*CommandWindow);
     }
     int Row = 0;
+    uint8_t SavedRow[kScreenColumns * 2];
 };
 
 TEST_F(WindowRequestsTest, CellAttributesSelectTheWindowColours)
@@ -110,7 +112,7 @@ TEST_F(WindowRequestsTest, DirtyRectStartingAtATrailByteRepaintsFromColumnZero)
     EXPECT_TRUE(CellHasInk(window, 0, 1));
 }
 
-// Saves two rows of the screen and puts them back.
+// Saves two rows of the screen and puts them back, on the window too.
 class ScreenRowsKept {
 public:
     explicit ScreenRowsKept(int row)
@@ -118,7 +120,13 @@ public:
     {
         std::memcpy(Saved, Cell(0, row), sizeof Saved);
     }
-    ~ScreenRowsKept() { std::memcpy(Cell(0, Row), Saved, sizeof Saved); }
+    ~ScreenRowsKept()
+    {
+        std::memcpy(Cell(0, Row), Saved, sizeof Saved);
+        MarkRectDirty(0, static_cast<uint16_t>(Row), kScreenColumns, static_cast<uint16_t>(Row + 2));
+        UiRequestCode = 0;
+        HandleEngineRequest(*CommandWindow);
+    }
 
 private:
     int Row;

@@ -6,15 +6,15 @@
 namespace api_test {
 namespace {
 
-// Three passes of a two-instruction loop body, then BREAK.
-std::vector<uint32_t> ShortLoop()
+// Three passes (or as many as asked) of a two-instruction loop body, then BREAK.
+std::vector<uint32_t> ShortLoop(int16_t passes = 3)
 {
     return {
-        Addiu(t1, zero, 3),   // 0x00
-        Addiu(t1, t1, -1),    // 0x04 loop
-        Bne(t1, zero, -2),    // 0x08 back to 0x04
-        Sw(t1, 0, zero),      // 0x0C delay slot: stores to physical 0 (kuseg, ERL)
-        Break(),              // 0x10
+        Addiu(t1, zero, passes),   // 0x00
+        Addiu(t1, t1, -1),         // 0x04 loop
+        Bne(t1, zero, -2),         // 0x08 back to 0x04
+        Sw(t1, 0, zero),           // 0x0C delay slot: stores to physical 0 (kuseg, ERL)
+        Break(),                   // 0x10
     };
 }
 
@@ -76,6 +76,24 @@ TEST_F(EmulatorTest, TraceHoldsOneFramePerInstructionOfTheLoop)
     EXPECT_EQ(frames[3].access, 0x0104);
     EXPECT_EQ(WordOf(frames[3].data + 8), 2u);
     EXPECT_EQ(frames[1].flags & 4, 0);
+}
+
+// Each frame carries the time of its own instruction: 100 ns units of the
+// board's 100 MHz clock, one cycle an instruction, so the stamp steps by one
+// every ten frames, from wherever the cycle count stood.
+TEST_F(EmulatorTest, TraceTimeStampsFollowTheCycleCount)
+{
+    LoadProgram(ShortLoop(20));
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    RunToStop();
+    const std::vector<ZxeTraceFrame> frames = ReadAllFrames(h, -0x3FFFF);
+    ASSERT_EQ(frames.size(), 62u);
+    auto stamp = [](const ZxeTraceFrame& f) { return uint64_t{f.timeHigh & 0xFF} << 32 | f.timeLow; };
+    for (size_t i = 0; i + 10 < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(stamp(frames[i]), stamp(frames[i + 1]));
+        EXPECT_EQ(stamp(frames[i + 10]) - stamp(frames[i]), 1u);
+    }
 }
 
 TEST_F(EmulatorTest, TraceOpenClampsToTheFramesHeld)
