@@ -31,6 +31,18 @@ void ScrollRegionOneRow(int down)
     uint16_t moved = bottom - top - 1;
     uint16_t width = TextScreen.rightEdge < kScreenColumns ? TextScreen.rightEdge : kScreenColumns;
 
+    // The cells move first: the window may paint the moved rows from them
+    // while it serves the request.
+    if (down) {
+        for (uint16_t row = bottom - 1; row > top; --row)
+            std::copy_n(RowAt(row - 1), width * 2u, RowAt(row));
+        BlankCells(RowAt(top), width);
+    } else {
+        for (uint16_t row = top; row + 1 < bottom; ++row)
+            std::copy_n(RowAt(row + 1), width * 2u, RowAt(row));
+        BlankCells(RowAt(bottom - 1), width);
+    }
+
     bool told = false;
     if (EngineInTaskFlag) {
         bool codePane = top < ScreenSplitRow;
@@ -42,19 +54,11 @@ void ScrollRegionOneRow(int down)
         UiRequestArgs.a4 = moved;
         told = Request(RequestScroll);
     }
-
-    if (down) {
-        for (uint16_t row = bottom - 1; row > top; --row)
-            std::copy_n(RowAt(row - 1), width * 2u, RowAt(row));
-        BlankCells(RowAt(top), width);
+    // The window moved the rows itself; without it every row changed.
+    if (down)
         MarkRectDirty(0, top, width, told ? top + 1 : bottom);
-    } else {
-        for (uint16_t row = top; row + 1 < bottom; ++row)
-            std::copy_n(RowAt(row + 1), width * 2u, RowAt(row));
-        BlankCells(RowAt(bottom - 1), width);
-        // The window moved its pixels itself; without it every row changed.
+    else
         MarkRectDirty(0, told ? bottom - 1 : top, width, bottom);
-    }
 }
 
 void RequestScreenRefresh() { Request(RequestRefresh); }

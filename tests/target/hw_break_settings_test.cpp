@@ -171,8 +171,8 @@ TEST_F(HwBreakSettings, BreakWindowOperationsOnTheChannelLines)
 
 class HwBreakDialog : public HwBreakSettings {
 protected:
-    static constexpr int kList = 107, kEnable = 108, kAddress = 111, kAddressMask = 140, kData = 112, kKind = 109,
-                         kSize = 114, kInvert = 115, kAsidBox = 1114, kAsid = 1111;
+    static constexpr int kList = 107, kEnable = 108, kAddress = 111, kData = 112, kKind = 109, kSize = 114,
+                         kInvert = 115, kAsidBox = 1114, kAsid = 1111;
     DialogDouble dialog;
 };
 

@@ -72,7 +72,6 @@ constexpr uint32_t Bltzal(unsigned rs, int16_t off) { return op::I(0x01, rs, 0x1
 constexpr uint32_t Sll(unsigned rd, unsigned rt, unsigned sa) { return op::R(0x00, 0, rt, rd, sa); }
 constexpr uint32_t Sra(unsigned rd, unsigned rt, unsigned sa) { return op::R(0x03, 0, rt, rd, sa); }
 constexpr uint32_t Srlv(unsigned rd, unsigned rt, unsigned rs) { return op::R(0x06, rs, rt, rd); }
-constexpr uint32_t Jalr(unsigned rd, unsigned rs) { return op::R(0x09, rs, 0, rd); }
 constexpr uint32_t Movn(unsigned rd, unsigned rs, unsigned rt) { return op::R(0x0B, rs, rt, rd); }
 constexpr uint32_t Mflo(unsigned rd) { return op::R(0x12, 0, 0, rd); }
 constexpr uint32_t Mfhi(unsigned rd) { return op::R(0x10, 0, 0, rd); }
