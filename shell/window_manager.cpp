@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kStopWaitMilliseconds = 10000;
-constexpr uint8_t kEndOfKinds = 0xFF;
 
 struct RunCommandRow {
     uint16_t keyCode;
