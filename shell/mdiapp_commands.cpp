@@ -37,7 +37,7 @@ void ActivateFromWindowBar(uint16_t kind)
         window->ScrollIntoView();
 }
 
-constexpr unsigned kStringSetupQuestion = 2390;   // 環境設定のためVELDRINを終了します...
+constexpr unsigned kStringSetupQuestion = 2390;
 constexpr uint32_t kHelpContentsContext = 1;
 
 }   // namespace

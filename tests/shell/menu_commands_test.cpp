@@ -400,7 +400,7 @@ TEST_F(LoadThroughTheDialog, AFailedLoadTellsThePluginNothing)
 {
     ChosenFile = (dir_ / "missing.elf").string();
     Choose(kCmLoadProgram);
-    EXPECT_EQ(LastBox.title, Text(1018));
+    EXPECT_EQ(LastBox.title, Text(kStringLoadErrorTitle));
     EXPECT_TRUE(Notices.empty());
 }
 
@@ -413,7 +413,7 @@ TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox)
     int boxes = LastBox.count;
     Choose(kCmLoadProgram);
     EXPECT_EQ(LastBox.count, boxes + 1);
-    EXPECT_EQ(LastBox.title, Text(1018));
+    EXPECT_EQ(LastBox.title, Text(kStringLoadErrorTitle));
     EXPECT_EQ(LastBox.text, BoxTextStart(Text(kMessageNoFile + 1).c_str()));
     EXPECT_EQ(ProgramFileName[0], 0);
     EXPECT_TRUE(Notices.empty());
