@@ -220,8 +220,13 @@ EngineInputMailboxRecord PostedBy(uint16_t code)
 TEST(MenuCommandsTest, RunItemsPostTheirRunCommands)
 {
     TestFrame();
-    const std::pair<uint16_t, uint16_t> cases[] = {{kCmGo, 3},     {kCmCome, 5},       {kCmTrace, 2},     {kCmStep, 1},
-                                                   {kCmReturn, 6}, {kCmForceBreak, 4}, {kCmBreakpoint, 7}};
+    const std::pair<uint16_t, uint16_t> cases[] = {{kCmGo, kRunGo},
+                                                   {kCmCome, kRunCome},
+                                                   {kCmTrace, kRunTrace},
+                                                   {kCmStep, kRunStep},
+                                                   {kCmReturn, kRunReturn},
+                                                   {kCmForceBreak, kRunForceBreak},
+                                                   {kCmBreakpoint, kRunBreakpoint}};
     for (auto [id, code] : cases) {
         StateScope scope;
         Arrange(id == kCmForceBreak ? Running : CodeActive);
