@@ -29,7 +29,7 @@ bool UsableAddress(uint32_t address)
         ShowError(kMessageBadAddress);
         return false;
     }
-    return CodeAddressMapped(address);
+    return InMapOrShowError(address);
 }
 
 // Cuts a comment with the blanks before it: "--", "#", ";" or "//" at the

@@ -86,17 +86,6 @@ void PrintContents(uint32_t address)
     }
 }
 
-// An address inside the memory map; outside it message 108 on a new line.
-bool InMap(uint32_t address)
-{
-    if (CheckMemoryMap(address))
-        return true;
-    MemoryMapError = 0;
-    ConPutChar('\n');
-    ShowError(kMessageMapError);
-    return false;
-}
-
 // The address after '/' of a dialogue line; false after message 0.
 bool JumpAddress(char* text, uint32_t* address)
 {
@@ -107,7 +96,7 @@ bool JumpAddress(char* text, uint32_t* address)
         ShowError(kMessageBadAddress);
         return false;
     }
-    if (!InMap(to))
+    if (!InMapOrShowError(to))
         return false;
     *address = to;
     return true;
@@ -119,7 +108,7 @@ void Dialogue(uint32_t address)
     ConPuts("\naddress  ");
     ConPuts(Heading());
     for (;;) {
-        if (!InMap(address))
+        if (!InMapOrShowError(address))
             break;
         ConsolePrintf("\n%08lx ", address);
         PrintContents(address);
@@ -166,7 +155,7 @@ void CmdEnter()
             return;
         }
     }
-    if (!InMap(address))
+    if (!InMapOrShowError(address))
         return;
     if (*ParseCursor == ',') {
         ++ParseCursor;

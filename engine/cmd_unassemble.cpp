@@ -9,6 +9,7 @@
 #include "program/modules.h"
 #include "program/source_files.h"
 #include "resources/message_ids.h"
+#include "target/memory_layer.h"
 #include "target/registers.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool TakeLine(uint32_t* linesLeft)
 // counted against the lines left; false when the listing has to end.
 bool ListAddress(uint32_t address, uint32_t* linesLeft)
 {
-    if (!CodeAddressMapped(address))
+    if (!InMapOrShowError(address))
         return false;
     if (HasSymbolLabel(address) && (!TakeLine(linesLeft) || !PrintSymbolLabel(address)))
         return false;
@@ -119,6 +120,6 @@ void UnassembleInPane()
         ShowError(kMessageBadAddress);
         return;
     }
-    if (CodeAddressMapped(address))
+    if (InMapOrShowError(address))
         ShowDisasmInPane(address);
 }

@@ -5,23 +5,13 @@
 #include "engine/console.h"
 #include "engine/interpreter.h"
 #include "engine/option_table.h"
+#include "engine/strfuncs.h"
 #include "target/emu_breakpoints.h"
 
 namespace {
 
 constexpr std::size_t kMaxDigits = 16;
 constexpr std::size_t kWordDigits = 8;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsBlank(char c)
 {
@@ -53,8 +43,8 @@ uint16_t ParseHex64(uint32_t* high, uint32_t* low)
     // From the last digit backwards, so that a bad character near the end
     // stops the conversion at once.
     for (; taken < length && taken < kMaxDigits; ++taken) {
-        const int d = HexDigit(ParseCursor[length - 1 - taken]);
-        if (d < 0)
+        const int d = DigitValue(ParseCursor[length - 1 - taken]);
+        if (d >= 16)
             break;
         value |= static_cast<uint64_t>(d) << (4 * taken);
     }

@@ -61,6 +61,9 @@ template <std::size_t N> void InsertStringAtFront(char (&text)[N], const char* p
 }
 // 1 for letters, digits and '_', else 0.
 int IsCIdentChar(int c);
+// A digit of any radix up to 36: '0'-'9', then the letters of either case
+// from 10; 99 for any other character, so that `< radix` tests a digit.
+int DigitValue(int c);
 
 // ---------------------------------------------------------------------------
 // Memory.

@@ -20,8 +20,6 @@ const GlobalSymbol* SymbolExactlyAt(uint32_t address);
 // A new line and "name:" when a global symbol lies exactly at the address.
 bool PrintSymbolLabel(uint32_t address);   // true when it printed one
 bool HasSymbolLabel(uint32_t address);
-// Whether the address is in the memory map; else message 108 on a new line.
-bool CodeAddressMapped(uint32_t address);
 
 // The address after the last A line: where A goes on without an address.
 extern uint32_t AssembleNextAddress;

@@ -1,12 +1,9 @@
-// The disassembly line of an address, the label line of a symbol and the
-// map check of a code address.
+// The disassembly line of an address and the label line of a symbol.
 #include "engine/unassemble.h"
 
 #include "engine/console.h"
-#include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "program/symbols.h"
-#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 
@@ -48,14 +45,4 @@ bool PrintSymbolLabel(uint32_t address)
     GetNameText(symbol->name, name);
     ConsolePrintf("\n%s:", name);
     return true;
-}
-
-bool CodeAddressMapped(uint32_t address)
-{
-    if (CheckMemoryMap(address))
-        return true;
-    MemoryMapError = 0;
-    ConPutChar('\n');
-    ShowError(kMessageMapError);
-    return false;
 }

@@ -30,17 +30,6 @@ constexpr unsigned kEvaluatorRegisterRows = 35;   // R0 to R31, PC, HI, LO
 constexpr std::uint32_t kRegisterValueType = 6;
 constexpr std::uint16_t kValLevel = 10;
 
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
-
 bool IsDigitOf(char c, unsigned radix) { return DigitValue(c) < static_cast<int>(radix); }
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }

@@ -7,7 +7,8 @@
 #include "program/modules.h"
 
 struct LineBuilderState {
-    bool open;   // a module is being filled
+    bool open;         // a module is being filled
+    uint32_t module;   // the one it fills, whatever lookups do to CurrentModule
     uint32_t lineCount;
     uint32_t low;
     uint32_t high;
@@ -21,6 +22,6 @@ extern LineBuilderState LineBuilder;
 
 // Opens the builder on the current module: fresh (null) or from its record.
 void StartLineBuilder(const SourceModule* reopened);
-// Writes an open builder back into the current module.
+// Writes an open builder back into the module it fills.
 void SaveLineBuilder();
 void ForgetLineBuilder();

@@ -107,18 +107,17 @@ void WriteLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t offset)
 
 void StartLineBuilder(const SourceModule* m)
 {
-    LineBuilder.open = true;
     if (m) {
-        LineBuilder = {true,        m->lineCount, m->lowAddress, m->highAddress, m->lastAddress,
-                       m->lastLine, m->maxLine,   m->unsorted,   m->blockCount};
+        LineBuilder = {true,           CurrentModule, m->lineCount, m->lowAddress, m->highAddress,
+                       m->lastAddress, m->lastLine,   m->maxLine,   m->unsorted,   m->blockCount};
         return;
     }
-    LineBuilder = {true, 0, kNoAddress, kNoAddress, kNoAddress, 0xFFFFFFFF, 0, 0, 0};
+    LineBuilder = {true, CurrentModule, 0, kNoAddress, kNoAddress, kNoAddress, 0xFFFFFFFF, 0, 0, 0};
 }
 
 void SaveLineBuilder()
 {
-    if (LineBuilder.open && CurrentModule < ModuleCount())
+    if (LineBuilder.open && LineBuilder.module < ModuleCount())
         FinishModuleLines();
 }
 
@@ -129,7 +128,7 @@ int AddLineEntry(uint32_t line, uint32_t address, bool statement)
     LineBuilderState& b = LineBuilder;
     if (!b.open)
         return 0;
-    SourceModule* m = GetModuleRecord(CurrentModule);
+    SourceModule* m = GetModuleRecord(b.module);
     LineEntry* last = b.lineCount ? EntryOf(m, b.lineCount - 1) : nullptr;
     const bool lastIsStatement = last && (last->flags & kLineStatement);
     if (line == b.lastLine && (!statement || lastIsStatement))
@@ -172,9 +171,9 @@ int AddLineEntry(uint32_t line, uint32_t address, bool statement)
 void FinishModuleLines()
 {
     const LineBuilderState& b = LineBuilder;
-    if (!b.open || CurrentModule >= ModuleCount())
+    if (!b.open || b.module >= ModuleCount())
         return;
-    SourceModule* m = GetModuleRecord(CurrentModule);
+    SourceModule* m = GetModuleRecord(b.module);
     m->lineCount = b.lineCount;
     m->lowAddress = b.lineCount ? b.low : 0;
     m->highAddress = b.lineCount ? b.high : 0;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -120,7 +122,8 @@ private:
         FillStyles(QFontDatabase::styleString(info));
     }
 
-    // The face's styles, the given one chosen when the face has it.
+    // The face's styles, the given one chosen when the face has it, else
+    // the face's regular style.
     void FillStyles(const QString& wanted)
     {
         Styles->clear();
@@ -128,8 +131,29 @@ private:
         if (Styles->count() == 0)
             Styles->addItem(QFontDatabase::styleString(QFont(Face())));
         QList<QListWidgetItem*> found = Styles->findItems(wanted, Qt::MatchFixedString);
-        Styles->setCurrentItem(found.isEmpty() ? Styles->item(0) : found.front());
+        Styles->setCurrentItem(found.isEmpty() ? RegularStyle() : found.front());
         ShowSample();
+    }
+
+    // The upright style whose weight is nearest the normal one; the font
+    // database lists the styles in no particular order (an oblique may come
+    // first). Oblique styles count as upright in its italic flag, so the
+    // slant is read from the font the style makes.
+    QListWidgetItem* RegularStyle() const
+    {
+        QListWidgetItem* best = Styles->item(0);
+        int bestDistance = INT_MAX;
+        for (int row = 0; row < Styles->count(); ++row) {
+            const QString style = Styles->item(row)->text();
+            if (QFontDatabase::font(Face(), style, kProbePixels).style() != QFont::StyleNormal)
+                continue;
+            const int distance = std::abs(QFontDatabase::weight(Face(), style) - QFont::Normal);
+            if (distance < bestDistance) {
+                best = Styles->item(row);
+                bestDistance = distance;
+            }
+        }
+        return best;
     }
 
     void ShowSample() { Sample->setFont(Chosen()); }

@@ -1,19 +1,10 @@
 #include "shell/layout_parser.h"
 
+#include "engine/strfuncs.h"
+
 bool LayoutParseError;
 
 namespace {
-
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
 
 // One value with its optional '-'; a negative value beyond the 32-bit range
 // is an overflow as well.

@@ -148,11 +148,28 @@ void TMainWindow::EvSetFocus()
     WaitWhileTargetRuns();
     SwitchCursorMode();
     FocusedTextWindow = this;
+    CreateEngineCaret();
+}
+
+// A solid caret of one cell at the engine's text cursor.
+void TMainWindow::CreateEngineCaret()
+{
     CreateCaret(CellWidth(), CellHeight());
     CaretColumnShown = CaretRowShown = 0xFFFF;
     CaretVisibleFlag = 0;
     PlaceEngineCaret(*this);
     ShowEngineCaret(*this, true);
+}
+
+// The caret is one cell: with the window's focus it is made again in the
+// new cell size, not only when the focus next comes back.
+void TMainWindow::SetFont(const LogFont& logFont)
+{
+    TVDWindow::SetFont(logFont);
+    if (FocusedTextWindow == this) {
+        DestroyCaret();
+        CreateEngineCaret();
+    }
 }
 
 void TMainWindow::EvMDIActivate(bool active)

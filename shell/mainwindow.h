@@ -38,6 +38,7 @@ public:
     int ScrollLineDown() override;
     int GetLineText(int row) override;
     uint16_t MinClientHeight() const override;
+    void SetFont(const LogFont& logFont) override;
     // Resumes the engine until it waits, serving its requests.
     virtual void ExecuteEngine();
     void EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags) override;
@@ -69,6 +70,7 @@ private:
     int ScrollOneLine(uint16_t code);
     void FillOutsideCells(YDC& dc, const QRect& rect);
     void SwitchCursorMode();
+    void CreateEngineCaret();
 };
 
 extern TCMDWindow* CommandWindow;

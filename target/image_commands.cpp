@@ -123,17 +123,6 @@ bool ParseReadArguments(bool records, uint32_t* value)
 
 }   // namespace
 
-int HexDigitValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool IsSRecordExtension(const char* extension)
 {
     return StrEqualNoCase(extension, "S") == 0 || StrEqualNoCase(extension, "MX") == 0;

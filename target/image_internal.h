@@ -85,4 +85,3 @@ bool ParseImageFileName(char* name, const char** extension);
 // S-records by the extension S or MX, in any case.
 bool IsSRecordExtension(const char* extension);
 // 0..15 for 0-9, A-F and a-f; -1 for any other character.
-int HexDigitValue(int c);

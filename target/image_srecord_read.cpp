@@ -4,6 +4,8 @@
 // or after it reaches the target.
 #include "target/image_internal.h"
 
+#include "engine/strfuncs.h"
+
 namespace {
 
 // Address bytes by record type; 0 for the types that are no record (S4, S6).
@@ -49,8 +51,8 @@ ImageResult RecordReader::Byte(uint8_t* value)
         int c = file_.Get();
         if (c < 0)
             return ImageResult::kEndOfFile;
-        d = HexDigitValue(c);
-        if (d < 0)
+        d = DigitValue(c);
+        if (d >= 16)
             return ImageResult::kBadRecord;
     }
     *value = static_cast<uint8_t>(digits[0] << 4 | digits[1]);

@@ -1,6 +1,10 @@
 // The memory map: the address ranges the debugger may access.
 #include "target/memory_layer.h"
 
+#include "engine/console.h"
+#include "engine/handover.h"
+#include "resources/message_ids.h"
+
 MapRange MemoryMap[kMemoryMapRanges] = {};
 uint32_t MemoryMapWords = 0;
 uint16_t MemoryMapError = 0;
@@ -35,4 +39,14 @@ int CheckMemoryMap(uint32_t address)
     }
     MemoryMapError = 3;
     return 0;
+}
+
+bool InMapOrShowError(uint32_t address)
+{
+    if (CheckMemoryMap(address))
+        return true;
+    MemoryMapError = 0;
+    ConPutChar('\n');
+    ShowError(kMessageMapError);
+    return false;
 }

@@ -25,6 +25,9 @@ int AddMemoryMapRange(uint32_t start, uint32_t end);   // 0, or 1 when the map i
 // 2 * range index + 1 when mapped (1 also for an empty map); 0 otherwise,
 // with MemoryMapError = 3.
 int CheckMemoryMap(uint32_t address);
+// The check of an address a command names: outside the map the error is
+// cleared and message 108 shows on a new line.
+bool InMapOrShowError(uint32_t address);
 
 // ---- Byte order ----
 extern uint32_t TargetLittleEndian;   // 1 little-endian, 0 big-endian

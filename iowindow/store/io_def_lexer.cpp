@@ -85,16 +85,6 @@ void ReadChar()
 
 bool IsLetter(uint16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(uint16_t c) { return c >= '0' && c <= '9'; }
-int HexDigit(uint16_t c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 const struct {
     const char* word;
@@ -140,7 +130,7 @@ void ReadNumber()
         ReadChar();
         if (In.current == 'x' || In.current == 'X') {
             ReadChar();
-            for (int d; (d = HexDigit(In.current)) >= 0; ReadChar())
+            for (int d; (d = DigitValue(In.current)) < 16; ReadChar())
                 value = value * 16 + static_cast<uint32_t>(d);
             IoLex.number = value;
             IoLex.token = TokNumber;
@@ -176,10 +166,10 @@ uint16_t EscapedChar()
             value = static_cast<uint16_t>(value * 8 + (In.current - '0'));
         return value & 0xFF;
     }
-    if (c == 'x' && HexDigit(In.current) >= 0) {
+    if (c == 'x' && DigitValue(In.current) < 16) {
         uint16_t value = 0;
-        for (int n = 0; n < 2 && HexDigit(In.current) >= 0; ++n, ReadChar())
-            value = static_cast<uint16_t>(value * 16 + HexDigit(In.current));
+        for (int n = 0; n < 2 && DigitValue(In.current) < 16; ++n, ReadChar())
+            value = static_cast<uint16_t>(value * 16 + DigitValue(In.current));
         return value;
     }
     return c;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/strfuncs.h"
 #include "iowindow/store/io_pp_internal.h"
 #include "iowindow/store/io_preprocessor.h"
 
@@ -88,20 +89,11 @@ uint32_t Combine(Op op, uint32_t a, uint32_t b)
     return 0;
 }
 
-int DigitValue(char c, int radix)
-{
-    int value = c >= '0' && c <= '9' ? c - '0'
-        : c >= 'a' && c <= 'f'       ? c - 'a' + 10
-        : c >= 'A' && c <= 'F'       ? c - 'A' + 10
-                                     : 99;
-    return value < radix ? value : -1;
-}
-
 // Digits of the radix at the cursor; false when there is not one.
 bool TakeDigits(int radix, uint32_t* value)
 {
     bool any = false;
-    for (int d; (d = DigitValue(*Cursor, radix)) >= 0; ++Cursor) {
+    for (int d; (d = DigitValue(*Cursor)) < radix; ++Cursor) {
         *value = *value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
         any = true;
     }

@@ -9,6 +9,7 @@
 
 #include "load/descriptor_text.h"
 #include "load/dwarf1_program.h"
+#include "engine/breakpoints.h"
 #include "load/described_session.h"
 #include "program/debug_store.h"
 #include "program/load_command.h"
@@ -349,6 +350,29 @@ TEST_F(Dwarf1MergingTest, LaterUnitsMergeIntoTheFirst)
     EXPECT_EQ(LineText(b), "B.C:5");
     EXPECT_EQ(LineText(b + 8), "B.C:6");
     EXPECT_EQ(LineText(b + 0x40), "");
+}
+
+// The breakpoints a load clears are looked up in the new program's modules,
+// which moves the current module away from the one still being filled: its
+// lines still go to the module they belong to.
+TEST_F(Dwarf1MergingTest, ALoadThatClearsBreakpointsKeepsTheLines)
+{
+    const uint32_t b = kUnitLow;
+    LineSection lines;
+    const uint32_t tableB = lines.AddTable(b, {{5, b}, {6, b + 8}});
+    const uint32_t tableC = lines.AddTable(0, {{7, b + 0x40}});
+    DebugSection debug({
+        {kCompileUnit, {Name("first.c")}, {}},
+        {kCompileUnit, {Name("b.c"), LowPc(b), HighPc(b + 0x40), StmtList(tableB)}, {Function("fb", b, b + 0x20, {})}},
+        {kCompileUnit, {Name("c.c"), LowPc(b + 0x40), HighPc(b + 0x80), StmtList(tableC)}, {}},
+    });
+    ASSERT_NE(LoadDescribed(debug, lines).find("Complete"), std::string::npos);
+    Run("BP " + HexText(b + 8));
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    ASSERT_NE(LoadDescribed(debug, lines).find("Complete"), std::string::npos);
+    EXPECT_EQ(SoftwareBreakpointTable.count, 0);
+    EXPECT_EQ(LineText(b), "B.C:5");
+    EXPECT_EQ(LineText(b + 8), "B.C:6");
 }
 
 }   // namespace

@@ -516,6 +516,54 @@ TEST(MenuCommandsDeathTest, DisplayFontDialogOpensOnTheWindowsFont)
     ExpectPassesInAChild([] { TestFrame(); }, FontDialogOpensOnTheWindowsFont);
 }
 
+// Another face keeps the chosen style when it has it, else takes its
+// regular one: normal weight, upright (an oblique style may be listed
+// first).
+void FontDialogFaceChangeKeepsOrRegularStyle()
+{
+    ActivateWindowKind(KindCommand);
+    PumpEvents();
+    TFontDlg = RunFontDialog;
+    DialogAnswer answer([](QDialog& dialog) {
+        auto* faces = dialog.findChild<QListWidget*>("faceList");
+        auto* styles = dialog.findChild<QListWidget*>("styleList");
+        ASSERT_TRUE(faces && styles);
+        // A face may be listed with its foundry: "Nimbus Mono PS [urw]".
+        auto choose = [](QListWidget* list, const QString& text) {
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->text() == text || list->item(row)->text().startsWith(text + " [")) {
+                    list->setCurrentRow(row);
+                    return true;
+                }
+            return false;
+        };
+        // Face, the style chosen before it (none: as the last face left
+        // it), the style expected.
+        const struct {
+            const char *face, *before, *expected;
+        } cases[] = {
+            {"DejaVu Sans Mono", nullptr, "Book"}, {"Nimbus Mono PS", nullptr, "Regular"},
+            {"DejaVu Sans Mono", "Bold", "Bold"},  {"Nimbus Mono PS", nullptr, "Bold"},
+            {"IPAGothic", nullptr, "Regular"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.face);
+            if (c.before)
+                ASSERT_TRUE(choose(styles, c.before));
+            ASSERT_TRUE(choose(faces, c.face)) << "face not installed";
+            ASSERT_TRUE(styles->currentItem());
+            EXPECT_EQ(styles->currentItem()->text(), c.expected);
+        }
+        PressDialogButton(dialog, "cancel");
+    });
+    Choose(kCmDisplayFont);
+}
+
+TEST(MenuCommandsDeathTest, FontDialogFaceChangeKeepsOrRegularStyle)
+{
+    ExpectPassesInAChild([] { TestFrame(); }, FontDialogFaceChangeKeepsOrRegularStyle);
+}
+
 // The Japanese face with its double-width characters is fixed-pitch (the
 // font database does not say so); its proportional sister is not.
 TEST(MenuCommandsTest, FixedPitchFacesTakeTheJapaneseGothic)
