@@ -94,5 +94,5 @@ void CmdCompare()
         }
         ended = ended || CheckUserBreak();
     }
-    ShowMessage(differences ? 30 : 31);
+    ShowMessage(differences ? kMessageCompareEnd : kMessageCompareOk);
 }

@@ -3,6 +3,7 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/macro.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void ControlMlist()
 void ControlKill()
 {
     if (InsideRunningBody())
-        CommandAbort(5);
+        CommandAbort(kMessageKillInMacro);
     CmdKill(0);
 }
 void ControlEchoOff() { MacroEchoFlag = 0; }

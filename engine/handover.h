@@ -109,7 +109,7 @@ enum MessageKind : uint16_t {
 
 constexpr int MessageBufferSize = 1024;
 extern char MessageBuffer[MessageBufferSize];
-extern uint16_t PendingErrorCode;   // error + 1 (or 800/808/809) kept for the interface
+extern uint16_t PendingErrorCode;   // error + 1 (or a run failure string) kept for the interface
 extern uint16_t ErrorBoxMode;       // ShowError shows a box instead of printing
 extern uint16_t SuppressNextBeep;   // the next message sets no beep
 extern uint16_t StatusPollHold;     // status-pending word shared with the timer

@@ -19,9 +19,6 @@ constexpr uint16_t RequestHistoryUpdate = 27;
 constexpr uint32_t KeyRepeatInterval = 300;
 constexpr uint32_t LongCommandPollInterval = 100;
 constexpr uint32_t WatchdogArmSlack = 2000;
-constexpr uint16_t TargetHungMessage = 800;
-constexpr uint16_t ProgramFailedMessage = 808;
-constexpr uint16_t ProgramFailedResetMessage = 809;
 
 bool IsInternalCode(uint16_t keyCode) { return (keyCode & 0xFF00) != 0; }
 
@@ -90,12 +87,12 @@ int PollTargetStatus()
     }
     StatusPoll.lastTick = 0;
     if (!EngineInTaskFlag) {
-        PendingErrorCode = TargetHungMessage;
+        PendingErrorCode = kStringTargetCpuHung;
         AbortToMain();
     }
     if (StatusPollHold == 0) {
         bool stillRunning = StopAndPoll() != 0;
-        PendingErrorCode = stillRunning ? ProgramFailedResetMessage : ProgramFailedMessage;
+        PendingErrorCode = stillRunning ? kStringProgramFailedCpuReset : kStringProgramFailed;
         StatusPollHold = 1;
     }
     PollKey();

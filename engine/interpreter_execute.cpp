@@ -95,7 +95,7 @@ void ExecuteCommandLine()
         CmdPassThrough();
     } else if (word[0] == '{') {
         if (InsideRunningBody())
-            CommandAbort(4);
+            CommandAbort(kMessageDefineInMacro);
         MacroDefine();
     } else if (std::strcmp(word, "}") == 0) {
         EndIfBlock();

@@ -6,6 +6,7 @@
 #include "engine/interpreter.h"
 #include "engine/macro.h"
 #include "engine/strfuncs.h"
+#include "resources/message_ids.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void MacroReadBody(char* destination)
     int depth = 1;
     for (;;) {
         if (ReadBlockLine() == 0)
-            CommandAbort(10);
+            CommandAbort(kMessageMacroNotClosed);
         SplitCommandWords();
         if (const char* word = CommandWords[0]; word != nullptr) {
             if (IsBlockOpener(word))
@@ -75,7 +76,7 @@ void MacroReadBody(char* destination)
         }
         const std::size_t length = std::strlen(InputLine);
         if (static_cast<std::size_t>(MacroTable.textEnd - out) < length + 1 + kMacroFreeMargin) {
-            CommandAbort(9);
+            CommandAbort(kMessageMacroBufferFull);
         }
         std::memcpy(out, InputLine, length);
         out[length] = '\r';
@@ -102,13 +103,13 @@ void MacroDefine()
     // Room for the name, its NUL and an empty body, before anything is written.
     if (MacroTable.entries == nullptr ||
         static_cast<std::size_t>(MacroTable.textEnd - text) < length + 2 + kMacroFreeMargin) {
-        CommandAbort(9);
+        CommandAbort(kMessageMacroBufferFull);
     }
     UpperCaseName(text, name, length);
     bool replace = false;
     const unsigned slot = EntryPositionFor(text, &replace);
     if (replace && IsCommandCodeBody(MacroEntryBody(slot)))
-        CommandAbort(6);
+        CommandAbort(kMessageMacroNameIsCommand);
     MacroUndo.defining = true;
     MacroUndo.slot = slot;
     MacroUndo.previous = replace ? MacroTable.entries[slot] : nullptr;
@@ -120,7 +121,7 @@ void MacroDefine()
         InsertMacroEntry(slot, text);
     }
     if (MacroTable.count >= MacroTable.capacity - 1)
-        CommandAbort(9);
+        CommandAbort(kMessageMacroBufferFull);
     MacroReadBody(text + length + 1);
     MacroUndo.defining = false;
     // A redefinition gives its old text back, so reloading a macro file does

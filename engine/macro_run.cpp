@@ -7,6 +7,7 @@
 #include "engine/interpreter.h"
 #include "engine/macro.h"
 #include "engine/strfuncs.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 
 MacroFrame* CurrentMacroFrame;
@@ -44,7 +45,7 @@ void AppendArgument(const char* arg, char* line, std::size_t* n)
 void EnterNestingLevel()
 {
     if (MacroNestingDepth + LoopWordDepth + 1u >= kMaxNesting)
-        CommandAbort(11);
+        CommandAbort(kMessageMacroNestedTooDeep);
 }
 
 }   // namespace

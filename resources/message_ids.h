@@ -1,5 +1,7 @@
-// Message numbers, named once for the code that shows them.
+// Message and string numbers, named once for the code that shows them.
 #pragma once
+
+#include <cstdint>
 
 // Engine messages: message n is string n + 1 of the string table
 // (resources/strings/*.txt). ShowError, ShowMessage, CommandAbort,
@@ -8,7 +10,13 @@ constexpr unsigned kMessageBadAddress = 0;
 constexpr unsigned kMessageBadData = 1;
 constexpr unsigned kMessageBadFormat = 2;
 constexpr unsigned kMessageChecksum = 3;
+constexpr unsigned kMessageDefineInMacro = 4;
+constexpr unsigned kMessageKillInMacro = 5;
+constexpr unsigned kMessageMacroNameIsCommand = 6;
 constexpr unsigned kMessageVerifyError = 8;
+constexpr unsigned kMessageMacroBufferFull = 9;
+constexpr unsigned kMessageMacroNotClosed = 10;
+constexpr unsigned kMessageMacroNestedTooDeep = 11;
 constexpr unsigned kMessageCannotOpen = 12;
 constexpr unsigned kMessageNoSuchEntry = 13;
 constexpr unsigned kMessageBreakTableFull = 14;
@@ -17,6 +25,8 @@ constexpr unsigned kMessageLineTooLong = 20;
 constexpr unsigned kMessagePagingPrompt = 25;
 constexpr unsigned kMessageSearchNotFound = 28;
 constexpr unsigned kMessageCompareStart = 29;
+constexpr unsigned kMessageCompareEnd = 30;
+constexpr unsigned kMessageCompareOk = 31;
 constexpr unsigned kMessageCommandError = 34;
 constexpr unsigned kMessageNoFile = 35;
 constexpr unsigned kMessageBadFileFormat = 38;
@@ -32,6 +42,7 @@ constexpr unsigned kMessageMacroNotDefined = 66;
 constexpr unsigned kMessageSideEffect = 73;
 constexpr unsigned kMessageNoVariable = 74;
 constexpr unsigned kMessageDefinesFull = 76;
+constexpr unsigned kMessageTargetRunningNotice = 89;
 constexpr unsigned kMessageWatchFull = 107;
 constexpr unsigned kMessageMapError = 108;
 constexpr unsigned kMessageInternalError = 114;
@@ -56,3 +67,19 @@ constexpr unsigned kStatusPowerLost = 11;
 constexpr unsigned kStatusTraceFull = 12;
 constexpr unsigned kStatusNoStepBreak = 13;
 constexpr unsigned kStatusSystemCallOn = 14;
+
+// Strings shown by their own number (LoadStringResource). The codes left in
+// PendingErrorCode are string numbers too: a message's string, or one below.
+constexpr unsigned kStringKeyLegendBase = 700;   // + a key legend index
+constexpr uint16_t kKeyLegendCommand = 11;       // the command and the code windows
+constexpr uint16_t kKeyLegendCtrlAlt = 14;
+constexpr uint16_t kStringTargetCpuHung = 800;
+constexpr unsigned kStringReinitQuestion = 802;
+constexpr unsigned kStringEndQuestion = 803;
+constexpr uint16_t kStringProgramFailed = 808;
+constexpr uint16_t kStringProgramFailedCpuReset = 809;
+constexpr unsigned kStringLoadErrorTitle = 1018;
+constexpr unsigned kStringExitConfirm = 1023;
+constexpr unsigned kFlashStrings = 1260;   // + a flash message
+constexpr unsigned kStringDirtyFlashExitQuestion = 1502;
+constexpr unsigned kStringDirtyFlashNotice = 1503;

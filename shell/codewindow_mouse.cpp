@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint16_t kClickCode = 0x8010, kDoubleClickCode = 0x8011;
 constexpr uint16_t kSelectionEnds = 0x8203, kSelectionStarts = 0x8204;
-constexpr uint16_t kRunStep = 1, kRunTrace = 2;
 constexpr uint16_t kPopupColumnSource = 5, kPopupColumnDisassembly = 8;
 
 // The code window shows the text screen from its row 1 on.

@@ -9,6 +9,7 @@
 
 #include "engine/handover.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/data_window_actions.h"
@@ -43,11 +44,6 @@ constexpr int kLegendTicks = 2;
 constexpr int kHintTicks = 20;
 constexpr uint32_t kActivationMarkTicks = 10;
 constexpr int kWatchReturnTicks = 10;
-constexpr uint16_t kStatusTargetHung = 808, kStatusCpuReset = 809;
-constexpr unsigned kStringReinitQuestion = 802;
-constexpr unsigned kStringDirtyFlashNotice = 1503;   // FLASH Memoryの管理バッファがDirtyです
-constexpr unsigned kStringLegendBase = 700;
-constexpr uint16_t kLegendCtrlAlt = 14;
 constexpr uint16_t kWaitStateRunning = 8, kWaitStateIgnored = 13;
 constexpr uint16_t kWordLegend = 0x8000, kWordBuffer = 0x4000, kWordSecondStyle = 0x2000;
 
@@ -67,7 +63,7 @@ void ShowStatus(const char* text, int displayKind)
         MainStatusBar->SetStatusText(text, displayKind);
 }
 
-bool IsRunFailureStatus(uint16_t code) { return code == kStatusTargetHung || code == kStatusCpuReset; }
+bool IsRunFailureStatus(uint16_t code) { return code == kStringProgramFailed || code == kStringProgramFailedCpuReset; }
 
 // The question of a pending error: its text, a line feed and string 802;
 // flash data not yet programmed, which the new set-up throws away, is
@@ -155,7 +151,7 @@ void CopyBoxText(char* text, int size, const char* source)
 void MessageWordText(uint16_t& word, char* text, int size)
 {
     if (word & kWordLegend) {
-        LoadString(kStringLegendBase + (word & 0x7FFF), text, size);
+        LoadString(kStringKeyLegendBase + (word & 0x7FFF), text, size);
     } else if (word & kWordBuffer) {
         std::snprintf(text, static_cast<size_t>(size), "%s", MessageBuffer);
         word = kWordSecondStyle;
@@ -191,15 +187,15 @@ void TickKeyLegend()
 {
     if (KeyBarIndex == LastStatusWord) {
         bool ctrlAltHeld = (GetModifierState() & kModUsedUp) == kModUsedUp;
-        if ((KeyBarIndex & 0x3FFF) == kLegendCtrlAlt && !ctrlAltHeld)
-            KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(ActiveWindowKind, 11) | 0x4000);
+        if ((KeyBarIndex & 0x3FFF) == kKeyLegendCtrlAlt && !ctrlAltHeld)
+            KeyBarIndex = static_cast<uint16_t>(std::min(ActiveWindowKind, kKeyLegendCommand) | 0x4000);
     } else if (KeyBarIndex != PendingLegendIndex) {
         PendingLegendIndex = KeyBarIndex;
         StatusCountdown = kLegendTicks;
     } else if (--StatusCountdown <= 0) {
         LastStatusWord = KeyBarIndex;
         char text[MessageBufferSize];
-        LoadString(kStringLegendBase + (KeyBarIndex & 0x3FFF), text, sizeof text);
+        LoadString(kStringKeyLegendBase + (KeyBarIndex & 0x3FFF), text, sizeof text);
         ShowStatus(text, 0);
     }
 }

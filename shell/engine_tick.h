@@ -10,7 +10,7 @@ extern uint16_t ShownMessageWord;      // EngineMessageWord now shown, 0 = key l
 extern uint16_t LastStatusWord;        // message word or legend index last shown
 extern uint16_t PendingLegendIndex;    // legend index waiting to be shown
 extern int32_t StatusCountdown;        // ticks left for a message or a pending legend
-extern uint16_t KeyBarIndex;           // key legend wanted: string 700 + (index & 0x3FFF)
+extern uint16_t KeyBarIndex;           // key legend wanted: string kStringKeyLegendBase + (index & 0x3FFF)
 extern int32_t HintTicks;              // ticks a hint has stood while the target runs
 extern uint32_t LastShownPc;           // PC last written into the PC field
 extern uint16_t LastWaitState;         // EngineWaitState when its bit 3 last changed

@@ -14,6 +14,7 @@
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "shell/engine_tick.h"
 #include "shell/load_progress_dialog.h"
 #include "shell/option_dialog.h"
@@ -32,7 +33,6 @@ uint16_t ExitRequestedFlag;
 
 namespace {
 
-constexpr unsigned kStringEndQuestion = 803;   // VELDRINを終了してもよいですか？
 constexpr int kHelpFilePathSize = 256;
 constexpr const char* kHelpFileName = "RVDVR4120T.HLP";
 constexpr const char* kMemoryRefused =

@@ -23,7 +23,7 @@ const uint32_t HelpContextTable[kHelpContexts] = {1401, 1282, 1277, 1224, 1260, 
 namespace {
 
 constexpr int kMaxInspectWindows = 21;
-constexpr unsigned kStringInspectTitle = 1007;   // ｲﾝｽﾍﾟｸﾄ
+constexpr unsigned kStringInspectTitle = 1007;
 constexpr uint32_t kHelpIndex = 1401;
 constexpr uint32_t kFontDialogHelp = 1042, kCommonDialogHelp = 1034;
 // The texts of the code window's display switch and line items, by the

@@ -11,6 +11,7 @@
 #include "engine/task.h"
 #include "platform/system/process.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "shell/combo_history.h"
 #include "shell/frame.h"
 #include "shell/mdiapp.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-constexpr unsigned kStringDirtyFlash = 1502;    // FLASH Memoryの管理バッファがDirtyです...
-constexpr unsigned kStringExitConfirm = 1023;   // ＶＥＬＤＲＩＮを終了します
-constexpr unsigned kStringSetupFailed = 2391;   // ZODAROVO.EXEが実行できませんでした
+constexpr unsigned kStringSetupFailed = 2391;
 constexpr int kQuitResumes = 10;
 constexpr const char* kSetupProgram = "zodarovo";
 constexpr const char* kProjectFileName = "RVDVR4120T.YPJ";
@@ -62,7 +61,7 @@ void DestroyDebugWindows()
 bool VD_Frame::AskToEnd()
 {
     ExecStateCode = ExecState::kExitAsked;
-    unsigned question = AnyDirtyFlashSector() ? kStringDirtyFlash : kStringExitConfirm;
+    unsigned question = AnyDirtyFlashSector() ? kStringDirtyFlashExitQuestion : kStringExitConfirm;
     if (AskQuestion(this, question) != IDOK) {
         ExecStateCode = ExecState::kIdle;
         return false;

@@ -21,7 +21,7 @@ constexpr uint16_t kViewBusCycles = 2;
 constexpr uint16_t kViewBackwards = 0x10;
 constexpr uint32_t kSpanMargin = 16;
 constexpr int kThumbEnd = 1000;
-constexpr unsigned kSamplingText = 730;   // "ヒストリトレースサンプル中です"
+constexpr unsigned kSamplingText = 730;
 constexpr int kTextAttribute = 7, kEmptyAttribute = 0, kFrameStartAttribute = 3;
 constexpr uint16_t kFindRowModes = 0xFFFE;   // the find's rows: no window row
 

@@ -8,6 +8,7 @@
 #include "engine/strfuncs.h"
 #include "platform/system/string_resource.h"
 #include "program/load_command.h"
+#include "resources/message_ids.h"
 #include "shell/codewindow.h"
 #include "shell/frame.h"
 #include "shell/load_progress_dialog.h"
@@ -17,11 +18,9 @@
 
 namespace {
 
-constexpr unsigned kStringLoadErrorTitle = 1018;   // ﾛｰﾄﾞｴﾗｰ
-constexpr uint16_t kAfterLoad = 0x8009;            // the code windows follow the load
+constexpr uint16_t kAfterLoad = 0x8009;   // the code windows follow the load
 constexpr uint16_t kMessageFromBuffer = 0x4000;
 constexpr const char* kFlashDeviceError = "Flash ROM Device Error!";
-constexpr unsigned kStringNoFile = 36;   // 指定ファイルがありません
 
 void ShowLoadError(const char* text)
 {
@@ -77,7 +76,7 @@ bool LoadProgramFile(const char* name, bool reload)
     char text[kLoadNameSize + 8];
     if (!BuildLoadText(name, reload, text, sizeof text)) {
         char message[MessageBufferSize];
-        LoadStringResource(kStringNoFile, message, sizeof message);
+        LoadStringResource(kMessageNoFile + 1, message, sizeof message);
         ShowLoadError(message);
         return false;
     }

@@ -4,6 +4,6 @@
 
 // Loads (or, with reload, writes again) the program file; an empty name
 // loads the one the engine's options named. A failed load, and a name the
-// load command cannot take, are shown in a box titled "ﾛｰﾄﾞｴﾗｰ"; true when
+// load command cannot take, are shown in a load-error box; true when
 // the program was loaded.
 bool LoadProgramFile(const char* name, bool reload);

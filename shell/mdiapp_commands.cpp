@@ -37,7 +37,7 @@ void ActivateFromWindowBar(uint16_t kind)
         window->ScrollIntoView();
 }
 
-constexpr unsigned kStringSetupQuestion = 2390;   // 環境設定のためVELDRINを終了します...
+constexpr unsigned kStringSetupQuestion = 2390;
 constexpr uint32_t kHelpContentsContext = 1;
 
 }   // namespace
@@ -73,13 +73,13 @@ namespace {
 const ResponseEntry<TMDIApp> kApplicationResponses[] = {
     {kCmLoadProgram, &TMDIApp::CmLoadProgram, &TMDIApp::CeLoadProgram},
     {kCmReloadProgram, &TMDIApp::CmReloadProgram, &TMDIApp::CeReloadProgram},
-    {kCmGo, &TMDIApp::CmRun<3>, &TMDIApp::CeRun},
-    {kCmCome, &TMDIApp::CmRun<5>, &TMDIApp::CeRunInCode},
-    {kCmTrace, &TMDIApp::CmRun<2>, &TMDIApp::CeRun},
-    {kCmStep, &TMDIApp::CmRun<1>, &TMDIApp::CeRun},
-    {kCmReturn, &TMDIApp::CmRun<6>, &TMDIApp::CeRun},
-    {kCmForceBreak, &TMDIApp::CmRun<4>, &TMDIApp::CeForceBreak},
-    {kCmBreakpoint, &TMDIApp::CmRun<7>, &TMDIApp::CeRunInCode},
+    {kCmGo, &TMDIApp::CmRun<kRunGo>, &TMDIApp::CeRun},
+    {kCmCome, &TMDIApp::CmRun<kRunCome>, &TMDIApp::CeRunInCode},
+    {kCmTrace, &TMDIApp::CmRun<kRunTrace>, &TMDIApp::CeRun},
+    {kCmStep, &TMDIApp::CmRun<kRunStep>, &TMDIApp::CeRun},
+    {kCmReturn, &TMDIApp::CmRun<kRunReturn>, &TMDIApp::CeRun},
+    {kCmForceBreak, &TMDIApp::CmRun<kRunForceBreak>, &TMDIApp::CeForceBreak},
+    {kCmBreakpoint, &TMDIApp::CmRun<kRunBreakpoint>, &TMDIApp::CeRunInCode},
     {kCmWindowColours, &TMDIApp::CmWindowColours, nullptr},
     {kCmToolBarSettings, &TMDIApp::CmToolBarSettings, nullptr},
     {kCmDisplayFont, &TMDIApp::CmDisplayFont, nullptr},

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kRunStep = 1, kRunTrace = 2, kRunGo = 3, kRunStop = 4;
 constexpr uint16_t kLoadRunning = 2;
 constexpr unsigned kStringMemoNotSaved = 2396;
 constexpr unsigned kStringMemoSaveFailed = 2397;
@@ -136,7 +135,7 @@ void TEditMemo::keyPressEvent(QKeyEvent* event)
         ControlCharacter(event->key()))
         return;
     if (key == VK_ESCAPE && modifiers == 0)
-        PostRunCommand(kRunStop);
+        PostRunCommand(kRunForceBreak);
     YEditFile::keyPressEvent(event);
 }
 

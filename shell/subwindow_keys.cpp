@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kRunStep = 1, kRunTrace = 2, kRunGo = 3, kRunStop = 4;
 constexpr uint16_t kFindFlagsFromEngine = 0x8001;
 
 struct KeyRow {
@@ -122,7 +121,7 @@ void TSubWindow::KeyFind() { FindFromCursor(false, true, true); }
 void TSubWindow::KeyFindNext() { FindFromCursor(true, true, true); }
 void TSubWindow::KeyQuote() { QuotePrefix = 1; }
 void TSubWindow::KeyEnter() { ActivateRow(kActivateFromKeyboard, QPoint(0, 0)); }
-void TSubWindow::KeyEsc() { PostRunCommand(kRunStop); }
+void TSubWindow::KeyEsc() { PostRunCommand(kRunForceBreak); }
 void TSubWindow::KeyCyclePrevious() { CycleDebuggerWindow(1); }
 void TSubWindow::KeyCycleNext() { CycleDebuggerWindow(0); }
 

@@ -11,6 +11,7 @@
 #include "engine/handover.h"
 #include "platform/system/string_resource.h"
 #include "program/load_command.h"
+#include "resources/message_ids.h"
 #include "shell/command_ids.h"
 #include "shell/engine_tick.h"
 #include "shell/menus.h"
@@ -41,7 +42,7 @@ const HotKeyRow kHotKeys[] = {
     {'T', VK_F8, KindBacktrace}, {'B', VK_F9, KindBreak},    {'E', VK_F10, KindMemo},   {'H', 0, KindHistory},
 };
 
-constexpr uint16_t kCtrlAltLegend = 0x400E;
+constexpr uint16_t kCtrlAltLegend = 0x4000 | kKeyLegendCtrlAlt;
 constexpr uint16_t kLoadRunning = 2;   // LoadProgressState while a program is loaded
 constexpr int kMaxColumns = 256;
 constexpr int kPopupQuietTicks = 3;
@@ -242,7 +243,7 @@ void TVDWindow::EvMDIActivate(bool active)
     }
     InvalidateAll();
     ActiveWindowKind = Kind;
-    KeyBarIndex = static_cast<uint16_t>(std::min<uint16_t>(Kind, 11) | 0x4000);
+    KeyBarIndex = static_cast<uint16_t>(std::min(Kind, kKeyLegendCommand) | 0x4000);
     PreviousHitLine = 0;
     SelectionState = kSelectJustActivated;
     SelectionStamp = GuiTickCount;

@@ -183,6 +183,16 @@ void CycleDebuggerWindow(int backward);
 void ToggleMaximizeActive();
 // Closes the newest inspect window unless one is being kept.
 void CloseTransientInspect();
+// The run commands PostRunCommand takes besides the internal key codes.
+enum RunCommandCode : uint16_t {
+    kRunStep = 1,
+    kRunTrace = 2,
+    kRunGo = 3,
+    kRunForceBreak = 4,   // Esc
+    kRunCome = 5,
+    kRunReturn = 6,
+    kRunBreakpoint = 7,
+};
 // Posts a run command (RunCommandCode, or an internal key code with bit 15)
 // to the engine; it runs at the current code window's next timer message.
 void PostRunCommand(uint16_t code);

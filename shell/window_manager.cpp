@@ -12,18 +12,16 @@
 namespace {
 
 constexpr uint32_t kStopWaitMilliseconds = 10000;
-constexpr uint8_t kEndOfKinds = 0xFF;
 
 struct RunCommandRow {
     uint16_t keyCode;
     uint16_t modifiers;
 };
 
-// RunCommandCode 1-7: step, trace, go, force break (Esc), come, return, breakpoint.
+// Indexed by RunCommandCode - 1: step, trace, go, force break (Esc), come, return, breakpoint.
 const RunCommandRow kRunCommands[] = {
     {0x6B, 0}, {0x69, 0}, {0x66, 0}, {0, 0}, {0x68, 0}, {0x66, kModCtrl}, {0x6A, 0},
 };
-constexpr uint16_t kForceBreak = 4;
 
 }   // namespace
 
@@ -82,12 +80,12 @@ void PostRunCommand(uint16_t code)
     EngineInputMailbox.KeyModifierBits = 0;
     if (code & 0x8000) {
         EngineInputMailbox.EngineKeyCode = code;
-    } else if (code == kForceBreak) {
+    } else if (code == kRunForceBreak) {
         if (ExecStateCode == ExecState::kGoRunning)
             ExecStateCode = ExecState::kStopWanted;
         EngineInputMailbox.EngineKeyCode = 0;
         EngineInputMailbox.character = 0x1B;
-    } else if (code >= 1 && code <= 7) {
+    } else if (code >= kRunStep && code <= kRunBreakpoint) {
         EngineInputMailbox.EngineKeyCode = kRunCommands[code - 1].keyCode;
         EngineInputMailbox.KeyModifierBits = kRunCommands[code - 1].modifiers;
     }

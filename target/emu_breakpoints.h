@@ -29,7 +29,7 @@ void ReleaseEmulatorBreak(uint32_t address, BreakOwner owner);
 // A newly opened emulator holds no break: every site is free again.
 void ForgetEmulatorBreaks();
 
-// While the target runs: "ﾀｰｹﾞｯﾄCPUは実行中です" in the status bar and 1.
+// While the target runs: the target-running status in the status bar and 1.
 int RefuseWhileRunning();
 
 // A value at the parse cursor with its mask: '@' binary digits, else

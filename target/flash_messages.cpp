@@ -7,6 +7,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "program/load_command.h"
 #include "target/flash_internal.h"
 #include "target/memory_layer.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// Flash message n is string kFlashStrings + n.
-constexpr unsigned kFlashStrings = 1260;
 constexpr const char* kReadTitle = "Flash ROM Read";
 // Elsewhere than on the console a message goes without its first two
 // characters (the line feed or return and a blank).

@@ -31,7 +31,6 @@ uint16_t TargetRunIndicator = 0;
 
 namespace {
 
-constexpr uint16_t kTargetHungError = 800;
 constexpr int kFirstCauseBit = 10;
 constexpr int kCauseSdbbp = 172, kCauseEmulatorBreak = 174, kCauseStep = 175;
 
@@ -161,7 +160,7 @@ int CheckTargetStopped()
         TargetStartedFlag = 0;
         MarkTargetStopped();
         SetMessage(kStatusPowerLost, MessageTableRange);
-        PendingErrorCode = kTargetHungError;
+        PendingErrorCode = kStringTargetCpuHung;
         return 1;
     }
     if (status.flags & ZXE_STATUS_RUNNING)

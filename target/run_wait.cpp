@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr unsigned kRunningNotice = 89;        // "   ターゲット実行中   "
-constexpr uint16_t kResetAfterNoBreak = 809;   // "... CPUをリセットします"
 constexpr int kUnansweredPollsBeforeReset = 10;
 constexpr int kRoundsBeforeNotice = 10;
 
@@ -44,7 +42,7 @@ void WatchUnansweredBreak()
         return;
     EmuReset();
     WatchdogResetDone = 1;
-    PendingErrorCode = kResetAfterNoBreak;
+    PendingErrorCode = kStringProgramFailedCpuReset;
 }
 
 void PostRunningNotice()
@@ -53,7 +51,7 @@ void PostRunningNotice()
         return;
     if (++RoundsWithoutNotice <= kRoundsBeforeNotice)
         return;
-    PostMessageText(LoadMessageText(kRunningNotice));
+    PostMessageText(LoadMessageText(kMessageTargetRunningNotice));
     RunningNoticeState = 2;
 }
 

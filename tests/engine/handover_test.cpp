@@ -227,7 +227,7 @@ TEST_F(HandoverTest, WatchdogOutsideTheTaskReportsAHungTarget)
         PollTargetStatus();
         ADD_FAILURE() << "the watchdog aborts";
     });
-    EXPECT_EQ(PendingErrorCode, 800);
+    EXPECT_EQ(PendingErrorCode, kStringTargetCpuHung);
 }
 
 TEST_F(HandoverTest, RequireTargetStoppedRefusesWhileRunning)

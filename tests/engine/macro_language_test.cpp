@@ -56,7 +56,7 @@ protected:
 
 TEST_F(MacroTest, BuiltinNamesCannotBeRedefined)
 {
-    EXPECT_THAT(Define("DB", {"PRINTF 'no'"}), HasSubstr(Message(6).substr(1)));
+    EXPECT_THAT(Define("DB", {"PRINTF 'no'"}), HasSubstr(Message(kMessageMacroNameIsCommand).substr(1)));
     EXPECT_EQ(MacroTable.count, kBuiltinCommandCount);
 }
 
@@ -199,7 +199,7 @@ TEST_F(MacroTest, SelfCallStopsAtTheSixteenthLevel)
 {
     Define("SELF", {"PRINTF '#r'", "SELF"});
     const std::string out = Run("SELF");
-    EXPECT_THAT(out, HasSubstr(Message(11).substr(1)));
+    EXPECT_THAT(out, HasSubstr(Message(kMessageMacroNestedTooDeep).substr(1)));
     EXPECT_EQ(CountOf(out, "\n#r"), 15u);
     EXPECT_EQ(MacroNestingDepth, 0);
     EXPECT_THAT(Run("PRINTF '#ok'"), HasSubstr("#ok"));
@@ -208,9 +208,9 @@ TEST_F(MacroTest, SelfCallStopsAtTheSixteenthLevel)
 TEST_F(MacroTest, DefinitionAndKillAreRefusedInsideABody)
 {
     Define("DK", {"{INNER", "PRINTF 'x'", "}"});
-    EXPECT_THAT(Run("DK"), HasSubstr(Message(4).substr(1)));
+    EXPECT_THAT(Run("DK"), HasSubstr(Message(kMessageDefineInMacro).substr(1)));
     Define("KK", {"KILL DK"});
-    EXPECT_THAT(Run("KK"), HasSubstr(Message(5).substr(1)));
+    EXPECT_THAT(Run("KK"), HasSubstr(Message(kMessageKillInMacro).substr(1)));
     EXPECT_GE(FindMacroEntry("DK"), 0);
 }
 
@@ -258,9 +258,10 @@ TEST_F(MacroTest, ForNestedInTheFirstWordOfAForStopsAtTheNestingLimit)
     const char* const fill = MacroTable.fill;
     // Each FOR{ reads its (empty) block before it runs its first word.
     std::string out = Run(line);
-    for (int level = 0; level < 20 && out.find(Message(11).substr(1)) == std::string::npos; ++level)
+    for (int level = 0; level < 20 && out.find(Message(kMessageMacroNestedTooDeep).substr(1)) == std::string::npos;
+         ++level)
         out += Run("}");
-    EXPECT_THAT(out, HasSubstr(Message(11).substr(1)));
+    EXPECT_THAT(out, HasSubstr(Message(kMessageMacroNestedTooDeep).substr(1)));
     // The FOR{ typed at the prompt and fifteen more in its words.
     EXPECT_EQ(CountOf(out, "\n?"), 16u);
     EXPECT_EQ(MacroTable.fill, fill);
@@ -283,7 +284,7 @@ TEST_F(MacroTest, LoopLeftOpenByItsBodyIsReported)
     // The argument makes the body line an opener only when the body runs.
     Define("UL", {"%0"});
     const char* const fill = MacroTable.fill;
-    EXPECT_THAT(Run("UL WHILE{1"), HasSubstr(Message(10).substr(1)));
+    EXPECT_THAT(Run("UL WHILE{1"), HasSubstr(Message(kMessageMacroNotClosed).substr(1)));
     EXPECT_EQ(MacroTable.fill, fill);
     EXPECT_EQ(MacroNestingDepth, 0);
 }
@@ -417,14 +418,14 @@ TEST_F(SmallMacroAreaTest, AFullAreaLeavesTheTableAsBefore)
     std::vector<std::string> before;
     const char* fill = nullptr;
     std::string out;
-    for (int i = 0; i < 40 && out.find(Message(9).substr(1)) == std::string::npos; ++i) {
+    for (int i = 0; i < 40 && out.find(Message(kMessageMacroBufferFull).substr(1)) == std::string::npos; ++i) {
         before = EntryNames();
         fill = MacroTable.fill;
         out = Define("M" + std::to_string(100 + i),
                      {"PRINTF 'some longer body text to fill the area quickly'",
                       "PRINTF 'and a second line of the same kind here'"});
     }
-    ASSERT_THAT(out, HasSubstr(Message(9).substr(1)));
+    ASSERT_THAT(out, HasSubstr(Message(kMessageMacroBufferFull).substr(1)));
     EXPECT_EQ(EntryNames(), before);
     EXPECT_EQ(MacroTable.fill, fill);
     EXPECT_LE(MacroTable.count, MacroTable.capacity - 2);
@@ -438,7 +439,7 @@ TEST_F(SmallMacroAreaTest, ALongNameIsRefusedBeforeItIsWritten)
     }
     const std::vector<std::string> before = EntryNames();
     const char* const fill = MacroTable.fill;
-    EXPECT_THAT(Run("{" + std::string(250, 'N')), HasSubstr(Message(9).substr(1)));
+    EXPECT_THAT(Run("{" + std::string(250, 'N')), HasSubstr(Message(kMessageMacroBufferFull).substr(1)));
     EXPECT_EQ(EntryNames(), before);
     EXPECT_EQ(MacroTable.fill, fill);
     EXPECT_EQ(FindMacroEntry(std::string(250, 'N').c_str()), -1);
@@ -448,9 +449,9 @@ TEST_F(SmallMacroAreaTest, TheTableHoldsCapacityLessTwoEntries)
 {
     std::string out;
     int defined = 0;
-    for (int i = 0; i < 40 && out.find(Message(9).substr(1)) == std::string::npos; ++i) {
+    for (int i = 0; i < 40 && out.find(Message(kMessageMacroBufferFull).substr(1)) == std::string::npos; ++i) {
         out = Run("{E" + std::to_string(i) + "\r}");
-        if (out.find(Message(9).substr(1)) == std::string::npos)
+        if (out.find(Message(kMessageMacroBufferFull).substr(1)) == std::string::npos)
             ++defined;
     }
     EXPECT_EQ(MacroTable.count, MacroTable.capacity - 2);
@@ -466,7 +467,7 @@ TEST_F(MacroTest, DeepestNestingOfLoopsFitsTheEngineStack)
     // Fifteen bodies: macros and FOR{ blocks in turn, each inside an IF{.
     Define("DEEP", {"FOR{,1", "IF{1", "DEEP", "}", "BREAK", "}"});
     const std::string out = Run("DEEP");
-    EXPECT_THAT(out, HasSubstr(Message(11).substr(1)));
+    EXPECT_THAT(out, HasSubstr(Message(kMessageMacroNestedTooDeep).substr(1)));
     EXPECT_THAT(Run("PRINTF '#alive'"), HasSubstr("\n#alive"));
 }
 

@@ -259,9 +259,9 @@ TEST_F(MemoryCommandTest, CompareListsEachDifference)
     Poke(0x8000201F, Bytes{0x00});
     EXPECT_THAT(Lines("C 80001000,8000101F,80002000"),
                 ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), "80001003  03  42  80002003 ",
-                                                          "8000101F  1F  00  8000201F ", Text(30)}));
+                                                          "8000101F  1F  00  8000201F ", Text(kMessageCompareEnd)}));
     EXPECT_THAT(Lines("C 80001000,80001002,80002000"),
-                ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), Text(31)}));
+                ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), Text(kMessageCompareOk)}));
 }
 
 TEST_F(MemoryCommandTest, CalculatorShowsEachRadixAndTheDouble)
@@ -326,7 +326,7 @@ TEST_F(MemoryCommandTest, RangesEndingAtTheTopDoNotWrap)
     EXPECT_THAT(Lines("SD FFFFFFF0,FFFFFFFF,5A5A5A5A"),
                 ElementsAreArray(std::vector<std::string>{"FFFFFFF0 ", "FFFFFFF4 ", "FFFFFFF8 ", "FFFFFFFC "}));
     EXPECT_THAT(Lines("C FFFFFFF0,FFFFFFFF,800017F0"),
-                ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), Text(31)}));
+                ElementsAreArray(std::vector<std::string>{Text(kMessageCompareStart), Text(kMessageCompareOk)}));
 }
 
 TEST_F(MemoryCommandTest, UnreadableLinesShowQuestionMarks)

@@ -70,7 +70,7 @@ void FailedLoadShowsItsMessage()
     int boxes = LastBox.count;
     LoadProgramFile("no-such-program", false);
     EXPECT_EQ(LastBox.count, boxes + 1);
-    EXPECT_EQ(LastBox.title, Text(1018));
+    EXPECT_EQ(LastBox.title, Text(kStringLoadErrorTitle));
     EXPECT_EQ(LastBox.text, BoxTextStart(Text(kMessageNoFile + 1).c_str()));
     EXPECT_EQ(LoadProgressDialog, nullptr);
 }

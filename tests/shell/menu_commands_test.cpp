@@ -220,8 +220,13 @@ EngineInputMailboxRecord PostedBy(uint16_t code)
 TEST(MenuCommandsTest, RunItemsPostTheirRunCommands)
 {
     TestFrame();
-    const std::pair<uint16_t, uint16_t> cases[] = {{kCmGo, 3},     {kCmCome, 5},       {kCmTrace, 2},     {kCmStep, 1},
-                                                   {kCmReturn, 6}, {kCmForceBreak, 4}, {kCmBreakpoint, 7}};
+    const std::pair<uint16_t, uint16_t> cases[] = {{kCmGo, kRunGo},
+                                                   {kCmCome, kRunCome},
+                                                   {kCmTrace, kRunTrace},
+                                                   {kCmStep, kRunStep},
+                                                   {kCmReturn, kRunReturn},
+                                                   {kCmForceBreak, kRunForceBreak},
+                                                   {kCmBreakpoint, kRunBreakpoint}};
     for (auto [id, code] : cases) {
         StateScope scope;
         Arrange(id == kCmForceBreak ? Running : CodeActive);
@@ -400,7 +405,7 @@ TEST_F(LoadThroughTheDialog, AFailedLoadTellsThePluginNothing)
 {
     ChosenFile = (dir_ / "missing.elf").string();
     Choose(kCmLoadProgram);
-    EXPECT_EQ(LastBox.title, Text(1018));
+    EXPECT_EQ(LastBox.title, Text(kStringLoadErrorTitle));
     EXPECT_TRUE(Notices.empty());
 }
 
@@ -413,7 +418,7 @@ TEST_F(LoadThroughTheDialog, ANameWithAQuoteIsRefusedWithTheLoadErrorBox)
     int boxes = LastBox.count;
     Choose(kCmLoadProgram);
     EXPECT_EQ(LastBox.count, boxes + 1);
-    EXPECT_EQ(LastBox.title, Text(1018));
+    EXPECT_EQ(LastBox.title, Text(kStringLoadErrorTitle));
     EXPECT_EQ(LastBox.text, BoxTextStart(Text(kMessageNoFile + 1).c_str()));
     EXPECT_EQ(ProgramFileName[0], 0);
     EXPECT_TRUE(Notices.empty());

@@ -21,6 +21,7 @@
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 #include "target/run_control.h"
@@ -191,8 +192,8 @@ int DirtyFlashHasItsOwnQuestion()
 {
     VD_Frame& frame = TestFrame();
     char dirty[256], plain[256];
-    LoadStringResource(1502, dirty, sizeof dirty);
-    LoadStringResource(1023, plain, sizeof plain);
+    LoadStringResource(kStringDirtyFlashExitQuestion, dirty, sizeof dirty);
+    LoadStringResource(kStringExitConfirm, plain, sizeof plain);
     WriteTargetByte(0xBFC00000, 0x12);   // the demo board's flash area
     NextBoxAnswer = IDCANCEL;
     frame.close();

@@ -50,20 +50,20 @@ TEST_P(PostRunCommandTest, LeavesTheKeyOfTheRunCommandInTheMailbox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PostRunCommandTest,
-                         ::testing::Values(RunCommandCase{1, 0x6B, 0, 0},      // step: F10
-                                           RunCommandCase{2, 0x69, 0, 0},      // trace: F8
-                                           RunCommandCase{3, 0x66, 0, 0},      // go: F5
-                                           RunCommandCase{4, 0, 0, 0x1B},      // force break: Esc
-                                           RunCommandCase{5, 0x68, 0, 0},      // come: F7
-                                           RunCommandCase{6, 0x66, 0x10, 0},   // return: Ctrl+F5
-                                           RunCommandCase{7, 0x6A, 0, 0},      // breakpoint: F9
+                         ::testing::Values(RunCommandCase{kRunStep, 0x6B, 0, 0},         // F10
+                                           RunCommandCase{kRunTrace, 0x69, 0, 0},        // F8
+                                           RunCommandCase{kRunGo, 0x66, 0, 0},           // F5
+                                           RunCommandCase{kRunForceBreak, 0, 0, 0x1B},   // Esc
+                                           RunCommandCase{kRunCome, 0x68, 0, 0},         // F7
+                                           RunCommandCase{kRunReturn, 0x66, 0x10, 0},    // Ctrl+F5
+                                           RunCommandCase{kRunBreakpoint, 0x6A, 0, 0},   // F9
                                            RunCommandCase{0, 0, 0, 0}, RunCommandCase{8, 0, 0, 0},
                                            RunCommandCase{0x8202, 0x8202, 0, 0}));   // an internal code as it is
 
 TEST_F(PostRunCommandTest, ForceBreakOfARunningGoAsksForTheStop)
 {
     ExecStateCode = ExecState::kGoRunning;
-    PostRunCommand(4);
+    PostRunCommand(kRunForceBreak);
     EXPECT_EQ(ExecStateCode, ExecState::kStopWanted);
     ExecStateCode = ExecState::kIdle;
 }

@@ -266,8 +266,8 @@ protected:
 TEST_F(EngineTickTest, RunFailureStatusIsShownAloneAndCleared)
 {
     char expected[256];
-    LoadStringResource(809, expected, sizeof expected);
-    PendingErrorCode = 809;
+    LoadStringResource(kStringProgramFailedCpuReset, expected, sizeof expected);
+    PendingErrorCode = kStringProgramFailedCpuReset;
     Tick();
     EXPECT_EQ(PendingErrorCode, 0);
     EXPECT_EQ(LastBox.title, "System Error");
@@ -283,7 +283,7 @@ TEST_F(EngineTickTest, PendingErrorAsksWhetherToSetTheTargetUpAgain)
     NextBoxAnswer = IDOK;
     char error[256], question[256];
     LoadStringResource(kMessageCommandError + 1, error, sizeof error);
-    LoadStringResource(802, question, sizeof question);
+    LoadStringResource(kStringReinitQuestion, question, sizeof question);
     EXPECT_EQ(LastBox.text, std::string(error) + "\n" + question);
     EXPECT_EQ(LastBox.style & 0x0F, MB_YESNO);
     EXPECT_EQ(PendingErrorCode, 0);
@@ -300,8 +300,8 @@ TEST_F(EngineTickTest, TheQuestionNamesFlashDataNotYetProgrammed)
     InvalidateFlashBuffers();
     char error[256], dirty[256], question[256];
     LoadStringResource(kMessageCommandError + 1, error, sizeof error);
-    LoadStringResource(1503, dirty, sizeof dirty);
-    LoadStringResource(802, question, sizeof question);
+    LoadStringResource(kStringDirtyFlashNotice, dirty, sizeof dirty);
+    LoadStringResource(kStringReinitQuestion, question, sizeof question);
     EXPECT_EQ(LastBox.text, std::string(error) + "\n" + dirty + "\n" + question);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/handover.h"
 #include "engine/options.h"
 #include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
 #include "shell_test_main.h"
@@ -22,7 +23,7 @@ int StartWithBadOption(int answer)
     NextBoxAnswer = answer;
     VD_Frame* frame = StartFrame();
     char question[256];
-    LoadStringResource(803, question, sizeof question);
+    LoadStringResource(kStringEndQuestion, question, sizeof question);
     const std::string& text = LastBox.text;
     if (LastBox.title != "VELDRIN ERROR" || text.size() < std::strlen(question) ||
         text.compare(text.size() - std::strlen(question), std::string::npos, question) != 0)

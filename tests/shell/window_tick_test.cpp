@@ -56,7 +56,7 @@ TEST_F(TickTest, MessageStaysFiftyTicksThenTheLegendComesBack)
     RunTick();
     RunTick();   // the legend after two quiet ticks
     RunTick();
-    EXPECT_EQ(MainStatusBar->MessageText(), StringText(711));
+    EXPECT_EQ(MainStatusBar->MessageText(), StringText(kStringKeyLegendBase + kKeyLegendCommand));
     EXPECT_EQ(MainStatusBar->ColourMode(), 0);
 }
 
@@ -79,7 +79,7 @@ TEST_F(TickTest, CtrlAltLegendReturnsToTheWindowLegendOnceReleased)
     KeyBarIndex = 0x400E;
     for (int tick = 0; tick < 4; ++tick)
         RunTick();
-    EXPECT_EQ(MainStatusBar->MessageText(), StringText(714));
+    EXPECT_EQ(MainStatusBar->MessageText(), StringText(kStringKeyLegendBase + kKeyLegendCtrlAlt));
     RunTick();   // Ctrl and Alt are not held
     EXPECT_EQ(KeyBarIndex, 0x400B);
 }

@@ -11,6 +11,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/progress_dialog.h"
 #include "program/load_command.h"
+#include "resources/message_ids.h"
 #include "target/config_file.h"
 #include "target/flash_internal.h"
 
@@ -19,7 +20,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kFlash = 0xBFC00000;
-constexpr unsigned kFlashStrings = 1260;   // flash message n is string 1260 + n
 
 class FlashBufferTest : public ConfigFileFixture {
 protected:

@@ -134,7 +134,7 @@ TEST_F(RunControl, EmulatorFaultEndsTheWait)
     TargetStartedFlag = 1;
     EXPECT_EQ(CheckTargetStopped(), 1);
     EXPECT_EQ(TargetStartedFlag, 0);
-    EXPECT_EQ(PendingErrorCode, 800);
+    EXPECT_EQ(PendingErrorCode, kStringTargetCpuHung);
     EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusPowerLost);
 }
 
@@ -164,7 +164,7 @@ TEST_F(RunControl, UnansweredBreakResetsTheTargetOnce)
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(Resets, 1);
     EXPECT_GE(polls, 10);
-    EXPECT_EQ(PendingErrorCode, 809);
+    EXPECT_EQ(PendingErrorCode, kStringProgramFailedCpuReset);
     EXPECT_EQ(RunState, kRunStopSeen);
     FinishRun();
     EXPECT_EQ(RunState, kRunIdle);
@@ -313,7 +313,7 @@ TEST_F(RunControl, InitResetsTheEngineSide)
     {
         const PrivateDirectory directory("INIT_PC 80000100\r\n");
         DefaultRadix = 10;
-        PendingErrorCode = 808;
+        PendingErrorCode = kStringProgramFailed;
         RunState = kRunStopSeen;
         Command(CmdInit, "");
     }

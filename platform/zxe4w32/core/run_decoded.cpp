@@ -28,9 +28,15 @@ template <Machine::LoopKind kKind> void Machine::RunDecoded(uint64_t end)
 }
 
 // Each operation ends in its own dispatch jump, which the branch predictor
-// learns apart; the optimiser is kept from merging them into one.
-template <Machine::LoopKind kKind>
-[[gnu::optimize("no-crossjumping", "no-gcse")]] void Machine::RunDecodedOps(uint64_t end)
+// learns apart; the optimiser is kept from merging them into one. Only gcc
+// has these switches per function.
+#if defined(__GNUC__) && !defined(__clang__)
+#define SEPARATE_DISPATCH_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
+#else
+#define SEPARATE_DISPATCH_JUMPS
+#endif
+
+template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDecodedOps(uint64_t end)
 {
     if (fetchLength_ == 0)
         return;   // no fetch page yet: the interpreter sets one up
