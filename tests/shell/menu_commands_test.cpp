@@ -548,8 +548,9 @@ void FontDialogFaceChangeKeepsOrRegularStyle()
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.face);
-            if (c.before)
+            if (c.before) {
                 ASSERT_TRUE(choose(styles, c.before));
+            }
             ASSERT_TRUE(choose(faces, c.face)) << "face not installed";
             ASSERT_TRUE(styles->currentItem());
             EXPECT_EQ(styles->currentItem()->text(), c.expected);
