@@ -95,7 +95,7 @@ void TVDWindow::SetupLayout(int mode)
             if (Layout->show == 2)
                 Attr.Style |= WS_MAXIMIZE;
         }
-        BuildFont();
+        BuildFont(LayoutFont(*Layout));
     } else if (mode == 1) {
         CloseTransientInspect();
         if (IsZoomed() && IsActive())
@@ -106,7 +106,7 @@ void TVDWindow::SetupLayout(int mode)
         } else if (IsIconic()) {
             Restore();
         }
-        BuildFont();
+        BuildFont(LayoutFont(*Layout));
     } else if (mode == 2 && !IsIconic()) {
         BringToTop();
         bool placed = true;
@@ -122,23 +122,18 @@ void TVDWindow::SetupLayout(int mode)
     }
 }
 
-void TVDWindow::BuildFont()
+LogFont TVDWindow::BuildFont(LogFont logFont)
 {
-    LogFont logFont = LayoutFont(*Layout);
     logFont.lfPitchAndFamily |= FIXED_PITCH;
     delete Font;
     Font = new YFont(logFont);
     Metrics = Font->Measure();
+    return logFont;
 }
 
 void TVDWindow::SetFont(const LogFont& given)
 {
-    LogFont logFont = given;
-    logFont.lfPitchAndFamily |= FIXED_PITCH;
-    delete Font;
-    Font = new YFont(logFont);
-    Metrics = Font->Measure();
-    StoreLayoutFont(*Layout, logFont);
+    StoreLayoutFont(*Layout, BuildFont(given));
     if (height() >= MinClientHeight()) {
         EvSize(kSizeRecompute, size());
     } else {

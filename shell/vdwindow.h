@@ -145,7 +145,8 @@ protected:
     virtual QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point);
 
 private:
-    void BuildFont();
+    // Makes the window's fixed-pitch font; the font as made.
+    LogFont BuildFont(LogFont logFont);
     void FinishSelection();
     void ExtendRows(int target, uint16_t state);
 };
