@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/breakpoints.h"
+#include "hang_guard.h"
 #include "load/exec_fixture.h"
 #include "program/load_command.h"
 #include "program/mips_encoding.h"
@@ -334,6 +335,26 @@ TEST_F(ExecCommandsTest, EscStopsALongInstructionStream)
     EXPECT_GT(resumes, 40);
     EXPECT_LT(resumes, 200) << "the stream ran on after the key";
     EXPECT_EQ(EngineInputMailbox.character, 0) << "the poll took the key";
+}
+
+// Two jumps, each in the other's delay slot, keep a delay slot pending for
+// ever: T 1 still comes back after its step, and Esc stops a G.
+TEST_F(ExecCommandsTest, JumpsInEachOthersDelaySlotStepAndStopOnEsc)
+{
+    const HangGuard guard(std::chrono::seconds(60));
+    ToDisassembly();
+    Run("ED 80100000,08040000,08040000");
+    Run("_PC=80100000");
+    Run("T 1");
+    EXPECT_TRUE(ui_.IsWaitingForKey());
+    EXPECT_EQ(Pc(), 0x80100004u) << "back at the jump in the slot";
+    ui_.TypeLine("G");
+    ASSERT_TRUE(RunState & kRunRunning);
+    UiDouble::AdvanceTime(1000);
+    ui_.TypeChar(0x1B);
+    EXPECT_EQ(RunState, 0u);
+    EXPECT_TRUE(ui_.IsWaitingForKey());
+    EXPECT_TRUE(Pc() == 0x80100000u || Pc() == 0x80100004u) << Hex(Pc());
 }
 
 TEST_F(ExecCommandsTest, BadArgumentsAreRefused)

@@ -53,6 +53,7 @@ inline uint32_t Bne(uint32_t rs, uint32_t rt, int32_t offset)
 {
     return Itype(0x05, rs, rt, static_cast<uint32_t>(offset));
 }
+inline uint32_t J(uint32_t target) { return 0x02u << 26 | (target >> 2 & 0x03FFFFFF); }
 inline uint32_t Break() { return 0x0000000D; }
 
 constexpr uint32_t kCode = 0x80001000;   // programs start here (kseg0 RAM)

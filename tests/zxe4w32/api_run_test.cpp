@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "hang_guard.h"
 #include "platform/zxe4w32/emulator.h"
 
 namespace api_test {
@@ -167,6 +168,27 @@ TEST_F(EmulatorTest, StepTakesABranchWithItsDelaySlot)
     EXPECT_EQ(StopCause(BreakStatus()), 175);
     EXPECT_EQ(ZxeStep(h), ZXE_OK);
     EXPECT_EQ(Reg(2 * t1), 18u);
+}
+
+// Two jumps, each in the other's delay slot, loop for ever with a delay
+// slot always pending (UNPREDICTABLE on MIPS, yet a loaded program can hold
+// it): a step still ends after its jump and slot, with the PC back at the
+// jump in the slot; a run gives the caller back at its budget and ends at
+// the break.
+TEST_F(EmulatorTest, JumpsInEachOthersDelaySlotStepRunAndStop)
+{
+    const HangGuard guard(std::chrono::seconds(30));
+    LoadProgram({J(kCode), J(kCode)});
+    EXPECT_EQ(ZxeStep(h), ZXE_STEP_DELAY_SLOT);
+    EXPECT_EQ(Pc(), kCode + 4);
+    EXPECT_EQ(StopCause(BreakStatus()), 175);
+    EXPECT_EQ(ZxeStep(h), ZXE_STEP_DELAY_SLOT);
+    EXPECT_EQ(Pc(), kCode);
+    ASSERT_EQ(ZxeRun(h), ZXE_OK);
+    EXPECT_TRUE(Running());
+    ASSERT_EQ(ZxeBreak(h), ZXE_OK);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(StopCause(BreakStatus()), 170);
 }
 
 // A step that ends as a step reports cause 175; a step that stops for

@@ -117,6 +117,23 @@ TEST_F(CoreFixture, BudgetNeverEndsBetweenBranchAndDelaySlot)
     EXPECT_EQ(m.Pc(), kCode + 20);
 }
 
+// A jump in a jump's delay slot has the first jump's target as its own
+// slot. A step there ends after the two with the PC back at the second
+// jump; the run from there takes the path of a run that never stopped.
+TEST_F(CoreFixture, StepInAChainOfJumpsResumesOnItsPath)
+{
+    Program(kCode, {op::J(kCode + 0x20), op::J(kCode + 0x40), op::Addiu(11, 0, 1)});
+    Program(kCode + 0x20, {op::Addiu(10, 0, 1), op::Addiu(11, 0, 1)});
+    Program(kCode + 0x40, {op::kBreak});
+    RunResult r = m.Step();
+    EXPECT_EQ(r.executed, 2u);
+    EXPECT_EQ(m.Pc(), kCode + 4);
+    r = m.Run(100, vr4120::RunStart::kResume);
+    EXPECT_EQ(r.stopPc, kCode + 0x40);
+    EXPECT_EQ(m.Gpr(10), 1u) << "the second jump's slot ran";
+    EXPECT_EQ(m.Gpr(11), 0u) << "and nothing beside the path";
+}
+
 TEST_F(CoreFixture, ExceptionInDelaySlotPointsEpcAtBranch)
 {
     m.SetGpr(4, kData + 1);

@@ -639,21 +639,20 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start)
     const uint64_t begin = s_.cycles;
     const uint64_t budgetEnd = begin + std::min<uint64_t>(maxInstructions, ~0ull - begin);
     for (;;) {
-        if (!delaySlotNext_) {
+        if (AtStopPoint()) {
             if (stopAfter_)
                 break;
             if (stopRequest_.exchange(false, std::memory_order_relaxed)) {
-                result_.reason = StopReason::kForcedStop;
-                result_.stopPc = s_.pc;
+                EndRun(StopReason::kForcedStop);
                 break;
             }
             if (s_.cycles >= budgetEnd) {
-                result_.reason = StopReason::kBudget;
-                result_.stopPc = s_.pc;
+                EndRun(StopReason::kBudget);
                 break;
             }
         }
-        uint64_t end = delaySlotNext_ ? s_.cycles + 1 : std::min(budgetEnd, s_.cycles + kChunk);
+        // A pending delay slot runs even when the budget is used up.
+        uint64_t end = AtStopPoint() ? std::min(budgetEnd, s_.cycles + kChunk) : s_.cycles + 1;
         if (timerCycle_ < end)
             end = std::max(timerCycle_, s_.cycles + 1);
         if (attention_)
@@ -711,18 +710,14 @@ template <Machine::LoopKind kKind> void Machine::RunChunk(uint64_t end)
         ++s_.cycles;
         if constexpr (kChecked) {
             Retired(word);
-            if (delaySlotNext_ && !skipSlotChecks_ && skipChecks_) {
+            if (skipChecks_ && !SlotRunsUnchecked()) {
                 skipChecks_ = false;
-                UpdateAttention();   // so that the free loops take over after the slot
+                UpdateAttention();   // so that the free loops take over
             }
-            if (!delaySlotNext_) {
+            if (AtStopPoint()) {
                 // A stop requested by a hook takes effect after this instruction.
                 if (stopAfter_ || stopRequest_.load(std::memory_order_relaxed))
                     break;
-                if (skipChecks_) {
-                    skipChecks_ = false;
-                    UpdateAttention();
-                }
                 // Nothing needs the checks any more (the interrupt check found none
                 // pending, the resumed instruction is done): back to the free loops.
                 if (!attention_)
@@ -781,8 +776,6 @@ void Machine::StopAfter(StopReason reason)
     attention_ = true;
 }
 
-// A stop in front of a delay slot moves the PC back to its branch, which
-// runs again on resumption.
 void Machine::StopBefore(StopReason reason, uint64_t pc)
 {
     result_.reason = reason;
@@ -790,12 +783,29 @@ void Machine::StopBefore(StopReason reason, uint64_t pc)
     stopAfter_ = true;
     attention_ = true;
     if (delaySlotNext_) {
-        s_.nextPc = s_.pc;
-        s_.pc -= 4;
-        delaySlotNext_ = false;
-        lastPc_ = ~0ull;
+        BackToBranch();
         stoppedInSlot_ = true;
     }
+}
+
+// The budget or a stop request ends the run where it may end.
+void Machine::EndRun(StopReason reason)
+{
+    if (delaySlotNext_)
+        BackToBranch();   // a branch in a delay slot; its slot is checked on resumption
+    result_.reason = reason;
+    result_.stopPc = s_.pc;
+}
+
+// A stop in front of a delay slot moves the PC back to its branch, which
+// runs again on resumption; the slot stays the next instruction after it
+// (the branch's own address + 4 unless the branch sat in a delay slot).
+void Machine::BackToBranch()
+{
+    s_.nextPc = s_.pc;
+    s_.pc = currentPc_;
+    delaySlotNext_ = false;
+    lastPc_ = ~0ull;
 }
 
 }   // namespace vr4120

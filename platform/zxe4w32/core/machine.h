@@ -13,7 +13,10 @@
 //   multi-byte loads and stores follows Config.BE (SetBigEndian).
 // - Run() never stops between a branch and its delay slot: a stop found at a
 //   delay slot is reported with the PC back at the branch, which is executed
-//   again on resumption (as on the hardware).
+//   again on resumption (as on the hardware). A branch that sits in a delay
+//   slot itself (UNPREDICTABLE on MIPS; such chains can loop with a slot
+//   always pending) is the exception: the run may end after it, with the PC
+//   back at it and its slot kept, so that resuming takes the same path.
 #pragma once
 
 #include <atomic>
@@ -197,6 +200,13 @@ private:
     void Retired(uint32_t word);
     void StopAfter(StopReason reason);
     void StopBefore(StopReason reason, uint64_t pc);
+    // The run may end here: no delay slot is pending, or the pending one is
+    // that of a branch which sat in a delay slot itself.
+    bool AtStopPoint() const { return !delaySlotNext_ || inDelaySlot_; }
+    // The slot of the first instruction runs unchecked too (see RunStart).
+    bool SlotRunsUnchecked() const { return delaySlotNext_ && !inDelaySlot_ && skipSlotChecks_; }
+    void EndRun(StopReason reason);
+    void BackToBranch();
     template <bool kNote> void Execute(uint32_t word);
     void ExecSpecial(uint32_t word);
     void ExecSpecialDoubleword(uint32_t word);
