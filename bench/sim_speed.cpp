@@ -1,8 +1,9 @@
 // Speed of the simulated emulator through its C API: instructions per second
 // of a free run (plain, with trace recording, with four hardware break
-// channels armed) and single steps per second through ZxeStep; and two
-// loops (bench/peer) run on the board and under qemu-mips in the same run,
-// with the ratio of the instruction rates.
+// channels armed) and single steps per second through ZxeStep; two loops
+// (bench/peer) run on the board and under qemu-mips in the same run, with
+// the ratio of the instruction rates; and the integer loop run with the
+// trace memory filled early beside the same run with recording stopped.
 //
 // The program is the sample `dry` (VELDRIN_DRY, else VELDRIN_BUILD_DIR/demo/dry,
 // else ../demo/dry beside this program); without it, an endless counting loop
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -293,54 +295,112 @@ double QemuLoopSeconds(unsigned loop, uint32_t rounds, std::string* result)
     return full - empty;
 }
 
-// The loop on the board: runs to the BREAK after peer_run; the result in v0.
+// Rounds of the integer loop: some 300 million instructions.
+constexpr uint32_t kIntegerRounds = 25000000;
+
+// How a run on the board treats the trace: not started; started, as every
+// plain G starts it, and left to fill; started and stopped again, as TS does.
+enum class Recording { kOff, kFilling, kStopped };
+
+// Runs on the board, added up; the length and the result in v0 of the last.
+struct BoardRuns {
+    uint64_t instructions = 0, perRun = 0;
+    double seconds = 0, last = 0;
+    uint32_t result = 0;
+    double Rate() const { return static_cast<double>(instructions) / seconds; }
+};
+
+bool ReadPeerProgram(benchmark::State& state, Program* program)
+{
+    if (ReadElf(BesideSelf("peer_loops.bare"), program))
+        return true;
+    state.SkipWithError("peer_loops.bare is missing: build the bench folder");
+    return false;
+}
+
+// The loop on the board, once: runs to the BREAK after peer_run, timed from
+// the start to the stop.
+void RunPeerOnBoard(benchmark::State& state, Target& target, const Program& program, unsigned loop, uint32_t rounds,
+                    Recording recording, BoardRuns* runs)
+{
+    state.PauseTiming();
+    target.Load(program);
+    ZxeSetReg(target.Handle(), 4 * 2, loop);
+    ZxeSetReg(target.Handle(), 5 * 2, rounds);
+    if (recording != Recording::kOff)
+        ZxeTrace(target.Handle(), 1);
+    if (recording == Recording::kStopped)
+        ZxeTrace(target.Handle(), 0);
+    uint64_t before = target.Cycles();
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    target.RunToStop(std::chrono::milliseconds(1));
+    runs->last = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    runs->seconds += runs->last;
+    state.PauseTiming();
+    runs->perRun = target.Cycles() - before;
+    runs->instructions += runs->perRun;
+    ZxeGetReg(target.Handle(), 2 * 2, &runs->result);
+    state.ResumeTiming();
+}
+
+// The loop on the board beside the same loop under qemu-mips.
 void PeerLoop(benchmark::State& state, unsigned loop, uint32_t rounds)
 {
     Program program;
-    if (!ReadElf(BesideSelf("peer_loops.bare"), &program)) {
-        state.SkipWithError("peer_loops.bare is missing: build the bench folder");
+    if (!ReadPeerProgram(state, &program))
         return;
-    }
     Target target;
-    uint64_t instructions = 0, perRun = 0;
-    double seconds = 0;
-    uint32_t result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        target.Load(program);
-        ZxeSetReg(target.Handle(), 4 * 2, loop);
-        ZxeSetReg(target.Handle(), 5 * 2, rounds);
-        uint64_t before = target.Cycles();
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        target.RunToStop(std::chrono::milliseconds(1));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.PauseTiming();
-        perRun = target.Cycles() - before;
-        instructions += perRun;
-        ZxeGetReg(target.Handle(), 2 * 2, &result);
-        state.ResumeTiming();
-    }
-    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
-    char ours[16];
-    std::snprintf(ours, sizeof ours, "%08x\n", result);
+    BoardRuns ours;
+    for (auto _ : state)
+        RunPeerOnBoard(state, target, program, loop, rounds, Recording::kOff, &ours);
+    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(ours.instructions), benchmark::Counter::kIsRate);
+    char result[16];
+    std::snprintf(result, sizeof result, "%08x\n", ours.result);
     std::string theirs;
     double qemu = QemuLoopSeconds(loop, rounds, &theirs);
     if (qemu <= 0) {
         state.SetLabel("qemu-mips: not run");
         return;
     }
-    if (theirs != ours) {
-        state.SkipWithError(("result " + std::string(ours, 8) + ", qemu-mips " + theirs).c_str());
+    if (theirs != result) {
+        state.SkipWithError(("result " + std::string(result, 8) + ", qemu-mips " + theirs).c_str());
         return;
     }
     // Both run the same objects: qemu executes as many instructions.
-    double qemuRate = static_cast<double>(perRun) / qemu;
+    double qemuRate = static_cast<double>(ours.perRun) / qemu;
     state.counters["qemu instr/s"] = qemuRate;
-    state.counters["ours/qemu"] = static_cast<double>(instructions) / seconds / qemuRate;
+    state.counters["ours/qemu"] = ours.Rate() / qemuRate;
 }
 
-void BM_PeerIntegerLoop(benchmark::State& state) { PeerLoop(state, PEER_LOOP_INTEGER, 25000000); }
+// A plain G records the trace, whose memory the loop fills in its first
+// milliseconds; the rest of the run is measured beside the same run with
+// recording stopped, one after the other. The ratio of their rates is the
+// median over the pairs: a busy host slows some runs, seldom both of a pair.
+void BM_PeerIntegerLoopTraceFilled(benchmark::State& state)
+{
+    Program program;
+    if (!ReadPeerProgram(state, &program))
+        return;
+    Target target;
+    BoardRuns filled, stopped;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        RunPeerOnBoard(state, target, program, PEER_LOOP_INTEGER, kIntegerRounds, Recording::kFilling, &filled);
+        RunPeerOnBoard(state, target, program, PEER_LOOP_INTEGER, kIntegerRounds, Recording::kStopped, &stopped);
+        ratios.push_back(stopped.last / filled.last);
+    }
+    if (filled.result != stopped.result || filled.perRun != stopped.perRun) {
+        state.SkipWithError("the runs did not do the same work");
+        return;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["instr/s"] = filled.Rate();
+    state.counters["stopped instr/s"] = stopped.Rate();
+    state.counters["filled/stopped"] = ratios[ratios.size() / 2];
+}
+
+void BM_PeerIntegerLoop(benchmark::State& state) { PeerLoop(state, PEER_LOOP_INTEGER, kIntegerRounds); }
 void BM_PeerCrc32(benchmark::State& state) { PeerLoop(state, PEER_LOOP_CRC32, 6000); }
 
 BENCHMARK(BM_FreeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -349,6 +409,7 @@ BENCHMARK(BM_FreeRunFourHwBreaks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Step)->UseRealTime();
 BENCHMARK(BM_PeerIntegerLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerIntegerLoopTraceFilled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }   // namespace
 

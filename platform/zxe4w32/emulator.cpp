@@ -76,7 +76,12 @@ bool Emulator::OnDataAccess(const vr4120::DataAccess& access, uint8_t asid) { re
 
 void Emulator::OnRetire(const vr4120::RetireInfo& info)
 {
-    if (trace.Record(info) && traceFullBreaks) {
+    if (!trace.Record(info))
+        return;
+    // The memory is full and recording has ended: the run needs this hook
+    // no more and goes back to the free loops.
+    UpdateHooks();
+    if (traceFullBreaks) {
         traceStop_ = true;
         machine.RequestStop();
     }

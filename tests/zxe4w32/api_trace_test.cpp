@@ -1,6 +1,7 @@
 // Trace recording and trace frames through the C API.
 #include <cstring>
 
+#include "platform/zxe4w32/emulator.h"
 #include "zxe4w32/api_fixture.h"
 
 namespace api_test {
@@ -148,6 +149,26 @@ TEST_F(EmulatorTest, FullTraceMemoryEndsRecordingAndCanStopTheTarget)
     std::vector<ZxeTraceFrame> first = ReadAllFrames(h, -0x3FFFF);
     ASSERT_EQ(first.size(), static_cast<size_t>(ZXE_TRACE_FRAMES));
     EXPECT_EQ(first[0].frame, -0x3FFFF);
+}
+
+// Once the memory is full nothing more is recorded: the run leaves the
+// per-instruction hook and goes on in the free loops.
+TEST_F(EmulatorTest, FullTraceMemoryLeavesTheRunToTheFreeLoops)
+{
+    LoadProgram({Beq(zero, zero, -1), Nop()});
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    ASSERT_EQ(ZxeRun(h), ZXE_OK);
+    for (int i = 0; i < 5000 && !(BreakStatus() & ZXE_BREAK_TRACE_FULL); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::shared_ptr<zxe4w32::Emulator> e = zxe4w32::FindEmulator(h);
+        const zxe4w32::Emulator::Lock lock(*e);
+        EXPECT_TRUE(e->trace.Full());
+        EXPECT_TRUE(e->Running());
+        EXPECT_EQ(e->machine.HookKinds(), 0u);
+    }
+    ASSERT_EQ(ZxeBreak(h), ZXE_OK);
+    EXPECT_EQ(ReadAllFrames(h, -0x3FFFF).size(), static_cast<size_t>(ZXE_TRACE_FRAMES));
 }
 
 TEST_F(EmulatorTest, TraceIsTheSameOnEveryRun)

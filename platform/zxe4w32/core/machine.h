@@ -188,6 +188,7 @@ public:
     const std::vector<uint64_t>& Breakpoints() const { return breakpoints_; }   // ascending
 
     void SetHooks(DebugHooks* hooks, unsigned kinds);
+    unsigned HookKinds() const { return hookKinds_; }   // the kinds being called
 
 private:
     // Interpreter (interpreter.cpp, instructions*.cpp).
