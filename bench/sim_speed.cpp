@@ -379,6 +379,8 @@ void PeerLoop(benchmark::State& state, unsigned loop, uint32_t rounds)
 // median over the pairs: a busy host slows some runs, seldom both of a pair.
 void BM_PeerIntegerLoopTraceFilled(benchmark::State& state)
 {
+    static constexpr Recording kFilledFirst[] = {Recording::kFilling, Recording::kStopped};
+    static constexpr Recording kFilledLast[] = {Recording::kStopped, Recording::kFilling};
     Program program;
     if (!ReadPeerProgram(state, &program))
         return;
@@ -386,8 +388,10 @@ void BM_PeerIntegerLoopTraceFilled(benchmark::State& state)
     BoardRuns filled, stopped;
     std::vector<double> ratios;
     for (auto _ : state) {
-        RunPeerOnBoard(state, target, program, PEER_LOOP_INTEGER, kIntegerRounds, Recording::kFilling, &filled);
-        RunPeerOnBoard(state, target, program, PEER_LOOP_INTEGER, kIntegerRounds, Recording::kStopped, &stopped);
+        // Each kind goes first in every other pair.
+        for (Recording kind : ratios.size() % 2 ? kFilledLast : kFilledFirst)
+            RunPeerOnBoard(state, target, program, PEER_LOOP_INTEGER, kIntegerRounds, kind,
+                           kind == Recording::kFilling ? &filled : &stopped);
         ratios.push_back(stopped.last / filled.last);
     }
     if (filled.result != stopped.result || filled.perRun != stopped.perRun) {
