@@ -94,7 +94,9 @@ TEST_F(EnterCommands, RefusedListsWriteNothing)
     } cases[] = {
         {"EB 80000000,'ABCDEFGHIJKLMNOPQ'", kMessageBadData},   // 17 characters
         {"E 80000000,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", kMessageBadData},
-        {"E 80000000,'AB", kMessageBadFormat},   // the line itself is refused
+        // An unclosed string is the data list's error, with or without a ','.
+        {"EB 80000000,'AB", kMessageBadData},
+        {"EB 80000000,'A,B", kMessageBadData},
         {"E 80000000,12 34", kMessageBadData},
         {"E NOWHERE_AT_ALL,1", kMessageBadAddress},
         {"E 90000000,1", kMessageMapError},
