@@ -290,4 +290,7 @@ int CmdEmulationRom(void* context, int id, int mode, intptr_t argument)
     return mode == kModeCommand ? CommandLine() : 0;
 }
 
-void CmdRomCommand() { CmdEmulationRom(nullptr, 0, kModeCommand, 0); }
+void CmdRomCommand()
+{
+    TellingEmuFailure([] { CmdEmulationRom(nullptr, 0, kModeCommand, 0); });
+}

@@ -400,4 +400,7 @@ int CmdHwBreak(void* context, int id, int mode, intptr_t argument)
     }
 }
 
-void CmdBhCommand() { CmdHwBreak(nullptr, 0, kModeCommand, 0); }
+void CmdBhCommand()
+{
+    TellingEmuFailure([] { CmdHwBreak(nullptr, 0, kModeCommand, 0); });
+}

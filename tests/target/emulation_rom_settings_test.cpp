@@ -76,10 +76,16 @@ TEST_F(Zxe2000Rom, RefusedNumbersAndLinesWriteNothing)
         const ZxeRomEntry after = Entry(1);
         EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << line;
     }
-    // The simulator has two EMEM units: ROM3 is the emulator's refusal.
-    const std::string out = Command(CmdRomCommand, "3");
-    EXPECT_THAT(out, Not(HasSubstr(" No   Addr")));
-    EXPECT_NE(EmuErrorText[0], '\0');
+    // The simulator has two EMEM units: ROM3 is the emulator's refusal, and
+    // so is an entry over the board's RAM. Its reason is told on the console.
+    for (const char* line : {"3", "2 A0100000 100000"}) {
+        EmuErrorText[0] = '\0';
+        const std::string out = Command(CmdRomCommand, line);
+        EXPECT_THAT(out, Not(HasSubstr(" No   Addr"))) << line;
+        ASSERT_NE(EmuErrorText[0], '\0') << line;
+        EXPECT_EQ(out, std::string("\n ") + EmuErrorText) << line;
+    }
+    EXPECT_EQ(Entry(2).length, 0u);
 }
 
 // An entry whose size, width or bus the listing has no name for shows
