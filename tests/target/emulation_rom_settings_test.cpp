@@ -69,7 +69,10 @@ TEST_F(Zxe2000Rom, RefusedNumbersAndLinesWriteNothing)
 {
     Command(CmdRomCommand, "1 BFC00000 100000");
     const ZxeRomEntry before = Entry(1);
-    for (const char* line : {"9", "0", "1 BFC00000 100000 5", "1 4M JUNK_NOT_A_SYMBOL"}) {
+    // A 32-bit bus is offered to odd ROMs only, a 64-bit one to ROM1 and
+    // ROM5: the dialog disables the others, and so does the command line.
+    for (const char* line : {"9", "0", "1 BFC00000 100000 5", "1 4M JUNK_NOT_A_SYMBOL", "2 B0000000 100000 BUS32",
+                             "2 B0000000 100000 BUS64"}) {
         const std::string out = Command(CmdRomCommand, line);
         EXPECT_THAT(out, HasSubstr(BadData())) << line;
         EXPECT_THAT(out, Not(HasSubstr(" No   Addr"))) << line;

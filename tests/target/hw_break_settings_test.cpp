@@ -116,7 +116,10 @@ TEST_F(HwBreakSettings, ARefusedLineLeavesTheChannelsAsTheEmulatorHasThem)
 {
     Bh("ABP1 WT /D 80002000");
     const HwBreakRecord before = Record();
-    for (const char* arguments : {"IBP1 80001000 0 GARBAGE", "IBP1 INVDATA", "ABP1 RD /X"}) {
+    // An instruction channel has no data, kind or size: their rows are
+    // disabled, as in the dialog.
+    for (const char* arguments :
+         {"IBP1 80001000 0 GARBAGE", "IBP1 INVDATA", "ABP1 RD /X", "IBP1 /B", "IBP1 RD", "IBP1 80001000 0 1234"}) {
         const std::string out = Bh(arguments);
         EXPECT_THAT(out, HasSubstr(BadData())) << arguments;
         EXPECT_THAT(out, Not(HasSubstr(kHeading))) << arguments;
