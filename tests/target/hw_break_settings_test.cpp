@@ -129,6 +129,21 @@ TEST_F(HwBreakSettings, ARefusedLineLeavesTheChannelsAsTheEmulatorHasThem)
     }
 }
 
+// The record holds no kind for a data channel that is off: switching it
+// off and on again keeps the kind it was given.
+TEST_F(HwBreakSettings, ADataChannelSwitchedOffAndOnKeepsItsKind)
+{
+    Bh("ABP1 WT /W 80002000");
+    for (const char* off : {"ABP1 !ABP1", "!ABP1"}) {
+        Bh(off);
+        EXPECT_EQ(+Record().channel[2].kind, 0) << off;
+        EXPECT_THAT(Bh("ABP1"), HasSubstr("\nABP1  WR  80002000/")) << off;
+        EXPECT_EQ(+Record().channel[2].kind, ZXE_ABP_WRITE) << off;
+    }
+    // A channel never given a kind breaks on any access.
+    EXPECT_THAT(Bh("ABP2 80003000"), HasSubstr("\nABP2  ACC 80003000/"));
+}
+
 TEST_F(HwBreakSettings, BreakWindowLinesQueriesAndDeletes)
 {
     const uint32_t software = SoftwareBreakpointTable.count;
