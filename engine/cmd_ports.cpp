@@ -13,6 +13,7 @@
 #include "engine/strfuncs.h"
 #include "resources/message_ids.h"
 #include "target/cpu_settings.h"
+#include "target/emulator_calls.h"
 
 namespace {
 
@@ -201,9 +202,7 @@ bool TakeRepeatOption()
     return true;
 }
 
-}   // namespace
-
-void CmdPortIn()
+void PortIn()
 {
     uint32_t start = 0;
     if (!ParsePort(&start))
@@ -230,7 +229,7 @@ void CmdPortIn()
     ReadRange(start, end);
 }
 
-void CmdPortOut()
+void PortOut()
 {
     uint32_t address = 0;
     if (!ParsePort(&address))
@@ -259,3 +258,9 @@ void CmdPortOut()
             return;
     }
 }
+
+}   // namespace
+
+void CmdPortIn() { TellingEmuFailure(PortIn); }
+
+void CmdPortOut() { TellingEmuFailure(PortOut); }

@@ -25,28 +25,16 @@ struct WordWriter {
     }
 };
 
-// A quoted group up to and including its closing quote; false at a NUL.
-bool CopyQuotedGroup(WordWriter& w)
-{
-    w.Take();
-    while (*w.src != '\'') {
-        if (*w.src == '\0')
-            return false;
-        w.TakeChar();
-    }
-    w.Take();
-    return true;
-}
-
-// A name in double quotes, as a file name is written, up to and including
-// its closing quote, wherever it stands; without a closing quote the quote
-// is an ordinary character. False when there is none.
-bool CopyDoubleQuotedName(WordWriter& w)
+// Text in quotes up to and including its closing quote: a group in single
+// quotes, or a name in double quotes as a file name is written. Without a
+// closing quote nothing is copied and the quote is an ordinary character;
+// the command that reads the word tells what is wrong with it. False then.
+bool CopyQuoted(WordWriter& w, char quote)
 {
     const char* p = w.src + 1;
-    while (*p != '\0' && *p != '"')
+    while (*p != '\0' && *p != quote)
         p += IsSjisLead(static_cast<std::uint8_t>(*p)) && p[1] != '\0' ? 2 : 1;
-    if (*p != '"')
+    if (*p != quote)
         return false;
     while (w.src <= p)
         w.Take();
@@ -76,13 +64,10 @@ bool CopyWord(WordWriter& w, bool firstWord)
     bool groupAllowed = true;
     while (*w.src != '\0' && *w.src != ',') {
         const char c = *w.src;
-        if (c == '"' && CopyDoubleQuotedName(w))
+        if (c == '"' && CopyQuoted(w, '"'))
             continue;
-        if (groupAllowed && c == '\'') {
-            if (!CopyQuotedGroup(w))
-                return false;
+        if (groupAllowed && c == '\'' && CopyQuoted(w, '\''))
             continue;   // another group may follow directly
-        }
         if ((groupAllowed || firstWord) && c == '[') {
             if (!CopyBracketGroup(w))
                 return false;

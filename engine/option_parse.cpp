@@ -141,7 +141,9 @@ int ParseOptionArgs(int count, OptionDescriptor* table)
         }
         int valueRow = -1;
         const int matched = FindKeywordRow(count, table, starts.keyword);
-        if (matched >= 0) {
+        if (matched >= 0 && (table[matched].flags & kOptDisabled)) {
+            EngineErrorWord = 1;   // the dialog does not offer it either
+        } else if (matched >= 0) {
             valueRow = ApplyKeywordRow(table[matched], matched, negated);
             if (valueRow == -2)
                 return 0;
@@ -152,8 +154,8 @@ int ParseOptionArgs(int count, OptionDescriptor* table)
             continue;
         } else {
             valueRow = FindPositionalRow(count, table, starts.positional);
-            if (valueRow < 0)
-                EngineErrorWord = 1;   // no row takes the argument
+            if (valueRow < 0 || (table[valueRow].flags & kOptDisabled))
+                EngineErrorWord = 1;   // no row takes the argument, or its control is disabled
             else
                 starts.positional = valueRow + 1;
         }

@@ -27,7 +27,7 @@ void PassTextToEmulator(const char* text)
     EmuCommandBuffer[0] = ZXE_COMMAND_PASS_THROUGH;
     StrCopyLen(reinterpret_cast<char*>(EmuCommandBuffer + 1), text, kEmuCommandBufferSize - 1);
     if (EmuCheck(ZxeBinding::Command(EmuCommandBuffer, 1)) != 0) {
-        ConsolePrintf("\n %s", EmuErrorText);
+        PrintEmuErrorText();
         return;
     }
     EmuCommandBuffer[kEmuCommandBufferSize - 1] = 0;

@@ -166,7 +166,7 @@ int RegisterAssignment(const char* text)
     // which holds the emulator's code (1 included).
     const int result = CmdRegister(nullptr, 1, kModeCommand, 0);
     if (result == kChangeWriteFailed)
-        ConsolePrintf("\n %s", EmuErrorText);
+        PrintEmuErrorText();
     else if (result != 0 && EngineErrorWord != 0)
         ShowError(kMessageBadData);
     return 1;

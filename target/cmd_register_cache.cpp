@@ -120,6 +120,9 @@ int CmdAccessSize(void* context, int id, int mode, intptr_t argument)
     return 0;
 }
 
-void CmdCacheCommand() { CmdCacheFlush(nullptr, 0, kModeCommand, 0); }
+void CmdCacheCommand()
+{
+    TellingEmuFailure([] { CmdCacheFlush(nullptr, 0, kModeCommand, 0); });
+}
 
 void CmdAccsCommand() { CmdAccessSize(nullptr, 0, kModeCommand, 0); }

@@ -198,4 +198,7 @@ int CmdCpuEnvironment(void* context, int id, int mode, intptr_t argument)
     return 0;
 }
 
-void CmdEnvCommand() { CmdCpuEnvironment(nullptr, 0, kModeCommand, 0); }
+void CmdEnvCommand()
+{
+    TellingEmuFailure([] { CmdCpuEnvironment(nullptr, 0, kModeCommand, 0); });
+}

@@ -164,14 +164,10 @@ int SelectRom(void* window, int control, int phase, intptr_t aux)
 }
 
 // WREN switches the write enable on, !WREN off; a probe older than the
-// 2000 type has none.
+// 2000 type has none (its row is disabled).
 int WriteEnable(void* window, int control, int phase, intptr_t aux)
 {
     if (!window) {
-        if (!ZxeTwoThousand()) {
-            EngineErrorWord = 1;
-            return 1;
-        }
         NoteOptionWrite(&RomWriteEnable, sizeof RomWriteEnable);
         RomWriteEnable = OptionPositiveFlag;
         return 1;
@@ -290,4 +286,7 @@ int CmdEmulationRom(void* context, int id, int mode, intptr_t argument)
     return mode == kModeCommand ? CommandLine() : 0;
 }
 
-void CmdRomCommand() { CmdEmulationRom(nullptr, 0, kModeCommand, 0); }
+void CmdRomCommand()
+{
+    TellingEmuFailure([] { CmdEmulationRom(nullptr, 0, kModeCommand, 0); });
+}

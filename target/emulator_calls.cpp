@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/console.h"
 #include "engine/handover.h"
 #include "target/cpu_settings.h"
 #include "target/emu_breakpoints.h"
@@ -18,11 +19,16 @@ uint16_t BlockAccessWidth = 8;
 
 namespace {
 
+// Failures reported so far, so that a command can tell one of its own.
+unsigned FailureCount = 0;
+
 bool MakesTargetUnreadable(int code) { return code == ZXE_ERR_BUS || code == ZXE_ERR_UNMAPPED; }
 
 // The text of a failure into the status bar, without a beep.
 void ReportEmuFailure(int code)
 {
+    if (code != ZXE_WARN_FLASH_WRITE)
+        ++FailureCount;
     SuppressNextBeep = 1;
     FetchEmuErrorText(code);
     if (MakesTargetUnreadable(code))
@@ -56,6 +62,16 @@ void EmuCheckKeepError(int code)
         TargetUnreadable = 0;
     else
         ReportEmuFailure(code);
+}
+
+void PrintEmuErrorText() { ConsolePrintf("\n %s", EmuErrorText); }
+
+void TellingEmuFailure(void (*command)())
+{
+    const unsigned before = FailureCount;
+    command();
+    if (FailureCount != before)
+        PrintEmuErrorText();
 }
 
 int EmuInit(int flag)

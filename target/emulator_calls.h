@@ -109,6 +109,12 @@ void FetchEmuErrorText(int code);
 int EmuCheck(int code);
 // The same without touching EngineErrorWord.
 void EmuCheckKeepError(int code);
+// The text of the last failure on the console ("\n %s"), where a typed
+// command tells what ended it.
+void PrintEmuErrorText();
+// Runs a typed command; when the emulator refused something meanwhile (a
+// warning aside), its text follows on the console what the command printed.
+void TellingEmuFailure(void (*command)());
 
 // ---- Connection ----
 // Opens the emulator on the interface of the -ZXE option (a connection

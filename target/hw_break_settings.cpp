@@ -185,9 +185,15 @@ void TakeRecord(const HwBreakRecord& record)
         const ZxeHwBreakChannel& r = record.channel[i];
         ChannelState& c = Channels[i];
         c.enabled = r.kind != 0;
-        c.kind = IsDataChannel(i) && r.kind >= ZXE_ABP_READ && r.kind <= ZXE_ABP_ACCESS
-            ? static_cast<uint16_t>(r.kind - ZXE_ABP_READ)
-            : (IsDataChannel(i) ? kKindAccess : 0);
+        // The record has no kind for a channel that is off: the channel
+        // keeps the one it had, so that switching it on again restores it;
+        // at the first read it breaks on any access.
+        if (!IsDataChannel(i))
+            c.kind = 0;
+        else if (r.kind >= ZXE_ABP_READ && r.kind <= ZXE_ABP_ACCESS)
+            c.kind = static_cast<uint16_t>(r.kind - ZXE_ABP_READ);
+        else if (r.kind != 0 || !RecordRead)
+            c.kind = kKindAccess;
         c.asid = r.asid;
         c.address = r.address;
         c.addressMask = r.addressMask;
@@ -400,4 +406,7 @@ int CmdHwBreak(void* context, int id, int mode, intptr_t argument)
     }
 }
 
-void CmdBhCommand() { CmdHwBreak(nullptr, 0, kModeCommand, 0); }
+void CmdBhCommand()
+{
+    TellingEmuFailure([] { CmdHwBreak(nullptr, 0, kModeCommand, 0); });
+}

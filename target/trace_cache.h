@@ -30,6 +30,7 @@ struct TraceViewState {
     int32_t displayFrame = 0;             // the next frame the formatter shows
     int32_t pagerFrame = kTraceNoFrame;   // the pager's next page; none before the first
     int32_t pageStart = 0;                // the first frame of the pager's last page
+    uint16_t pageStartLine = 0;           // and the first of its lines that page showed
     uint16_t lineOffset = 0;              // lines of pagerFrame the last page showed
     uint16_t modeWord = 0;
     uint16_t more = 0;        // 1 while the pager has frames left

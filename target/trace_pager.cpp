@@ -1,6 +1,7 @@
 // TD: the pager over the trace memory. A page is rendered frame by frame
 // into a line buffer and copied to the console until it is full; a frame
-// that did not fit goes on at its next line on the following page.
+// that did not fit goes on at its next line on the following page. Paging
+// back and several pages on count the frames' lines the same way.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -79,32 +80,101 @@ bool ParsePageCount(const char* text, int32_t* n)
     return *text == '\0' || (ParseFrameNumber(text, n) && *n > 0);
 }
 
-void ShowPageAt(int32_t frame)
+// A line of the trace as the pager counts them: the line-th line of a
+// frame, where a line equal to the frame's count stands just after it.
+struct TraceLine {
+    int32_t frame;
+    uint32_t line;
+};
+
+// The display frame as it was, after a frame was rendered only to be counted.
+struct SavedDisplayFrame {
+    int32_t frame = TraceView.displayFrame;
+    ~SavedDisplayFrame() { TraceView.displayFrame = frame; }
+};
+
+// The frame at n or the nearest after it (before it when back) and the
+// count of its lines; false when there is none or the trace cannot be read.
+bool MeasureFrame(int32_t n, bool back, int32_t* found, uint32_t* count)
 {
-    TraceView.displayFrame = frame;
-    TraceView.lineOffset = 0;
+    static FrameLines lines;
+    const SavedDisplayFrame saved;
+    TraceView.displayFrame = n;
+    RenderFrame(TraceView.layout | (back ? kTraceSearchBack : 0), &lines);
+    if (lines.result != 0 || TraceView.displayFrame == kTraceNoFrame)
+        return false;
+    *found = TraceView.displayFrame - 1;
+    *count = lines.count;
+    return true;
+}
+
+// The line that stands `lines` lines before `at`, or the first line of the
+// trace when it starts sooner.
+TraceLine LinesBefore(TraceLine at, uint32_t lines)
+{
+    while (at.line < lines) {
+        lines -= at.line;
+        int32_t found = 0;
+        uint32_t count = 0;
+        if (at.frame <= TraceView.firstFrame || !MeasureFrame(at.frame - 1, true, &found, &count) || found >= at.frame)
+            return {TraceView.firstFrame, 0};
+        at = {found, count};
+    }
+    return {at.frame, at.line - lines};
+}
+
+// The line that stands `lines` lines after `at`; false when the trace ends
+// before it.
+bool LinesAfter(TraceLine at, uint32_t lines, TraceLine* out)
+{
+    uint32_t ahead = at.line + lines;
+    for (int32_t n = at.frame; n <= TraceView.lastFrame;) {
+        int32_t found = 0;
+        uint32_t count = 0;
+        if (!MeasureFrame(n, false, &found, &count))
+            return false;
+        if (ahead < count) {
+            *out = {found, ahead};
+            return true;
+        }
+        ahead -= count;
+        n = found + 1;
+    }
+    return false;
+}
+
+uint32_t PageLines() { return static_cast<uint32_t>(TracePageLines()); }
+
+void ShowPageFrom(TraceLine at)
+{
+    TraceView.displayFrame = at.frame;
+    TraceView.lineOffset = static_cast<uint16_t>(at.line);
     TraceShowPage(TraceView.layout);
 }
 
-// Back from the last page by a page's worth of frames, never before the
-// first frame.
-void ShowPageBack(int32_t from, int32_t pages)
+void ShowPageAt(int32_t frame) { ShowPageFrom({frame, 0}); }
+
+// The page that ends where the page at `from` begins, n pages back; the
+// trace's first page when it starts sooner.
+void ShowPageBack(TraceLine from, int32_t pages)
 {
-    const int64_t back = static_cast<int64_t>(from) - static_cast<int64_t>(pages) * TracePageLines();
-    TraceView.displayFrame = static_cast<int32_t>(std::max<int64_t>(back, TraceView.firstFrame));
-    TraceView.lineOffset = 0;
-    TraceShowPage(TraceView.layout | kTraceSearchBack);
+    for (int32_t k = 0; k < pages; ++k)
+        from = LinesBefore(from, PageLines());
+    ShowPageFrom(from);
 }
 
+// n pages on, each where the one before would have ended; at or past the
+// last frame the page shows it.
 void PageForward(int32_t pages)
 {
-    const int64_t to = static_cast<int64_t>(TraceView.pagerFrame) + static_cast<int64_t>(pages - 1) * TracePageLines();
-    if (TraceView.pagerFrame == kTraceNoFrame || to >= TraceView.lastFrame)
+    TraceLine at{TraceView.pagerFrame, TraceView.lineOffset};
+    bool within = TraceView.pagerFrame != kTraceNoFrame;
+    for (int32_t k = 1; within && k < pages && at.frame < TraceView.lastFrame; ++k)
+        within = LinesAfter(at, PageLines(), &at);
+    if (!within || at.frame >= TraceView.lastFrame)
         ShowPageAt(TraceView.lastFrame);
-    else if (pages == 1)
-        TraceShowPage(TraceView.layout);
     else
-        ShowPageAt(static_cast<int32_t>(to));
+        ShowPageFrom(at);
 }
 
 // The frames from..to with the header, until a key or the trace's end.
@@ -148,6 +218,11 @@ void ShowInLayout(uint16_t layout, const char* args)
     ListFrames(from, to);
 }
 
+// While the history window shows that it samples the trace (the trace
+// state 1) and the emulator still records, TD is no command; once the
+// recording ends, also with the trace memory full, the trace can be read.
+bool HistoryWindowSamples() { return TraceState == 1 && !IsTraceStopped() && TraceRecordState == 0; }
+
 // One sub-command; false when the pager ends.
 bool PagerCommand(const char* line)
 {
@@ -182,9 +257,9 @@ bool PagerCommand(const char* line)
     case '-': {
         const char next = static_cast<char>(std::toupper(static_cast<unsigned char>(*args)));
         if (next == 'B')
-            ShowPageBack(TraceView.lastFrame, 1);
+            ShowPageBack({TraceView.lastFrame + 1, 0}, 1);
         else if ((next == 'P' && ParsePageCount(args + 1, &n)) || (next == '\0' && ParsePageCount(args, &n)))
-            ShowPageBack(TraceView.pageStart, n);
+            ShowPageBack({TraceView.pageStart, TraceView.pageStartLine}, n);
         else
             ShowError(kMessageBadAddress);
         return true;
@@ -231,6 +306,7 @@ void TraceShowPage(uint16_t flags)
     TraceShowFrame((flags & kTraceLayoutBits) | kTraceHeader);
     const uint32_t pageLines = static_cast<uint32_t>(TracePageLines());
     TraceView.pageStart = TraceView.displayFrame;
+    TraceView.pageStartLine = TraceView.lineOffset;
     uint32_t shown = 0, skip = TraceView.lineOffset;
     static FrameLines lines;
     while (shown < pageLines && FramesLeft()) {
@@ -283,7 +359,7 @@ void TraceShowNextLine()
 
 void CmdTraceDump()
 {
-    if (!IsTraceStopped()) {
+    if (HistoryWindowSamples()) {
         CmdNotAvailable();
         return;
     }
@@ -296,6 +372,7 @@ void CmdTraceDump()
         ShowError(kMessageNoTraceData);
     } else {
         TraceView.pagerFrame = TraceView.displayFrame = TraceView.pageStart = TraceView.firstFrame;
+        TraceView.pageStartLine = 0;
         TraceView.more = 1;
         for (;;) {
             ConPuts("\n*");

@@ -17,6 +17,7 @@
 #include "interpreter_fixture.h"
 #include "target_bytes.h"
 #include "resources/message_ids.h"
+#include "target/emulator_calls.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ TEST_F(EnterCommands, RefusedListsWriteNothing)
     } cases[] = {
         {"EB 80000000,'ABCDEFGHIJKLMNOPQ'", kMessageBadData},   // 17 characters
         {"E 80000000,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", kMessageBadData},
-        {"E 80000000,'AB", kMessageBadFormat},   // the line itself is refused
+        // An unclosed string is the data list's error, with or without a ','.
+        {"EB 80000000,'AB", kMessageBadData},
+        {"EB 80000000,'A,B", kMessageBadData},
         {"E 80000000,12 34", kMessageBadData},
         {"E NOWHERE_AT_ALL,1", kMessageBadAddress},
         {"E 90000000,1", kMessageMapError},
@@ -191,10 +194,18 @@ TEST_F(PortCommands, RefusalsAndAFailedRead)
     for (const Case& c : cases)
         EXPECT_THAT(Run(c.command), HasSubstr(Text(c.message))) << c.command;
     // No device answers here: the read fails, told by the error word
-    // whatever value came back, and the range ends there.
-    const std::string out = Run("PID 9F000000,9F000008");
-    EXPECT_THAT(out, HasSubstr("address  : data     : bit data\n"));
-    EXPECT_THAT(out, Not(HasSubstr("9F000000   ")));
+    // whatever value came back, and the range ends there with the
+    // emulator's reason; so does a write.
+    for (const char* command : {"PID 9F000000,9F000008", "PID 70000000", "POD 9F000000,1"}) {
+        EmuErrorText[0] = '\0';
+        const std::string out = Run(command);
+        ASSERT_NE(EmuErrorText[0], '\0') << command;
+        EXPECT_THAT(out, HasSubstr(std::string("\n ") + EmuErrorText + "\n>")) << command;
+        if (command[1] == 'I') {
+            EXPECT_THAT(out, HasSubstr("address  : data     : bit data\n")) << command;
+            EXPECT_THAT(out, Not(HasSubstr(std::string(command + 4, 8) + "   "))) << command;
+        }
+    }
 }
 
 // A key ends a repeated read: the reading is rewritten on one line, or with

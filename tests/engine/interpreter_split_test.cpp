@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{",", {","}, true, 0}, SplitCase{"A,,B", {"A", "", "B"}, true, 3},
         SplitCase{"A,'x,y',B", {"A", "'x,y'", "B"}, true, 3}, SplitCase{"A,'x'y,z", {"A", "'x'y", "z"}, true, 3},
         SplitCase{"A,b'c,d'", {"A", "b'c", "d'"}, true, 3}, SplitCase{"'a,b'c,d", {"'a,b'c", "d"}, true, 2},
+        // An unclosed quote is an ordinary character: the command that reads
+        // the word refuses it.
+        SplitCase{"A,'xx", {"A", "'xx"}, true, 2}, SplitCase{"A,'x,y", {"A", "'x", "y"}, true, 3},
         SplitCase{"A,[1,[2,3]],B", {"A", "[1,[2,3]]", "B"}, true, 3},
         // A name in double quotes keeps its commas and blanks wherever it
         // stands; an unclosed quote is an ordinary character.
@@ -56,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"IF{a,b}", {"IF{a", "b}"}, true, 2},
         // A lead byte's trail is never a separator or a bracket.
         SplitCase{"\x83[,B", {"\x83[", "B"}, true, 2}, SplitCase{"A,[\x83]]", {"A", "[\x83]]"}, true, 2},
-        SplitCase{"A,[1,2]x", {}, false, 0}, SplitCase{"A,'xx", {}, false, 0}, SplitCase{"A,[1,2", {}, false, 0},
-        SplitCase{"A[1,2", {}, false, 0}, SplitCase{"A,  ", {}, false, 0}));
+        SplitCase{"A,[1,2]x", {}, false, 0}, SplitCase{"A,[1,2", {}, false, 0}, SplitCase{"A[1,2", {}, false, 0},
+        SplitCase{"A,  ", {}, false, 0}));
 
 TEST(SplitLimit, FortyFiveWordsMakeForty)
 {

@@ -254,6 +254,29 @@ TEST_F(OptionRows, AFailingLineLeavesEverySettingAsItWas)
     }
 }
 
+// A row whose control is disabled takes nothing from the command line,
+// neither by its keyword nor as a positional value: the dialog offers
+// nothing there either.
+TEST_F(OptionRows, ADisabledRowIsRefusedAsTheDialogRefusesIt)
+{
+    constexpr int kWordRow = 5, kLevelRow = 6;
+    const struct {
+        int row;
+        const char* text;
+    } cases[] = {{kWordRow, "/W"}, {kLevelRow, ",/B 25"}};
+    for (const auto& c : cases) {
+        S = Settings{};
+        Rows[c.row].flags |= kOptDisabled;
+        std::string printed;
+        const int result = Parse(c.text, &printed);
+        Rows[c.row].flags &= static_cast<uint8_t>(~kOptDisabled);
+        EXPECT_EQ(result, 0) << c.text;
+        EXPECT_TRUE(S == Settings{}) << c.text;
+        EXPECT_THAT(printed, HasSubstr(BadData())) << c.text;
+        EXPECT_EQ(Parse(c.text), 1) << c.text << " once enabled";
+    }
+}
+
 TEST_F(OptionRows, ARefusingCallbackEndsTheLineSilentlyAndUndoes)
 {
     std::string printed;

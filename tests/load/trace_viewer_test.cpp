@@ -4,13 +4,17 @@
 // pages through a full trace memory across the cache's fills both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/code_events.h"
 #include "load/exec_fixture.h"
 #include "program/mips_encoding.h"
 #include "resources/message_ids.h"
+#include "target/emulator_calls.h"
 #include "target/memory_layer.h"
 #include "target/trace_cache.h"
 #include "target/trace_internal.h"
@@ -96,6 +100,59 @@ protected:
                 numbers.push_back(std::stoi(m[1]));
         }
         return numbers;
+    }
+
+    // The lines a page of the pager showed: after its header's rule, up to
+    // the pager's prompt.
+    static std::vector<std::string> Page(const std::string& out)
+    {
+        const std::string rule(60, '-');
+        const std::size_t at = out.rfind(rule);
+        EXPECT_NE(at, std::string::npos) << out;
+        std::vector<std::string> lines;
+        if (at == std::string::npos)
+            return lines;
+        const std::string body = out.substr(at + rule.size(), out.rfind("\n*") - at - rule.size());
+        std::istringstream in(body);
+        std::string line;
+        std::getline(in, line);   // the rule's line end
+        while (std::getline(in, line))
+            lines.push_back(line);
+        return lines;
+    }
+
+    // The lines from the page the line shows on, page by page, until the
+    // trace ends or the page shows the frame `until`.
+    std::vector<std::string> PagesFrom(const std::string& line, int32_t until)
+    {
+        std::vector<std::string> lines = Page(Run(line));
+        std::vector<int32_t> shown = Numbers(Join(lines));
+        for (int page = 0; TraceView.more && (shown.empty() || shown.back() < until) && page < 100000; ++page) {
+            const std::vector<std::string> next = Page(Run(""));
+            lines.insert(lines.end(), next.begin(), next.end());
+            const std::vector<int32_t> numbers = Numbers(Join(next));
+            shown.insert(shown.end(), numbers.begin(), numbers.end());
+        }
+        return lines;
+    }
+    static std::string Join(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+    // Where the lines of the page stand in the stream of all lines.
+    static std::size_t PageIndex(const std::vector<std::string>& stream, const std::vector<std::string>& page)
+    {
+        const auto at = std::search(stream.begin(), stream.end(), page.begin(), page.end());
+        EXPECT_NE(at, stream.end()) << Join(page);
+        return static_cast<std::size_t>(at - stream.begin());
+    }
+    // The stream's lines [from, to).
+    static std::vector<std::string> Slice(const std::vector<std::string>& stream, std::size_t from, std::size_t to)
+    {
+        return {stream.begin() + static_cast<std::ptrdiff_t>(from), stream.begin() + static_cast<std::ptrdiff_t>(to)};
     }
 
     // A plain G records the trace; it runs to a breakpoint at the address.
@@ -194,13 +251,99 @@ TEST_F(TraceViewerTest, EmptyTraceAndUnknownKeysAreRefused)
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(back.front(), TraceView.firstFrame);
     EXPECT_EQ(TraceView.pageStart, TraceView.firstFrame) << "the next page back starts there too";
-    // The last page starts a page of frames before the last frame.
+    // The last page ends with the last frame.
     const std::vector<int32_t> last = Numbers(Run("-B"));
     ASSERT_FALSE(last.empty());
-    EXPECT_EQ(last.front(), std::max(TraceView.firstFrame, -TracePageLines()));
+    EXPECT_EQ(last.back(), 0);
     Run("Q");
     EXPECT_EQ(Pc(), Symbol("leaf")) << "the prompt takes commands again";
     EXPECT_EQ(Run("R").find(Message(kMessageCommandError)), std::string::npos);
+}
+
+// A page holds lines, and a frame takes several: paging back shows the
+// lines just before the page, the last page ends with the last frame, and
+// P n shows the page that n P's would have shown.
+TEST_F(TraceViewerTest, PagesBackTileTheLinesAndPnIsNTimesP)
+{
+    GoRecordingTo(Symbol("spin"));
+    Run("TD");
+    const std::vector<std::string> stream = PagesFrom("B", 0);
+    const std::size_t pageLines = static_cast<std::size_t>(TracePageLines());
+    ASSERT_GT(stream.size(), 4 * pageLines);
+    ASSERT_EQ(Numbers(Join(stream)).back(), 0);
+    // From the end back to the first page, each page the lines before the
+    // one after it.
+    std::size_t end = stream.size();
+    std::vector<std::string> page = Page(Run("-B"));
+    EXPECT_EQ(page, Slice(stream, end - pageLines, end));
+    for (end -= pageLines; end >= pageLines; end -= pageLines)
+        ASSERT_EQ(Page(Run("-")), Slice(stream, end - pageLines, end)) << end;
+    EXPECT_EQ(Page(Run("-")), Slice(stream, 0, pageLines)) << "the first page";
+    // After the last frame alone, the lines before it.
+    page = Page(Run("P 99999"));
+    ASSERT_EQ(Numbers(Join(page)), std::vector<int32_t>{0});
+    end = stream.size() - page.size();
+    EXPECT_EQ(Page(Run("-")), Slice(stream, end - pageLines, end));
+    EXPECT_EQ(Page(Run("-P2")), Slice(stream, end - 3 * pageLines, end - 2 * pageLines));
+    // P n: the n-th of n P's from the first page.
+    for (int n = 2; n <= 4; ++n) {
+        Run("B");
+        for (int k = 1; k < n; ++k)
+            Run("P");
+        const std::vector<std::string> nth = Page(Run("P"));
+        Run("B");
+        EXPECT_EQ(Page(Run("P" + std::to_string(n))), nth) << n;
+        EXPECT_EQ(PageIndex(stream, nth), static_cast<std::size_t>(n) * pageLines) << n;
+    }
+    Run("Q");
+}
+
+// The emulator's break status without its trace-full bit: the trace memory
+// still records, however fast the board filled it.
+int StillRecording(EmulatorHandle handle, uint32_t* status)
+{
+    const int result = ZxeGetBreakStatus(handle, status);
+    *status &= ~uint32_t{ZXE_BREAK_TRACE_FULL};
+    return result;
+}
+
+// TD waits only while the history window samples the trace (it sets the
+// trace state 1) and the emulator still records; once the trace memory is
+// full it reads it, the target still running.
+TEST_F(TraceViewerTest, WhileTheTargetRunsTdWaitsOnlyForTheHistoryWindowsSampling)
+{
+    // The sample has no system-call entry: its G runs free, and the prompt
+    // takes commands meanwhile.
+    Load(Dry());
+    ui_.TypeLine("G");
+    ASSERT_TRUE(RunState & kRunRunning);
+    ASSERT_TRUE(ui_.IsWaitingForKey());
+    {
+        struct Recording {
+            Recording() { ZxeLibrary.GetBreakStatus = StillRecording; }
+            ~Recording() { ZxeLibrary.GetBreakStatus = ZxeLibraryDefaults().GetBreakStatus; }
+        } recording;
+        const std::string out = Run("TD");
+        EXPECT_EQ(out.find(Message(kMessageCommandError)), std::string::npos) << out;
+        EXPECT_NE(out.find(" Trace Data  = "), std::string::npos) << out;
+        Run("Q");
+        TraceState = 1;
+        EXPECT_NE(Run("TD").find(Message(kMessageCommandError)), std::string::npos) << "the window samples";
+    }
+    uint32_t status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (ZxeBinding::GetBreakStatus(&status) == ZXE_OK && !(status & ZXE_BREAK_TRACE_FULL) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(status & ZXE_BREAK_TRACE_FULL);
+    const std::string out = Run("TD");
+    EXPECT_EQ(out.find(Message(kMessageCommandError)), std::string::npos) << out;
+    EXPECT_NE(out.find(" Trace Data  = -262143 to 0"), std::string::npos) << out;
+    Run("Q");
+    TraceState = 0;
+    ui_.TypeChar(0x1B);
+    ui_.TypeChar('\r');
+    EXPECT_EQ(RunState, 0u);
 }
 
 // At the end of the scroll-back one line down goes on with the listing a
@@ -248,31 +391,23 @@ TEST_F(TraceViewerTest, FullTraceMemoryPagesAcrossCacheFillsBothWays)
     std::vector<int32_t> numbers = Numbers(Run("B"));
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.front(), -262143);
-    // Forwards from a frame past the end of the fill around it: every frame
-    // once, in order.
-    const int32_t from = -200000;
-    numbers = Numbers(Run("N " + std::to_string(from)));
-    while (numbers.back() < from + kTraceCacheFrames / 2 + 100) {
-        const std::vector<int32_t> page = Numbers(Run(""));
-        ASSERT_FALSE(page.empty());
-        numbers.insert(numbers.end(), page.begin(), page.end());
-    }
+    // Forwards from a frame before the fill around `from` to past its end:
+    // every frame once, in order.
+    const int32_t from = -200000, before = from - kTraceCacheFrames / 2 - 100;
+    const std::vector<std::string> stream =
+        PagesFrom("N " + std::to_string(before), from + kTraceCacheFrames / 2 + 100);
+    numbers = Numbers(Join(stream));
     for (size_t i = 0; i < numbers.size(); ++i)
-        ASSERT_EQ(numbers[i], from + static_cast<int32_t>(i));
-    // Backwards past the start of that fill: each page starts a page of
-    // frames before the one before it.
-    int32_t start = Numbers(Run("N " + std::to_string(from))).front();
-    while (start > from - kTraceCacheFrames / 2 - 100) {
-        const std::vector<int32_t> page = Numbers(Run("-"));
-        ASSERT_FALSE(page.empty());
-        ASSERT_LT(page.front(), start);
-        for (size_t i = 1; i < page.size(); ++i)
-            ASSERT_EQ(page[i], page[0] + static_cast<int32_t>(i));
-        start = page.front();
-    }
+        ASSERT_EQ(numbers[i], before + static_cast<int32_t>(i));
+    // Backwards from `from` past the start of its fill: each page the lines
+    // before the one after it.
+    const std::size_t pageLines = static_cast<std::size_t>(TracePageLines());
+    for (std::size_t end = PageIndex(stream, Page(Run("N " + std::to_string(from)))); end >= pageLines;
+         end -= pageLines)
+        ASSERT_EQ(Page(Run("-")), Slice(stream, end - pageLines, end)) << end;
     numbers = Numbers(Run("-B"));
     ASSERT_FALSE(numbers.empty());
-    EXPECT_EQ(numbers.front(), -TracePageLines());
+    EXPECT_EQ(numbers.back(), 0);
     Run("Q");
 }
 

@@ -8,6 +8,7 @@
 
 #include "emu_board.h"
 #include "engine/handover.h"
+#include "target/cpu_settings.h"
 #include "target/emu_breakpoints.h"
 
 using namespace api_test;
@@ -178,8 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"GetData by TLB", [] { ZxeLibrary.GetData = FailGetData; }, false, CmdTlbCommand, "3", false},
         FailureCase{"SetData by TLB", [] { ZxeLibrary.SetData = Fail; }, false, CmdTlbCommand, "3=0,0,0,0", false},
         FailureCase{"SetData2 by CACHE", [] { ZxeLibrary.SetData2 = Fail; }, false, CmdCacheCommand, "80000000,100",
-                    false},
+                    true},
         FailureCase{"Command by &", [] { ZxeLibrary.Command = Fail; }, false, CmdPassThrough, "&VER", true},
+        FailureCase{"GetEnv by ENV", [] { ZxeLibrary.GetEnv = FailGetEnv; }, false, CmdEnvCommand, "", true},
+        FailureCase{"SetEnv by ENV", [] { ZxeLibrary.SetEnv = Fail; }, false, CmdEnvCommand, "AUTO", true},
+        FailureCase{"GetDataEx by BH", [] { ZxeLibrary.GetDataEx = Fail; }, false, CmdBhCommand, "", true},
+        FailureCase{"SetDataEx by BH", [] { ZxeLibrary.SetDataEx = Fail; }, false, CmdBhCommand, "IBP1 80001000", true},
+        FailureCase{"GetDataEx by ROM", [] { ZxeLibrary.GetDataEx = Fail; }, false, CmdRomCommand, "1", true},
         FailureCase{"ReadMemory by PRINTF", [] { ZxeLibrary.ReadMemory = FailReadMemory; }, false, Printf,
                     "'&x',*80000100", false},
         FailureCase{"ReadMemory of a running target", [] { ZxeLibrary.ReadMemory = FailReadMemory; }, true, Printf,

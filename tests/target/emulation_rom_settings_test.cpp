@@ -69,17 +69,26 @@ TEST_F(Zxe2000Rom, RefusedNumbersAndLinesWriteNothing)
 {
     Command(CmdRomCommand, "1 BFC00000 100000");
     const ZxeRomEntry before = Entry(1);
-    for (const char* line : {"9", "0", "1 BFC00000 100000 5", "1 4M JUNK_NOT_A_SYMBOL"}) {
+    // A 32-bit bus is offered to odd ROMs only, a 64-bit one to ROM1 and
+    // ROM5: the dialog disables the others, and so does the command line.
+    for (const char* line : {"9", "0", "1 BFC00000 100000 5", "1 4M JUNK_NOT_A_SYMBOL", "2 B0000000 100000 BUS32",
+                             "2 B0000000 100000 BUS64"}) {
         const std::string out = Command(CmdRomCommand, line);
         EXPECT_THAT(out, HasSubstr(BadData())) << line;
         EXPECT_THAT(out, Not(HasSubstr(" No   Addr"))) << line;
         const ZxeRomEntry after = Entry(1);
         EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << line;
     }
-    // The simulator has two EMEM units: ROM3 is the emulator's refusal.
-    const std::string out = Command(CmdRomCommand, "3");
-    EXPECT_THAT(out, Not(HasSubstr(" No   Addr")));
-    EXPECT_NE(EmuErrorText[0], '\0');
+    // The simulator has two EMEM units: ROM3 is the emulator's refusal, and
+    // so is an entry over the board's RAM. Its reason is told on the console.
+    for (const char* line : {"3", "2 A0100000 100000"}) {
+        EmuErrorText[0] = '\0';
+        const std::string out = Command(CmdRomCommand, line);
+        EXPECT_THAT(out, Not(HasSubstr(" No   Addr"))) << line;
+        ASSERT_NE(EmuErrorText[0], '\0') << line;
+        EXPECT_EQ(out, std::string("\n ") + EmuErrorText) << line;
+    }
+    EXPECT_EQ(Entry(2).length, 0u);
 }
 
 // An entry whose size, width or bus the listing has no name for shows

@@ -116,7 +116,10 @@ TEST_F(HwBreakSettings, ARefusedLineLeavesTheChannelsAsTheEmulatorHasThem)
 {
     Bh("ABP1 WT /D 80002000");
     const HwBreakRecord before = Record();
-    for (const char* arguments : {"IBP1 80001000 0 GARBAGE", "IBP1 INVDATA", "ABP1 RD /X"}) {
+    // An instruction channel has no data, kind or size: their rows are
+    // disabled, as in the dialog.
+    for (const char* arguments :
+         {"IBP1 80001000 0 GARBAGE", "IBP1 INVDATA", "ABP1 RD /X", "IBP1 /B", "IBP1 RD", "IBP1 80001000 0 1234"}) {
         const std::string out = Bh(arguments);
         EXPECT_THAT(out, HasSubstr(BadData())) << arguments;
         EXPECT_THAT(out, Not(HasSubstr(kHeading))) << arguments;
@@ -124,6 +127,21 @@ TEST_F(HwBreakSettings, ARefusedLineLeavesTheChannelsAsTheEmulatorHasThem)
         EXPECT_EQ(ChannelLine(0), "IBP1 Disable") << arguments;
         EXPECT_THAT(ChannelLine(2), HasSubstr("ABP1  WR  80002000")) << arguments;
     }
+}
+
+// The record holds no kind for a data channel that is off: switching it
+// off and on again keeps the kind it was given.
+TEST_F(HwBreakSettings, ADataChannelSwitchedOffAndOnKeepsItsKind)
+{
+    Bh("ABP1 WT /W 80002000");
+    for (const char* off : {"ABP1 !ABP1", "!ABP1"}) {
+        Bh(off);
+        EXPECT_EQ(+Record().channel[2].kind, 0) << off;
+        EXPECT_THAT(Bh("ABP1"), HasSubstr("\nABP1  WR  80002000/")) << off;
+        EXPECT_EQ(+Record().channel[2].kind, ZXE_ABP_WRITE) << off;
+    }
+    // A channel never given a kind breaks on any access.
+    EXPECT_THAT(Bh("ABP2 80003000"), HasSubstr("\nABP2  ACC 80003000/"));
 }
 
 TEST_F(HwBreakSettings, BreakWindowLinesQueriesAndDeletes)
