@@ -326,7 +326,6 @@ void TraceShowPage(uint16_t flags)
             TraceView.more = 1;
             return;
         }
-        flags &= ~kTraceSearchBack;
         if (PollKey() != 0)
             break;
     }
