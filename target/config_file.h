@@ -25,9 +25,18 @@ extern uint16_t ProbeUnitType;   // 0 older probe, 1 "ZXE-1000-TK", 2 "ZXE-2000-
 enum ConfigKey { KeyMap, KeyInitPc, KeyInitSp, KeyBasePio, KeyFlashMem2, KeyFlashMem, kConfigKeyCount };
 
 // Configuration messages: 0 bad line (the line is appended), 1 file not
-// found, 2 the emulator refused the flash areas (its text appended), 18
-// hardware id not accepted.
-enum { ConfigBadLine = 0, ConfigNotFound = 1, ConfigFlashAreasRefused = 2, ConfigBadHardwareId = 18 };
+// found, 2 the emulator refused the flash areas (its text appended), 3 and
+// 4 the flash device file refused on the way to a FLASH_MEM line's device
+// at a line with an unknown key or a bad line of a known one (file, line
+// number and key), 18 hardware id not accepted.
+enum {
+    ConfigBadLine = 0,
+    ConfigNotFound = 1,
+    ConfigFlashAreasRefused = 2,
+    ConfigFlashFileUnknownKey = 3,
+    ConfigFlashFileBadLine = 4,
+    ConfigBadHardwareId = 18
+};
 
 // Mode 0 at engine start, 1 from the INIT command.
 void InitTargetEnvironment(int mode);
@@ -40,3 +49,7 @@ void ApplyConfigLine(int key, char* text);
 // offending line to message 0, on a line of its own to any other.
 // At start-up the box ends the debugger.
 void ConfigMessage(int id, const char* detail, int mode);
+// Message 0 for a bad line of the key (-1 none); for a FLASH_MEM line
+// whose device a description file was refused for on the way, message 3
+// or 4 follows the line.
+void ConfigBadLineMessage(const char* line, int key, int mode);

@@ -1,9 +1,12 @@
 // The configuration messages, Japanese or English by JapaneseTextFlag.
+#include <cstdio>
+
 #include "engine/handover.h"
 #include "engine/options.h"
 #include "engine/strfuncs.h"
 #include "platform/system/string_resource.h"
 #include "target/config_file.h"
+#include "target/flash_areas.h"
 
 namespace {
 
@@ -11,13 +14,18 @@ namespace {
 constexpr unsigned kJapaneseConfigStrings = 1200;
 constexpr unsigned kEnglishConfigStrings = 1230;
 
+void LoadConfigText(int id, char* text, std::size_t size)
+{
+    unsigned base = JapaneseTextFlag ? kJapaneseConfigStrings : kEnglishConfigStrings;
+    LoadStringResource(base + static_cast<unsigned>(id), text, size);
+}
+
 }   // namespace
 
 void ConfigMessage(int id, const char* detail, int mode)
 {
     char text[MessageBufferSize];
-    unsigned base = JapaneseTextFlag ? kJapaneseConfigStrings : kEnglishConfigStrings;
-    LoadStringResource(base + static_cast<unsigned>(id), text, sizeof text);
+    LoadConfigText(id, text, sizeof text);
     if (detail) {
         if (id != ConfigBadLine)
             StrCat(text, "\n");
@@ -28,4 +36,18 @@ void ConfigMessage(int id, const char* detail, int mode)
     if (mode == 0)
         FatalExitFlags = 1;
     ShowErrorBox(0, text);
+}
+
+void ConfigBadLineMessage(const char* line, int key, int mode)
+{
+    char detail[MessageBufferSize];
+    StrCopyLen(detail, line);
+    const FlashDeviceFileRefusal& refusal = FlashDeviceRefusal();
+    if (key == KeyFlashMem && !refusal.path.empty()) {
+        char format[MessageBufferSize], note[MessageBufferSize];
+        LoadConfigText(refusal.unknownKey ? ConfigFlashFileUnknownKey : ConfigFlashFileBadLine, format, sizeof format);
+        std::snprintf(note, sizeof note, format, refusal.path.c_str(), refusal.line, refusal.key.c_str());
+        StrCat(detail, note);
+    }
+    ConfigMessage(ConfigBadLine, detail, mode);
 }

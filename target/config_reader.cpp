@@ -110,7 +110,7 @@ int ReadConfigLines(int32_t handle, int mode)
         if (key >= 0)
             ApplyConfigLine(key, rest);
         if (key < 0 || EngineErrorWord) {
-            ConfigMessage(ConfigBadLine, reader.RawLine(), mode);
+            ConfigBadLineMessage(reader.RawLine(), key, mode);
             failed = 1;
         }
     }

@@ -126,6 +126,7 @@ bool StoreArea(uint32_t start, uint64_t size, uint32_t atype, const AreaWidths& 
 
 bool TakeFlashMem()
 {
+    ForgetFlashDeviceRefusal();
     uint32_t start = EvalArgument();
     uint32_t end = ParseNextArg();
     char name[kFlashDeviceNameSize];

@@ -67,6 +67,17 @@ bool LookUpFlashDevice(const char* name, FlashDeviceDescription* device);
 // order of their names; false when none describes it. A file with a bad
 // line describes nothing.
 bool ReadFlashDeviceFiles(const char* directory, const char* name, FlashDeviceDescription* device);
+// The description file that the last look-up in the files refused on its
+// way when no file described the device: its path, the number of the
+// refused line and that line's key (its first word). An empty path when
+// none was refused or the device was found.
+struct FlashDeviceFileRefusal {
+    std::string path;
+    uint32_t line = 0;
+    std::string key;
+    bool unknownKey = false;   // the key is none of the file's keys
+};
+const FlashDeviceFileRefusal& FlashDeviceRefusal();
 // FROM in the parent of the program's own directory, with its separator.
 std::string FlashDeviceDirectory();
 

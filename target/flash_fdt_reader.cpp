@@ -10,6 +10,7 @@
 #include "platform/system/files.h"
 #include "platform/system/shift_jis.h"
 #include "target/flash_areas.h"
+#include "target/flash_internal.h"
 
 namespace {
 
@@ -19,17 +20,19 @@ constexpr const char* kFormatText = "FROM Data File Format 1.00";
 constexpr const char* kHiddenMaker = "DOVAROVORAR";
 constexpr const char* kExtension = ".FDT";
 constexpr uint32_t kSmallestSector = 4096;
+constexpr std::size_t kKeyShown = 32;
 
-// The file's lines: printable ASCII, tab and Shift-JIS pairs; CR ends a
-// line, LF is passed over, and any other byte (or a line longer than 1024
-// bytes) ends what can be read.
+// The file's lines: printable ASCII, tab and Shift-JIS pairs; a line ends
+// at CR, LF or CR LF, and any other byte (or a line longer than 1024 bytes)
+// ends what can be read.
 class FdtLines {
 public:
     explicit FdtLines(int32_t handle)
         : handle_(handle)
     {
     }
-    bool Next(char* line);   // false when nothing more can be read
+    bool Next(char* line);                        // false when nothing more can be read
+    uint32_t Number() const { return number_; }   // of the line last given, from 1
 
 private:
     int Get();
@@ -38,6 +41,8 @@ private:
     uint8_t buffer_[4096];
     int32_t count_ = 0, position_ = 0;
     bool ended_ = false;
+    bool afterCr_ = false;   // an LF right after a CR ends no line of its own
+    uint32_t number_ = 0;
 };
 
 int FdtLines::Get()
@@ -58,17 +63,23 @@ bool FdtLines::Next(char* line)
     uint32_t n = 0;
     while (!ended_) {
         int c = Get();
+        const bool lfOfCrLf = c == '\n' && afterCr_;
+        afterCr_ = c == '\r';
+        if (lfOfCrLf)
+            continue;
         if (c < 0) {
             ended_ = true;
             line[n] = '\0';
-            return n != 0;   // a last line without CR
+            if (n == 0)
+                return false;
+            ++number_;
+            return true;   // a last line without a line end
         }
-        if (c == '\r') {
+        if (c == '\r' || c == '\n') {
             line[n] = '\0';
+            ++number_;
             return true;
         }
-        if (c == '\n')
-            continue;
         int trail = IsShiftJisLeadByte(static_cast<uint8_t>(c)) ? Get() : -1;
         bool taken = c == '\t' || (c >= 0x20 && c <= 0x7E) || (trail >= 0x40 && trail <= 0xFC);
         uint32_t length = trail >= 0 ? 2 : 1;
@@ -303,6 +314,28 @@ Step DeviceSearch::TakeSector(const KeyLine& line)
     return Step::kGoOn;
 }
 
+// The refusal behind the last look-up in the files that found nothing.
+FlashDeviceFileRefusal Refusal;
+
+// The key of a refused line as the reader takes it: its first word, up to a
+// blank, tab, '=' or ',', clipped for the message between characters.
+std::string KeyWord(const char* line)
+{
+    while (IsBlank(*line))
+        ++line;
+    const std::size_t end = std::strcspn(line, " \t=,");
+    std::size_t kept = 0;
+    while (kept < end) {
+        const std::size_t width = IsShiftJisLeadByte(static_cast<uint8_t>(line[kept])) && kept + 1 < end ? 2 : 1;
+        if (kept + width > kKeyShown)
+            break;
+        kept += width;
+    }
+    return std::string(line, kept);
+}
+
+// Whether the file describes the device; a file refused at one of its
+// lines describes nothing, and the first such file is kept in Refusal.
 bool FileDescribes(const std::string& path, const char* name, FlashDeviceDescription* device)
 {
     int32_t handle = FileOpen(path.c_str(), kFileRead);
@@ -312,9 +345,14 @@ bool FileDescribes(const std::string& path, const char* name, FlashDeviceDescrip
     DeviceSearch search(name, device);
     char line[kMaxLine + 1];
     Step step = Step::kGoOn;
-    while (step == Step::kGoOn && lines.Next(line))
+    std::string key;
+    while (step == Step::kGoOn && lines.Next(line)) {
+        key = KeyWord(line);
         step = search.Take(line);
+    }
     FileClose(handle);
+    if (step == Step::kBadFile && Refusal.path.empty())
+        Refusal = {path, lines.Number(), key, KeyOf(key.c_str()) == Key::kUnknown};
     return step != Step::kBadFile && search.Described();
 }
 
@@ -343,8 +381,15 @@ bool ReadFlashDeviceFiles(const char* directory, const char* name, FlashDeviceDe
     std::string folder = directory;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
+    Refusal = {};
     for (const std::string& file : files)
-        if (FileDescribes(folder + file, name, device))
+        if (FileDescribes(folder + file, name, device)) {
+            Refusal = {};
             return true;
+        }
     return false;
 }
+
+const FlashDeviceFileRefusal& FlashDeviceRefusal() { return Refusal; }
+
+void ForgetFlashDeviceRefusal() { Refusal = {}; }

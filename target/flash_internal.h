@@ -9,6 +9,9 @@
 // Once the emulator was given the area table, later readings keep it.
 void FreezeFlashAreas();
 
+// Each FLASH_MEM line starts with no refused description file.
+void ForgetFlashDeviceRefusal();
+
 // The area holding the address, or -1.
 int FindFlashArea(uint32_t address);
 // Devices side by side on the area's bus: bus width / device width.

@@ -101,12 +101,13 @@ void ReadTargetBlock(void* destination, uint32_t address, uint16_t count)
     TryReadTargetBlock(destination, address, count);
 }
 
-void WriteTargetBlock(const void* source, uint32_t address, uint16_t count)
+int WriteTargetBlock(const void* source, uint32_t address, uint16_t count)
 {
     if (count == 0)
-        return;
+        return 0;
     EmptyTargetReadCache();
     bool paused = PauseForAccess();
-    MemWriteBlock(source, address, count);
+    const int cancelled = MemWriteBlock(source, address, count);
     ResumeAfterAccess(paused);
+    return cancelled;
 }

@@ -72,7 +72,9 @@ void ReadTargetBlock(void* destination, uint32_t address, uint16_t count);
 // it holds placeholders (a running target outside the engine task) or the
 // read failed or was cancelled.
 int TryReadTargetBlock(void* destination, uint32_t address, uint16_t count);
-void WriteTargetBlock(const void* source, uint32_t address, uint16_t count);
+// Writes the block; 1 when cancelled (TransferCancelFlag) and nothing was
+// written, else 0, with emulator failures in EngineErrorWord.
+int WriteTargetBlock(const void* source, uint32_t address, uint16_t count);
 // 1 when cancelled (TransferCancelFlag), else 0. A block is handled piece by
 // piece where it crosses into or out of a flash area or between sectors.
 int MemReadBlock(void* buffer, uint32_t address, uint16_t count);

@@ -20,6 +20,8 @@ namespace {
 
 // Block transfers of the memory layer take at most this many bytes.
 constexpr uint32_t kPieceSize = 4096;
+// The most bytes the memory callbacks' u16 out-count holds.
+constexpr uint32_t kMostCounted = 0xFFFF;
 constexpr uint16_t kCp0Count = 32;
 
 // Engine code outside the task, also when a notice from inside the task
@@ -60,22 +62,32 @@ template <class Work> bool RunGuarded(Work work)
     return EngineErrorWord == 0 && PendingErrorCode == 0;
 }
 
-// Moves count bytes in pieces; stops at the first piece that fails. The
-// bytes moved go to *moved.
-template <class Move> bool MoveInPieces(uint32_t count, uint32_t* moved, Move move)
+// Moves count bytes in pieces; move(done, piece) is true when the piece was
+// moved, and the first that is not ends the work. The bytes moved go to
+// *moved; a count the interface's u16 cannot hold is refused whole. True
+// when every byte was moved.
+template <class Move> bool MoveInPieces(uint32_t count, uint16_t* moved, Move move)
 {
+    *moved = 0;
+    if (count > kMostCounted)
+        return false;
     uint32_t done = 0;
     const bool ok = RunGuarded([&] {
-        while (done < count && EngineErrorWord == 0) {
+        while (done < count) {
             const uint16_t piece = static_cast<uint16_t>(std::min(count - done, kPieceSize));
-            move(done, piece);
-            if (EngineErrorWord == 0)
-                done += piece;
+            if (!move(done, piece) || EngineErrorWord != 0)
+                return;
+            done += piece;
         }
     });
-    *moved = done;
-    return ok;
+    *moved = static_cast<uint16_t>(done);
+    return ok && done == count;
 }
+
+// Memory is not reached while the target runs, nor while the run state
+// still says it runs: the memory layer would pause and resume it inside
+// the plug-in's own call, which would hear of both.
+bool MemoryOutOfReach() { return TargetRunIndicator || (RunState & kRunRunning) != 0; }
 
 // The register row a plug-in number names, -1 when none: 0..32 the rows R0
 // to PC, 33 LO, 34 HI, 64..95 the CP0 register's row.
@@ -108,23 +120,24 @@ const GlobalSymbol* SymbolAtOrBelow(uint32_t address)
 
 }   // namespace
 
-int PluginReadMemory(uint32_t address, uint32_t count, uint32_t* countRead, void* buffer)
+int PluginReadMemory(uint32_t address, uint32_t count, uint16_t* countRead, void* buffer)
 {
-    if (TargetRunIndicator)
+    if (MemoryOutOfReach())
         return RUVARU_TARGET_RUNNING;
     auto* bytes = static_cast<uint8_t*>(buffer);
-    const bool ok = MoveInPieces(
-        count, countRead, [&](uint32_t done, uint16_t piece) { ReadTargetBlock(bytes + done, address + done, piece); });
+    const bool ok = MoveInPieces(count, countRead, [&](uint32_t done, uint16_t piece) {
+        return TryReadTargetBlock(bytes + done, address + done, piece) == 0;
+    });
     return ok ? RUVARU_DONE : RUVARU_MEMORY_READ_FAILED;
 }
 
-int PluginWriteMemory(uint32_t address, uint32_t count, const void* buffer, uint32_t* countWritten)
+int PluginWriteMemory(uint32_t address, uint32_t count, const void* buffer, uint16_t* countWritten)
 {
-    if (TargetRunIndicator)
+    if (MemoryOutOfReach())
         return RUVARU_TARGET_RUNNING;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     const bool ok = MoveInPieces(count, countWritten, [&](uint32_t done, uint16_t piece) {
-        WriteTargetBlock(bytes + done, address + done, piece);
+        return WriteTargetBlock(bytes + done, address + done, piece) == 0;
     });
     if (!ok)
         return RUVARU_MEMORY_WRITE_FAILED;

@@ -46,11 +46,12 @@ typedef int (*RuvaruPlainCall)(void);
    breakpoints) are executed by the debugger before the call returns; they
    are refused with RUVARU_REQUEST_NOT_TAKEN inside NolNtcStsChg. */
 typedef struct RuvaruCallbacks {
-    RuvaruPlainCall noOperation0;                                                                     /* 0 */
-    RuvaruPlainCall noOperation1;                                                                     /* 1 */
-    int (*interfaceLevel)(uint32_t unused1, uint32_t unused2, uint32_t* level);                       /* 2: 1 */
-    int (*readMemory)(uint32_t address, uint32_t count, uint32_t* countRead, void* buffer);           /* 3 */
-    int (*writeMemory)(uint32_t address, uint32_t count, const void* buffer, uint32_t* countWritten); /* 4 */
+    RuvaruPlainCall noOperation0;                                               /* 0 */
+    RuvaruPlainCall noOperation1;                                               /* 1 */
+    int (*interfaceLevel)(uint32_t unused1, uint32_t unused2, uint32_t* level); /* 2: 1 */
+    /* 3, 4: a count above 0xFFFF does not fit the count moved and is refused */
+    int (*readMemory)(uint32_t address, uint32_t count, uint16_t* countRead, void* buffer);           /* 3 */
+    int (*writeMemory)(uint32_t address, uint32_t count, const void* buffer, uint16_t* countWritten); /* 4 */
     int (*readRegister)(uint16_t number, uint32_t* value);                                            /* 5 */
     int (*writeRegister)(uint16_t number, uint32_t value);                  /* 6: before the next run */
     int (*symbolToAddress)(const char* name, uint32_t* address);            /* 7 */

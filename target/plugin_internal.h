@@ -11,8 +11,8 @@ bool OnPluginThread();
 bool InPluginNotice();
 
 // The callbacks that act at once, on the caller's stack.
-int PluginReadMemory(uint32_t address, uint32_t count, uint32_t* countRead, void* buffer);
-int PluginWriteMemory(uint32_t address, uint32_t count, const void* buffer, uint32_t* countWritten);
+int PluginReadMemory(uint32_t address, uint32_t count, uint16_t* countRead, void* buffer);
+int PluginWriteMemory(uint32_t address, uint32_t count, const void* buffer, uint16_t* countWritten);
 int PluginReadRegister(uint16_t number, uint32_t* value);
 int PluginWriteRegister(uint16_t number, uint32_t value);
 int PluginSymbolToAddress(const char* name, uint32_t* address);

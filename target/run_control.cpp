@@ -68,27 +68,42 @@ void ReloadAfterStop()
     ReloadRegisterCache(0);
 }
 
+// While the system-call service or the plug-in's stop notice looks at a
+// stop, the run state says so: memory is reached directly, not paused and
+// resumed as a running target's.
+class TargetStands {
+public:
+    TargetStands()
+        : saved_(RunState)
+    {
+        RunState = kRunStopSeen;
+    }
+    ~TargetStands() { RunState = saved_; }
+    TargetStands(const TargetStands&) = delete;
+    TargetStands& operator=(const TargetStands&) = delete;
+
+private:
+    uint32_t saved_;
+};
+
 void MarkTargetStarted()
 {
     TargetRunIndicator = 1;
     NotifyPluginStatus(kPluginTargetStarted);
 }
 
+// The plug-in hears of the stop once the target stands: what it reads in
+// the notice is the stopped target's.
 void MarkTargetStopped()
 {
     TargetRunIndicator = 0;
+    TargetStands stands;
     NotifyPluginStatus(kPluginTargetStopped);
 }
 
-// The system-call service looks at the stop. The target stands meanwhile:
-// memory is reached directly, not paused and resumed as a running target's.
 int ServeStoppedTarget()
 {
-    struct StoodRunState {
-        uint32_t saved = RunState;
-        StoodRunState() { RunState = kRunStopSeen; }
-        ~StoodRunState() { RunState = saved; }
-    } stood;
+    TargetStands stands;
     return ServeSystemCall();
 }
 
@@ -168,13 +183,13 @@ int CheckTargetStopped()
     uint32_t bits = 0;
     EmuCheck(ZxeBinding::GetBreakStatus(&bits));
     ReloadAfterStop();
+    TargetStartedFlag = 0;
     // A stop for a system call is not the run's end, unless a stop was
     // asked for.
     if (!AtSystemCallEntry() || StopRequestFlag) {
         TraceStop();
         MarkTargetStopped();
     }
-    TargetStartedFlag = 0;
     bits &= ZXE_BREAK_CAUSE_MASK;
     if (bits == 0) {
         if (EngineMessageWord == 0)

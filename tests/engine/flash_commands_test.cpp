@@ -97,10 +97,12 @@ TEST_F(FlashCommandTest, FillAndMoveAreProgrammedWhenTheyEnd)
     EXPECT_EQ(OnFlash(kFlash + 0x1000, 4), Bytes(4, 0x5A)) << "the next sector keeps its bytes";
 }
 
+// E flushes nothing: the sector's state is the write's own.
 TEST_F(FlashCommandTest, WritingTheValueTheFlashHoldsLeavesTheSectorValid)
 {
-    Run("F BFC08000,BFC0800F,FF");
-    EXPECT_EQ(FlashStateOf(kFlash + 0x8000), kFlashInArea + 1);
+    Run("E BFC08000,FF,FF,FF,FF");
+    EXPECT_THAT(Run("ZF S,BFC08000"), HasSubstr(SectorLine(8, kFlash + 0x8000, kFlash + 0xFFFF, "Valid")));
+    EXPECT_EQ(AnyDirtyFlashSector(), 0);
     EXPECT_THAT(Run("ZF F"), Not(HasSubstr("Sect.Erase")));
 }
 

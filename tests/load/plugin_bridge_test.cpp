@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,32 +118,148 @@ TEST_F(PluginBridgeTest, SlotsWithoutEngineWorkAnswerAtOnce)
     EXPECT_EQ(c_.outHalf, 0) << "not running";
 }
 
-// Counts above 0xFFFF are moved whole, not cut to 16 bits.
-TEST_F(PluginBridgeTest, MemoryIsWrittenAndReadInLongBlocks)
+// The count moved is the interface's u16: the longest block it counts is
+// moved whole and counted without a byte written beside the count; a
+// longer one is refused before anything moves.
+TEST_F(PluginBridgeTest, MemoryIsWrittenAndReadInBlocksTheCountHolds)
 {
-    constexpr uint32_t kAddress = 0x80200000, kCount = 70000;
-    std::vector<uint8_t> bytes(kCount), back(kCount);
-    for (uint32_t i = 0; i < kCount; ++i)
+    constexpr uint32_t kAddress = 0x80200000, kCount = 0xFFFF;
+    std::vector<uint8_t> bytes(kCount + 1), back(kCount + 1);
+    for (uint32_t i = 0; i <= kCount; ++i)
         bytes[i] = static_cast<uint8_t>(i * 13 + i / 256);
     c_.address = kAddress;
     c_.count = kCount;
     c_.buffer = bytes.data();
+    c_.guard = 0xA55A;
     EXPECT_EQ(Call(4), RUVARU_DONE);
-    EXPECT_EQ(c_.outWord, kCount);
-    EXPECT_EQ(ReadTargetByte(kAddress + 65536), bytes[65536]);
+    EXPECT_EQ(c_.outCount, kCount);
+    EXPECT_EQ(c_.guard, 0xA55A);
+    EXPECT_EQ(ReadTargetByte(kAddress + 0x8000), bytes[0x8000]);
     EXPECT_EQ(ReadTargetByte(kAddress + kCount - 1), bytes[kCount - 1]);
     c_.buffer = back.data();
     EXPECT_EQ(Call(3), RUVARU_DONE);
-    EXPECT_EQ(c_.outWord, kCount);
-    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(c_.outCount, kCount);
+    EXPECT_EQ(c_.guard, 0xA55A);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + kCount, back.begin()));
+
+    const std::vector<uint8_t> zeros(kCount + 1, 0);
+    c_.count = kCount + 1;
+    c_.buffer = const_cast<uint8_t*>(zeros.data());
+    EXPECT_EQ(Call(4), RUVARU_MEMORY_WRITE_FAILED) << "a count the out-count cannot hold";
+    EXPECT_EQ(c_.outCount, 0);
+    EXPECT_EQ(ReadTargetByte(kAddress), bytes[0]) << "nothing written";
+    back.assign(kCount + 1, 0x33);
+    c_.buffer = back.data();
+    EXPECT_EQ(Call(3), RUVARU_MEMORY_READ_FAILED);
+    EXPECT_EQ(c_.outCount, 0);
+    EXPECT_EQ(c_.guard, 0xA55A);
+
+    // While the user's cancel of a transfer stands, nothing moves, and no
+    // byte is claimed.
+    c_.count = 4;
+    TransferCancelFlag = 1;
+    EXPECT_EQ(Call(3), RUVARU_MEMORY_READ_FAILED);
+    EXPECT_EQ(c_.outCount, 0);
+    EXPECT_EQ(Call(4), RUVARU_MEMORY_WRITE_FAILED);
+    EXPECT_EQ(c_.outCount, 0);
+    TransferCancelFlag = 0;
 
     // Beyond the board's 16 MB of RAM.
     c_.address = 0x81000000 - 16;
     c_.count = 64;
     EXPECT_EQ(Call(3), RUVARU_MEMORY_READ_FAILED);
-    EXPECT_LT(c_.outWord, 64u);
+    EXPECT_LT(c_.outCount, 64u);
     EXPECT_EQ(Call(4), RUVARU_MEMORY_WRITE_FAILED);
     EngineMessageWord = 0;
+}
+
+// In every notice the plug-in reads memory and a register as it would to
+// look at the target: the stop notice finds the stopped target's bytes
+// and PC, and an unmapped address fails there as after a load; while the
+// target runs both are refused.
+TEST_F(PluginBridgeTest, NoticesReadTheStoppedTarget)
+{
+    const uint32_t leaf = Symbol("leaf");
+    struct Case {
+        const char* command;
+        uint32_t address;
+        int memoryAnswer;
+    };
+    const Case cases[] = {
+        {"T", 0x80000000, RUVARU_DONE},
+        {"T", 0x70000000, RUVARU_MEMORY_READ_FAILED},
+        {"G leaf", leaf, RUVARU_DONE},   // a free run, stopped at its breakpoint
+        {"G leaf", 0x70000000, RUVARU_MEMORY_READ_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + Hex(c.address));
+        Load(TestProgram("exec"));
+        log_.noticeCount = 0;
+        log_.probeAddress = c.address;
+        log_.probeRegister = RUVARU_REGISTER_PC;
+        RunToStop(c.command);
+        log_.probeAddress = 0;
+        ASSERT_EQ(Notices(), (std::vector<uint16_t>{kPluginTargetStarted, kPluginTargetStopped}));
+        EXPECT_EQ(log_.reads[0].memoryAnswer, RUVARU_TARGET_RUNNING);
+        EXPECT_EQ(log_.reads[0].registerAnswer, RUVARU_TARGET_RUNNING);
+
+        const TestNoticeRead& stop = log_.reads[1];
+        EXPECT_EQ(stop.memoryAnswer, c.memoryAnswer);
+        if (c.memoryAnswer == RUVARU_DONE) {
+            EXPECT_EQ(stop.countRead, 4);
+            EXPECT_EQ(TargetBytesToValue(stop.bytes, 4), ReadTargetWord(c.address));
+        } else {
+            EXPECT_LT(stop.countRead, 4);
+        }
+        EXPECT_EQ(stop.registerAnswer, RUVARU_DONE);
+        EXPECT_EQ(stop.registerValue, Pc());
+        PendingErrorCode = 0;
+        EngineMessageWord = 0;
+    }
+    EXPECT_EQ(Pc(), leaf);
+}
+
+// A write made in the stop notice is the plug-in's own access: it lands,
+// and the plug-in hears of no pause and resume inside its call.
+TEST_F(PluginBridgeTest, AWriteInTheStopNoticeBringsNoNoticeOfItsOwn)
+{
+    const uint32_t kAddress = 0x80200000;
+    uint8_t word[4] = {0x12, 0x34, 0x56, 0x78};
+    log_.noticeSlot = 4;
+    log_.noticeCall.address = kAddress;
+    log_.noticeCall.count = sizeof word;
+    log_.noticeCall.buffer = word;
+    log_.noticeCount = 0;
+    Run("T");
+    log_.noticeSlot = -1;
+    EXPECT_EQ(Notices(), (std::vector<uint16_t>{kPluginTargetStarted, kPluginTargetStopped}));
+    EXPECT_EQ(log_.noticeAnswer, RUVARU_DONE);
+    EXPECT_EQ(ReadTargetWord(kAddress), TargetBytesToValue(word, 4));
+    EXPECT_EQ(RunState, kRunIdle);
+    EXPECT_EQ(TargetStartedFlag, 0) << "the target was not started again";
+}
+
+// A run that starts says so in the run state before the plug-in hears of
+// it (the history window is told first): memory is out of reach then too,
+// so that the plug-in's access never pauses and restarts the target.
+TEST_F(PluginBridgeTest, MemoryIsOutOfReachWhileARunStarts)
+{
+    uint8_t word[4] = {1, 2, 3, 4};
+    int answer = -1;
+    ui_.onRequest = [&](const RecordedRequest& r) {
+        if (r.code != RequestHistory || answer != -1)
+            return;
+        c_.address = 0x80200000;
+        c_.count = sizeof word;
+        c_.buffer = word;
+        answer = Call(4);
+    };
+    log_.noticeCount = 0;
+    RunToStop("G leaf");
+    ui_.onRequest = nullptr;
+    EXPECT_EQ(answer, RUVARU_TARGET_RUNNING);
+    EXPECT_EQ(Notices(), (std::vector<uint16_t>{kPluginTargetStarted, kPluginTargetStopped}));
+    EXPECT_EQ(Pc(), Symbol("leaf"));
 }
 
 TEST_F(PluginBridgeTest, RegistersByNumber)

@@ -43,14 +43,36 @@ EXPORT int NolGetImpLvl(uint32_t first, uint32_t second, uint32_t third)
 }
 
 #ifndef TEST_PLUGIN_NO_NOTICE
+/* Reads the probed word and register, as a plug-in looks at the target
+   when it is told of a change. */
+static void Probe(TestNoticeRead* read)
+{
+    TestSlotCall call = {.address = Log->probeAddress, .count = sizeof read->bytes, .buffer = read->bytes};
+    read->memoryAnswer = TestPluginCall(3, &call);
+    read->countRead = call.outCount;
+    call.number = Log->probeRegister;
+    read->registerAnswer = TestPluginCall(5, &call);
+    read->registerValue = call.outWord;
+}
+
+/* A notice that reaches the plug-in inside its own notice is recorded
+   only: calling back from there again could go on without end. */
 EXPORT int NolNtcStsChg(uint16_t code)
 {
-    if (Log->noticeCount < TEST_PLUGIN_NOTICES)
+    static int inNotice;
+    const int index = Log->noticeCount;
+    if (index < TEST_PLUGIN_NOTICES)
         Log->notices[Log->noticeCount++] = code;
+    if (inNotice)
+        return 0;
+    inNotice = 1;
+    if (Log->probeAddress != 0 && index < TEST_PLUGIN_NOTICES)
+        Probe(&Log->reads[index]);
     if (Log->noticeSlot >= 0) {
-        TestSlotCall call = {0};
+        TestSlotCall call = Log->noticeCall;
         Log->noticeAnswer = TestPluginCall(Log->noticeSlot, &call);
     }
+    inNotice = 0;
     return 0;
 }
 #endif
@@ -68,8 +90,8 @@ EXPORT int TestPluginCall(int slot, TestSlotCall* c)
     case 0: return t->noOperation0();
     case 1: return t->noOperation1();
     case 2: return t->interfaceLevel(0, 0, &c->outWord);
-    case 3: return t->readMemory(c->address, c->count, &c->outWord, c->buffer);
-    case 4: return t->writeMemory(c->address, c->count, c->buffer, &c->outWord);
+    case 3: return t->readMemory(c->address, c->count, &c->outCount, c->buffer);
+    case 4: return t->writeMemory(c->address, c->count, c->buffer, &c->outCount);
     case 5: return t->readRegister(c->number, &c->outWord);
     case 6: return t->writeRegister(c->number, c->value);
     case 7: return t->symbolToAddress(c->text, &c->outWord);

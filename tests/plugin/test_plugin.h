@@ -14,16 +14,6 @@ extern "C" {
 
 #define TEST_PLUGIN_NOTICES 64
 
-typedef struct TestPluginLog {
-    int initCalls, exitCalls;
-    void* instance;
-    uint32_t argument;
-    uint16_t notices[TEST_PLUGIN_NOTICES];
-    int noticeCount;
-    int noticeSlot;   /* a slot the plug-in calls in each notice, -1 none */
-    int noticeAnswer; /* what that slot answered the last time */
-} TestPluginLog;
-
 /* The arguments of one callback and what it gave back; each slot takes
    the fields its signature names. */
 typedef struct TestSlotCall {
@@ -31,11 +21,38 @@ typedef struct TestSlotCall {
     uint16_t number;
     void* buffer;
     const char* text;
-    uint32_t outWord; /* count read or written, level, offset, value */
-    uint16_t outHalf; /* running, answer, line */
+    uint32_t outWord;  /* level, offset, value */
+    uint16_t outHalf;  /* running, answer, line */
+    uint16_t outCount; /* count read or written */
+    uint16_t guard;    /* beside outCount: no callback writes it */
     char name[RUVARU_SYMBOL_NAME_SIZE];
     char file[RUVARU_FILE_NAME_SIZE];
 } TestSlotCall;
+
+/* What the plug-in read in one notice while it probes. */
+typedef struct TestNoticeRead {
+    int memoryAnswer;
+    uint16_t countRead;
+    uint8_t bytes[4];
+    int registerAnswer;
+    uint32_t registerValue;
+} TestNoticeRead;
+
+typedef struct TestPluginLog {
+    int initCalls, exitCalls;
+    void* instance;
+    uint32_t argument;
+    uint16_t notices[TEST_PLUGIN_NOTICES];
+    int noticeCount;
+    int noticeSlot;          /* a slot the plug-in calls in each notice, -1 none */
+    TestSlotCall noticeCall; /* its arguments */
+    int noticeAnswer;        /* what that slot answered the last time */
+    /* While probeAddress is not 0, every notice reads the four bytes there
+       and register probeRegister into reads[] at the notice's index. */
+    uint32_t probeAddress;
+    uint16_t probeRegister;
+    TestNoticeRead reads[TEST_PLUGIN_NOTICES];
+} TestPluginLog;
 
 /* The plug-in's own exports for the tests. */
 typedef void (*TestPluginObserveEntry)(TestPluginLog* log); /* records there from now on */

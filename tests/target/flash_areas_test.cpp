@@ -1,6 +1,7 @@
 // Flash areas from the configuration file: the layouts of the built-in
 // devices, of the board's description file and of FLASH_MEM2 lists, the
 // lines refused, the table kept at INIT, and a table the emulator refuses.
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/options.h"
 #include "target/config_file.h"
 #include "target/flash_internal.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -133,6 +135,36 @@ TEST_F(FlashAreaTest, BadLinesAreShownAndDeclareNothing)
     ResetFlashAreas();
     EXPECT_NE(Read("FLASH_MEM 1FC40000,1FC7FFFF," + name + ",16\r\n"), "") << "a name over 128 characters";
     EXPECT_EQ(FlashAreas.count, 0u);
+}
+
+// A FLASH_MEM line whose device a description file was refused for says
+// where that file went wrong; a line refused before its device is looked
+// up says nothing of an earlier look-up.
+TEST_F(FlashAreaTest, ARefusedDeviceFileIsNamedWithItsLineAndKey)
+{
+    const std::string bad = "Wrong configuration file(RVDVR4120T.CFG) format\nRVDVR4120T.CFG:";
+    const std::string line = "FLASH_MEM 1FC00000,1FC3FFFF,DEV,16";
+    TestTempFolder folder("veldrin-fdt");
+    const std::string file = (folder.Path() / "dev.fdt").string();
+    struct Case {
+        const char* text;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"FORMAT = FROM Data File Format 1.00\nNAME = M, DEV\nSIZE = 4\n", " line 3: unknown key SIZE"},
+        {"FORMAT = FROM Data File Format 1.00\nNAME = M, DEV\nATYPE = x\n", " line 3: bad ATYPE line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file, std::ios::binary) << c.text;
+        FlashDeviceDescription d;
+        ASSERT_FALSE(ReadFlashDeviceFiles(folder.Name().c_str(), "DEV", &d));
+        Boxes().clear();
+        ConfigBadLineMessage(line.c_str(), KeyFlashMem, 1);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, bad + line + "\nFlash device file " + file + c.note);
+    }
+    EXPECT_EQ(Read("FLASH_MEM 1FC40000,1FC7FFFF,NO,12\r\n"), bad + "FLASH_MEM 1FC40000,1FC7FFFF,NO,12");
 }
 
 TEST_F(FlashAreaTest, EightAreasAtMost)

@@ -65,9 +65,31 @@ TEST_F(FdtTest, ADeviceByItsNameOrAlias)
     EXPECT_FALSE(Describe("THIRD", &d));
 }
 
+// Lines end at CR, LF or CR LF, as an editor of either kind writes them.
+TEST_F(FdtTest, LinesEndAtCrOrLfOrBoth)
+{
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        std::string text = std::string("FORMAT = FROM Data File Format 1.00") + end + "NAME = M, DEV" + end +
+            "ATYPE = 1" + end + end + "SECTOR = 0x2000, 8" + end + "SECTOR = 0x10000, 7" + end;
+        Write("dev.fdt", text);
+        FlashDeviceDescription d;
+        ASSERT_TRUE(Describe("DEV", &d));
+        EXPECT_EQ(d.atype, 1u);
+        EXPECT_EQ(Pairs(d), (std::vector<FlashSectorPair>{{0x2000, 8}, {0x10000, 7}}));
+
+        Write("dev.fdt", text + "SIZE = 4" + end);
+        EXPECT_FALSE(Describe("DEV", &d));
+        EXPECT_EQ(FlashDeviceRefusal().line, 7u) << "a blank line counts, CR LF is one end";
+    }
+}
+
 struct RefusedCase {
     const char* name;
     std::string text;
+    uint32_t line;   // of the refused line, 0 when the file is read to where it ends
+    const char* key;
+    bool unknownKey;
 };
 
 TEST_F(FdtTest, FilesThatDescribeNothing)
@@ -77,30 +99,43 @@ TEST_F(FdtTest, FilesThatDescribeNothing)
     for (int i = 0; i < 129; ++i)
         pairs += "SECTOR = 0x1000, 1\r\n";
     const RefusedCase cases[] = {
-        {"FORMAT with trailing blanks", "FORMAT = FROM Data File Format 1.00  \r\n" + device},
-        {"FORMAT not the first key line", device + kFormat + device},
-        {"another format", "FORMAT = FROM Data File Format 2.00\r\n" + device},
-        {"a key without '='", kFormat + std::string("NAME M, DEV\r\nATYPE = 0\r\nSECTOR = 0x10000, 4\r\n")},
-        {"an unknown key", kFormat + device + "SIZE = 4\r\n"},
-        {"a bad number", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = 0x1000G, 4\r\n")},
-        {"a negative size", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = -4096, 4\r\n")},
-        {"ATYPE before the name", kFormat + std::string("ATYPE = 0\r\nNAME = M, DEV\r\nSECTOR = 0x10000, 4\r\n")},
-        {"129 sector pairs", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\n") + pairs},
+        {"FORMAT with trailing blanks", "FORMAT = FROM Data File Format 1.00  \r\n" + device, 1, "FORMAT", false},
+        {"FORMAT not the first key line", device + kFormat + device, 1, "NAME", false},
+        {"another format", "FORMAT = FROM Data File Format 2.00\r\n" + device, 1, "FORMAT", false},
+        {"a key without '='", kFormat + std::string("NAME M, DEV\r\nATYPE = 0\r\nSECTOR = 0x10000, 4\r\n"), 2, "NAME",
+         false},
+        {"an unknown key", kFormat + device + "SIZE = 4\r\n", 5, "SIZE", true},
+        {"a long unknown key, clipped between characters", kFormat + std::string(31, 'K') + "\x82\xA0" + "K = 1\r\n", 2,
+         "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK", true},
+        {"a bad number", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = 0x1000G, 4\r\n"), 4, "SECTOR",
+         false},
+        {"a negative size", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = -4096, 4\r\n"), 4, "SECTOR",
+         false},
+        {"ATYPE before the name", kFormat + std::string("ATYPE = 0\r\nNAME = M, DEV\r\nSECTOR = 0x10000, 4\r\n"), 0, "",
+         false},
+        {"129 sector pairs", kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\n") + pairs, 132, "SECTOR", false},
         {"more than 32768 sectors",
          kFormat +
              std::string("NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = 0x1000, 32768\r\n"
-                         "SECTOR = 0x1000, 1\r\n")},
+                         "SECTOR = 0x1000, 1\r\n"),
+         5, "SECTOR", false},
         {"a line over 1024 bytes",
          kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\nINFO = ") + std::string(1020, 'x') +
-             "\r\nSECTOR = 0x10000, 4\r\n"},
+             "\r\nSECTOR = 0x10000, 4\r\n",
+         0, "", false},
         {"a control byte before the sectors",
-         kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\n\x01") + "SECTOR = 0x10000, 4\r\n"},
+         kFormat + std::string("NAME = M, DEV\r\nATYPE = 0\r\n\x01") + "SECTOR = 0x10000, 4\r\n", 0, "", false},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         Write("dev.fdt", c.text);
         FlashDeviceDescription d;
         EXPECT_FALSE(Describe("DEV", &d));
+        const FlashDeviceFileRefusal& refusal = FlashDeviceRefusal();
+        EXPECT_EQ(refusal.path, c.line ? (directory_.Path() / "dev.fdt").string() : "");
+        EXPECT_EQ(refusal.line, c.line);
+        EXPECT_EQ(refusal.key, c.key);
+        EXPECT_EQ(refusal.unknownKey, c.unknownKey);
     }
     // A byte that ends the file after the device still leaves it whole.
     Write("dev.fdt", kFormat + device + "\x01" + "NAME = M, OTHER\r\n");
@@ -116,9 +151,11 @@ TEST_F(FdtTest, FilesAreReadInTheOrderOfTheirNames)
         Write(std::string(1, static_cast<char>('a' + i)) + (i % 2 ? ".FDT" : ".fdt"),
               std::string(kFormat) + "NAME = M, DEV\r\nATYPE = 0\r\nSECTOR = 0x10000, " + std::to_string(i) + "\r\n");
     Write("a.txt", std::string(kFormat) + "NAME = M, OTHER\r\nATYPE = 0\r\nSECTOR = 0x10000, 1\r\n");
+    Write("a.fdt", std::string(kFormat) + "SIZE = 4\r\n");
     FlashDeviceDescription d;
     ASSERT_TRUE(Describe("DEV", &d));
     EXPECT_EQ(Pairs(d), (std::vector<FlashSectorPair>{{0x10000, 1}})) << "b.FDT, the first by name";
+    EXPECT_EQ(FlashDeviceRefusal().path, "") << "a refused file before the one that describes the device";
     EXPECT_FALSE(Describe("OTHER", &d)) << "only .FDT files are read";
 }
 
