@@ -3,7 +3,7 @@
 struct record rec = {1001, 2, 30000, 400, 5, 60, 7000, 800, 9, 10,
 		     11000, 12, 130, 14, 15000};
 struct item items[3] = {{1, 10, &items[1]}, {2, 20, &items[2]}, {3, 30, 0}};
-int history[80];
+int history[100];
 volatile int calls_seen;
 int result;
 
