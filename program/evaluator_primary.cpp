@@ -152,7 +152,7 @@ void ParseLineAddress(ValueRecord* v)
         EvalFail();
         return;
     }
-    const std::int32_t found = FindAddressOfLine(LocationBuffer, line, &address);
+    const std::int32_t found = FindLineBreakAddress(LocationBuffer, line, &address);
     if (found <= 0 || found == kNoLineEntries) {
         EvalFail();
         return;
