@@ -13,7 +13,7 @@ int GetCursorLineAddress(uint32_t* address, int exact, int report)
     if (CodeCursorModeFlag) {
         const uint32_t value = CodePane.rowValue[CodePane.cursorRow];
         if (CodePane.paneMode == kPaneSource) {
-            int32_t found = FindAddressOfLine(CodePaneFileName, value, address);
+            int32_t found = FindLineBreakAddress(CodePaneFileName, value, address);
             if (found > 0 && found != kNoLineEntries && (!exact || static_cast<uint32_t>(found) == value))
                 return 1;
         } else if (CodePane.paneMode == kPaneDisasm && CodePane.rowKind[CodePane.cursorRow] == kRowInstruction) {

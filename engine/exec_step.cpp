@@ -63,10 +63,16 @@ private:
 };
 
 // The first source-line step after a load goes to main; 1 when that was
-// the whole step (main starts a line) or another stop ended it.
+// the whole step (main starts a line) or another stop ended it. A program
+// that starts at main is there already: its step goes on from main's line,
+// as a break at the PC would not stop the run that starts there.
 bool RunToMain(bool* stopped)
 {
     const uint32_t main = GetSymbolRecord(MainSymbolIndex - 1)->address;
+    if (Pc() == main) {
+        MainSymbolIndex = kMainSymbolUsed;
+        return false;
+    }
     if (!GoWithBreakAt(main)) {
         SetMessage(kStatusNoStepBreak, MessageTableRange);
         *stopped = true;

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr std::uint32_t kBasicUint = 0x86;
-constexpr std::uint32_t kBasicLongLong = 0x83;
-constexpr std::uint32_t kBasicUnsignedLongLong = 0x87;
 constexpr std::uint32_t kBasicBool = 0x8E;
 
 // The types C integer arithmetic is done in, in the order of their rank:

@@ -1,6 +1,7 @@
 // Primaries: numbers with their radix prefixes, character constants,
 // register pseudo-variables, the command language's previous error, run
 // state, source locations, argument words and VAL(, SIZEOF in C, and names.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/interpreter.h"
@@ -8,6 +9,7 @@
 #include "program/backtrace.h"
 #include "program/evaluator_internal.h"
 #include "program/modules.h"
+#include "program/types.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -150,7 +152,7 @@ void ParseLineAddress(ValueRecord* v)
         EvalFail();
         return;
     }
-    const std::int32_t found = FindAddressOfLine(LocationBuffer, line, &address);
+    const std::int32_t found = FindLineBreakAddress(LocationBuffer, line, &address);
     if (found <= 0 || found == kNoLineEntries) {
         EvalFail();
         return;
@@ -197,6 +199,26 @@ void ParseValOperator(ValueRecord* v)
     SetPlainValue(v, c.value, kUntypedNumber);
 }
 
+// A number's value and type. It stays untyped (an int with the suffix L)
+// while it fits 32 bits; the command language's values have no more, so
+// a wider number is an error there. In C a literal takes the type C gives
+// it: a decimal one that an int does not hold is a long long, a
+// hexadecimal or octal one an unsigned int while it fits 32 bits, and
+// either is an unsigned long long when a long long does not hold it.
+bool SetNumberValue(ValueRecord* v, std::uint64_t value, bool isDecimal, bool suffixL)
+{
+    const bool wide = value > UINT32_MAX || (InCMode() && isDecimal && value > INT32_MAX);
+    if (!wide) {
+        SetPlainValue(v, static_cast<std::uint32_t>(value), suffixL ? kTypeInt : kUntypedNumber);
+        return true;
+    }
+    if (!InCMode())
+        return EvalFail();
+    SetPlainValue(v, static_cast<std::uint32_t>(value), value > INT64_MAX ? kBasicUnsignedLongLong : kBasicLongLong);
+    v->high = static_cast<std::uint32_t>(value >> 32);
+    return true;
+}
+
 bool StartsWord(const char* word)
 {
     const std::size_t n = std::strlen(word);
@@ -218,12 +240,14 @@ bool ParseStateWord(ValueRecord* v, const char* name, std::size_t length)
 }   // namespace
 
 // Digits of the radix at the cursor, then an optional 'L'. Hexadecimal and
-// binary numbers may have '_' between digits. False (error 1) without a digit.
+// binary numbers may have '_' between digits. False (error 1) without a
+// digit, and for a number that no 64 bits hold.
 bool ReadNumber(ValueRecord* v, unsigned radix)
 {
     const bool underscores = radix == 16 || radix == 2;
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
     unsigned digits = 0;
+    bool overflow = false;
     for (;;) {
         char c = *EvalCursor;
         if (c == '_' && underscores && digits > 0 && IsDigitOf(EvalCursor[1], radix)) {
@@ -231,18 +255,18 @@ bool ReadNumber(ValueRecord* v, unsigned radix)
         }
         if (!IsDigitOf(c, radix))
             break;
-        value = value * radix + static_cast<std::uint32_t>(DigitValue(c));
+        const auto digit = static_cast<std::uint64_t>(DigitValue(c));
+        overflow = overflow || value > (UINT64_MAX - digit) / radix;
+        value = value * radix + digit;
         ++digits;
         ++EvalCursor;
     }
-    if (digits == 0)
+    if (digits == 0 || overflow)
         return EvalFail();
-    SetPlainValue(v, value, kUntypedNumber);
-    if (*EvalCursor == 'L' || *EvalCursor == 'l') {
-        v->type = kTypeInt;
+    const bool suffixL = *EvalCursor == 'L' || *EvalCursor == 'l';
+    if (suffixL)
         ++EvalCursor;
-    }
-    return true;
+    return SetNumberValue(v, value, radix == 10, suffixL);
 }
 
 void ParsePrimary(ValueRecord* v)

@@ -108,5 +108,10 @@ bool FindLinePlace(uint32_t address, LinePlace* place);
 // begins a statement (all its entries when none does), at most `max`; the
 // count, 0 when the file has no such line.
 uint32_t FindLineStarts(const char* file, uint32_t line, uint32_t* addresses, uint32_t max);
+// The one address that a breakpoint on the line (the line FindAddressOfLine
+// finds) takes: its first entry in the function the line is written in,
+// when that function holds the line, else its first entry of all; returns
+// as FindAddressOfLine.
+int32_t FindLineBreakAddress(const char* file, uint32_t line, uint32_t* address);
 
 void ResetModuleTables();

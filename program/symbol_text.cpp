@@ -17,15 +17,17 @@ constexpr uint8_t kHighlight = 3;
 
 // Shift-JIS lead bytes: their trail is never a separator.
 
-// The text with an offset of `sign` and `magnitude` (no offset when 0).
-char* FormatSymbolText(const char* name, char sign, uint32_t magnitude, uint16_t withLocation, uint32_t address)
+// The text with an offset of `sign` and `magnitude` (no offset when 0); the
+// location's line is that of lineAddress.
+char* FormatSymbolText(const char* name, char sign, uint32_t magnitude, uint16_t withLocation, uint32_t address,
+                       uint32_t lineAddress)
 {
     char* out = CommandBuffer;
     std::size_t size = sizeof CommandBuffer;
     std::size_t n = 0;
     if (withLocation) {
         uint32_t line = 0;
-        FindLineByAddress(address, &line);
+        FindLineByAddress(lineAddress, &line);
         if (LineBeforeAddressFound)
             n = FormatToBuffer(out, size, "%-12s:%4d : %08lX ", LineFileName, LineAtOrBefore & kLineNumberMask,
                                address);
@@ -73,8 +75,14 @@ char* SymbolText(NameHandle name, int32_t offset, uint16_t withLocation, uint32_
 
 char* SymbolTextOf(const char* name, int32_t offset, uint16_t withLocation, uint32_t address)
 {
+    return SymbolTextWithLineOf(name, offset, withLocation, address, address);
+}
+
+char* SymbolTextWithLineOf(const char* name, int32_t offset, uint16_t withLocation, uint32_t address,
+                           uint32_t lineAddress)
+{
     uint32_t magnitude = offset < 0 ? 0u - static_cast<uint32_t>(offset) : static_cast<uint32_t>(offset);
-    return FormatSymbolText(name, offset < 0 ? '-' : '+', magnitude, withLocation, address);
+    return FormatSymbolText(name, offset < 0 ? '-' : '+', magnitude, withLocation, address, lineAddress);
 }
 
 // The offset from the symbol below is never negative: up to 4 GB above it.
@@ -89,5 +97,5 @@ const char* SymbolNameAt(uint32_t address, uint16_t allowOffset)
         return nullptr;
     char text[kLineBufferSize];
     GetNameText(symbol->name, text);
-    return FormatSymbolText(text, '+', offset, 0, 0);
+    return FormatSymbolText(text, '+', offset, 0, 0, 0);
 }

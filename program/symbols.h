@@ -56,6 +56,10 @@ const char* SymbolNameAt(uint32_t address, uint16_t allowOffset);
 // and address in front, highlighted for the console; in CommandBuffer.
 char* SymbolText(NameHandle name, int32_t offset, uint16_t withLocation, uint32_t address);
 char* SymbolTextOf(const char* name, int32_t offset, uint16_t withLocation, uint32_t address);
+// The same with the line of lineAddress in the location: a caller's frame
+// shows the address it returns to and the line of its call.
+char* SymbolTextWithLineOf(const char* name, int32_t offset, uint16_t withLocation, uint32_t address,
+                           uint32_t lineAddress);
 const char* BaseName(const char* path);
 
 // Empties the symbol tables (the store reset).

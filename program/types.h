@@ -16,6 +16,8 @@ constexpr uint32_t kReservedDynamicTypes = 32;   // ids 512 to 543 of an empty t
 constexpr uint32_t kUntypedValue = 0xFFFFFFFF;
 constexpr uint32_t kPointerBits = 0x60;
 constexpr uint32_t kBasicInt = 0x82;   // the basic type int
+constexpr uint32_t kBasicLongLong = 0x83;
+constexpr uint32_t kBasicUnsignedLongLong = 0x87;
 constexpr uint16_t kTypeTableFullError = 0xFFFF;
 
 // Descriptor bytes.

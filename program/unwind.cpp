@@ -148,12 +148,21 @@ void PrintArguments(uint32_t pc)
     }
 }
 
+void EnterCallerFrame(uint32_t callerPc)
+{
+    UnwindState.pc = callerPc;
+    UnwindState.callerFrame = 1;
+}
+
 void PrintFrameText(uint16_t mode, const char* name, uint32_t pc)
 {
     if ((mode & 0x0F) == kUnwindEntryLine)
         ConPutChar('\n');
     const char* shown = (!PlainSymbolNames && name[0] == '_') ? name + 1 : name;
-    ConPuts(SymbolTextOf(shown, static_cast<int32_t>(pc - FrameFacts.start), mode & kUnwindWithLocation, pc));
+    // A caller's line is that of its call, not of the code it returns to.
+    const uint32_t linePc = UnwindState.callerFrame ? pc - mips::kReturnOffset : pc;
+    ConPuts(SymbolTextWithLineOf(shown, static_cast<int32_t>(pc - FrameFacts.start), mode & kUnwindWithLocation, pc,
+                                 linePc));
     ConPutChar('(');
     PrintArguments(pc);
     ConPutChar(')');
@@ -222,11 +231,11 @@ uint16_t UnwindOneFrame(uint16_t mode)
     if (!UnwindState.stop && !InCodeRange(callerPc))
         callerPc = SearchStack(callerPc);
     if (kind == kUnwindSilent || kind == kUnwindQuiet) {
-        UnwindState.pc = callerPc;
+        EnterCallerFrame(callerPc);
         return static_cast<uint16_t>(FrameFacts.parameterCount + 1);
     }
     PrintFrameText(mode, name, pc);
-    UnwindState.pc = callerPc;
+    EnterCallerFrame(callerPc);
     return 1;
 }
 

@@ -127,10 +127,12 @@ void FormatAggregate(ValueRecord* v, uint32_t address, uint32_t type, uint16_t m
         return;
     }
     ConPutChar(' ');
+    OneLineValue line;
     if (d[0] == kArrayType)
         PrintArray(v, address, type, d);
     else
         PrintStructure(v, address, type, d, length);
+    line.Print();
 }
 
 bool MemberObject(const ValueRecord* record, const MemberInfo& member, ValueRecord* value)

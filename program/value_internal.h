@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/console.h"
 #include "program/value_format.h"
 
 // Where a value lies: its address, or its register's value.
@@ -27,6 +28,29 @@ uint64_t ExtendBits(uint64_t value, unsigned bits, bool isSigned);
 bool IsUnsignedClass(uint32_t valueClass);
 // The 32-bit word that contains a bit field at address, in target order.
 uint32_t ReadFieldWord(uint32_t address);
+
+// The text of one array or structure on its line, captured while the
+// object lives: Print writes it as far as the line shows it (to the right
+// edge, or to the end of the line it is captured into), and a value cut
+// there ends in a mark in the line's last columns. A value inside another
+// prints into the outer one's capture; an abort drops the text.
+class OneLineValue {
+public:
+    OneLineValue();
+    ~OneLineValue();
+    OneLineValue(const OneLineValue&) = delete;
+    OneLineValue& operator=(const OneLineValue&) = delete;
+    void Print();
+
+private:
+    void EndCapture();
+
+    bool active_ = false;
+    uint32_t columns_ = 0;   // what the line shows from where the value starts
+    char* outerCapture_ = nullptr;
+    uint16_t outerColumn_ = 0;
+    char text_[kCaptureBufferSize];
+};
 
 // Arrays and structures: the address in fetch mode, else a blank and the
 // compact form.

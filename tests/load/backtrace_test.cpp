@@ -4,6 +4,7 @@
 // prologue and epilogue too), argument words, and the stack window's lines.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -139,5 +140,82 @@ TEST_P(Backtrace, StackWindowLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, Backtrace, ::testing::Values("O0", "O1"));
+
+// A frame's source line: the line of the PC at the stop, and in a caller
+// the line of its call. The return address after the call and its delay
+// slot lies on the next line at -O0 and, at -O2, in code inlined after the
+// call. The lines are gdb's on the same files.
+struct FrameLine {
+    const char* file;
+    const char* text;   // of the frame's line
+};
+
+struct CallerLineCase {
+    const char* variant;
+    FrameLine stop;   // the first address of this line, reached `hits` times
+    int hits;
+    std::vector<FrameLine> callers;   // outermost first
+};
+
+void PrintTo(const CallerLineCase& c, std::ostream* os) { *os << c.variant << " at " << c.stop.text; }
+
+class CallerLines : public StoppedProgram, public ::testing::WithParamInterface<CallerLineCase> {
+protected:
+    static std::string CallsProgram(const char* variant)
+    {
+        return oracle::BuildDir() + "/tests/load/calls-" + variant + ".elf";
+    }
+
+    // FILE.C:line, as the module is named.
+    static std::string Place(const FrameLine& f)
+    {
+        std::string file = f.file;
+        for (char& ch : file)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return file + ":" + std::to_string(SourceLine(f.text, f.file));
+    }
+};
+
+TEST_P(CallerLines, EachFrameShowsTheLineOfItsCall)
+{
+    const CallerLineCase& c = GetParam();
+    LoadFile(CallsProgram(c.variant));
+    for (int i = 0; i < c.hits; ++i)
+        RunTo(LineAddress(c.stop.text, c.stop.file));
+    std::vector<std::string> expected, shown;
+    for (const FrameLine& f : c.callers)
+        expected.push_back(Place(f));
+    expected.push_back(Place(c.stop));
+    // Each line: a blank, the file padded to 12, ':', the line in 4.
+    for (uint16_t i = BuildBacktraceList(); i-- > 0;) {
+        const std::string line = BacktraceList[i];
+        std::string file = line.substr(1, 12);
+        file.erase(file.find_last_not_of(' ') + 1);
+        shown.push_back(file + ":" + std::to_string(std::stoi(line.substr(14, 4))));
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+const FrameLine kMainCallsFold{"calls_main.c", "fold(6);"};
+const FrameLine kFoldRecurses{"calls_fold.c", "fold(n - 1);"};
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallerLines,
+                         ::testing::Values(
+                             // In scaled, called by the innermost fold.
+                             CallerLineCase{"O0",
+                                            {"calls_fold.c", "calls_seen += y;"},
+                                            1,
+                                            {kMainCallsFold,
+                                             kFoldRecurses,
+                                             kFoldRecurses,
+                                             kFoldRecurses,
+                                             kFoldRecurses,
+                                             kFoldRecurses,
+                                             kFoldRecurses,
+                                             {"calls_fold.c", "calls_seen += scaled(n);"}}},
+                             // At the entry of fold(3): fold(6) goes on with n - 1 and n - 2
+                             // inline and calls fold(3), whose return address lies in the copy of
+                             // scaled inlined after the call.
+                             CallerLineCase{"O2", {"calls_fold.c", "if (n > 0)"}, 2, {kMainCallsFold, kFoldRecurses}}));
 
 }   // namespace

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr uint16_t kKeyF9 = 0x6A;   // the breakpoint of the cursor's line
+
 class BreakpointsTest : public ExecSession {
 protected:
     void SetUp() override
@@ -246,6 +248,63 @@ TEST_F(BreakpointsTest, BreakpointsOnABranchAndItsDelaySlotCountTheirOwnPasses)
     }
     EXPECT_EQ(SoftwareBreakpointTable.entries[0].pass, 1);
     EXPECT_EQ(SoftwareBreakpointTable.entries[1].pass, 1);
+}
+
+// At -O2 a line of scaled lies in scaled's own copy, called from the other
+// unit, and in the copies inlined into fold before it: a breakpoint on the
+// line takes the one in scaled, the line's own function, by the command,
+// through its saved text and by the key at the code cursor.
+class InlinedLineBreakpointTest : public ExecSession {
+protected:
+    void SetUp() override
+    {
+        ExecSession::SetUp();
+        SearchTestProgramSources();
+        Load(oracle::BuildDir() + "/tests/load/calls-O2.elf");
+    }
+    // scaled is the program's last function.
+    static bool InScaled(uint32_t address) { return address >= Symbol("scaled"); }
+    static constexpr const char* kLine = "int y = x * 3;";
+    static constexpr const char* kFile = "calls_fold.c";
+};
+
+TEST_F(InlinedLineBreakpointTest, TheCommandTakesTheLinesOwnFunction)
+{
+    const uint32_t line = ProgramSourceLine(kLine, kFile);
+    Run("BP .calls_fold.c:" + std::to_string(line));
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    const uint32_t address = SoftwareBreakpointTable.entries[0].address;
+    EXPECT_TRUE(InScaled(address)) << Hex(address);
+    EXPECT_EQ(LineStartingAt(address), line);
+}
+
+// The saved text names a line inside scaled by its function (.scaled+2):
+// BL sets the breakpoint at the same copy again.
+TEST_F(InlinedLineBreakpointTest, TheSavedTextReloadsTheSameCopy)
+{
+    const uint32_t line = ProgramSourceLine("calls_seen += y;", kFile);
+    uint32_t address = Symbol("scaled");
+    while (LineStartingAt(address) != line && address < Symbol("scaled") + 0x40)
+        address += 4;
+    Run("BP " + Hex(address));
+    ASSERT_TRUE(InScaled(address) && address != Symbol("scaled")) << Hex(address);
+    Run("BS");
+    Run("BC *");
+    Run("BL");
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    EXPECT_EQ(SoftwareBreakpointTable.entries[0].address, address);
+}
+
+TEST_F(InlinedLineBreakpointTest, TheKeyTakesTheLinesOwnFunction)
+{
+    Run("G fold");
+    if (CodeDisplayMode != kDisplaySource)
+        SwitchDisplay();
+    ASSERT_NE(CursorOnText(1, kLine), 0);
+    ui_.SendKeyCode(kKeyF9);
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    EXPECT_TRUE(InScaled(SoftwareBreakpointTable.entries[0].address))
+        << Hex(SoftwareBreakpointTable.entries[0].address);
 }
 
 }   // namespace

@@ -163,6 +163,12 @@ TEST_F(CExpressions, LongLongValuesKeepAllTheirBits)
         {"? g_ll", "(long long ) -5000000000 (0xfffffffed5fa0e00)"},
         {"? g_ull", "(unsigned long long ) 1311768467463790320 (0x123456789abcdef0)"},
     });
+    // Literals that 32 bits do not hold are long long, as on the target.
+    ExpectPrints({
+        {"? 5000000000", "(long long ) 5000000000 (0x12a05f200)"},
+        {"? 4294967295 + 1", "(long long ) 4294967296 (0x100000000)"},
+        {"? g_ll == -5000000000", "(int ) 1 (0x1)"},
+    });
 }
 
 // Casts convert the value to the type named, typedef names too.

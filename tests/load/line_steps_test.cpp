@@ -55,6 +55,29 @@ INSTANTIATE_TEST_SUITE_P(Programs, LineStepsTest,
                              // Only statement rows stop: the scheduled code between them is passed.
                              LineStepCase{"O2", "main", {26, 30, 32, 34, 35, 39, 40, 41}}));
 
+// A program that starts at main, without start-up code: the first step
+// after the load goes on from main's first line to the next ones, where
+// gdb's next stops on the same code, and never runs on past main.
+class EntryAtMainTest : public ExecSession { };
+
+TEST_F(EntryAtMainTest, FirstStepGoesOnFromMainsFirstLine)
+{
+    const std::string file = "calls_main.c";
+    SearchTestProgramSources();
+    Load(oracle::BuildDir() + "/tests/load/calls-entry-O0.elf");
+    ASSERT_EQ(Pc(), Symbol("main"));
+    if (CodeDisplayMode != kDisplaySource)
+        SwitchDisplay();
+    std::vector<uint32_t> stops;
+    for (int i = 0; i < 2; ++i) {
+        Run("P");
+        stops.push_back(LineStartingAt(Pc()));
+    }
+    const std::vector<uint32_t> expected = {ProgramSourceLine("total = tally(&rec);", file),
+                                            ProgramSourceLine("fold(6);", file)};
+    EXPECT_EQ(stops, expected);
+}
+
 // The out-of-line copy of scale is never called: the go breaks in the
 // copies inlined into main, at the line's first statement there.
 class InlinedLineTest : public ExecSession {

@@ -35,6 +35,19 @@ protected:
     }
     static std::string Dry() { return oracle::BuildDir() + "/demo/dry"; }
 
+    // The number of the first line of a test program's source that holds
+    // the text.
+    static uint32_t ProgramSourceLine(const std::string& text, const std::string& file)
+    {
+        std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs/" + file);
+        uint32_t n = 1;
+        for (std::string line; std::getline(in, line); ++n)
+            if (line.find(text) != std::string::npos)
+                return n;
+        ADD_FAILURE() << text << " is in no line of " << file;
+        return 0;
+    }
+
     // The stored (upper-case) name of source module n.
     static std::string ModuleName(uint32_t n)
     {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "engine/textscreen.h"
 #include "load/stopped_program.h"
 #include "program/types.h"
+#include "program/watch_list.h"
 #include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
@@ -189,6 +191,42 @@ TEST_F(PrintValues, LongListingsArePaged)
             break;
     }
     EXPECT_GT(lines(TextSince(mark)), lines(page));
+}
+
+// A structure or array longer than the line is cut at its right edge,
+// and its last columns say so; one that fits ends with its brace.
+class PrintCutValues : public StoppedProgram {
+protected:
+    void SetUp() override
+    {
+        StoppedProgram::SetUp();
+        LoadFile(oracle::BuildDir() + "/tests/load/calls-O0.elf");
+        RunTo(LineAddress("calls_seen++;", "calls_main.c"));
+    }
+};
+
+TEST_F(PrintCutValues, ALineCutAtTheRightEdgeEndsInAMark)
+{
+    const size_t columns = TextScreen.rightEdge;
+    for (const char* command : {"? *r", "? rec", "? history"}) {
+        const std::string line = Print(command);
+        EXPECT_EQ(line.size(), columns) << command;
+        EXPECT_EQ(line.substr(line.size() - 3), "...") << command;
+    }
+    EXPECT_EQ(Print("? *r").substr(0, 43), "(struct record)  {identifier=3e9,category=2");
+    EXPECT_EQ(Print("? items[2]"), "(struct item)  {value=3,weight=1e,next=*00000000}");
+}
+
+// In a watch line the edge is the end of the line.
+TEST_F(PrintCutValues, AWatchLineCutAtItsEndEndsInAMark)
+{
+    Run("Y *");
+    Run("W ?*r");
+    ASSERT_EQ(FillWatchList(), 1);
+    const std::string line = WatchLines.lines[0];
+    Run("Y *");
+    EXPECT_EQ(line.size(), kListLineSize - 1);
+    EXPECT_EQ(line.substr(line.size() - 3), "...");
 }
 
 }   // namespace

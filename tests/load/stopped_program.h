@@ -62,17 +62,11 @@ protected:
         return address;
     }
 
-    // The number of the line of a test program's source (values.c unless
-    // named) that holds the text.
+    // The line of a test program's source (values.c unless named) that
+    // holds the text.
     static uint32_t SourceLine(const std::string& text, const std::string& file = "values.c")
     {
-        std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/tests/load/programs/" + file);
-        uint32_t n = 1;
-        for (std::string line; std::getline(in, line); ++n)
-            if (line.find(text) != std::string::npos)
-                return n;
-        ADD_FAILURE() << text << " is in no line of " << file;
-        return 0;
+        return ProgramSourceLine(text, file);
     }
 
     static uint32_t LineAddress(const std::string& text, const std::string& file = "values.c")

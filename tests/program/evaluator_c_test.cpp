@@ -23,6 +23,7 @@ struct CCase {
     uint32_t type;    // kAnyType: not checked
     uint16_t error;
     bool assign = false;
+    uint32_t high = 0;   // the upper word of an 8-byte value
 };
 
 void PrintTo(const CCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
@@ -47,6 +48,7 @@ TEST_P(CExpressionTest, EvaluatesToValueTypeOrError)
     if (c.error != 0)
         return;
     EXPECT_EQ(v.value, c.value);
+    EXPECT_EQ(v.high, c.high);
     if (c.type != kAnyType) {
         EXPECT_EQ(v.type, c.type);
     }
@@ -77,6 +79,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CCase{"(short)1+(int)2", 3, 0x82, 0}, CCase{"(char)1+(unsigned)2", 3, 0x86, 0},
                       CCase{"(int)1+2", 3, 0x82, 0}, CCase{"-8>>1", 0xFFFFFFFC, kInt, 0},   // keeps the sign
                       CCase{"(unsigned)-8>>1", 0x7FFFFFFC, 0x86, 0}, CCase{"1<<33", 2, kAnyType, 0}));
+
+// A literal that 32 bits do not hold takes the type C gives it, never a
+// cut value; so does a decimal one that an int does not hold.
+constexpr uint32_t kLongLong = 0x83, kUnsignedLongLong = 0x87;
+INSTANTIATE_TEST_SUITE_P(WideLiterals, CExpressionTest,
+                         ::testing::Values(CCase{"5000000000", 0x2A05F200, kLongLong, 0, false, 1},
+                                           CCase{"4294967295 + 1", 0, kLongLong, 0, false, 1},
+                                           CCase{"2147483648", 0x80000000, kLongLong, 0, false, 0},
+                                           CCase{"-5000000000", 0xD5FA0E00, kLongLong, 0, false, 0xFFFFFFFE},
+                                           CCase{"5000000000L", 0x2A05F200, kLongLong, 0, false, 1},
+                                           CCase{"0x100000000", 0, kLongLong, 0, false, 1},
+                                           CCase{"01000000000000", 0, kLongLong, 0, false, 0x10},
+                                           CCase{"0xFFFFFFFF + 1", 0, 0x86, 0},   // an unsigned int: C wraps the sum
+                                           CCase{"0xFFFFFFFFFFFFFFFF", 0xFFFFFFFF, kUnsignedLongLong, 0, false,
+                                                 0xFFFFFFFF},
+                                           CCase{"5000000000 > 4294967295", 1, 2, 0},
+                                           CCase{"18446744073709551616", 0, 0, 1}));   // no 64 bits hold it
 
 INSTANTIATE_TEST_SUITE_P(CastsAndSizes, CExpressionTest,
                          ::testing::Values(CCase{"SIZEOF(double)", 8, 6, 0}, CCase{"sizeof(char)", 1, 6, 0},

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, CommandExpressionTest,
                                            EvalCase{"@1_0_1", 16, 5, 0, -1}, EvalCase{"ABC", 16, 0xABC, 0, -1},
                                            EvalCase{"abc", 16, 0xABC, 0, -1}, EvalCase{"12L", 10, 12, 0, -1},
                                            EvalCase{"FFFFFFFF", 16, 0xFFFFFFFF, 0, -1},
-                                           EvalCase{"100000000", 16, 0, 0, -1},   // wraps at 32 bits
+                                           EvalCase{"4294967295", 10, 0xFFFFFFFF, 0, -1},
                                            EvalCase{"'ab'", 16, 0x6162, 0, -1}, EvalCase{"'\\n'", 16, 10, 0, -1},
                                            EvalCase{"'\\x41'", 16, 0x41, 0, -1}, EvalCase{"'\\101'", 16, 0x41, 0, -1},
                                            EvalCase{"''", 16, 0, 0, -1}, EvalCase{"'\\q'", 16, 'q', 0, -1},
@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(NumberErrors, CommandExpressionTest,
                                            EvalCase{"G", 16, 0, 1, 0}, EvalCase{"ABC", 10, 0, 1, 0},
                                            EvalCase{"@102", 16, 0, 1, 0}, EvalCase{"'", 16, 0, 1, 0},
                                            EvalCase{"_PCX", 16, 0, 1, 0}, EvalCase{"", 16, 0, 1, 0},
-                                           EvalCase{"1_", 16, 0, 1, 0}));
+                                           EvalCase{"1_", 16, 0, 1, 0},
+                                           // a value has 32 bits: a wider number is not cut
+                                           EvalCase{"100000000", 16, 0, 1, 0}, EvalCase{"_4294967296", 16, 0, 1, 0},
+                                           EvalCase{"1234567890ABC", 16, 0, 1, 0}));
 
 INSTANTIATE_TEST_SUITE_P(Operators, CommandExpressionTest,
                          ::testing::Values(EvalCase{"1+2*3", 16, 7, 0, -1}, EvalCase{"(1+2)*3", 16, 9, 0, -1},
