@@ -18,7 +18,7 @@ protected:
     {
         StoppedProgram::SetUp();
         Run("N 10");
-        LoadFile(oracle::BuildDir() + "/tests/load/optimised.elf");
+        LoadFile(oracle::BuildDir() + "/tests/load/optimised-O2.elf");
     }
     void TearDown() override
     {
