@@ -170,6 +170,26 @@ bool IsUnitLevel()
     return !parent || parent->tag == kTagCompileUnit;
 }
 
+// The type that a variable's declaration DIE gives (its descriptor is a
+// type word with the declared name after it).
+uint32_t DeclaredType(uint32_t declaration)
+{
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(declaration, &length);
+    return d && length >= 5 && d[0] == kTypeWord ? ReadU32(d + 1) : declaration;
+}
+
+// A unit-level definition of a declared variable (DW_AT_specification: the
+// declaration holds the name, type and external flag) is the global symbol
+// at its address when the program has one there; it then takes the
+// declared type. False for a static of the unit.
+bool TypeDeclaredGlobal(const DwarfAttributeRecord& a)
+{
+    if (!DwarfDie.typeFromOrigin || a.locationKind != kScopeAddress || !IsUnitLevel())
+        return false;
+    return SetGlobalSymbolType(DeclaredType(a.type), a.locationValue, nullptr) != 0;
+}
+
 void ActOnVariable(const OpenDie& die)
 {
     OpenDie* parent = InnermostDie();
@@ -195,6 +215,8 @@ void ActOnVariable(const OpenDie& die)
     }
     bool greenHills = ToolchainKind == kToolchainGreenHills;
     if (!name || !name[0] || (greenHills && std::strncmp(name, "__T", 3) == 0))
+        return;
+    if (!greenHills && TypeDeclaredGlobal(a))
         return;
     if (a.general == kExternalMark) {
         if (greenHills)

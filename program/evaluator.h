@@ -28,8 +28,14 @@ constexpr std::uint32_t kUntypedNumber = 0xFFFFFFFF;
 constexpr std::uint16_t kValueHeld = 0x8000;     // flags: the value field holds a scalar
 constexpr std::uint16_t kAddressHeld = 0x4000;   // flags: the value field holds an address
 constexpr std::uint16_t kValueBits = kValueHeld | kAddressHeld;
+// flags: no value could be read for it (its variable has no place at the
+// frame's pc, or target memory could not be read there); kind 0 when it has
+// no place at all.
+constexpr std::uint16_t kValueUnreadable = 0x2000;
 constexpr std::uint16_t kKindBits = 0x00FF;
 constexpr std::uint32_t kTypeInt = 2;   // a number with the suffix L
+
+inline bool IsUnreadable(const ValueRecord* v) { return (v->flags & kValueUnreadable) != 0; }
 
 // Kinds of a ValueRecord (low byte of flags).
 constexpr std::uint16_t kValuePlain = 0;

@@ -26,6 +26,8 @@ void FetchSized(ValueRecord* v)
 
 void FetchValue(ValueRecord* v)
 {
+    if (IsUnreadable(v))
+        return;   // nothing can be read of it
     v->flags &= kKindBits;
     FormatTypedValue(v, kFormatFetch);
     if (FetchedKind == kFetchedScalar) {
@@ -35,7 +37,15 @@ void FetchValue(ValueRecord* v)
     } else if (FetchedKind == kFetchedAddress) {
         v->flags |= kAddressHeld;
         v->value = FetchedValue;
+    } else if (FetchedKind == kFetchedUnreadable) {
+        v->flags |= kValueUnreadable;
     }
+}
+
+void MarkUnreadable(ValueRecord* v, std::uint32_t type)
+{
+    SetPlainValue(v, 0, type);
+    v->flags = kValueUnreadable;
 }
 
 bool ApplyDereference(ValueRecord* v, std::int32_t index)
@@ -51,9 +61,13 @@ bool ApplyIndex(ValueRecord* v)
     ValueRecord index{};
     if (EvalExpr(&index, kIndexLevel) != 0)
         return false;   // ']' ends the index
-    if (!HoldsValue(&index))
+    if (!HoldsValue(&index) && !IsUnreadable(&index))
         return EvalFail();
-    return ApplyDereference(v, static_cast<std::int32_t>(index.value));
+    if (!ApplyDereference(v, static_cast<std::int32_t>(index.value)))
+        return false;
+    if (IsUnreadable(&index))
+        MarkUnreadable(v, v->type);   // the element is not known
+    return true;
 }
 
 bool ApplyMember(ValueRecord* v, bool arrow)
@@ -104,6 +118,10 @@ bool ParseCast(ValueRecord* v)
         return true;
     if (target.flags & kValueBits) {
         // A scalar is converted to the type; a pointer keeps its value.
+        if (IsUnreadable(v)) {
+            MarkUnreadable(v, target.type);
+            return true;
+        }
         if (!HoldsValue(v)) {
             EvalFail();
             return true;

@@ -216,6 +216,26 @@ bool PointerArithmetic(char op, ValueRecord* left, const ValueRecord* right)
     return true;
 }
 
+// An operand that could not be read gives a result that cannot be either:
+// of the operator's type, with nothing computed. False when the type table
+// is full.
+bool UnreadableResult(char op, char second, ValueRecord* left, const ValueRecord* right)
+{
+    std::uint32_t type;
+    if (IsComparison(op, second) || IsLogical(op, second))
+        type = kTypeInt;
+    else if ((op == '+' || op == '-') && second == 0 && (left->flags & kAddressHeld))
+        type = PointerTypeOf(left->type);
+    else if (IsShift(op, second))
+        type = RowOf(PromotedType(left)).typeId;
+    else
+        type = RowOf(CommonType(PromotedType(left), PromotedType(right))).typeId;
+    if (type == 0)
+        return false;
+    MarkUnreadable(left, type);
+    return true;
+}
+
 }   // namespace
 
 bool HoldsValue(const ValueRecord* v) { return (v->flags & kValueBits) != 0; }
@@ -285,6 +305,8 @@ bool Arithmetic(char op, char second, ValueRecord* left, const ValueRecord* righ
 {
     if (!InCMode())
         return CommandArithmetic(op, second, left, right);
+    if (IsUnreadable(left) || IsUnreadable(right))
+        return UnreadableResult(op, second, left, right);
     if ((op == '+' || op == '-') && second == 0 && (left->flags & kAddressHeld))
         return PointerArithmetic(op, left, right);
     if (!HoldsValue(left) || !HoldsValue(right))
@@ -314,6 +336,10 @@ bool Arithmetic(char op, char second, ValueRecord* left, const ValueRecord* righ
 
 void ApplyUnaryC(char op, ValueRecord* v)
 {
+    if (IsUnreadable(v)) {
+        MarkUnreadable(v, op == '!' ? kTypeInt : RowOf(PromotedType(v)).typeId);
+        return;
+    }
     if (op == '!') {
         SetTruth(v, IntegerValue(v) == 0);
         return;

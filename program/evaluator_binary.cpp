@@ -106,26 +106,31 @@ bool EvaluateBranch(ValueRecord* v, const char* begin, const char* colon)
 // cond ? a : b, the cursor after '?': the first ':' separates the branches
 // and only the branch chosen is evaluated; the other is parsed without
 // effect, so that the cursor ends after the whole operator.
+// A condition that could not be read chooses neither branch: the result,
+// of the second branch's type, cannot be read either.
 bool ParseConditional(ValueRecord* v)
 {
-    if (!HoldsValue(v))
+    const bool unreadable = IsUnreadable(v);
+    if (!HoldsValue(v) && !unreadable)
         return EvalFail();
     const char* colon = FindBranchColon(EvalCursor);
     if (colon == nullptr)
         return EvalFail();
     const std::uint32_t level = v->level;
-    const bool chosen = IntegerValue(v) != 0;
+    const bool chosen = !unreadable && IntegerValue(v) != 0;
     if (chosen && EvalSkipDepth == 0 && !EvaluateBranch(v, EvalCursor, colon))
         return false;
     EvalCursor = colon + 1;
     ValueRecord other{};
-    if (chosen)
+    if (chosen || unreadable)
         ++EvalSkipDepth;
     EvalExpr(&other, kConditionalLevel);
-    if (chosen)
+    if (chosen || unreadable)
         --EvalSkipDepth;
-    else
+    if (!chosen)
         *v = other;
+    if (unreadable)
+        MarkUnreadable(v, other.type);
     v->level = level;
     return EngineErrorWord == 0;
 }

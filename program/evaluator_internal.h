@@ -32,8 +32,12 @@ bool HoldsValue(const ValueRecord* v);   // a scalar or an address
 bool IsLvalue(const ValueRecord* v);     // a variable, member or element
 void SetPlainValue(ValueRecord* v, std::uint32_t value, std::uint32_t type);
 // Fetches a sized variable's value (the formatter's fetch mode): it keeps
-// its kind and place and gains the scalar or address bit.
+// its kind and place and gains the scalar or address bit, or the unreadable
+// bit when its value could not be read.
 void FetchValue(ValueRecord* v);
+// v becomes a plain value of the type that could not be read: what an
+// operator gives of an operand that could not, computing nothing.
+void MarkUnreadable(ValueRecord* v, std::uint32_t type);
 // The type that arithmetic sees of a TypeId: typedefs resolved,
 // enumerations as their underlying type, pointers and bit fields as uint;
 // untyped stays untyped.
@@ -64,9 +68,11 @@ bool ApplyIncrement(ValueRecord* v, int delta, bool postfix);
 // (and for '=' in the command mode), else 1. Always false.
 bool RefuseAssignment(bool plainAssign);
 // a op b for the binary arithmetic operators, with the C rules in C modes;
-// false (error 1) for a zero divisor.
+// false (error 1) for a zero divisor. An operand that could not be read
+// makes the result one that cannot be read.
 bool Arithmetic(char op, char second, ValueRecord* left, const ValueRecord* right);
-// The C prefix operators ! - + ~ on a value.
+// The C prefix operators ! - + ~ on a value, or on one that could not be
+// read (the result cannot be either).
 void ApplyUnaryC(char op, ValueRecord* v);
 // The value converted to the integer type (a pointer type takes its 32
 // bits as they are), as a cast converts it.

@@ -29,7 +29,7 @@ void ParsePreIncrement(ValueRecord* v, char c)
 void ApplyUnary(ValueRecord* v, char c)
 {
     if (InCMode()) {
-        if (HoldsValue(v))
+        if (HoldsValue(v) || IsUnreadable(v))
             ApplyUnaryC(c, v);
         else
             EvalFail();

@@ -15,14 +15,18 @@ constexpr uint16_t kStaticAddress = 3;
 constexpr uint16_t kRegisterKind = 5;
 constexpr uint32_t kStaticNameSize = 256;
 
-uint32_t PointerValue(const ValueRecord* v)
+// The pointer's value: false when it could not be read.
+bool PointerValue(const ValueRecord* v, uint32_t* pointer)
 {
-    if (v->flags & (kAddressFlags | kScalarFlags))
-        return v->value;
-    uint32_t value = 0;
+    if (v->flags & (kAddressFlags | kScalarFlags)) {
+        *pointer = v->value;
+        return true;
+    }
+    if (IsUnreadable(v))
+        return false;
     uint16_t isRegister = 0;
-    uint32_t address = VariableLocation(v, &value, &isRegister);
-    return (v->flags & kKindMask) == kRegisterKind ? value : ReadTargetWord(address);
+    uint32_t address = VariableLocation(v, pointer, &isRegister);
+    return (v->flags & kKindMask) == kRegisterKind || TryReadTargetItem(address, 4, pointer) == 0;
 }
 
 // The target of a pointer type (not a reference), or 0.
@@ -50,14 +54,15 @@ int Dereference(ValueRecord* v, int32_t index)
         uint32_t element = ReadU32(d + 2 + item);
         v->location += static_cast<uint32_t>(index) * TypeSizeBytes(element);
         v->type = element;
-        v->flags &= kKindMask;
+        v->flags &= kKindMask | kValueUnreadable;
         return 1;
     }
     uint32_t target = PointerTarget(type);
     if (target == 0)
         return 0;
-    uint32_t pointer = PointerValue(v);
-    v->flags = kObjectInMemory;
+    uint32_t pointer = 0;
+    // What an unreadable pointer points at is not known either.
+    v->flags = PointerValue(v, &pointer) ? kObjectInMemory : kValueUnreadable;
     v->location = pointer + static_cast<uint32_t>(index) * TypeSizeBytes(target);
     v->type = target;
     v->extra = 0;
@@ -83,7 +88,7 @@ int MemberAccess(ValueRecord* v, const char* name)
             v->flags = kStaticAddress;
             v->location = StaticMemberAddress(tag, tagLength, m.name, m.nameLength);
         } else {
-            v->flags &= kKindMask;
+            v->flags &= kKindMask | kValueUnreadable;
             v->location += m.offset;
             v->extra = m.bitField;
         }

@@ -96,7 +96,10 @@ int WriteBitField(uint32_t address, uint32_t extra, uint64_t value, bool isSigne
     const unsigned width = (extra >> 8) & 0xFF ? (extra >> 8) & 0xFF : 32, offset = extra & 0xFF;
     const uint32_t mask = width >= 32 ? 0xFFFFFFFF : (1u << width) - 1;
     const uint32_t field = static_cast<uint32_t>(value) & mask;
-    const uint32_t word = (ReadFieldWord(address) & ~(mask << offset)) | (field << offset);
+    uint32_t word;
+    if (!ReadFieldWord(address, &word))
+        return 1;   // its other bits are not known
+    word = (word & ~(mask << offset)) | (field << offset);
     uint8_t bytes[4];
     ValueToTargetBytes(word, 4, bytes);
     int failed = 0;

@@ -83,10 +83,13 @@ void PrintCharacter(uint64_t value, bool isSigned)
     ConPuts(text);
 }
 
-void PrintReal(const ValueRecord* v, const ScalarClass& c)
+void PrintReal(const ValueRecord* v, const ScalarClass& c, uint16_t mode)
 {
     double value = 0;
-    ReadRealValue(v, &value);
+    if (!ReadRealValue(v, &value)) {
+        ShowUnreadable(mode);
+        return;
+    }
     char text[kRealTextSize];
     FormatRealValue(value, text, c.size == 4 ? 6 : 15);
     ConPuts(text);
@@ -102,7 +105,7 @@ void PrintScalar(const ValueRecord* v, const ValuePlace& place, uint32_t valueCl
     }
     if (c->valueClass == 14 || c->valueClass == 15) {
         if (mode != kFormatFetch)
-            PrintReal(v, *c);
+            PrintReal(v, *c, mode);
         return;
     }
     if (c->size == 0) {
@@ -110,7 +113,11 @@ void PrintScalar(const ValueRecord* v, const ValuePlace& place, uint32_t valueCl
             ConPuts("void ");
         return;
     }
-    const uint64_t value = ReadScalarBits(v, place, c->size, c->isSigned);
+    uint64_t value;
+    if (!ReadScalarBits(v, place, c->size, c->isSigned, &value)) {
+        ShowUnreadable(mode);
+        return;
+    }
     if (mode == kFormatFetch) {
         FetchScalar(c->valueClass == 3 ? (value != 0) : value, c->size);
         return;
@@ -156,29 +163,39 @@ void FormatEnum(const ValueRecord* v, const ValuePlace& place, uint32_t type, ui
     const uint32_t underlying = d[1] == kTypeWord ? ResolveTypedef(ReadU32(d + 2)) & 0x0F : 2;
     const unsigned size = underlying == 0 || underlying == 4 ? 1 : underlying == 1 || underlying == 5 ? 2 : 4;
     const bool isSigned = underlying < 4;
-    const auto value = static_cast<uint32_t>(ReadScalarBits(v, place, size, isSigned));
+    uint64_t bits;
+    if (!ReadScalarBits(v, place, size, isSigned, &bits)) {
+        ShowUnreadable(mode);
+        return;
+    }
+    const auto value = static_cast<uint32_t>(bits);
     if (mode == kFormatFetch)
         FetchScalar(value, size);
     else
         PrintEnumValue(type, value, mode);
 }
 
-// The length of the string at address, at most 200.
+// The length of the string at address, at most 200; it ends where the
+// memory cannot be read.
 uint16_t StringLength(uint32_t address)
 {
     uint16_t n = 0;
-    while (n < kMaxStringLength && ReadTargetByte(address + n) != 0)
+    uint32_t c;
+    while (n < kMaxStringLength && TryReadTargetItem(address + n, 1, &c) == 0 && c != 0)
         ++n;
     return n;
 }
 
 void PrintPointer(ValueRecord* v, const ValuePlace& place, uint32_t valueClass, uint16_t mode)
 {
-    uint32_t pointer;
-    if (v->flags & kValueBits)
-        pointer = v->value;
-    else
-        pointer = place.isRegister ? place.registerValue : ReadTargetWord(place.address);
+    uint32_t pointer = v->value;
+    if (!(v->flags & kValueBits)) {
+        pointer = place.registerValue;
+        if (!place.isRegister && TryReadTargetItem(place.address, 4, &pointer) != 0) {
+            ShowUnreadable(mode);
+            return;
+        }
+    }
     if (mode == kFormatFetch) {
         FetchedValue = pointer;
         FetchedKind = kFetchedAddress;
@@ -194,16 +211,18 @@ void PrintPointer(ValueRecord* v, const ValuePlace& place, uint32_t valueClass, 
     }
 }
 
-// A reference is replaced by the object it refers to.
+// A reference is replaced by the object it refers to; one whose own word
+// cannot be read leaves an unreadable object.
 uint32_t FollowReference(ValueRecord* v, uint32_t type)
 {
     uint32_t length;
     const uint8_t* d = TypeDescriptorBytes(type, &length);
-    if (d == nullptr || d[0] != kPointerType || d[1] != kReferencePointer)
+    if (IsUnreadable(v) || d == nullptr || d[0] != kPointerType || d[1] != kReferencePointer)
         return type;
     const ValuePlace place = PlaceOf(v);
-    v->location = place.isRegister ? place.registerValue : ReadTargetWord(place.address);
-    v->flags = kValueMemory;
+    v->location = place.registerValue;
+    const bool read = place.isRegister || TryReadTargetItem(place.address, 4, &v->location) == 0;
+    v->flags = read ? kValueMemory : kValueUnreadable;
     v->type = ReadU32(d + 3);
     return ResolveTypedef(v->type);
 }
@@ -215,6 +234,14 @@ ValuePlace PlaceOf(const ValueRecord* v)
     ValuePlace place{};
     place.address = VariableLocation(v, &place.registerValue, &place.isRegister);
     return place;
+}
+
+void ShowUnreadable(uint16_t mode)
+{
+    if (mode == kFormatFetch)
+        FetchedKind = kFetchedUnreadable;
+    else
+        ConPuts(kUnreadableMark);
 }
 
 bool RememberShown(const ValueRecord* v, uint16_t kind)
@@ -236,7 +263,9 @@ void FormatTypedValue(ValueRecord* v, uint16_t mode)
     const uint32_t type = FollowReference(v, ResolveTypedef(v->type));
     const uint32_t valueClass = ValueClassOf(type);
     const ValuePlace place = PlaceOf(v);
-    if (valueClass == kClassFunction) {
+    if (IsUnreadable(v)) {
+        ShowUnreadable(mode);
+    } else if (valueClass == kClassFunction) {
         if (mode != kFormatFetch)
             ConsolePrintf("fnction @%lx", place.address);
     } else if (valueClass == kClassEnum) {

@@ -24,7 +24,10 @@ constexpr uint16_t kListParameters = 2;
 extern uint32_t FetchedValue;
 extern uint32_t FetchedHigh;
 extern uint16_t FetchedKind;
-constexpr uint16_t kFetchedNothing = 0, kFetchedScalar = 1, kFetchedAddress = 2;
+constexpr uint16_t kFetchedNothing = 0, kFetchedScalar = 1, kFetchedAddress = 2, kFetchedUnreadable = 3;
+
+// What is shown in place of a value that could not be read.
+constexpr char kUnreadableMark[] = "???";
 
 // Value classes beyond the basic ones of the type model.
 constexpr uint32_t kClassFunction = 0xFFFFFFFF;
@@ -75,7 +78,7 @@ uint64_t IntegerValue(const ValueRecord* v);
 // 0 stored, 1 when the left side's type cannot take the value.
 int AssignValue(ValueRecord* left, const ValueRecord* right);
 // A float or double variable's value; false when v is no such variable
-// and holds no integer either.
+// and holds no integer either, or when it could not be read.
 bool ReadRealValue(const ValueRecord* v, double* value);
 int AssignRealValue(ValueRecord* left, double value);
 

@@ -20,14 +20,19 @@ bool RememberShown(const ValueRecord* v, uint16_t kind);
 
 // The value of `size` bytes (a bit field through its bit-field word), sign-
 // extended when isSigned: the value v holds, its register, or target memory
-// in the target's byte order.
-uint64_t ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size, bool isSigned);
+// in the target's byte order. False when it could not be read (v is
+// unreadable, or the memory is).
+bool ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size, bool isSigned, uint64_t* value);
 // The low `bits` of value, sign-extended when isSigned.
 uint64_t ExtendBits(uint64_t value, unsigned bits, bool isSigned);
 // bool, the unsigned integers and pointers.
 bool IsUnsignedClass(uint32_t valueClass);
-// The 32-bit word that contains a bit field at address, in target order.
-uint32_t ReadFieldWord(uint32_t address);
+// The 32-bit word that contains a bit field at address, in target order:
+// false when it could not be read.
+bool ReadFieldWord(uint32_t address, uint32_t* word);
+// Shows a value that could not be read: the mark, or in fetch mode that
+// nothing was fetched.
+void ShowUnreadable(uint16_t mode);
 
 // The text of one array or structure on its line, captured while the
 // object lives: Print writes it as far as the line shows it (to the right

@@ -15,20 +15,19 @@ namespace {
 
 constexpr uint32_t kStatusFr = 0x04000000;
 
-uint64_t ReadMemory(uint32_t address, unsigned size)
+// The `size` bytes at address in the target's byte order: false when they
+// could not be read.
+bool ReadMemory(uint32_t address, unsigned size, uint64_t* value)
 {
-    switch (size) {
-    case 1:
-        return ReadTargetByte(address);
-    case 2:
-        return ReadTargetHalf(address);
-    case 4:
-        return ReadTargetWord(address);
-    default: {
-        const uint64_t first = ReadTargetWord(address), second = ReadTargetWord(address + 4);
-        return TargetLittleEndian ? second << 32 | first : first << 32 | second;
+    uint32_t first = 0, second = 0;
+    if (size <= 4) {
+        const bool read = TryReadTargetItem(address, static_cast<int>(size), &first) == 0;
+        *value = first;
+        return read;
     }
-    }
+    const bool read = TryReadTargetItem(address, 4, &first) == 0 && TryReadTargetItem(address + 4, 4, &second) == 0;
+    *value = TargetLittleEndian ? uint64_t{second} << 32 | first : uint64_t{first} << 32 | second;
+    return read;
 }
 
 // An 8-byte value in a register pair: the high word in the first register
@@ -74,54 +73,76 @@ bool IsUnsignedClass(uint32_t c)
     return c == 3 || c == 8 || c == 10 || c == 12 || c == 13 || (c & kClassPointer) != 0;
 }
 
-uint32_t ReadFieldWord(uint32_t address)
+bool ReadFieldWord(uint32_t address, uint32_t* word)
 {
     uint8_t bytes[4];
-    for (uint32_t i = 0; i < 4; ++i)
-        bytes[i] = ReadTargetByte(address + i);
-    return TargetBytesToValue(bytes, 4);
+    bool read = true;
+    for (uint32_t i = 0; i < 4; ++i) {
+        uint32_t byte;
+        read &= TryReadTargetItem(address + i, 1, &byte) == 0;
+        bytes[i] = static_cast<uint8_t>(byte);
+    }
+    *word = TargetBytesToValue(bytes, 4);
+    return read;
 }
 
-uint64_t ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size, bool isSigned)
+bool ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size, bool isSigned, uint64_t* value)
 {
+    if (IsUnreadable(v))
+        return false;
+    bool read = true;
     if (v->extra != 0) {
         const unsigned width = (v->extra >> 8) & 0xFF, offset = v->extra & 0xFF;
-        const uint64_t word = place.isRegister ? place.registerValue : ReadFieldWord(place.address);
-        return ExtendBits(word >> offset, width ? width : 32, isSigned);
+        uint32_t word = place.registerValue;
+        if (!place.isRegister)
+            read = ReadFieldWord(place.address, &word);
+        *value = ExtendBits(word >> offset, width ? width : 32, isSigned);
+        return read;
     }
-    uint64_t value;
     // An 8-byte variable is read whole; a plain 8-byte value holds its
     // upper word apart.
     const bool held = (v->flags & kValueHeld) && !(size == 8 && (v->flags & kKindBits) != kValuePlain);
     if (held)
-        value = size == 8 ? uint64_t{v->high} << 32 | v->value : v->value;
+        *value = size == 8 ? uint64_t{v->high} << 32 | v->value : v->value;
     else if (place.isRegister)
-        value = size == 8 ? ReadRegisterPair(v->location) : place.registerValue;
+        *value = size == 8 ? ReadRegisterPair(v->location) : place.registerValue;
     else
-        value = ReadMemory(place.address, size);
-    return ExtendBits(value, 8 * size, isSigned);
+        read = ReadMemory(place.address, size, value);
+    *value = ExtendBits(*value, 8 * size, isSigned);
+    return read;
 }
 
 uint64_t IntegerValue(const ValueRecord* v)
 {
     const uint32_t c = ValueClassOf(v->type);
-    if (c == kClass64 || c == kClassUnsigned64)
-        return ReadScalarBits(v, PlaceOf(v), 8, c == kClass64);
+    uint64_t value = 0;
+    if (c == kClass64 || c == kClassUnsigned64) {
+        ReadScalarBits(v, PlaceOf(v), 8, c == kClass64, &value);
+        return value;
+    }
     const bool isUnsigned = v->type == kUntypedValue ? v->value > INT32_MAX : IsUnsignedClass(c);
     return ExtendBits(v->value, 32, !isUnsigned);
 }
 
 bool ReadRealValue(const ValueRecord* v, double* value)
 {
+    if (IsUnreadable(v))
+        return false;
     if (IsRealType(v->type) && (v->flags & kKindBits) != kValuePlain) {
         const bool isDouble = TypeSizeBytes(v->type) == 8;
         const ValuePlace place = PlaceOf(v);
-        if (place.isRegister)
+        if (place.isRegister) {
             *value =
                 v->location >= kFirstFloatRegister ? FloatRegister(v->location - kFirstFloatRegister, isDouble) : 0.0;
+            return true;
+        }
+        uint64_t bits;
+        const bool read = ReadMemory(place.address, isDouble ? 8 : 4, &bits);
+        if (isDouble)
+            std::memcpy(value, &bits, sizeof *value);
         else
-            *value = isDouble ? ReadTargetDouble(place.address) : FloatToDouble(ReadTargetWord(place.address));
-        return true;
+            *value = FloatToDouble(static_cast<uint32_t>(bits));
+        return read;
     }
     if (!(v->flags & kValueHeld))
         return false;

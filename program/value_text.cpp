@@ -14,6 +14,15 @@ constexpr char kEscapeLetters[] = "abtnvfr";   // 7 to 13
 
 bool PrintsAsItself(uint16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF); }
 
+// The byte at address: false when the memory cannot be read there.
+bool ReadByteAt(uint32_t address, uint8_t* c)
+{
+    uint32_t value;
+    const bool read = TryReadTargetItem(address, 1, &value) == 0;
+    *c = static_cast<uint8_t>(value);
+    return read;
+}
+
 }   // namespace
 
 bool AtRightEdge()
@@ -53,23 +62,33 @@ uint16_t PrintEscapedChar(uint16_t c)
 
 void PrintQuotedString(uint32_t address, int16_t count)
 {
+    uint8_t c;
+    if (!ReadByteAt(address, &c)) {
+        ConPuts(kUnreadableMark);   // nothing of it can be read
+        return;
+    }
     ConPutChar('"');
+    bool unreadable = false;
     for (int32_t n = 0; count == 0 || n < count; ++n) {
         if (AtRightEdge())
             break;
-        const uint8_t c = ReadTargetByte(address + static_cast<uint32_t>(n));
+        if (!ReadByteAt(address + static_cast<uint32_t>(n), &c)) {
+            unreadable = true;
+            break;
+        }
         if (count == 0 && c == 0)
             break;
         if (IsSjisLead(c) && (count == 0 || n + 1 < count)) {
-            const uint8_t trail = ReadTargetByte(address + static_cast<uint32_t>(n) + 1);
-            if (IsSjisTrail(trail)) {
+            uint8_t trail;
+            unreadable = !ReadByteAt(address + static_cast<uint32_t>(n) + 1, &trail);
+            if (!unreadable && IsSjisTrail(trail)) {
                 ConPutChar(c);
                 ConPutChar(trail);
                 ++n;
                 continue;
             }
             PrintEscapedChar(c);   // a lead byte without its trail: both escaped
-            if (count == 0 && trail == 0)
+            if (unreadable || (count == 0 && trail == 0))
                 break;
             PrintEscapedChar(trail);
             ++n;
@@ -78,6 +97,8 @@ void PrintQuotedString(uint32_t address, int16_t count)
         PrintEscapedChar(c);
     }
     ConPutChar('"');
+    if (unreadable)
+        ConPuts(kUnreadableMark);   // the string goes on where it cannot be read
 }
 
 void U16ToDecimal(char* out, uint16_t n)

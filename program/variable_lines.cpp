@@ -84,9 +84,17 @@ void LoadScopeVariable(ValueRecord* v, uint32_t index)
     SetVariablePlace(v, r->kind, r->location, r->type, r->baseRegister);
     if (r->kind != kScopeFrameVariable && r->kind != kScopeRegisterVariable)
         return;
+    if (r->size == 0)
+        return;   // one place for the whole function
+    // Where the location list puts it at the frame's pc; where no entry
+    // covers the pc, or the entry is no plain place, it has no value here.
     const LocationRange* range = FindLocationRange(r->size, FrameContext.pc);
-    if (range != nullptr && range->kind != kLocationNotPlain)
+    if (range != nullptr && range->kind != kLocationNotPlain) {
         SetVariablePlace(v, range->kind, range->value, r->type, range->baseRegister);
+    } else {
+        SetVariablePlace(v, kValuePlain, 0, r->type, 0);
+        v->flags = kValueUnreadable;
+    }
 }
 
 void LoadEntryParameter(ValueRecord* v, uint32_t index, uint32_t n, uint32_t* offset)

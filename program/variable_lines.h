@@ -13,7 +13,7 @@ void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location
                       std::uint32_t baseRegister);
 // Variable record `index` of the frame FindCallerFrame set: where its
 // location list places it at the frame's pc (a file-level static becomes
-// an object in memory).
+// an object in memory); unreadable where the list gives it no place.
 void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
 // Parameter n (from 0) of a function at its first instruction, the offsets
 // of the parameters before it in *offset: r4 + n for the first four small

@@ -40,7 +40,7 @@ void KeepUnreadableLine(unsigned i)
         line[column] = ' ';
     if (char* value = std::strstr(line, " = ")) {
         char* text = value + 3;   // the line's last columns may leave no room for all of it
-        StrCopyLen(text, "???", kListLineSize - static_cast<std::size_t>(text - line));
+        StrCopyLen(text, kUnreadableMark, kListLineSize - static_cast<std::size_t>(text - line));
     }
     r.flags |= kLineUnreadable;
 }

@@ -18,51 +18,62 @@ constexpr uint32_t kEmptyCache = 0xFFFFFFFF;
 
 uint32_t AllOnes(int width) { return width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1; }
 
-uint32_t ReadStopped(uint32_t address, int width)
+// 0 with the value; 1 when the emulator found the address unreadable.
+int ReadStopped(uint32_t address, int width, uint32_t* value)
 {
-    if (FlashStateOf(address) == kFlashDirty) {
-        switch (width) {
-        case 1:
-            return FlashReadByte(address);
-        case 2:
-            return FlashReadHalf(address);
-        default:
-            return FlashReadWord(address);
-        }
-    }
+    const bool flash = FlashStateOf(address) == kFlashDirty;
     switch (width) {
     case 1:
-        return EmuReadByte(address);
+        *value = flash ? FlashReadByte(address) : EmuReadByte(address);
+        break;
     case 2:
-        return EmuReadHalf(address);
+        *value = flash ? FlashReadHalf(address) : EmuReadHalf(address);
+        break;
     default:
-        return EmuReadWord(address);
+        *value = flash ? FlashReadWord(address) : EmuReadWord(address);
+        break;
     }
+    return !flash && TargetUnreadable;
 }
 
 // A running target is read through the 16-byte line cache; a line that
-// could not be read for real is handed out but not kept.
-uint8_t ReadRunningByte(uint32_t address)
+// could not be read for real is handed out but not kept: false then.
+bool ReadRunningByte(uint32_t address, uint8_t* byte)
 {
     uint32_t base = address & ~uint32_t{15};
+    bool real = true;
     if (TargetReadCache.base != base) {
         TargetReadCache.base = kEmptyCache;
-        if (TryReadTargetBlock(TargetReadCache.line, base, 16) == 0)
+        real = TryReadTargetBlock(TargetReadCache.line, base, 16) == 0;
+        if (real)
             TargetReadCache.base = base;
     }
-    return TargetReadCache.line[address & 15];
+    *byte = TargetReadCache.line[address & 15];
+    return real;
+}
+
+// 0 with the value; 1 outside the map (all ones) or not read for real.
+int ReadItem(uint32_t address, int width, uint32_t* value)
+{
+    if (!CheckMemoryMap(address)) {
+        *value = AllOnes(width);
+        return 1;
+    }
+    if (!TargetIsRunning())
+        return ReadStopped(address, width, value);
+    uint8_t bytes[4];
+    bool real = true;
+    for (int i = 0; i < width; ++i)
+        real &= ReadRunningByte(address + i, &bytes[i]);
+    *value = TargetBytesToValue(bytes, width);
+    return real ? 0 : 1;
 }
 
 uint32_t ReadItem(uint32_t address, int width)
 {
-    if (!CheckMemoryMap(address))
-        return AllOnes(width);
-    if (!TargetIsRunning())
-        return ReadStopped(address, width);
-    uint8_t bytes[4];
-    for (int i = 0; i < width; ++i)
-        bytes[i] = ReadRunningByte(address + i);
-    return TargetBytesToValue(bytes, width);
+    uint32_t value;
+    ReadItem(address, width, &value);
+    return value;
 }
 
 // 0 written, 1 not.
@@ -147,6 +158,8 @@ uint8_t ReadTargetByte(uint32_t address) { return static_cast<uint8_t>(ReadItem(
 uint16_t ReadTargetHalf(uint32_t address) { return static_cast<uint16_t>(ReadItem(address, 2)); }
 
 uint32_t ReadTargetWord(uint32_t address) { return ReadItem(address, 4); }
+
+int TryReadTargetItem(uint32_t address, int width, uint32_t* value) { return ReadItem(address, width, value); }
 
 int WriteTargetByte(uint32_t address, uint8_t value) { return WriteItem(address, 1, value); }
 

@@ -52,6 +52,10 @@ extern uint16_t TransferCancelFlag;
 uint8_t ReadTargetByte(uint32_t address);
 uint16_t ReadTargetHalf(uint32_t address);
 uint32_t ReadTargetWord(uint32_t address);
+// One item of width 1, 2 or 4 bytes: 0 with its value; 1 when it could not
+// be read (outside the map, unreadable for the emulator, or a running
+// target's placeholder), the value then being what the reads above give.
+int TryReadTargetItem(uint32_t address, int width, uint32_t* value);
 // 0 written; 1 not written (unmapped, or the emulator refused: its text is
 // in the status bar).
 int WriteTargetByte(uint32_t address, uint8_t value);

@@ -84,6 +84,12 @@ protected:
         Settle();
         return static_cast<TInsWindow*>(DebugWindowTable[KindInspect]);
     }
+    // VAL typed into the command window.
+    static void Assign(const std::string& assignment)
+    {
+        TypeText(CommandWindow, ("VAL " + assignment + "\r").c_str());
+        Settle();
+    }
     static TInsWindow* InspectRow(TInsWindow* window, uint16_t row)
     {
         window->CursorRow = row;
@@ -150,9 +156,15 @@ TEST_F(InspectChainTest, ChainsCloseInEveryOrder)
     }
 }
 
+// The second record is made to point at itself, so that the chain of
+// windows on its pointer goes on for ever; its null pointer is put back.
 TEST_F(InspectChainTest, TheTwentySecondIsRefused)
 {
     SetBeepCountingOnly(true);
+    Assign("PtrGlb->PtrComp->PtrComp = PtrGlb->PtrComp");
+    struct NullAgain {
+        ~NullAgain() { Assign("PtrGlb->PtrComp->PtrComp = 0"); }
+    } nullAgain;
     TInsWindow* window = Inspect("*PtrGlb");
     for (int i = 1; i < 21; ++i)
         window = InspectRow(window, 1);

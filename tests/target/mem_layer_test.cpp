@@ -58,6 +58,34 @@ TEST_F(MemLayerTest, UnmappedItemsReadAsOnesAndAreNotWritten)
     EXPECT_EQ(ReadTargetWord(0x803FFFFC), 0x11223344u);
 }
 
+// The checked read tells the values it could not read from the real ones:
+// outside the map, where no device answers, and a running target's
+// placeholders.
+TEST_F(MemLayerTest, CheckedItemsTellWhatCouldNotBeRead)
+{
+    SetMap({{0x80000000, 0x803FFFFF}, {0x90000000, 0x9000FFFF}});
+    ASSERT_EQ(WriteTargetWord(kRam, 0xFFFFFFFF), 0);
+    struct ReadCase {
+        uint32_t address;
+        int width;
+        int result;
+    };
+    const ReadCase cases[] = {
+        {kRam, 4, 0}, {kRam + 3, 1, 0}, {0x80400000, 4, 1}, {0x80400000, 1, 1}, {0x90000000, 2, 1},
+    };
+    for (const ReadCase& c : cases) {
+        uint32_t value = 0;
+        EXPECT_EQ(TryReadTargetItem(c.address, c.width, &value), c.result) << std::hex << c.address;
+        if (c.result == 0) {
+            EXPECT_EQ(value, c.width == 4 ? 0xFFFFFFFFu : 0xFFu) << std::hex << c.address;
+        }
+    }
+    RunState = 1;   // outside the engine task: a placeholder
+    uint32_t value = 0;
+    EXPECT_EQ(TryReadTargetItem(kRam, 4, &value), 1);
+    RunState = 0;
+}
+
 TEST_F(MemLayerTest, WordAndHalfPutTheirBytesInTargetOrder)
 {
     for (uint32_t little : {0u, 1u}) {
