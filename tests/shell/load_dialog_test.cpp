@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +175,23 @@ TEST(LoadDialogTest, OffersTheProgramsThenAllFiles)
     }
     ToolchainKind = savedToolchain;
     std::memcpy(BaseDirectory, savedBase, sizeof savedBase);
+}
+
+// The test runs in a locale that names no language: Qt's own file dialog
+// speaks the program's Japanese, as the rest of the frame does.
+TEST(LoadDialogTest, TheFileDialogSpeaksJapanese)
+{
+    TestFrame();
+    TFileLoadVDDialog = kFileLoadDialog;
+    QStringList buttons;
+    DialogAnswer answer([&](QDialog& dialog) {
+        for (auto* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        dialog.reject();
+    });
+    TestFrame().ProcessCommand(kCmLoadProgram);
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("キャンセル"))) << buttons.join(", ").toStdString();
+    EXPECT_FALSE(buttons.contains("Cancel"));
 }
 
 }   // namespace
