@@ -284,7 +284,8 @@ void YMDIChild::UpdateWindow()
 {
     // Painting in the middle of a resize would go to a backing store that Qt
     // is about to replace; the update queued by InvalidateRect paints then.
-    if (!PendingPaint.isEmpty() && !InResize && isVisible())
+    // A paint in progress paints what is invalidated meanwhile itself.
+    if (!PendingPaint.isEmpty() && !InResize && !InPaint && isVisible())
         repaint(PendingPaint);
 }
 
@@ -430,14 +431,29 @@ void YMDIChild::ResizeSurface(const QSize& size)
     SurfaceImage = next;
 }
 
+// A window that invalidates itself while it paints (the trace history when
+// its rows run past the end of the trace) is painted again at once: Qt
+// drops an update asked for during a paint. Parts painted outside this
+// paint's region are shown by an update after it.
 void YMDIChild::paintEvent(QPaintEvent* event)
 {
-    if (!PendingPaint.isEmpty()) {
+    constexpr int kPaintPasses = 3;
+    QRegion painted;
+    InPaint = true;
+    for (int pass = 0; pass < kPaintPasses && !PendingPaint.isEmpty(); ++pass) {
         QRect rect = PendingPaint.boundingRect();
         PendingPaint = QRegion();
+        painted += rect;
         YDC dc(&SurfaceImage);
         Paint(dc, true, rect);
     }
+    InPaint = false;
+    QRegion outside = painted - event->region();
+    if (!outside.isEmpty())
+        QTimer::singleShot(0, this, [this, outside] {
+            if (!Destroyed)
+                update(outside);
+        });
     QPainter painter(this);
     painter.drawImage(event->rect(), SurfaceImage, event->rect());
     if (CaretShown()) {

@@ -213,5 +213,6 @@ private:
     std::map<int, int> QtTimerOfId;   // our timer id -> Qt's
     bool Destroyed = false;
     bool InResize = false;
+    bool InPaint = false;
     bool UserSizing = false;   // a border or the title bar is being dragged
 };
