@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -416,6 +418,36 @@ TEST_F(ArrangementTest, RescaleFromAZeroClientRecordKeepsTheWindows)
     PumpEvents();
     EXPECT_LT(+watch.right, 310);
     EXPECT_EQ(+watch.bottom, 220);
+}
+
+// Pixels that differ by more than the shading of an edge.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24;
+        }
+    return count;
+}
+
+// After Tile in window resize mode a smaller frame shows what a whole
+// repaint shows: no pixels of the windows' old places stay on the screen.
+TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
+{
+    ResizeMode = 1;
+    MainFrameWindow->resize(1280, 800);
+    PumpEvents();
+    TestFrame().ProcessCommand(kCmTile);
+    PumpEvents();
+    MainFrameWindow->resize(1000, 620);
+    PumpEvents();
+    QWidget* area = TestFrame().GetClientWindow();
+    const QImage screen = area->screen()->grabWindow(MainFrameWindow->winId()).toImage();
+    const QImage whole = area->grab().toImage();
+    const QImage shown = screen.copy(QRect(area->mapTo(MainFrameWindow, QPoint(0, 0)), whole.size()));
+    EXPECT_EQ(DifferingPixels(shown, whole), 0);
 }
 
 // Resizes that come back to the first size leave every window where it was.
