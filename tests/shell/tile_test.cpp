@@ -249,13 +249,40 @@ TEST_F(ArrangementTest, TileThroughTheCommandPlacesTheOpenWindowsAndLeavesIcons)
     QSize size = LayoutClientSize();
     const WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
     EXPECT_EQ(QRect(client.left, client.top, client.right, client.bottom), QRect(0, 0, size.width(), size.height()));
-    for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), size.height(), RegisterWidth())) {
+    // The tile fills the area above the icons' row, with the record's margin.
+    const int above = memory->WindowRect().top() - 2;
+    for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), above, RegisterWidth())) {
         SCOPED_TRACE(place.kind);
         EXPECT_EQ(DebugWindowTable[place.kind]->WindowRect(), Expected(place));
         EXPECT_EQ(LayoutRect(WindowLayoutTable[place.kind]), Expected(place));
     }
     EXPECT_TRUE(memory->IsIconic());
     EXPECT_EQ(std::memcmp(&WindowLayoutTable[KindMemory], &iconRecord, sizeof iconRecord), 0);
+}
+
+// Tile and Cascade leave the icons' row at the bottom free: every icon
+// stays in view and reachable by the mouse.
+TEST_F(ArrangementTest, ArrangingLeavesTheIconsRowFree)
+{
+    const uint16_t minimised[] = {KindMemo, KindIo, KindWatch};
+    for (uint16_t kind : minimised)
+        DebugWindowTable[kind]->Minimize();
+    PumpEvents();
+    QRect client(QPoint(0, 0), MainFrameWindow->GetClientWindow()->viewport()->size());
+    for (uint16_t command : {kCmTile, kCmCascade}) {
+        SCOPED_TRACE(command);
+        MainFrameWindow->ProcessCommand(command);
+        PumpEvents();
+        for (uint16_t icon : minimised) {
+            QRect place = DebugWindowTable[icon]->WindowRect();
+            EXPECT_TRUE(client.contains(place)) << icon;
+            for (TVDWindow* window : DebugWindowTable) {
+                if (window && !window->IsIconic() && window->SubWindow()->isVisible()) {
+                    EXPECT_FALSE(window->WindowRect().intersects(place)) << icon << " under " << window->Kind;
+                }
+            }
+        }
+    }
 }
 
 // In the debugger's usual frame the tiled register window shows its
