@@ -194,7 +194,13 @@ void YMDIChild::SetIcon(const QIcon& icon)
 }
 
 bool YMDIChild::IsIconic() const { return Frame && Frame->isMinimized(); }
-bool YMDIChild::IsZoomed() const { return Frame && Frame->isMaximized(); }
+bool YMDIChild::IsZoomed() const
+{
+    if (Frame == nullptr)
+        return false;
+    return Frame->isMaximized() ||
+        (ReportedMaximized && Frame->geometry() == QRect(QPoint(0, 0), Client->viewport()->size()));
+}
 bool YMDIChild::IsActive() const { return Frame && Client->activeSubWindow() == Frame; }
 
 void YMDIChild::BringToTop()
@@ -402,6 +408,7 @@ void YMDIChild::OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
 {
     bool wasActive = oldState & Qt::WindowActive, isActive = newState & Qt::WindowActive;
     bool wasMinimized = oldState & Qt::WindowMinimized, isMinimized = newState & Qt::WindowMinimized;
+    ReportedMaximized = newState & Qt::WindowMaximized;
     if (isMinimized && !wasMinimized)
         EvSize(SIZE_MINIMIZED, size());
     if (wasMinimized && !isMinimized) {

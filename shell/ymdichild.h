@@ -84,6 +84,9 @@ public:
     void SetCaption(const char* title);   // Shift-JIS
     void SetIcon(const QIcon& icon);
     bool IsIconic() const;
+    // Maximised, also for the moment in which the area fits a maximised
+    // window to its new size: the window system drops the state while the
+    // window's contents are laid out and sets it again afterwards.
     bool IsZoomed() const;
     bool IsActive() const;
     void BringToTop();
@@ -214,5 +217,6 @@ private:
     bool Destroyed = false;
     bool InResize = false;
     bool InPaint = false;
-    bool UserSizing = false;   // a border or the title bar is being dragged
+    bool ReportedMaximized = false;   // as the last state change said
+    bool UserSizing = false;          // a border or the title bar is being dragged
 };
