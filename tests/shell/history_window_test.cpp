@@ -72,6 +72,24 @@ struct DecodedTrace {
     }
 };
 
+// The target running with the trace recording, while one lives.
+struct RecordingRun {
+    RecordingRun()
+        : State(RunState)
+        , Recording(TraceRecordState)
+    {
+        RunState = kRunRunning;
+        TraceRecordState = 0;
+    }
+    ~RecordingRun()
+    {
+        RunState = State;
+        TraceRecordState = Recording;
+    }
+    uint32_t State;
+    uint16_t Recording;
+};
+
 class HistoryOfDry : public ::testing::Test {
 protected:
     void SetUp() override
@@ -264,13 +282,10 @@ TEST_F(HistoryOfDry, AJumpOntoTheLastPagePaintsTheLastPageWhole)
 TEST_F(HistoryOfDry, TheFirstHistoryShownHasTheCursorOnItsFirstRow)
 {
     THistoryWindow& w = Window();
-    const uint32_t state = RunState;
-    const uint16_t recording = TraceRecordState;
-    RunState = kRunRunning;
-    TraceRecordState = 0;
-    w.Update(1);
-    RunState = state;
-    TraceRecordState = recording;
+    {
+        const RecordingRun run;
+        w.Update(1);
+    }
     w.Update(2);
     EXPECT_EQ(w.CursorRow, 1);
     EXPECT_EQ(w.SavedCursorRow, 1);
@@ -301,16 +316,11 @@ TEST_F(HistoryOfDry, TheViewSwitchTurnsOnlyTheViewBit)
 TEST_F(HistoryOfDry, WhileTheTraceRecordsOnlyTheSamplingTextShows)
 {
     THistoryWindow& w = Window();
-    const uint32_t state = RunState;
-    const uint16_t recording = TraceRecordState;
-    RunState = kRunRunning;
-    TraceRecordState = 0;
+    const RecordingRun run;
     w.Update(1);
     EXPECT_EQ(w.TotalLines, 1u);
     EXPECT_EQ(SjisToQString(Row(0).c_str()), QString::fromUtf8("ヒストリトレースサンプル中です"));
     EXPECT_EQ(Row(1), "");
-    RunState = state;
-    TraceRecordState = recording;
 }
 
 }   // namespace

@@ -106,8 +106,6 @@ bool CommandAreaShows(const std::string& text)
 // before, shows the new one too.
 void MissingSourceShowsTheDisassembly()
 {
-    TestFrame();
-    SettleEngine();
     ToolchainKind = 4;
     ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
     auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
@@ -132,13 +130,12 @@ void MissingSourceShowsTheDisassembly()
 
 TEST(LoadDialogDeathTest, MissingSourceShowsTheDisassemblyAndSaysSo)
 {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            MissingSourceShowsTheDisassembly();
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    ExpectPassesInAChild(
+        [] {
+            TestFrame();
+            SettleEngine();
         },
-        ::testing::ExitedWithCode(0), "");
+        MissingSourceShowsTheDisassembly);
 }
 
 TEST(LoadDialogTest, EscOnTheBarCancelsTheTransfer)
