@@ -5,17 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
+#include "debugger_frame.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
-#include "shell/frame.h"
-#include "shell/mdiapp.h"
-#include "shell/message_boxes.h"
 
 namespace {
 
@@ -43,30 +40,18 @@ double ThreadCpuSeconds()
 }
 
 // The debugger's frame in a private directory with the demo board's
-// configuration, started up to its first key wait with the windows made.
+// configuration and project file, started up to its first key wait with the
+// windows made.
 class Debugger {
 public:
     Debugger()
+        : dir_(bench::MakeWorkFolder())
     {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "bench_shell_listing_speed";
         static char* argv[] = {name, nullptr};
         app_ = new TMDIApp(name, argc, argv);
-        char pattern[] = "/tmp/veldrin-bench-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG", dir_ / "RVDVR4120T.CFG");
-        fs::current_path(dir_);
-        // A runtime directory of its own, as the single-instance lock wants.
-        fs::create_directory(dir_ / "runtime");
-        fs::permissions(dir_ / "runtime", fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
-        MessageBoxAnswerHook = [](const char*, const char*, unsigned) { return IDOK; };
-        app_->InitMainWindow();
-        app_->Frame->Create();
-        while (WindowsCreatedFlag == 0 || EngineWaitState != WaitStateKey)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        bench::StartFrame(*app_);
         Type(kListingMacro);
     }
     ~Debugger() { fs::remove_all(dir_); }
@@ -83,8 +68,8 @@ public:
     }
 
 private:
-    TMDIApp* app_;
     fs::path dir_;
+    TMDIApp* app_;
 };
 
 Debugger& TheDebugger()

@@ -17,14 +17,12 @@
 #include <filesystem>
 #include <string>
 
+#include "debugger_frame.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/ui_double.h"
 #include "shell/codewindow.h"
-#include "shell/frame.h"
 #include "shell/mainwindow.h"
-#include "shell/mdiapp.h"
-#include "shell/message_boxes.h"
 
 namespace {
 
@@ -33,21 +31,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t kSteps = 20000;
 constexpr const char* kStepCommand = "T 4E20";
 constexpr uint16_t kKeyF3 = 0x64;   // the disassembly display: T steps instructions
-
-// A private working directory with the demo board's configuration and
-// the default project file.
-fs::path MakeWorkDirectory()
-{
-    char pattern[] = "/tmp/veldrin-bench-XXXXXX";
-    fs::path dir = mkdtemp(pattern);
-    for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"})
-        fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo" / file, dir / file);
-    fs::current_path(dir);
-    fs::create_directory(dir / "runtime");
-    fs::permissions(dir / "runtime", fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-    return dir;
-}
 
 double EngineAloneSeconds(const std::string& dry)
 {
@@ -76,7 +59,7 @@ double EngineAloneInAChild(const std::string& dry)
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        fs::path dir = MakeWorkDirectory();
+        fs::path dir = bench::MakeWorkFolder();
         double seconds = EngineAloneSeconds(dry);
         fs::remove_all(dir);
         (void)!write(channel[1], &seconds, sizeof seconds);
@@ -109,18 +92,12 @@ void Type(const std::string& text)
 
 double InTheWindowSeconds(const std::string& dry)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "bench_shell_step_speed";
     static char* argv[] = {name, nullptr};
-    fs::path dir = MakeWorkDirectory();
+    fs::path dir = bench::MakeWorkFolder();
     auto* app = new TMDIApp(name, argc, argv);
-    MessageBoxAnswerHook = [](const char*, const char*, unsigned) { return IDOK; };
-    app->InitMainWindow();
-    app->Frame->Create();
-    while (WindowsCreatedFlag == 0 || EngineWaitState != WaitStateKey)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    bench::StartFrame(*app);
     Type("L " + dry + "\r");
     Type("T\r");
     EngineInputMailbox.EngineKeyCode = kKeyF3;

@@ -101,6 +101,8 @@ void CodePaneShowFileLine(const char* file, uint32_t line);
 void ShowSourceFileInPane(const char* file, uint32_t firstLine);
 // 0 shown, 1 the file has no such line (nothing changes).
 int ShowSourceFile(const char* file, uint32_t firstLine, int resetColumn);
+// Whether the source reader's search found the file nowhere.
+bool SourceFileMissing(const char* file);
 void ShowDisasmAtCurrent();
 void DrawDisasm(int kindBefore);
 void DrawDisasmRow(uint16_t row);

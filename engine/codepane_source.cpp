@@ -29,6 +29,12 @@ bool SourceLineExists(const char* file, uint32_t line)
     return found != 0;
 }
 
+bool SourceFileMissing(const char* file)
+{
+    SourceLineExists(file, 1);
+    return SourceReader.missing != 0 && StrEqualNoCase(SourceReader.file, file) == 0;
+}
+
 void DrawSourceRow(uint16_t row)
 {
     PrintSourceRow(row);

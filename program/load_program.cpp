@@ -5,10 +5,12 @@
 
 #include "engine/breakpoints.h"
 #include "engine/codepane.h"
+#include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "platform/system/string_resource.h"
 #include "program/debug_store.h"
 #include "program/load_command.h"
 #include "program/modules.h"
@@ -77,12 +79,28 @@ void TakeProgramDirectory(char* name)
     ForgetMissingSourceFiles();
 }
 
+// The source file the load would show when it is found nowhere; told once
+// the load has ended.
+char MissingLoadSource[kDirectorySize];
+
+// The pane's file, or else the PC's, as source when it is found; a program
+// whose files are found nowhere shows its disassembly at the PC.
 void ShowLoadedCode()
 {
-    if (CodeDisplayMode == 2 && HasSourceModulesFlag) {
+    MissingLoadSource[0] = 0;
+    const bool source = CodeDisplayMode == kDisplaySource && HasSourceModulesFlag;
+    uint32_t line = 0;
+    const char* pcFile = FindLineAtOrBefore(RegisterCache.low[kRowPc] & ~3u, &line);
+    if (source && !SourceFileMissing(CodePaneFileName)) {
         CodePaneShowFileLine(nullptr, 1);
+    } else if (source && pcFile && !SourceFileMissing(pcFile)) {
+        SetPaneMode(kPaneNone);   // the pane starts afresh at the PC, as source
+        CodeDisplayMode = kDisplaySource;
+        ShowCodeAtPc();
     } else {
-        SetPaneMode(0);
+        if (source)
+            StrCopyLen(MissingLoadSource, CodePaneFileName);
+        SetPaneMode(kPaneNone);
         CodePaneAddress = RegisterCache.low[kRowPc];
         ShowCodeAt(nullptr, 0);
     }
@@ -136,6 +154,29 @@ void Reload(char* name)
 }
 
 }   // namespace
+
+// In the engine task the command area tells it, below the load's end word;
+// a load that the interface started runs where the command area takes no
+// text, and the status bar tells it. The message buffer may hold a status
+// text still to be shown: the notice is formatted apart from it.
+void TellMissingLoadSource()
+{
+    if (MissingLoadSource[0] == 0)
+        return;
+    char format[MessageBufferSize], text[MessageBufferSize];
+    if (LoadStringResource(kMessageSourceNotFound + 1, format, sizeof format) == 0)
+        return;
+    FormatToBuffer(text, format, MissingLoadSource);
+    MissingLoadSource[0] = 0;
+    if (EngineInTaskFlag) {
+        ConPuts(text);
+        return;
+    }
+    const char* status = text;
+    while (*status == '\n' || *status == ' ')
+        ++status;
+    PostProgressText(status);
+}
 
 void LoadProgram(char* name)
 {

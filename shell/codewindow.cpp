@@ -2,6 +2,7 @@
 // captions, and the keyboard following the engine's input mode.
 #include "shell/codewindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -80,7 +81,9 @@ void TCODEWindow::TakeSnapshot()
     size_t cells = static_cast<size_t>(Columns) * Rows;
     OwnTextCells.assign(cells, ' ');
     OwnAttributeCells.assign(cells, kAttrNormal);
-    CopyScreenRows(*this, OwnTextCells.data(), OwnAttributeCells.data(), 0, Rows, Columns);
+    // The pane's rows only, should it be laid out for a smaller window.
+    const int rows = std::min<int>(Rows, std::max(CodeSplitRow - 2, 0));
+    CopyScreenRows(*this, OwnTextCells.data(), OwnAttributeCells.data(), 0, rows, Columns);
     // It goes on showing the pane's file or function, under that title; the
     // title waiting for the current window stays where it is.
     if (CodePaneTitle[0] == 0 || std::strcmp(Title, CodePaneTitle) == 0)
@@ -205,6 +208,10 @@ void TCODEWindow::ResetFixModes()
         return;
     Twin->SavedView.valid = 0;
     Twin->FixMode = 0;
+    // Its view went with the program that it showed (the request comes after
+    // a load): it shows the pane as it stands now.
+    if (!Twin->IsIconic())
+        Twin->TakeSnapshot();
     Twin->InvalidateAll();
 }
 

@@ -24,7 +24,8 @@ int CodeLineDialog(QWidget* parent);
 // Inspect (non-zero mode) or watch expression (115) into a 1024-byte
 // result, emptied when cancelled.
 int InsWatchString(QWidget* parent, int inspect, char* result);
-// Jump to a trace frame (118): IDOK with the frame number in the result.
+// Jump to a trace frame (118): the box offers the frame number in the
+// result; IDOK with the number typed there.
 int HistFadrDialog(QWidget* parent, uint32_t* result);
 // Breakpoint (116): IDOK once the engine set it.
 int BreakPointDialog(QWidget* parent);

@@ -108,6 +108,13 @@ public:
     }
 
 protected:
+    // The frame the caller offers, selected so that typing replaces it.
+    void SetupWindow() override
+    {
+        ui.edit100->setText(QString::number(static_cast<int32_t>(*Result)));
+        ui.edit100->selectAll();
+    }
+
     void CmOk() override
     {
         std::string text = EditText(ui.edit100, kHistoryTextBytes);

@@ -180,6 +180,15 @@ int32_t THistoryWindow::SeekLines(int16_t delta, int16_t* subLine, int32_t start
     return result;
 }
 
+int32_t THistoryWindow::CursorFrame()
+{
+    const int32_t top = static_cast<int32_t>(SavedTopLine);
+    if (CursorRow <= HeaderRows || CursorRow >= Rows)
+        return top;
+    const int32_t frame = SeekLines(static_cast<int16_t>(CursorRow - HeaderRows), nullptr, -1);
+    return frame < 0 ? top : frame;
+}
+
 void THistoryWindow::SetTop(int32_t frame)
 {
     SavedTopLine = TopLine = static_cast<uint32_t>(std::max(frame, 0));
@@ -408,6 +417,9 @@ void THistoryWindow::Update(int changed)
         HistoryFrameState.viewFlags = TraceHistoryFlags;
         HistoryFrameState.lineCounts = HistoryLineCounts;
         TotalLines = PrepareHistoryFrames(&HistoryFrameState);
+        // A refresh with no history left the cursor on the header row.
+        if (SavedCursorRow < HeaderRows)
+            CursorRow = SavedCursorRow = HeaderRows;
         if (IsIconic())
             return;
     } else if (changed == 3) {

@@ -70,6 +70,8 @@ public:
 private:
     uint16_t PageLines() const { return static_cast<uint16_t>(Rows > HeaderRows ? Rows - HeaderRows : 1); }
     int32_t Span() const;
+    // The frame index of the line on the cursor row.
+    int32_t CursorFrame();
     bool AtTop() const { return SavedTopLine == 0 && TopSubLine == 0; }
     // The frame's line count, decoded first when unknown; -1 when the decode
     // failed.

@@ -69,20 +69,23 @@ void THistoryWindow::CmTimeTag()
 
 bool THistoryWindow::CeTimeTag() const { return ProbeUnitType != 0; }
 
+// The box offers the frame on the cursor row. A number after the last frame
+// shows the end of the trace; one before the first names no frame.
 void THistoryWindow::CmJump()
 {
-    uint32_t number = 0;
-    if (!CeJump() || HistFadrDialog(this, &number) != IDOK)
+    if (!CeJump())
         return;
-    const int32_t frame = static_cast<int32_t>(number);
     const int32_t first = static_cast<int32_t>(HistoryFrameState.firstFrame);
-    const int32_t last = static_cast<int32_t>(HistoryFrameState.lastFrame);
-    if (frame < first || frame > last) {
+    uint32_t number = static_cast<uint32_t>(first + CursorFrame());
+    if (HistFadrDialog(this, &number) != IDOK)
+        return;
+    const int32_t index = static_cast<int32_t>(number) - first;
+    if (index < 0) {
         SetMessage(kMessageBadAddress, MessagePlain);
         return;
     }
     TopSubLine = 0;
-    const int32_t top = SeekLines(0, nullptr, frame - first);
+    const int32_t top = index > Span() ? -1 : SeekLines(0, nullptr, index);
     if (top < 0)
         return Update(kToTheEnd);
     SetTop(top);

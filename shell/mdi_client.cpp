@@ -33,6 +33,28 @@ void PrepareArrangement()
         active->EvSysCommand(SC_RESTORE);
 }
 
+// The icons of the minimised windows in rows along the bottom of the client
+// area, left to right from the bottom row up, as the window system's own
+// arrangement lays them; the height of their rows, which the arrangements
+// leave free.
+int ArrangeIcons(QMdiArea& area)
+{
+    std::vector<QMdiSubWindow*> icons;
+    for (QMdiSubWindow* window : area.subWindowList())
+        if (!window->isHidden() && window->isMinimized())
+            icons.push_back(window);
+    if (icons.empty())
+        return 0;
+    const QSize client = area.contentsRect().size(), icon = icons.front()->size();
+    const int perRow = std::max(1, client.width() / std::max(1, icon.width()));
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const int column = static_cast<int>(i) % perRow, row = static_cast<int>(i) / perRow;
+        icons[i]->move(column * icon.width(), client.height() - (row + 1) * icon.height());
+    }
+    const int rows = (static_cast<int>(icons.size()) + perRow - 1) / perRow;
+    return rows * icon.height();
+}
+
 }   // namespace
 
 void SetClientRecord(QSize size)
@@ -113,9 +135,10 @@ void TMDICltNEW::TileDebugWindows()
     }
     QSize size = LayoutClientSize();
     SetClientRecord(size);
+    const int height = std::max(0, size.height() - ArrangeIcons(*this));
     auto* registers = dynamic_cast<TSubWindow*>(DebugWindowTable[KindRegister]);
     int registerWidth = registers ? registers->WidestLineWidth() : 0;
-    for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), size.height(), registerWidth)) {
+    for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), height, registerWidth)) {
         WindowLayoutRecord& record = WindowLayoutTable[place.kind];
         record.left = place.left;
         record.top = place.top;
@@ -140,7 +163,8 @@ void TMDICltNEW::CascadeDebugWindows()
         if (!window->isHidden() && !window->isMinimized())
             windows.push_back(window);
     int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    std::vector<QRect> places = CascadeRectangles(static_cast<int>(windows.size()), viewport()->size(), step);
+    const QSize area = viewport()->size() - QSize(0, ArrangeIcons(*this));
+    std::vector<QRect> places = CascadeRectangles(static_cast<int>(windows.size()), area, step);
     for (size_t i = 0; i < windows.size(); ++i)
         windows[i]->setGeometry(places[i]);
     SetClientRecord(LayoutClientSize());

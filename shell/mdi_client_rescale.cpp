@@ -3,6 +3,8 @@
 // each window is scaled from the rectangle it had when it was last placed
 // (by the user, a tile or a layout) and the client size then, so that a run
 // of resizes ends where a single one would and nothing drifts.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdint>
 
 #include "shell/frame.h"
@@ -76,6 +78,17 @@ void RescaleRecord(uint16_t kind, int32_t oldWidth, int32_t oldHeight, QSize siz
     base.scaled = EdgesOf(record);
 }
 
+// A window moved over a place another one has just left can keep that
+// one's pixels where the window system shifted them along; the area's own
+// repaint leaves its windows out, so each window frame is repainted too.
+void RepaintClientWhole()
+{
+    QMdiArea* area = MainFrameWindow->GetClientWindow();
+    area->viewport()->update();
+    for (QMdiSubWindow* window : area->subWindowList())
+        window->update();
+}
+
 }   // namespace
 
 void RescaleLayout()
@@ -92,6 +105,7 @@ void RescaleLayout()
     int32_t oldWidth = client.right - client.left, oldHeight = client.bottom - client.top;
     QSize size = LayoutClientSize();
     SetClientRecord(size);
+    bool moved = false;
     for (int kind = 0; kind < kDebugWindowCount; ++kind) {
         TVDWindow* window = DebugWindowTable[kind];
         if (!ResizeMode || kind == KindInspect || window == nullptr) {
@@ -102,6 +116,9 @@ void RescaleLayout()
         if (!window->IsIconic() && !window->IsZoomed()) {
             WindowLayoutTable[kind].show = 4;   // the window takes the record's rectangle
             window->MoveWindow(LayoutRect(WindowLayoutTable[kind]));
+            moved = true;
         }
     }
+    if (moved)
+        RepaintClientWhole();
 }

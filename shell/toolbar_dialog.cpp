@@ -217,6 +217,9 @@ private:
         ui.list102->setCurrentRow(std::min(row, ui.list102->count() - 1));
         if (ui.list102->currentRow() < 0)
             ui.button105->setEnabled(false);
+        // The list moved its selection while the item was still counted:
+        // the description and Up and Down follow the list as it is now.
+        SelectionChanged(*ui.list102);
     }
 
     void CmUp()

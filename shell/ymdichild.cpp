@@ -194,7 +194,13 @@ void YMDIChild::SetIcon(const QIcon& icon)
 }
 
 bool YMDIChild::IsIconic() const { return Frame && Frame->isMinimized(); }
-bool YMDIChild::IsZoomed() const { return Frame && Frame->isMaximized(); }
+bool YMDIChild::IsZoomed() const
+{
+    if (Frame == nullptr)
+        return false;
+    return Frame->isMaximized() ||
+        (ReportedMaximized && Frame->geometry() == QRect(QPoint(0, 0), Client->viewport()->size()));
+}
 bool YMDIChild::IsActive() const { return Frame && Client->activeSubWindow() == Frame; }
 
 void YMDIChild::BringToTop()
@@ -284,7 +290,8 @@ void YMDIChild::UpdateWindow()
 {
     // Painting in the middle of a resize would go to a backing store that Qt
     // is about to replace; the update queued by InvalidateRect paints then.
-    if (!PendingPaint.isEmpty() && !InResize && isVisible())
+    // A paint in progress paints what is invalidated meanwhile itself.
+    if (!PendingPaint.isEmpty() && !InResize && !InPaint && isVisible())
         repaint(PendingPaint);
 }
 
@@ -401,6 +408,7 @@ void YMDIChild::OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
 {
     bool wasActive = oldState & Qt::WindowActive, isActive = newState & Qt::WindowActive;
     bool wasMinimized = oldState & Qt::WindowMinimized, isMinimized = newState & Qt::WindowMinimized;
+    ReportedMaximized = newState & Qt::WindowMaximized;
     if (isMinimized && !wasMinimized)
         EvSize(SIZE_MINIMIZED, size());
     if (wasMinimized && !isMinimized) {
@@ -430,14 +438,29 @@ void YMDIChild::ResizeSurface(const QSize& size)
     SurfaceImage = next;
 }
 
+// A window that invalidates itself while it paints (the trace history when
+// its rows run past the end of the trace) is painted again at once: Qt
+// drops an update asked for during a paint. Parts painted outside this
+// paint's region are shown by an update after it.
 void YMDIChild::paintEvent(QPaintEvent* event)
 {
-    if (!PendingPaint.isEmpty()) {
+    constexpr int kPaintPasses = 3;
+    QRegion painted;
+    InPaint = true;
+    for (int pass = 0; pass < kPaintPasses && !PendingPaint.isEmpty(); ++pass) {
         QRect rect = PendingPaint.boundingRect();
         PendingPaint = QRegion();
+        painted += rect;
         YDC dc(&SurfaceImage);
         Paint(dc, true, rect);
     }
+    InPaint = false;
+    QRegion outside = painted - event->region();
+    if (!outside.isEmpty())
+        QTimer::singleShot(0, this, [this, outside] {
+            if (!Destroyed)
+                update(outside);
+        });
     QPainter painter(this);
     painter.drawImage(event->rect(), SurfaceImage, event->rect());
     if (CaretShown()) {

@@ -84,6 +84,9 @@ public:
     void SetCaption(const char* title);   // Shift-JIS
     void SetIcon(const QIcon& icon);
     bool IsIconic() const;
+    // Maximised, also for the moment in which the area fits a maximised
+    // window to its new size: the window system drops the state while the
+    // window's contents are laid out and sets it again afterwards.
     bool IsZoomed() const;
     bool IsActive() const;
     void BringToTop();
@@ -213,5 +216,7 @@ private:
     std::map<int, int> QtTimerOfId;   // our timer id -> Qt's
     bool Destroyed = false;
     bool InResize = false;
-    bool UserSizing = false;   // a border or the title bar is being dragged
+    bool InPaint = false;
+    bool ReportedMaximized = false;   // as the last state change said
+    bool UserSizing = false;          // a border or the title bar is being dragged
 };

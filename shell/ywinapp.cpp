@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "shell/class_library_language.h"
 #include "shell/ymdiframe.h"
 
 namespace {
@@ -13,6 +14,7 @@ YWinApp::YWinApp(const char* name, int& argc, char** argv)
 {
     setApplicationName(name);
     setQuitOnLastWindowClosed(true);
+    InstallClassLibraryTranslations(*this);
 }
 
 YWinApp::~YWinApp() { delete MainWindow; }

@@ -46,6 +46,9 @@ IOinputDialog::IOinputDialog(TIOInfo* pane, int col, int row, int width, const c
         EntryEdit->setFont(*pane->PaneFont);
     EntryEdit->setText(SjisToQString(text));
     EntryEdit->selectAll();
+    // A popup gets no activation that would give its first field the
+    // keyboard: the edit takes it, so that typing replaces the value at once.
+    EntryEdit->setFocus();
     QPoint at = pane->mapToGlobal(QPoint(EntryX, EntryY));
     setGeometry(at.x(), at.y(), EntryWidth, EntryHeight);
     EntryEdit->setGeometry(0, 0, EntryWidth, EntryHeight);

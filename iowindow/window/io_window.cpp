@@ -268,20 +268,16 @@ void TIOWindow::ShowHelp(const char* caption, uint32_t helpOffset, int x, int y,
     setFocus();
 }
 
-void TIOWindow::CmShowNames()
-{
-    if (!(IOWindowOptions & kIoOptionTitles))
-        return;
-    IOWindowOptions &= static_cast<uint16_t>(~kIoOptionTitles);
-    TSubWindow::Update(1);
-}
+void TIOWindow::CmShowNames() { ShowTitles(false); }
+void TIOWindow::CmShowTitles() { ShowTitles(true); }
 
-void TIOWindow::CmShowTitles()
+// The tree and the pane's member listing both change; the selection stays.
+void TIOWindow::ShowTitles(bool titles)
 {
-    if (IOWindowOptions & kIoOptionTitles)
+    if (IsShowingTitles() == titles)
         return;
-    IOWindowOptions |= kIoOptionTitles;
-    TSubWindow::Update(1);
+    IOWindowOptions ^= kIoOptionTitles;
+    Update(1);
 }
 
 bool TIOWindow::IsShowingNames() const { return !(IOWindowOptions & kIoOptionTitles); }

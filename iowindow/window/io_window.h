@@ -68,6 +68,7 @@ private:
     // The pane shows the entry just selected through the cursor row.
     void Select(uint16_t entry);
     void ReloadTree();
+    void ShowTitles(bool titles);
 };
 
 // The number of the entry shown on tree line `line` (from 0), 0 when none.

@@ -9,7 +9,10 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +40,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const bool kInstalled = (InstallIoWindow(), true);
@@ -403,6 +407,22 @@ TEST_F(IoWindow, NamesTitlesAndHelpCommands)
     EXPECT_EQ(W->HelpPopup->HelpOffset, 0u);
 }
 
+// The group's member listing in the pane switches with the tree, the
+// selection staying where it is.
+TEST_F(IoWindow, ThePaneListsTitlesOnceTheTreeShowsThem)
+{
+    const std::string title = QStringToSjis(QString::fromUtf8("識別レジスタ")).toStdString();
+    Select("board");
+    ASSERT_EQ(IoPaneMode, IoPaneShows::Group);
+    EXPECT_THAT(PaneRow(1), HasSubstr("ID"));
+    CommandEvent titles{kCmIoFirst + 1, CommandEvent::Execute};
+    W->Find(titles);
+    EXPECT_THAT(PaneRow(1), HasSubstr(title));
+    CommandEvent names{kCmIoFirst, CommandEvent::Execute};
+    W->Find(names);
+    EXPECT_THAT(PaneRow(1), Not(HasSubstr(title)));
+}
+
 TEST_F(IoWindow, ReloadOpensTheSavedEntryAndStartsTheSelectionAfresh)
 {
     PortWriteWord(0xAB000018, 0x5A000000);
@@ -478,6 +498,28 @@ TEST_F(IoWindow, TheEntryBoxLimitsWhatCanBeTyped)
     box.EntryEdit->setText("7F");
     box.CmOk();
     EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(Pane().EntryResult, 0x7Fu);
+}
+
+// Keys typed at the open box go where the window system sends them: into its
+// edit, with no click first.
+TEST_F(IoWindow, TheEntryBoxOpensWithTheKeyboardInItsEdit)
+{
+    Select("DATA1");
+    Pane().EntrySpec = {16, 0, 0xFF};
+    IOinputDialog box(&Pane(), 11, 1, 9, "AB000014", 9);
+    QTimer::singleShot(0, &box, [&box] {
+        for (int key : {int{Qt::Key_7}, int{Qt::Key_F}}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));
+            QApplication::sendEvent(box.windowHandle(), &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box.windowHandle(), &enter);
+        if (box.isVisible())
+            box.reject();
+    });
+    EXPECT_EQ(box.Execute(), IDOK);
+    EXPECT_EQ(box.EntryEdit->text(), "7F");
     EXPECT_EQ(Pane().EntryResult, 0x7Fu);
 }
 

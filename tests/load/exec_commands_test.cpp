@@ -18,9 +18,12 @@ namespace {
 
 class ExecCommandsTest : public ExecSession {
 protected:
+    // The program's source is found, as a user's would be: the load shows
+    // it and the line steps go by its lines.
     void SetUp() override
     {
         ExecSession::SetUp();
+        SearchTestProgramSources();
         Load(TestProgram("exec"));
     }
 

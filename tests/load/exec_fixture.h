@@ -141,12 +141,17 @@ protected:
     static uint16_t PaneTop() { return ScreenRegions[kRegionCode].topRow; }
     static uint16_t PaneEnd() { return ScreenSplitRow; }
     static CellAttribute AttributeAt(uint16_t column, uint16_t row) { return GetCellAttribute(column, row); }
-    // The pane's row that shows the PC's instruction or line (marked 0x60), 0 none.
+    // The pane's row that shows the PC's instruction or line (marked 0x60), 0
+    // none. The source rows of a disassembly are in the highlight, which is
+    // the same attribute, all along a line that was found.
     static uint16_t PcMarkedRow()
     {
-        for (uint16_t row = PaneTop(); row < PaneEnd(); ++row)
+        for (uint16_t row = PaneTop(); row < PaneEnd(); ++row) {
+            if (CodePane.paneMode == kPaneDisasm && CodePane.rowKind[row] == kRowSourceLine)
+                continue;
             if (AttributeAt(0, row) == kMarkPc && AttributeAt(40, row) == kMarkPc)
                 return row;
+        }
         return 0;
     }
 };

@@ -442,6 +442,8 @@ TEST(DialogsTest, LineAndFrameDialogsCloseOnlyOnAnAcceptedText)
     CodePane.paneMode = savedMode;
     uint32_t frame = 7;
     Answer empty([](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("edit100")->text(), "7") << "the frame offered";
+        SetEdit(dialog, "edit100", "");
         PressDialogButton(dialog, "ok");
         EXPECT_TRUE(dialog.isVisible());
         SetEdit(dialog, "edit100", "12");

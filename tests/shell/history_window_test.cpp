@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +70,24 @@ struct DecodedTrace {
                 lines.emplace_back(p);
         }
     }
+};
+
+// The target running with the trace recording, while one lives.
+struct RecordingRun {
+    RecordingRun()
+        : State(RunState)
+        , Recording(TraceRecordState)
+    {
+        RunState = kRunRunning;
+        TraceRecordState = 0;
+    }
+    ~RecordingRun()
+    {
+        RunState = State;
+        TraceRecordState = Recording;
+    }
+    uint32_t State;
+    uint16_t Recording;
 };
 
 class HistoryOfDry : public ::testing::Test {
@@ -203,18 +222,24 @@ TEST_F(HistoryOfDry, PagesEndOnTheLastPageWithTheCursorOnTheLastRow)
     EXPECT_EQ(Row(static_cast<uint16_t>(w.Rows - 1)), p) << "the last row is the last line of the trace";
 }
 
-TEST_F(HistoryOfDry, JumpShowsTheFrameAndRefusesNumbersOutsideTheTrace)
+// The jump box offers the frame on the cursor row; a number after the last
+// frame shows the end of the trace, one before the first is refused.
+TEST_F(HistoryOfDry, JumpShowsTheFrameOrTheEndOfTheTrace)
 {
     THistoryWindow& w = Window();
     const int32_t first = static_cast<int32_t>(HistoryFrameState.firstFrame);
-    auto jump = [](int32_t number) {
-        DialogAnswer answer([number](QDialog& dialog) {
-            dialog.findChild<QLineEdit*>("edit100")->setText(QString::number(number));
+    QString offered;
+    auto jump = [&offered](int32_t number) {
+        DialogAnswer answer([number, &offered](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>("edit100");
+            offered = edit->selectedText();
+            edit->setText(QString::number(number));
             PressDialogButton(dialog, "ok");
         });
         Window().CmJump();
     };
     jump(first + 50);
+    EXPECT_EQ(offered, QString::number(first)) << "the frame on the cursor row, selected";
     EXPECT_EQ(w.SavedTopLine, 50u);
     char numbered[16];
     std::snprintf(numbered, sizeof numbered, "%7d", first + 50);
@@ -223,11 +248,47 @@ TEST_F(HistoryOfDry, JumpShowsTheFrameAndRefusesNumbersOutsideTheTrace)
         shown |= Row(row).rfind(numbered, 0) == 0;
     EXPECT_TRUE(shown);
     EngineMessageWord = 0;
-    jump(static_cast<int32_t>(HistoryFrameState.lastFrame) + 5);
-    EXPECT_EQ(w.SavedTopLine, 50u) << "a frame after the last is refused";
-    EXPECT_EQ(EngineMessageWord, kMessageBadAddress + 1);
     jump(first - 1);
-    EXPECT_EQ(w.SavedTopLine, 50u);
+    EXPECT_EQ(w.SavedTopLine, 50u) << "a frame before the first is refused";
+    EXPECT_EQ(EngineMessageWord, kMessageBadAddress + 1);
+    jump(static_cast<int32_t>(HistoryFrameState.lastFrame) + 5);
+    const uint32_t end = w.SavedTopLine;
+    EXPECT_GT(end, 50u);
+    w.PageDown();
+    EXPECT_EQ(w.SavedTopLine, end) << "the last page";
+}
+
+// A jump to a frame on the last page leaves the window as a whole repaint
+// paints it: the last page, one cursor row, no rows of the page before.
+TEST_F(HistoryOfDry, AJumpOntoTheLastPagePaintsTheLastPageWhole)
+{
+    THistoryWindow& w = Window();
+    w.InvalidateAll();
+    PumpEvents();
+    DialogAnswer answer([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("edit100")->setText(QString::number(HistoryFrameState.lastFrame - 2));
+        PressDialogButton(dialog, "ok");
+    });
+    w.CmJump();
+    const QImage shown = w.Surface().copy();
+    EXPECT_EQ(w.CursorRow, w.Rows - 1);
+    w.InvalidateAll();
+    PumpEvents();
+    EXPECT_TRUE(w.Surface() == shown);
+}
+
+// A window that was refreshed with no history keeps no cursor on its
+// header: the first history it shows has the cursor on its first row.
+TEST_F(HistoryOfDry, TheFirstHistoryShownHasTheCursorOnItsFirstRow)
+{
+    THistoryWindow& w = Window();
+    {
+        const RecordingRun run;
+        w.Update(1);
+    }
+    w.Update(2);
+    EXPECT_EQ(w.CursorRow, 1);
+    EXPECT_EQ(w.SavedCursorRow, 1);
 }
 
 TEST_F(HistoryOfDry, TheViewSwitchTurnsOnlyTheViewBit)
@@ -255,16 +316,11 @@ TEST_F(HistoryOfDry, TheViewSwitchTurnsOnlyTheViewBit)
 TEST_F(HistoryOfDry, WhileTheTraceRecordsOnlyTheSamplingTextShows)
 {
     THistoryWindow& w = Window();
-    const uint32_t state = RunState;
-    const uint16_t recording = TraceRecordState;
-    RunState = kRunRunning;
-    TraceRecordState = 0;
+    const RecordingRun run;
     w.Update(1);
     EXPECT_EQ(w.TotalLines, 1u);
     EXPECT_EQ(SjisToQString(Row(0).c_str()), QString::fromUtf8("ヒストリトレースサンプル中です"));
     EXPECT_EQ(Row(1), "");
-    RunState = state;
-    TraceRecordState = recording;
 }
 
 }   // namespace

@@ -8,19 +8,24 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/options.h"
+#include "engine/textscreen.h"
 #include "platform/system/string_resource.h"
 #include "program/load_command.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
 #include "resources/message_ids.h"
+#include "shell/cmdwindow.h"
+#include "shell/codewindow.h"
 #include "shell/command_ids.h"
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
@@ -33,12 +38,12 @@
 
 namespace {
 
-std::string Fixture()
+std::string Fixture(const char* name = "program-strict.elf")
 {
     const char* build = std::getenv("VELDRIN_BUILD_DIR");
     std::string dir =
         build ? build : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-    return dir + "/tests/load/program-strict.elf";
+    return dir + "/tests/load/" + name;
 }
 
 std::string Text(unsigned string)
@@ -84,6 +89,53 @@ TEST(LoadDialogDeathTest, FailedLoadShowsItsMessageInALoadErrorBox)
             std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The command area shows the text on one of its rows.
+bool CommandAreaShows(const std::string& text)
+{
+    for (int row = CodeSplitRow; row < kScreenCellRows; ++row)
+        if (ScreenRowText(row).find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The console program's sources lie nowhere near it: after its load the code
+// window shows its disassembly at the PC and the command area says which
+// file was not found; the second code window, which showed the program
+// before, shows the new one too.
+void MissingSourceShowsTheDisassembly()
+{
+    ToolchainKind = 4;
+    ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
+    auto* code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
+    auto* second = static_cast<TCODEWindow*>(DebugWindowTable[KindCode1]);
+    second->MakeCurrent();
+    code->MakeCurrent();
+    ASSERT_STREQ(second->Title, "DRY.C");
+    TypeText(CommandWindow, ("L " + Fixture("program-console.elf") + "\r").c_str());
+    for (int i = 0; i < 6; ++i)
+        RunTick();
+    EXPECT_EQ(CodePane.paneMode, kPaneDisasm);
+    char notice[256];
+    std::snprintf(notice, sizeof notice, Text(kMessageSourceNotFound + 1).c_str() + 1, "START.S");
+    EXPECT_TRUE(CommandAreaShows(notice)) << notice;
+    EXPECT_STRNE(second->Title, "DRY.C");
+    // A load from the menu runs where the command area takes no text: the
+    // status bar tells it.
+    ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
+    ASSERT_TRUE(LoadProgramFile(Fixture("program-console.elf").c_str(), false));
+    EXPECT_NE(std::strstr(MessageBuffer, notice + 1), nullptr) << MessageBuffer;
+}
+
+TEST(LoadDialogDeathTest, MissingSourceShowsTheDisassemblyAndSaysSo)
+{
+    ExpectPassesInAChild(
+        [] {
+            TestFrame();
+            SettleEngine();
+        },
+        MissingSourceShowsTheDisassembly);
 }
 
 TEST(LoadDialogTest, EscOnTheBarCancelsTheTransfer)
@@ -174,6 +226,23 @@ TEST(LoadDialogTest, OffersTheProgramsThenAllFiles)
     }
     ToolchainKind = savedToolchain;
     std::memcpy(BaseDirectory, savedBase, sizeof savedBase);
+}
+
+// The test runs in a locale that names no language: Qt's own file dialog
+// speaks the program's Japanese, as the rest of the frame does.
+TEST(LoadDialogTest, TheFileDialogSpeaksJapanese)
+{
+    TestFrame();
+    TFileLoadVDDialog = kFileLoadDialog;
+    QStringList buttons;
+    DialogAnswer answer([&](QDialog& dialog) {
+        for (auto* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        dialog.reject();
+    });
+    TestFrame().ProcessCommand(kCmLoadProgram);
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("キャンセル"))) << buttons.join(", ").toStdString();
+    EXPECT_FALSE(buttons.contains("Cancel"));
 }
 
 }   // namespace

@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -247,13 +249,40 @@ TEST_F(ArrangementTest, TileThroughTheCommandPlacesTheOpenWindowsAndLeavesIcons)
     QSize size = LayoutClientSize();
     const WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
     EXPECT_EQ(QRect(client.left, client.top, client.right, client.bottom), QRect(0, 0, size.width(), size.height()));
-    for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), size.height(), RegisterWidth())) {
+    // The tile fills the area above the icons' row, with the record's margin.
+    const int above = memory->WindowRect().top() - 2;
+    for (const TileRect& place : TileRectangles(kinds, mainCount, size.width(), above, RegisterWidth())) {
         SCOPED_TRACE(place.kind);
         EXPECT_EQ(DebugWindowTable[place.kind]->WindowRect(), Expected(place));
         EXPECT_EQ(LayoutRect(WindowLayoutTable[place.kind]), Expected(place));
     }
     EXPECT_TRUE(memory->IsIconic());
     EXPECT_EQ(std::memcmp(&WindowLayoutTable[KindMemory], &iconRecord, sizeof iconRecord), 0);
+}
+
+// Tile and Cascade leave the icons' row at the bottom free: every icon
+// stays in view and reachable by the mouse.
+TEST_F(ArrangementTest, ArrangingLeavesTheIconsRowFree)
+{
+    const uint16_t minimised[] = {KindMemo, KindIo, KindWatch};
+    for (uint16_t kind : minimised)
+        DebugWindowTable[kind]->Minimize();
+    PumpEvents();
+    QRect client(QPoint(0, 0), MainFrameWindow->GetClientWindow()->viewport()->size());
+    for (uint16_t command : {kCmTile, kCmCascade}) {
+        SCOPED_TRACE(command);
+        MainFrameWindow->ProcessCommand(command);
+        PumpEvents();
+        for (uint16_t icon : minimised) {
+            QRect place = DebugWindowTable[icon]->WindowRect();
+            EXPECT_TRUE(client.contains(place)) << icon;
+            for (TVDWindow* window : DebugWindowTable) {
+                if (window && !window->IsIconic() && window->SubWindow()->isVisible()) {
+                    EXPECT_FALSE(window->WindowRect().intersects(place)) << icon << " under " << window->Kind;
+                }
+            }
+        }
+    }
 }
 
 // In the debugger's usual frame the tiled register window shows its
@@ -416,6 +445,36 @@ TEST_F(ArrangementTest, RescaleFromAZeroClientRecordKeepsTheWindows)
     PumpEvents();
     EXPECT_LT(+watch.right, 310);
     EXPECT_EQ(+watch.bottom, 220);
+}
+
+// Pixels that differ by more than the shading of an edge.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24;
+        }
+    return count;
+}
+
+// After Tile in window resize mode a smaller frame shows what a whole
+// repaint shows: no pixels of the windows' old places stay on the screen.
+TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
+{
+    ResizeMode = 1;
+    MainFrameWindow->resize(1280, 800);
+    PumpEvents();
+    TestFrame().ProcessCommand(kCmTile);
+    PumpEvents();
+    MainFrameWindow->resize(1000, 620);
+    PumpEvents();
+    QWidget* area = TestFrame().GetClientWindow();
+    const QImage screen = area->screen()->grabWindow(MainFrameWindow->winId()).toImage();
+    const QImage whole = area->grab().toImage();
+    const QImage shown = screen.copy(QRect(area->mapTo(MainFrameWindow, QPoint(0, 0)), whole.size()));
+    EXPECT_EQ(DifferingPixels(shown, whole), 0);
 }
 
 // Resizes that come back to the first size leave every window where it was.

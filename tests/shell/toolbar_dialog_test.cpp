@@ -135,6 +135,8 @@ TEST(ToolbarDialogTest, EditsReachTheBarOnOkOnly)
         Press(dialog, "button105");   // the last item goes, the one before is selected
         EXPECT_EQ(ListCommands(bar), (Layout{kCmGo, kCmLoadProgram, -1}));
         EXPECT_EQ(bar->currentRow(), 2);
+        EXPECT_FALSE(dialog.findChild<QPushButton*>("button107")->isEnabled()) << "down, on the new last item";
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("button106")->isEnabled());
         PressDialogButton(dialog, "ok");
     });
     EXPECT_EQ(CurrentLayout(), (Layout{kCmGo, kCmLoadProgram, -1}));

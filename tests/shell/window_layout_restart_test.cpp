@@ -4,11 +4,14 @@
 // since the engine starts once.
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/handover.h"
 #include "engine/interpreter.h"
@@ -118,6 +121,46 @@ int StartWithWindowsOffTheClient()
     if (DebugWindowTable[KindLocal]->WindowRect() != kMostlyIn)
         return 4;
     return 0;
+}
+
+// A window saved maximised and on top starts maximised: it fills the client
+// area, on top, also once the frame has taken its place.
+int StartWithAWindowSavedMaximised()
+{
+    WriteDefaultProjectFile();
+    std::ifstream in("RVDVR4120T.YPJ", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string normal = "I/O Window=[80,80,560,360],0,2,", maximised = "I/O Window=[80,80,560,360],2,13,";
+    const std::string command = "Command Window=[0,450,760,660],0,13,", behind = "Command Window=[0,450,760,660],0,12,";
+    for (auto [from, to] : {std::pair{normal, maximised}, std::pair{command, behind}}) {
+        size_t at = text.find(from);
+        if (at == std::string::npos)
+            return 1;
+        text.replace(at, from.size(), to);
+    }
+    std::ofstream("RVDVR4120T.YPJ", std::ios::binary) << text;
+    TestFrame(false);
+    PumpEvents();
+    // The window manager gives the frame its place after the first paint.
+    MainFrameWindow->resize(MainFrameWindow->size() - QSize(20, 20));
+    PumpEvents();
+    TVDWindow& io = *DebugWindowTable[KindIo];
+    QMdiArea* area = MainFrameWindow->GetClientWindow();
+    if (!io.IsZoomed())
+        return 2;
+    if (io.WindowRect() != QRect(QPoint(0, 0), area->viewport()->size()))
+        return 3;
+    if (area->activeSubWindow() != io.SubWindow())
+        return 4;
+    return 0;
+}
+
+TEST(WindowLayoutRestartDeathTest, AWindowSavedMaximisedStartsMaximised)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(StartWithAWindowSavedMaximised()), ::testing::ExitedWithCode(0), "");
+    WriteDefaultProjectFile();
 }
 
 TEST(WindowLayoutRestartDeathTest, WindowsPlacedOffTheClientStartInsideIt)
