@@ -1,6 +1,6 @@
-// Command lines run by the real engine behind the frame while its data
-// windows refresh between the engine's yields: a line's own text stays its
-// own.
+// Command lines typed or read from a file, run by the real engine behind
+// the frame: what a line parses and what it prints stay its own, while the
+// data windows refresh between the engine's yields.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +17,7 @@
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/options.h"
+#include "engine/textscreen.h"
 #include "platform/system/clock.h"
 #include "program/backtrace.h"
 #include "resources/message_ids.h"
@@ -147,6 +148,20 @@ TEST_F(CommandLinesTest, GoLinesUnderLoadEachStopAtTheBreakpoint)
     EXPECT_EQ(Count(log, "\t8000029C "), size_t{kGoLines / 2});
     const std::string refusal = LoadMessageText(kMessageBadAddress) + 2;   // after "\n "
     EXPECT_EQ(Count(log, refusal), 0u);
+}
+
+// A failed load's end word goes over the progress figures only: the
+// message printed before it keeps its line whole.
+TEST_F(CommandLinesTest, FailedLoadKeepsItsMessageWhole)
+{
+    RunCommandFile("L no-such-program\r\n");
+    const std::string message = LoadMessageText(kMessageNoFile) + 1;   // after "\n"
+    int row = TextScreen.rows - 1;
+    while (row > 0 && ScreenRowText(row).rfind("Error", 0) != 0)
+        --row;
+    ASSERT_GT(row, 0) << "no end word";
+    EXPECT_EQ(ScreenRowText(row), "Error");
+    EXPECT_EQ(ScreenRowText(row - 1), message);
 }
 
 }   // namespace
