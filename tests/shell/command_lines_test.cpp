@@ -3,6 +3,8 @@
 // data windows refresh between the engine's yields.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -74,8 +76,11 @@ void RunCommandFile(const std::string& lines)
     std::ofstream(name, std::ios::binary) << lines;
     const std::string command = "<" + name + "\r";
     QueueTypedText(command.c_str(), 1);
-    for (int i = 0; i < 200000 && (TypedInputQueue != nullptr || EngineWaitState != WaitStateKey); ++i)
+    QElapsedTimer timer;
+    timer.start();
+    while ((TypedInputQueue != nullptr || EngineWaitState != WaitStateKey) && timer.elapsed() < 20000)
         RunTick();
+    EXPECT_EQ(EngineWaitState, WaitStateKey) << "the lines did not end";
 }
 
 std::string FileText(const std::string& name)
@@ -95,18 +100,24 @@ size_t Count(const std::string& text, const std::string& part)
 }
 
 // dry loaded and unwound as make run has it (-XG), so that the back-trace
-// window lists its frames with their source lines.
+// window lists its frames with their source lines; numbers are read in hex,
+// whatever radix an earlier test set.
 class CommandLinesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TestFrame();
         ToolchainKind = 4;
+        DefaultRadix = 16;
         ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
     }
-    void TearDown() override { ToolchainKind = SavedToolchain; }
+    void TearDown() override
+    {
+        ToolchainKind = SavedToolchain;
+        DefaultRadix = SavedRadix;
+    }
 
-    const uint16_t SavedToolchain = ToolchainKind;
+    const uint16_t SavedToolchain = ToolchainKind, SavedRadix = DefaultRadix;
 };
 
 // A window's refresh formats its lines on the interface's stack while a

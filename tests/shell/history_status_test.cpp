@@ -21,6 +21,12 @@ namespace {
 
 constexpr unsigned kStringNoDisassemblyWhileRunning = 731;
 
+void HideHistory()
+{
+    DebugWindowTable[KindHistory]->Minimize();
+    DebugWindowTable[KindHistory]->Hide();
+}
+
 bool RunningRefusalShown()
 {
     char text[128];
@@ -45,7 +51,7 @@ bool TicksShowTheRefusal(bool untilStopped)
 }
 
 // dry stopped at Proc1 after a plain G, which recorded a trace; the history
-// window minimised, as the start leaves it.
+// window minimised and hidden, as the start leaves it.
 class HistoryStatusTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,7 +59,7 @@ protected:
         TestFrame();
         ToolchainKind = 4;
         ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
-        DebugWindowTable[KindHistory]->Minimize();
+        HideHistory();
         TypeText(CommandWindow, "BP Proc1\r");
         TypeText(CommandWindow, "G\r");
         TicksShowTheRefusal(true);
@@ -90,7 +96,7 @@ TEST_F(HistoryStatusTest, FreeRunWithItsTraceStoppedShowsTheRefusal)
     DebugWindowTable[KindHistory]->Restore();
     static_cast<TSubWindow*>(DebugWindowTable[KindHistory])->Update(2);
     EXPECT_TRUE(TicksShowTheRefusal(false));
-    DebugWindowTable[KindHistory]->Minimize();
+    HideHistory();
 }
 
 }   // namespace
