@@ -18,7 +18,6 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
-#include "engine/options.h"
 #include "engine/textscreen.h"
 #include "platform/system/clock.h"
 #include "program/backtrace.h"
@@ -107,17 +106,13 @@ protected:
     void SetUp() override
     {
         TestFrame();
-        ToolchainKind = 4;
         DefaultRadix = 16;
         ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
     }
-    void TearDown() override
-    {
-        ToolchainKind = SavedToolchain;
-        DefaultRadix = SavedRadix;
-    }
+    void TearDown() override { DefaultRadix = SavedRadix; }
 
-    const uint16_t SavedToolchain = ToolchainKind, SavedRadix = DefaultRadix;
+    GccToolchainScope Gcc;
+    const uint16_t SavedRadix = DefaultRadix;
 };
 
 // A window's refresh formats its lines on the interface's stack while a

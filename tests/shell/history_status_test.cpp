@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 
 #include "engine/handover.h"
-#include "engine/options.h"
 #include "platform/system/string_resource.h"
 #include "program/symbols.h"
 #include "shell/cmdwindow.h"
@@ -57,7 +56,6 @@ protected:
     void SetUp() override
     {
         TestFrame();
-        ToolchainKind = 4;
         ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
         HideHistory();
         TypeText(CommandWindow, "BP Proc1\r");
@@ -72,10 +70,9 @@ protected:
         TypeText(CommandWindow, "\x1b");
         TypeText(CommandWindow, "BC *\r");
         TicksShowTheRefusal(true);
-        ToolchainKind = SavedToolchain;
     }
 
-    const uint16_t SavedToolchain = ToolchainKind;
+    GccToolchainScope Gcc;
 };
 
 TEST_F(HistoryStatusTest, StepsFromTheStopShowNoRunningRefusal)

@@ -33,13 +33,7 @@
 
 namespace {
 
-std::string Fixture()
-{
-    const char* build = std::getenv("VELDRIN_BUILD_DIR");
-    std::string dir =
-        build ? build : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-    return dir + "/tests/load/program-strict.elf";
-}
+std::string Fixture() { return LoadTestProgram("program-strict.elf"); }
 
 std::string Text(unsigned string)
 {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,14 +18,6 @@
 #include "target/run_control.h"
 
 namespace {
-
-std::string ConsoleProgram()
-{
-    const char* build = std::getenv("VELDRIN_BUILD_DIR");
-    std::string dir =
-        build ? build : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-    return dir + "/tests/load/program-console.elf";
-}
 
 bool ScreenShows(const char* text)
 {
@@ -56,7 +47,7 @@ protected:
     void SetUp() override
     {
         TestFrame();
-        ASSERT_TRUE(LoadProgramFile(ConsoleProgram().c_str(), false));
+        ASSERT_TRUE(LoadProgramFile(LoadTestProgram("program-console.elf").c_str(), false));
         Code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
         Code->BringToTop();
         Code->setFocus();
