@@ -93,7 +93,7 @@ uint32_t PrepareHistoryFrames(TraceHistoryRecord* record)
     if (record->viewFlags & kViewUnavailable)
         return kNoHistory;
     CmdTs();
-    if ((RunState & kRunRunning) && !(record->viewFlags & kViewRaw)) {
+    if (TargetRunsFreely() && !(record->viewFlags & kViewRaw)) {
         SetMessage(kStatusNoDisassemblyWhileRunning, MessageTableRange);
         TraceState = 2;
         return kNoHistory;

@@ -8,7 +8,7 @@
 #include "engine/interpreter.h"
 #include "engine/macro.h"
 #include "engine/memory_display.h"
-#include "engine/task.h"
+#include "engine/textscreen.h"
 #include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
@@ -59,8 +59,8 @@ uint32_t WriteDataList(uint32_t address)
         EnterBytesWritten += size;
     }
     // Called by the interface itself (the memory window's data entry), the
-    // caller refreshes its windows: a request would find nobody to serve it.
-    if (MacroNestingDepth == 0 && EngineInTaskFlag)
-        UiRequestCode = RequestRefresh;
+    // caller refreshes its windows: the request is made only in the task.
+    if (MacroNestingDepth == 0)
+        RequestScreenRefresh();
     return address;
 }

@@ -8,6 +8,7 @@
 #include "engine/keyinput.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
+#include "engine/textscreen.h"
 #include "platform/system/clock.h"
 #include "platform/system/progress_dialog.h"
 #include "program/symbols.h"
@@ -32,10 +33,24 @@ constexpr uint32_t kCloseWaitMs = 500;
 
 bool ProgressRunning() { return LoadProgressState == 2 || LoadProgressState == 3; }
 
+// Where the console's output stood after the last figures: the end word
+// goes over them only while nothing was printed since.
+const uint8_t* FiguresEnd = nullptr;
+
 void PrintConsolePercent(int percent)
 {
     ConsolePrintf("\r%3d %%", percent);
+    FiguresEnd = ScrollBackRing.end;
     ++ProgressShowCount;
+}
+
+// The end word over the figures, or on a line of its own after a message
+// printed on the figures' line or after them.
+void PrintEndWord(const char* word)
+{
+    const bool overFigures = ScrollBackRing.end == FiguresEnd || TextScreen.cursorColumn == 0;
+    ConPutChar(overFigures ? '\r' : '\n');
+    ConPuts(word);
 }
 
 // The caption: the part of the text after its last '\'.
@@ -70,6 +85,7 @@ void CloseLoadProgressDialog()
 
 int StartLoadProgress(const char* text)
 {
+    FiguresEnd = nullptr;
     ProgressShowCount = 0;
     LastLoadPercent = 0;
     TransferCancelFlag = 0;
@@ -135,7 +151,7 @@ int EndLoadProgress(int failed)
     if (LoadProgressDialog) {
         CloseLoadProgressDialog();
     } else {
-        ConPuts(TransferCancelFlag ? "\rCancel  " : failed ? "\rError   " : "\rComplete");
+        PrintEndWord(TransferCancelFlag ? "Cancel  " : failed ? "Error   " : "Complete");
         YieldToGui();
         LoadProgressState = 0;
     }

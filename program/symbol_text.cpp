@@ -17,13 +17,18 @@ constexpr uint8_t kHighlight = 3;
 
 // Shift-JIS lead bytes: their trail is never a separator.
 
+// The text of a window's line made on the interface's stack: the engine's
+// command buffer holds the line of the command the task is running, which
+// it reads on after the yield that let the window refresh.
+char WindowSymbolText[kLineBufferSize];
+
 // The text with an offset of `sign` and `magnitude` (no offset when 0); the
 // location's line is that of lineAddress.
 char* FormatSymbolText(const char* name, char sign, uint32_t magnitude, uint16_t withLocation, uint32_t address,
                        uint32_t lineAddress)
 {
-    char* out = CommandBuffer;
-    std::size_t size = sizeof CommandBuffer;
+    char* out = EngineInTaskFlag ? CommandBuffer : WindowSymbolText;
+    std::size_t size = kLineBufferSize;
     std::size_t n = 0;
     if (withLocation) {
         uint32_t line = 0;

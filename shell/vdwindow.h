@@ -197,6 +197,7 @@ enum RunCommandCode : uint16_t {
 // Posts a run command (RunCommandCode, or an internal key code with bit 15)
 // to the engine; it runs at the current code window's next timer message.
 void PostRunCommand(uint16_t code);
-// Before another debugger window takes over, a running target is stopped:
-// Esc goes to the engine until the run ends, for at most 10 s.
+// Before another debugger window takes over, a target that steps is
+// stopped: Esc goes to the engine until the run ends, for at most 10 s. A GO
+// runs on.
 void WaitWhileTargetRuns();

@@ -1,5 +1,5 @@
 // The window manager functions that act on the debugger windows by kind,
-// the posting of run commands, and the stop of a running target before
+// the posting of run commands, and the stop of a stepping target before
 // another window takes over.
 #include "engine/handover.h"
 #include "platform/system/clock.h"
@@ -99,16 +99,17 @@ void WaitWhileTargetRuns()
 {
     uint32_t start = GetTickCountMs();
     // The engine polls with the running-target wait state during long commands
-    // and command files too; only a target that really runs gets the Esc.
+    // and command files too; only a target that really steps gets the Esc. A
+    // GO runs on, as a free one does, and its system calls are served
+    // whatever window has the keyboard.
     // Each round must resume the engine; when it cannot be resumed now (an
     // error or a request is pending) waiting would only freeze the interface.
-    while ((EngineWaitState & 8) && (RunState & 1) && CurrentCodeWindow && EngineResumable() && FatalExitFlags == 0) {
+    while ((EngineWaitState & 8) && (RunState & 1) && ExecStateCode != ExecState::kGoRunning && CurrentCodeWindow &&
+           EngineResumable() && FatalExitFlags == 0) {
         EngineInputMailbox.character = 0x1B;
         EngineInputMailbox.EngineKeyCode = 0;
         EngineInputMailbox.KeyModifierBits = 0;
         CurrentCodeWindow->ExecuteEngine();
-        if (ExecStateCode == ExecState::kGoRunning)
-            ExecStateCode = ExecState::kStopWanted;
         if (GetTickCountMs() - start > kStopWaitMilliseconds)
             break;
     }

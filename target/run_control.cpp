@@ -226,6 +226,8 @@ int PollRunState()
     return 1;
 }
 
+bool TargetRunsFreely() { return (RunState & kRunRunning) && TargetRunIndicator && RunMode != kRunModeStep; }
+
 void RequestForceBreak(int kind) { ForceBreakFlag = static_cast<uint16_t>(kind); }
 
 // A target still running is stopped first, as a break stops it.

@@ -45,6 +45,10 @@ extern uint16_t HitBreakpointNumber;   // software breakpoint that stopped the t
 // 1 from the start of a run until its stop is seen: the stops at the
 // system-call entry that the run goes on from do not end it.
 extern uint16_t TargetRunIndicator;
+// The target runs freely: a run was started, not a single step, and its stop
+// has not been seen. A step about to start is not such a run, though
+// RunState already says running.
+bool TargetRunsFreely();
 
 // Starts the target: low byte 0 GO, non-zero single step; 0x100 resumes
 // after a pause. The kind combined with 0x100 when a break was sent.

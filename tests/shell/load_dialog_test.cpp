@@ -38,13 +38,7 @@
 
 namespace {
 
-std::string Fixture(const char* name = "program-strict.elf")
-{
-    const char* build = std::getenv("VELDRIN_BUILD_DIR");
-    std::string dir =
-        build ? build : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-    return dir + "/tests/load/" + name;
-}
+std::string Fixture(const char* name = "program-strict.elf") { return LoadTestProgram(name); }
 
 std::string Text(unsigned string)
 {

@@ -19,6 +19,7 @@
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "engine/options.h"
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
@@ -339,3 +340,19 @@ bool CellHasInk(TMainWindow& window, int column, int windowRow)
                 return true;
     return false;
 }
+
+std::string LoadTestProgram(const char* file)
+{
+    const char* build = std::getenv("VELDRIN_BUILD_DIR");
+    std::string dir =
+        build ? build : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+    return dir + "/tests/load/" + file;
+}
+
+GccToolchainScope::GccToolchainScope()
+    : Saved(ToolchainKind)
+{
+    ToolchainKind = 4;
+}
+
+GccToolchainScope::~GccToolchainScope() { ToolchainKind = Saved; }

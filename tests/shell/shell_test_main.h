@@ -83,6 +83,16 @@ struct DialogAnswer {
 // kept under the name in build/screenshots.
 QImage SettledPicture(QWidget& frame, const char* name);
 
+// A program the load tests' fixtures build, by its file name in the build's
+// tests/load folder.
+std::string LoadTestProgram(const char* file);
+// While one lives, programs load and unwind as make run has them (-XG).
+struct GccToolchainScope {
+    GccToolchainScope();
+    ~GccToolchainScope();
+    uint16_t Saved;
+};
+
 // A text-screen row as text, trailing blanks and NULs cut.
 std::string ScreenRowText(int row);
 // Whether the paint left anything but background in a cell of the window.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include <QImage>
+
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/options.h"
@@ -166,6 +168,32 @@ void EnteredDataReachesTheTarget()
     EXPECT_EQ(WindowLine(window.TopLine).substr(11, 8), "1234ABCD");
 }
 CHILD_TEST(EnteredDataChangesTheTargetAndTheLine, EnteredDataReachesTheTarget)
+
+// E typed in the command window changes what the window shows at once, in
+// RAM and in the flash area (whose bytes wait in the write-back buffer):
+// the window shows what a repaint of it shows.
+void EnterCommandRefreshesTheWindow()
+{
+    TMemoryWindow& window = Memory();
+    struct Case {
+        uint32_t region;
+        const char* command;
+    };
+    const Case cases[] = {{0x80003000, "EB 80003019,43\r"}, {0xBFC00000, "EB BFC00000,12,34,56,78\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(window.SetRegion(c.region, 0), 1);
+        PumpEvents();
+        const QImage before = window.Surface().copy();
+        Type(c.command);
+        const QImage shown = window.Surface().copy();
+        EXPECT_NE(shown, before);
+        window.InvalidateAll();
+        PumpEvents();
+        EXPECT_EQ(shown, window.Surface());
+    }
+}
+CHILD_TEST(EnterCommandRefreshesTheWindow, EnterCommandRefreshesTheWindow)
 
 // The address dialog's path: a symbol parsed by the engine, then the range
 // shown with that address at the start of the cursor's line.

@@ -1,0 +1,173 @@
+// Command lines typed or read from a file, run by the real engine behind
+// the frame: what a line parses and what it prints stay its own, while the
+// data windows refresh between the engine's yields.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/handover.h"
+#include "engine/interpreter.h"
+#include "engine/keyinput.h"
+#include "engine/textscreen.h"
+#include "platform/system/clock.h"
+#include "program/backtrace.h"
+#include "resources/message_ids.h"
+#include "shell/frame.h"
+#include "shell/load_program_file.h"
+#include "shell_test_main.h"
+
+namespace {
+
+// Every core spins while one lives, so that the engine's lines and the
+// windows' refreshes fall together as on a busy machine.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i)
+            Spinners.emplace_back([this] {
+                while (!Done.load(std::memory_order_relaxed)) { }
+            });
+    }
+    ~BusyCores()
+    {
+        Done = true;
+        for (std::thread& spinner : Spinners)
+            spinner.join();
+    }
+
+private:
+    std::atomic<bool> Done{false};
+    std::vector<std::thread> Spinners;
+};
+
+// The system tick runs ten times as fast while one lives: the data windows'
+// refresh, due once per engine tick while a command runs, then falls on
+// more of the few yields of twenty short G lines.
+struct FastClock {
+    FastClock()
+    {
+        SetTickSource([] {
+            using namespace std::chrono;
+            return static_cast<uint32_t>(10 *
+                                         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        });
+    }
+    ~FastClock() { SetTickSource(nullptr); }
+};
+
+// Runs the lines from a command file, one after the other with no key wait
+// between them, and the engine until it waits at the prompt again.
+void RunCommandFile(const std::string& lines)
+{
+    const std::string name = (std::filesystem::current_path() / "lines.cmd").string();
+    std::ofstream(name, std::ios::binary) << lines;
+    const std::string command = "<" + name + "\r";
+    QueueTypedText(command.c_str(), 1);
+    QElapsedTimer timer;
+    timer.start();
+    while ((TypedInputQueue != nullptr || EngineWaitState != WaitStateKey) && timer.elapsed() < 20000)
+        RunTick();
+    EXPECT_EQ(EngineWaitState, WaitStateKey) << "the lines did not end";
+}
+
+std::string FileText(const std::string& name)
+{
+    std::ifstream file(name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// dry loaded and unwound as make run has it (-XG), so that the back-trace
+// window lists its frames with their source lines; numbers are read in hex,
+// whatever radix an earlier test set.
+class CommandLinesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestFrame();
+        DefaultRadix = 16;
+        ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
+    }
+    void TearDown() override { DefaultRadix = SavedRadix; }
+
+    GccToolchainScope Gcc;
+    const uint16_t SavedRadix = DefaultRadix;
+};
+
+// A window's refresh formats its lines on the interface's stack while a
+// command may wait at a yield with its line in the command buffer.
+TEST_F(CommandLinesTest, DataWindowRefreshLeavesTheCommandLine)
+{
+    RunCommandFile("G 80000284\r\n");
+    const char line[] = "G ,800002A0";
+    std::strcpy(CommandBuffer, line);
+    MainFrameWindow->RefreshDataWindows();
+    char frame[kBacktraceLineSize];
+    GetBacktraceLine(frame, 0);
+    EXPECT_NE(std::strstr(frame, "DRY.C"), nullptr) << frame;
+    EXPECT_STREQ(CommandBuffer, line);
+}
+
+// Twenty G lines from a command file each stop where they should, however
+// the windows' refreshes fall between the engine's yields.
+TEST_F(CommandLinesTest, GoLinesUnderLoadEachStopAtTheBreakpoint)
+{
+    constexpr int kGoLines = 20;
+    // The copy goes to the working folder: a relative name would be taken
+    // from the program's folder.
+    const std::string copy = (std::filesystem::current_path() / "go-lines.log").string();
+    std::string lines = ">" + copy + "\r\nBP 80000284\r\n";
+    for (int i = 0; i < kGoLines; ++i)
+        lines += "G ,800002A0\r\n";
+    lines += ">\r\nBC *\r\n";
+    {
+        BusyCores load;
+        FastClock fast;
+        RunCommandFile(lines);
+    }
+    const std::string log = FileText(copy);
+    // The break address lies in the delay slot of the loop's branch back to
+    // the breakpoint: the G lines stop in turn at the breakpoint and at the
+    // branch.
+    EXPECT_EQ(Count(log, "\t80000284 "), size_t{kGoLines / 2});
+    EXPECT_EQ(Count(log, "\t8000029C "), size_t{kGoLines / 2});
+    const std::string refusal = LoadMessageText(kMessageBadAddress) + 2;   // after "\n "
+    EXPECT_EQ(Count(log, refusal), 0u);
+}
+
+// A failed load's end word goes over the progress figures only: the
+// message printed before it keeps its line whole.
+TEST_F(CommandLinesTest, FailedLoadKeepsItsMessageWhole)
+{
+    RunCommandFile("L no-such-program\r\n");
+    const std::string message = LoadMessageText(kMessageNoFile) + 1;   // after "\n"
+    int row = TextScreen.rows - 1;
+    while (row > 0 && ScreenRowText(row).rfind("Error", 0) != 0)
+        --row;
+    ASSERT_GT(row, 0) << "no end word";
+    EXPECT_EQ(ScreenRowText(row), "Error");
+    EXPECT_EQ(ScreenRowText(row - 1), message);
+}
+
+}   // namespace

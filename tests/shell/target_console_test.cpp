@@ -1,0 +1,101 @@
+// A target program that uses the system calls as its console, run with F5
+// from the code window of the frame: it runs on whatever window is chosen
+// meanwhile, and the keys typed in the command window are its input.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <filesystem>
+#include <string>
+
+#include "engine/handover.h"
+#include "engine/textscreen.h"
+#include "load/programs/console_calls.h"
+#include "shell/cmdwindow.h"
+#include "shell/codewindow.h"
+#include "shell/load_program_file.h"
+#include "shell/vdwindow.h"
+#include "shell_test_main.h"
+#include "target/run_control.h"
+
+namespace {
+
+bool ScreenShows(const char* text)
+{
+    for (int row = 0; row < TextScreen.rows; ++row)
+        if (ScreenRowText(row).find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool TargetRuns() { return (RunState & kRunRunning) != 0; }
+
+// Engine ticks for the time given, or until the condition holds.
+template <class Condition> bool TickUntil(int milliseconds, Condition condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        RunTick();
+    }
+    return true;
+}
+
+class TargetConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestFrame();
+        ASSERT_TRUE(LoadProgramFile(LoadTestProgram("program-console.elf").c_str(), false));
+        Code = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
+        Code->BringToTop();
+        Code->setFocus();
+        PumpEvents();
+        SendKey(Code, Qt::Key_F5, QString(), Qt::NoModifier);
+        ASSERT_TRUE(TickUntil(5000, [] { return ScreenShows("console: press a key"); }));
+    }
+    void TearDown() override
+    {
+        // A program still waiting for its key is stopped.
+        for (int i = 0; i < 100 && TargetRuns(); ++i) {
+            SendKey(CommandWindow, Qt::Key_Escape, QString(QChar(0x1B)), Qt::NoModifier);
+            RunTick();
+        }
+        for (const char* file : {CONSOLE_FILE, LONGEST_FILE})
+            std::filesystem::remove(file);
+    }
+
+    TCODEWindow* Code = nullptr;
+};
+
+// The windows the user reaches for while the program waits for its key: the
+// command window by a click, the register window, the command window again
+// from the window bar.
+TEST_F(TargetConsoleTest, ProgramRunsOnWhileOtherWindowsAreChosen)
+{
+    for (uint16_t kind : {KindCommand, KindRegister, KindCommand}) {
+        SCOPED_TRACE(kind);
+        if (kind == KindCommand) {
+            CommandWindow->BringToTop();
+            CommandWindow->setFocus();
+        } else {
+            ActivateWindowKind(kind);
+        }
+        PumpEvents();
+        EXPECT_FALSE(TickUntil(1000, [] { return !TargetRuns(); }));
+    }
+}
+
+TEST_F(TargetConsoleTest, KeyTypedInTheCommandWindowReachesTheProgram)
+{
+    CommandWindow->BringToTop();
+    CommandWindow->setFocus();
+    PumpEvents();
+    TypeText(CommandWindow, "z");
+    ASSERT_TRUE(TickUntil(5000, [] { return !TargetRuns(); }));
+    EXPECT_TRUE(ScreenShows("k=z"));
+    EXPECT_TRUE(ScreenShows("console: done"));
+}
+
+}   // namespace
