@@ -45,6 +45,8 @@ protected:
             {"? g_items[3]", "(int ) 4 (0x4)"},
             {"? g_pp == &g_index[1]", "(int ) 1 (0x1)"},
             {"? *g_pp", "(int ) 8 (0x8)"},
+            {"? g_codes", "(int [3])  {4,5,6}"},   // its definition's type, not the header's int []
+            {"? sizeof(g_codes)", "(uint ) 12 (0xc)"},
             {"? pair_sum", "(int )() fnction @" + Hex8(Address("pair_sum"))},
         });
     }

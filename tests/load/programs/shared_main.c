@@ -24,6 +24,6 @@ int shadowed(int v)
 int main(void)
 {
 	sink = pair_sum(&g_pair);
-	sink += g_count * 2 + g_items[3] + *g_pp;
+	sink += g_count * 2 + g_items[3] + *g_pp + g_codes[2];
 	return shadowed(2) + sink;
 }
