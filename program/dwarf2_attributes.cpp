@@ -48,6 +48,7 @@ enum DwarfAttribute : uint32_t {
     kAtAbstractOrigin = 0x31,
     kAtCount = 0x37,
     kAtDataMemberLocation = 0x38,
+    kAtDeclaration = 0x3C,
     kAtEncoding = 0x3E,
     kAtExternal = 0x3F,
     kAtFrameBase = 0x40,
@@ -108,6 +109,9 @@ bool TakeConstant(uint32_t attribute, uint32_t v, DwarfAttributeRecord* r)
     case kAtExternal:
         if (v)
             r->general = kExternalMark;
+        break;
+    case kAtDeclaration:
+        DwarfDie.declaration = v != 0;
         break;
     case kAtVirtuality:
         if (v)

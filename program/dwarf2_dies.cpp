@@ -134,14 +134,14 @@ const uint8_t* ParseDie(const uint8_t* p, const uint8_t* end, ParsedDie* die)
         return Malformed();
     die->children = *abbreviation++ != 0;
     DwarfAttributes = {4, 0, kNoType, 0, 0, 0, 0, 0};
-    DwarfDie = {nullptr, nullptr, kNoAddress, kNoAddress, kNoValue, 0, 0, kNoValue, 0, 0};
+    DwarfDie = {nullptr, nullptr, kNoAddress, kNoAddress, kNoValue, 0, 0, kNoValue, 0, 0, 0};
     return ReadDieAttributes(abbreviation, p, end);
 }
 
 void ActAndNest(const ParsedDie& parsed, uint32_t at)
 {
     OpenDie* parent = InnermostDie();
-    OpenDie die{parsed.tag, at, 0, 0, 0, static_cast<uint16_t>(parent ? parent->inFunctionCode : 0), 0};
+    OpenDie die{parsed.tag, at, 0, 0, 0, static_cast<uint16_t>(parent ? parent->inFunctionCode : 0), 0, 0};
     bool skipping = Skipping() && parsed.tag != kTagCompileUnit;
     if (!skipping) {
         if (parsed.tag == kTagCompileUnit)

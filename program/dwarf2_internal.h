@@ -43,6 +43,7 @@ struct OpenDie {
     uint16_t ownsFunctionType;   // its descriptor is its own: the count goes in
     uint16_t inFunctionCode;     // inside a function that has code
     uint16_t hasDescriptor;      // it owns the innermost open descriptor
+    uint16_t hasScope;           // a function body or block with code: the scope of the variables below it
 };
 
 struct DieReaderState {
@@ -76,6 +77,9 @@ OpenDie* InnermostDie();
 
 int ReadLocationList(uint32_t offset, DwarfAttributeRecord* record, NameHandle* list);
 int FrameBaseFromBlock(const uint8_t* p, uint32_t length, NameHandle* list);
+// A list of one range over all code where the variable has no place: 0, or
+// 1 (status 3) when the pool is full.
+int NowhereList(NameHandle* list);
 // Each [start, end) of the .debug_ranges list at offset: 0, or the first
 // non-zero result of `take` or 1 (status 2) when the list is malformed.
 int ForEachListedRange(uint32_t offset, const std::function<int(uint32_t, uint32_t)>& take);

@@ -138,6 +138,12 @@ int FrameBaseFromBlock(const uint8_t* p, uint32_t length, NameHandle* list)
     return StoreList(&everywhere, 1, list);
 }
 
+int NowhereList(NameHandle* list)
+{
+    const LocationRange nowhere{0, kNoAddress, kLocationNotPlain, 0, 0};
+    return StoreList(&nowhere, 1, list);
+}
+
 int ForEachListedRange(uint32_t offset, const std::function<int(uint32_t, uint32_t)>& take)
 {
     if (offset >= DwarfRanges.size)

@@ -49,6 +49,7 @@ struct DwarfDieValues {
     uint32_t rangesOffset;     // kNoValue when the DIE has no DW_AT_ranges
     NameHandle frameBase;      // the frame base's location list, 0 none
     uint16_t typeFromOrigin;   // the type came from DW_AT_abstract_origin or specification
+    uint16_t declaration;      // DW_AT_declaration: the DIE declares what another defines
 };
 extern DwarfAttributeRecord DwarfAttributes;
 extern DwarfDieValues DwarfDie;

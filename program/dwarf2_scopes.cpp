@@ -162,6 +162,7 @@ void ActOnFunction(OpenDie& die, bool hasChildren)
     }
     AddBlockScope(true);
     die.inFunctionCode = 1;
+    die.hasScope = 1;
 }
 
 bool IsUnitLevel()
@@ -190,6 +191,47 @@ bool TypeDeclaredGlobal(const DwarfAttributeRecord& a)
     return SetGlobalSymbolType(DeclaredType(a.type), a.locationValue, nullptr) != 0;
 }
 
+// The descriptor of a variable without a place, for the DIEs that refer to
+// it: its type word and its name; false when the store is full.
+bool StoreDeclaredType(const OpenDie& die, const char* name)
+{
+    uint8_t d[10];
+    uint32_t n = PutTypeWord(d, DwarfAttributes.type);
+    if (name) {
+        NameHandle handle = MakeNameHandle(name);
+        if (Full(handle == 0))
+            return false;
+        d[n++] = kTagNameWord;
+        std::memcpy(d + n, &handle, 4);
+        n += 4;
+    }
+    return StoreDieDescriptor(die.offset, d, n) == 0;
+}
+
+// A variable without a place in a function's code or block. An extern
+// declaration defines nothing: it leaves a record that makes the name
+// there the global's, hiding an enclosing local. A local that the
+// compiler kept nowhere (a constant, or computed from other values) is a
+// local without a value in the whole function: it still hides the global.
+void AddPlacelessLocal(const char* name)
+{
+    const OpenDie* parent = InnermostDie();
+    const DwarfAttributeRecord& a = DwarfAttributes;
+    if (!parent || !parent->hasScope)
+        return;
+    if (DwarfDie.declaration) {
+        if (a.general == kExternalMark)
+            Full(DefineScopeSymbol(kScopeStaticVariable, a.type, kNoPlace, name));
+        return;
+    }
+    NameHandle list = a.locationList;
+    if (list == 0 && NowhereList(&list))
+        return;
+    NameHandle handle = MakeNameHandle(name);
+    ScopeRecord r{kScopeRegisterVariable, kNoPlace, a.type, list, 0, handle, 0};
+    Full(handle == 0 || AddScopeRecord(&r));
+}
+
 void ActOnVariable(const OpenDie& die)
 {
     OpenDie* parent = InnermostDie();
@@ -199,23 +241,15 @@ void ActOnVariable(const OpenDie& die)
     const char* name = DwarfDie.name;
     if (a.type == kNoType)
         return;
-    if (!a.locationFound) {
-        uint8_t d[10];
-        uint32_t n = PutTypeWord(d, a.type);
-        if (name) {
-            NameHandle handle = MakeNameHandle(name);
-            if (Full(handle == 0))
-                return;
-            d[n++] = kTagNameWord;
-            std::memcpy(d + n, &handle, 4);
-            n += 4;
-        }
-        StoreDieDescriptor(die.offset, d, n);
+    if (!a.locationFound && !StoreDeclaredType(die, name))
         return;
-    }
     bool greenHills = ToolchainKind == kToolchainGreenHills;
     if (!name || !name[0] || (greenHills && std::strncmp(name, "__T", 3) == 0))
         return;
+    if (!a.locationFound) {
+        AddPlacelessLocal(name);
+        return;
+    }
     if (!greenHills && TypeDeclaredGlobal(a))
         return;
     if (a.general == kExternalMark) {
@@ -260,8 +294,10 @@ void ActOnDie(OpenDie& die, bool hasChildren)
         break;
     case kTagInlinedSubroutine:
     case kTagLexicalBlock:
-        if (die.inFunctionCode && HasCode())
+        if (die.inFunctionCode && HasCode()) {
             AddBlockScope(false);
+            die.hasScope = 1;
+        }
         break;
     case kTagVariable:
     case kTagFormalParameter:

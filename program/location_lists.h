@@ -3,8 +3,9 @@
 // gives them. A list is one name-pool entry of LocationRange records.
 // The DWARF 2 reader keeps a variable's list in the size field of its
 // ScopeRecord (kinds 4 and 5, whose place fields hold the list's first
-// plain range) and a function's frame base in the type field of its body
-// scope (kind 2, which has no type of its own); 0 there means none.
+// plain range, or kNoPlace when it has none) and a function's frame base
+// in the type field of its body scope (kind 2, which has no type of its
+// own); 0 there means none.
 #pragma once
 
 #include <cstdint>

@@ -103,6 +103,8 @@ template <class Visit> uint32_t WalkUnitAddresses(uint32_t pc, bool stopAtOthers
 
 bool IsVariableKind(uint16_t kind) { return kind >= kScopeAddress && kind <= kScopeStaticVariable; }
 
+bool IsExternDeclaration(const ScopeRecord* r) { return r->kind == kScopeStaticVariable && r->location == kNoPlace; }
+
 bool EndsScopeContent(const ScopeRecord* scope, uint32_t i)
 {
     if (i >= ScopeCount() || (scope->link && i >= scope->link))
@@ -138,9 +140,10 @@ uint32_t FindLocalByName(const char* name, uint32_t pc)
         return 0;
     if (FrameContext.entryMode)
         return FindParameter(scope, name);
+    // An extern declaration ends the search: the name is no local there.
     for (; scope; scope = EnclosingScope(scope))
         if (uint32_t found = FindInScope(scope, name))
-            return found;
+            return IsExternDeclaration(GetScopeRecord(found)) ? 0 : found;
     return 0;
 }
 

@@ -20,6 +20,12 @@ enum ScopeKind : uint16_t {
     kScopeFunctionEnd = 255,
 };
 
+// The location of a variable record without a place of its own: a kind-5
+// record of a variable the compiler kept nowhere (its location list has no
+// place in it), and a kind-6 record that an extern declaration inside a
+// function leaves (there the name is the global's, not an enclosing local).
+constexpr uint32_t kNoPlace = 0xFFFFFFFF;
+
 // 26 bytes, so that 1260 fit a page.
 #pragma pack(push, 2)
 struct ScopeRecord {
@@ -77,6 +83,8 @@ uint32_t EnclosingScope(uint32_t scope);
 
 // Kinds 3 to 6: a named address or a variable.
 bool IsVariableKind(uint16_t kind);
+// The record an extern declaration inside a function leaves.
+bool IsExternDeclaration(const ScopeRecord* record);
 // Record i is past the content of scope (the next scope, unit or function
 // end, or its link).
 bool EndsScopeContent(const ScopeRecord* scope, uint32_t i);

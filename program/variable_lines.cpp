@@ -39,7 +39,7 @@ bool VisitScope(uint32_t scope, VariableVisitor visit, void* context)
     char name[kNameSize];
     for (uint32_t i = scope; !EndsScopeContent(s, i); ++i) {
         const ScopeRecord* r = GetScopeRecord(i);
-        if (!IsVariableKind(r->kind) || TypeSizeBytes(r->type) == 0)
+        if (!IsVariableKind(r->kind) || IsExternDeclaration(r) || TypeSizeBytes(r->type) == 0)
             continue;
         ValueRecord v{};
         LoadScopeVariable(&v, i);

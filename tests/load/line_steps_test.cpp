@@ -57,26 +57,35 @@ INSTANTIATE_TEST_SUITE_P(Programs, LineStepsTest,
 
 // A program that starts at main, without start-up code: the first step
 // after the load goes on from main's first line to the next ones, where
-// gdb's next stops on the same code, and never runs on past main.
-class EntryAtMainTest : public ExecSession { };
+// gdb's next and step stop on the same code, and never runs on past main.
+struct EntryStepCase {
+    const char* command;
+    std::vector<const char*> stops;   // the text of each stop's line of calls_main.c
+};
 
-TEST_F(EntryAtMainTest, FirstStepGoesOnFromMainsFirstLine)
+void PrintTo(const EntryStepCase& c, std::ostream* os) { *os << c.command; }
+
+class EntryAtMainTest : public ExecSession, public ::testing::WithParamInterface<EntryStepCase> { };
+
+TEST_P(EntryAtMainTest, FirstStepGoesOnFromMainsFirstLine)
 {
-    const std::string file = "calls_main.c";
     SearchTestProgramSources();
     Load(oracle::BuildDir() + "/tests/load/calls-entry-O0.elf");
     ASSERT_EQ(Pc(), Symbol("main"));
     if (CodeDisplayMode != kDisplaySource)
         SwitchDisplay();
-    std::vector<uint32_t> stops;
-    for (int i = 0; i < 2; ++i) {
-        Run("P");
+    std::vector<uint32_t> stops, expected;
+    for (const char* text : GetParam().stops) {
+        Run(GetParam().command);
         stops.push_back(LineStartingAt(Pc()));
+        expected.push_back(ProgramSourceLine(text, "calls_main.c"));
     }
-    const std::vector<uint32_t> expected = {ProgramSourceLine("total = tally(&rec);", file),
-                                            ProgramSourceLine("fold(6);", file)};
     EXPECT_EQ(stops, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, EntryAtMainTest,
+                         ::testing::Values(EntryStepCase{"P", {"total = tally(&rec);", "fold(6);"}},
+                                           EntryStepCase{"T", {"total = tally(&rec);"}}));
 
 // The out-of-line copy of scale is never called: the go breaks in the
 // copies inlined into main, at the line's first statement there.

@@ -45,6 +45,7 @@ TEST_F(UnreadableMemory, PrintedAsUnreadable)
         {"? *PtrGlb->PtrComp->PtrComp",
          "(struct Record)  {PtrComp=???,Discr=???,EnumComp=???,IntComp=???,StringComp= ???}"},
         {"? &PtrGlb->PtrComp->PtrComp->IntComp", "(int *) *0000000C"},
+        {"? PtrGlb->PtrComp->PtrComp->StringComp[2]", "(char ) ???"},
     });
 }
 
@@ -61,6 +62,11 @@ TEST_F(UnreadableMemory, InWatchAndInspectLines)
     EXPECT_STREQ(line, "  (int )IntComp = ???");
     FormatStructFieldLine(line, &InspectTarget, 4);
     EXPECT_STREQ(line, "  (char [31])StringComp =  ???");
+
+    Run("INS PtrGlb->PtrComp->PtrComp->StringComp");
+    ASSERT_EQ(InspectTarget.kind, kInspectArray);
+    FormatArrayElementLine(line, &InspectTarget, 1);
+    EXPECT_STREQ(line, "  [1] = ???");
 }
 
 }   // namespace

@@ -9,5 +9,6 @@ extern int g_count;
 extern int g_items[4];
 extern int g_index[3];
 extern int *g_pp;
+extern int g_codes[];   /* its size only where it is defined */
 
 int pair_sum(const struct pair *p);
