@@ -70,11 +70,11 @@ bool EnterSourceModule(const char* file)
     if (FindModule(file, 0))
         return true;
     const int32_t handle = OpenSourceFile(file);
-    CloseSourceFiles();
     if (handle < 0) {
         ShowError(kMessageCannotOpen);
         return false;
     }
+    FileClose(handle);   // the check's own handle: the reader holds none of it
     if (AddModule(file, nullptr) != 0) {
         ShowError(kMessageStoreFull);
         return false;

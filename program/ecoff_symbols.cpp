@@ -217,10 +217,12 @@ int16_t EcoffReadSymbols()
     const EcoffSymbolicHeader& h = CoffFile.symbolic;
     if (CoffFile.header.symbolOffset == 0)
         return kLoaded;
-    if (h.ifdMax > kMaxFiles)
-        return kLoadStoreFull;
+    // A table that does not fit the file is a format error before any
+    // count is taken as too many for the store.
     if (!FileDescriptors.Open(kKindHandle, h.cbFdOffset, h.ifdMax, kFileDescriptorSize, 1))
         return CoffStatus;
+    if (h.ifdMax > kMaxFiles)
+        return kLoadStoreFull;
     if (!CoffTableFits(h.cbSymOffset, h.isymMax, kLocalSymbolSize))
         return kLoadBadFormat;   // more symbols than the file holds
     if (!OpenLoaderTypeMap(h.isymMax))

@@ -1,5 +1,7 @@
-// The configuration file, read again by INIT as the user asks for it: the
-// memory map, the initial registers, the I/O base and the flash areas.
+// The configuration file as the engine reads it when it starts (the memory
+// map, the initial registers, the I/O base and the flash areas), then again
+// by INIT as the user asks for it, which keeps the flash areas of the
+// start and goes back to the configuration before on a bad line.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::StartEngine("-XG");
     fuzz::WriteInput(kConfigFileName, data, size);
+    fuzz::RestartEngine("-XG");
     fuzz::TypeLine("INIT");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/keyinput.h"
 #include "engine/ui_double.h"
 
 namespace fuzz {
@@ -32,6 +33,9 @@ void RemoveDirectory()
     std::error_code ignored;
     fs::remove_all(Directory, ignored);
 }
+
+// The engine waits in the line editor for a command line, or has ended.
+bool AtCommandLine() { return Ui->IsParked() || (Ui->IsWaitingForKey() && KeyBindingMode == 1); }
 
 }   // namespace
 
@@ -92,10 +96,13 @@ void StartEngineWithSample()
 void TypeLine(const std::string& line)
 {
     Ui->TypeLine(line);
-    // A command still running (the target, a dialog, a paging prompt) is
-    // stopped as a user would stop it.
-    for (int i = 0; i < kEscTries && !Ui->IsWaitingForKey() && !Ui->IsParked(); ++i)
+    // A command still running (the target, a dialog) or waiting for a key
+    // of its own (a paging prompt) is stopped as a user would stop it, so
+    // that the next line reaches the command line.
+    for (int i = 0; i < kEscTries && !AtCommandLine(); ++i)
         Ui->TypeChar(kEsc);
+    // The session's requests are served; their record would only grow.
+    Ui->ClearRequests();
 }
 
 std::string TypedText(const uint8_t* data, size_t size)

@@ -5,6 +5,7 @@
 // malformed files are refused and leave the store usable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -463,9 +464,10 @@ TEST_F(EcoffConstructTest, SymbolsGiveTheStoreWhatTheyDescribe)
     EXPECT_EQ(ModuleCount(), 1u);
 }
 
-// Each malformed file is refused with kLoadBadFormat, more files than the
-// reader keeps with kLoadStoreFull; the store is emptied after it and takes
-// the next program.
+// Each malformed file is refused with kLoadBadFormat, also a table that
+// does not fit the file however large its count; more files than the
+// reader keeps, in a file that holds them, with kLoadStoreFull. The store
+// is emptied after it and takes the next program.
 TEST_F(EcoffConstructTest, MalformedFilesAreRefused)
 {
     struct Case {
@@ -483,9 +485,16 @@ TEST_F(EcoffConstructTest, MalformedFilesAreRefused)
         {"local symbols past the file",
          {},
          [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 32, 0x01000000); }},
+        {"file descriptors past the file", {}, [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 72, 40000); }},
+        {"a symbolic header pointer into the file's headers",
+         {},
+         [](ecoff::Written& w) { ecoff::SetBig(w.bytes, 8, 4); }},
         {"more files than the reader keeps",
          {},
-         [](ecoff::Written& w) { ecoff::SetBig(w.bytes, w.header + 72, 40000); },
+         [](ecoff::Written& w) {
+             ecoff::SetBig(w.bytes, w.header + 72, 40000);
+             w.bytes.resize(std::max<size_t>(w.bytes.size(), ecoff::ReadBig(w.bytes, w.header + 76) + 40000 * 72));
+         },
          kMessageStoreFull},
         {"packed lines past the file's", {0x1000}, none},
         {"type information past the file's", {0, 5000}, none},

@@ -209,14 +209,18 @@ inline Entry ScopesUnit(const ProgramFacts& f, uint32_t stmtList)
              Variable(kGlobalVariable, "total", Int(), Addr(f.objects.at("total"))), square, depth, main}};
 }
 
-// The program in DWARF 1 at `to`: its path, "" when it could not be made.
-inline std::string DescribedProgram(const std::string& base, const std::string& to)
+// The program in DWARF 1 at `to`, its units after the entries `before`
+// (the first unit of a tool chain that merges its units into it): its
+// path, "" when it could not be made.
+inline std::string DescribedProgram(const std::string& base, const std::string& to, std::vector<Entry> before = {})
 {
     ProgramFacts f = ReadFacts(base);
     LineSection lines;
     uint32_t types = lines.AddTable(f.functions.at("count_nodes").first, f.rows.at("types.c"));
     uint32_t scopes = lines.AddTable(f.functions.at("square").first, f.rows.at("scopes.c"));
-    DebugSection debug({TypesUnit(f, types), ScopesUnit(f, scopes)});
+    before.push_back(TypesUnit(f, types));
+    before.push_back(ScopesUnit(f, scopes));
+    DebugSection debug(before);
     return WriteProgram(base, to, debug.Bytes(), lines.Bytes());
 }
 

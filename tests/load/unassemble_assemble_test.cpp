@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -20,6 +21,18 @@
 #include "target/memory_layer.h"
 
 namespace {
+
+// The descriptors of this process open on the file.
+int DescriptorsOn(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = fs::canonical(file);
+    int n = 0;
+    std::error_code gone;   // the listing's own descriptor is closed by the time it is read
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd"))
+        n += fs::read_symlink(fd.path(), gone) == target;
+    return n;
+}
 
 class UnassembleAssembleTest : public ExecSession {
 protected:
@@ -248,6 +261,22 @@ TEST_F(UnassembleAssembleTest, VShowsASourceFileAtALineOrRefusesIt)
     }
     EXPECT_EQ(ModuleCount(), modules + 1);
     EXPECT_NE(FindModule(other.c_str(), 0), nullptr);
+    std::remove(otherPath.c_str());
+}
+
+// Each load forgets the module V entered, so each V opens the file again to
+// check it: the check leaves no descriptor behind, the reader one at most.
+TEST_F(UnassembleAssembleTest, VLeavesNoDescriptorOnTheFilesItEnters)
+{
+    const std::string other = "vopen.c";
+    const std::string otherPath = std::string(LoadedFileDirectory) + other;
+    std::ofstream(otherPath) << "int a;\n";
+    for (int i = 0; i < 5; ++i) {
+        Load(TestProgram("exec"));
+        Run("V " + other + ":1");
+        ASSERT_NE(FindModule(other.c_str(), 0), nullptr) << i;
+    }
+    EXPECT_LE(DescriptorsOn(otherPath), 1);
     std::remove(otherPath.c_str());
 }
 

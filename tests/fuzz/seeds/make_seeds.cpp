@@ -1,12 +1,13 @@
 // Writes the seeds that no GNU tool makes: the load tests' unoptimised
 // program described in DWARF 1 and in ECOFF symbolic information, a small
-// COFF program with an a.out header, and type-table files.
+// COFF program behind each kind of a.out header, and type-table files.
 //
 //   make_seeds <program-O0.elf> <dwarf1 dir> <ecoff dir> <coff dir> <type-table dir>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "load/coff_builder.h"
@@ -22,7 +23,7 @@ constexpr uint32_t kText = 0x80200000, kData = 0x80210000;
 
 // A unit with a structure of bit fields, an enumeration, an array, a
 // function with its lines, blocks and locals, and a long name.
-ByteString CoffProgram()
+coff::Description CoffProgram()
 {
     using namespace coff;
     Description d;
@@ -56,7 +57,25 @@ ByteString CoffProgram()
     s.push_back({".ef", kText + 0x3C, 1, 0, C_FCN, {BlockAux(9)}});
     s[0].value = IndexOf(s, s.size());
     d.sections[0].lines = {{f, 0}, {kText + 0x14, 1}, {kText + 0x20, 2}, {kText + 0x30, 5}};
-    return Write(d).bytes;
+    return d;
+}
+
+// The COFF program behind each a.out header the reader tells apart: the
+// plain one, the MIPS one whose word at 48 is a register mask, and a
+// longer one whose word at 48 counts the symbols.
+void WriteCoffPrograms(const std::string& directory)
+{
+    const std::pair<uint16_t, const char*> headers[] = {{28, "seed"}, {56, "mips-aout"}, {60, "long-aout"}};
+    for (const auto& [size, name] : headers) {
+        coff::Description d = CoffProgram();
+        d.optionalHeader = ByteString(size, 0);
+        coff::Layout layout = coff::Write(d);
+        if (size == 60) {
+            ecoff::SetBig(layout.bytes, 20 + 48, layout.symbolCount);
+            ecoff::SetBig(layout.bytes, 12, 3);
+        }
+        dwarf1::WriteBytes(directory + "/" + name + ".coff", layout.bytes);
+    }
 }
 
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v)
@@ -98,9 +117,13 @@ int main(int argc, char** argv)
     const std::string program = argv[1];
     for (int i = 2; i < argc; ++i)
         std::filesystem::create_directories(argv[i]);
+    // Also as a tool chain that merges its units into a first one without
+    // range or lines writes it.
+    const dwarf1::Entry first{dwarf1::kCompileUnit, {dwarf1::Name("first.c")}, {}};
     bool made = !dwarf1::DescribedProgram(program, std::string(argv[2]) + "/program-O0.elf").empty() &&
+                !dwarf1::DescribedProgram(program, std::string(argv[2]) + "/merged-O0.elf", {first}).empty() &&
                 !ecoff::DescribedProgram(program, std::string(argv[3]) + "/program-O0.described.ecoff").empty();
-    dwarf1::WriteBytes(std::string(argv[4]) + "/seed.coff", CoffProgram());
+    WriteCoffPrograms(argv[4]);
     dwarf1::WriteBytes(std::string(argv[5]) + "/with-pool.tbl", TypeTable(3));
     dwarf1::WriteBytes(std::string(argv[5]) + "/types-only.tbl", TypeTable(2));
     if (!made)

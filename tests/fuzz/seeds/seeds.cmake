@@ -29,14 +29,15 @@ foreach(entry IN ITEMS O0:-O0 O2:-O2 g3:-O1,-g3)
   seed_program(names ${level} "${flags}" ${CMAKE_CURRENT_SOURCE_DIR}/seeds/seed_names.c)
 endforeach()
 
-# objcopy's ECOFF container and S-records of each, and the raw bytes of
-# the unoptimised one.
+# objcopy's ECOFF container (read as COFF too) and S-records of each, and
+# the raw bytes of the unoptimised one.
 foreach(name IN ITEMS types-O0 types-O2 values-O2 names-g3)
   set(elf ${fuzz_seeds}/elf_dwarf2/${name}.elf)
-  set(outputs ${fuzz_seeds}/ecoff/${name}.ecoff ${fuzz_seeds}/image/${name}.s)
+  set(outputs ${fuzz_seeds}/ecoff/${name}.ecoff ${fuzz_seeds}/coff/${name}.ecoff ${fuzz_seeds}/image/${name}.s)
   add_custom_command(OUTPUT ${outputs}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_seeds}/ecoff ${fuzz_seeds}/image
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_seeds}/ecoff ${fuzz_seeds}/coff ${fuzz_seeds}/image
     COMMAND ${MIPS_OBJCOPY} -O ecoff-bigmips ${elf} ${fuzz_seeds}/ecoff/${name}.ecoff
+    COMMAND ${CMAKE_COMMAND} -E copy ${fuzz_seeds}/ecoff/${name}.ecoff ${fuzz_seeds}/coff/
     COMMAND ${MIPS_OBJCOPY} -O srec ${elf} ${fuzz_seeds}/image/${name}.s
     DEPENDS ${elf} VERBATIM)
   list(APPEND seed_outputs ${outputs})
@@ -48,7 +49,8 @@ add_custom_command(OUTPUT ${raw}
 list(APPEND seed_outputs ${raw})
 
 # DWARF 1, described ECOFF, COFF and type tables from the generators of the
-# load tests.
+# load tests; with the DWARF 1 ones the DWARF 2 original, which that tool
+# chain loads by its segments.
 add_executable(make_seeds seeds/make_seeds.cpp ${PROJECT_SOURCE_DIR}/tests/oracle/host_process.cpp
   ${PROJECT_SOURCE_DIR}/tests/oracle/dwarf_walk.cpp ${PROJECT_SOURCE_DIR}/tests/oracle/elf_image.cpp)
 target_include_directories(make_seeds PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
@@ -58,6 +60,7 @@ add_custom_command(OUTPUT ${generated}
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_seeds>
     ${fuzz_seeds}/elf_dwarf2/types-O0.elf ${fuzz_seeds}/elf_dwarf1 ${fuzz_seeds}/ecoff
     ${fuzz_seeds}/coff ${fuzz_seeds}/type_table
+  COMMAND ${CMAKE_COMMAND} -E copy ${fuzz_seeds}/elf_dwarf2/types-O0.elf ${fuzz_seeds}/elf_dwarf1/
   DEPENDS make_seeds ${fuzz_seeds}/elf_dwarf2/types-O0.elf ${fuzz_seeds}/ecoff/types-O0.ecoff
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
 list(APPEND seed_outputs ${generated})
@@ -74,6 +77,9 @@ add_custom_command(OUTPUT ${copied}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/macro ${fuzz_seeds}/macro
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/keystroke ${fuzz_seeds}/keystroke
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/io_definition ${fuzz_seeds}/io_definition
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/config ${fuzz_seeds}/config
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/fdt ${fuzz_seeds}/fdt
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/project ${fuzz_seeds}/project
   COMMAND ${CMAKE_COMMAND} -E copy ${VELDRIN_BIN_DIR}/RVDVR4122.IO ${fuzz_seeds}/io_definition/
   DEPENDS io_definitions VERBATIM)
 list(APPEND seed_outputs ${copied})
