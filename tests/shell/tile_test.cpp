@@ -477,6 +477,31 @@ TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
     EXPECT_EQ(DifferingPixels(shown, whole), 0);
 }
 
+// After Tile in window resize mode a smaller frame gives each window that
+// now has more lines than rows its scroll bar, whole, at its right edge, also
+// when the bar comes while the window takes its new size.
+TEST_F(ArrangementTest, RescaledWindowsShowTheirScrollBarsWhole)
+{
+    ResizeMode = 1;
+    MainFrameWindow->resize(1280, 800);
+    PumpEvents();
+    TestFrame().ProcessCommand(kCmTile);
+    PumpEvents();
+    MainFrameWindow->resize(1000, 620);
+    PumpEvents();
+    for (TVDWindow* window : DebugWindowTable) {
+        auto* list = dynamic_cast<TSubWindow*>(window);
+        if (list == nullptr || list->IsIconic() || !list->SubWindow()->isVisible())
+            continue;
+        SCOPED_TRACE(list->Kind);
+        EXPECT_EQ(list->ScrollBarShown(), list->TotalLines > list->Rows || list->TopLine != 0);
+        const QWidget* holder = list->parentWidget();
+        const QScrollBar* bar = holder->findChild<QScrollBar*>();
+        if (bar && list->ScrollBarShown())
+            EXPECT_EQ(bar->geometry(), QRect(list->width(), 0, bar->sizeHint().width(), holder->height()));
+    }
+}
+
 // Resizes that come back to the first size leave every window where it was.
 class RescaleDriftTest : public ArrangementTest, public ::testing::WithParamInterface<std::vector<int>> { };
 
