@@ -459,9 +459,8 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-// After Tile in window resize mode a smaller frame shows what a whole
-// repaint shows: no pixels of the windows' old places stay on the screen.
-TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
+// Tile in window resize mode, then a smaller frame that rescales the windows.
+void TileThenShrinkTheFrame()
 {
     ResizeMode = 1;
     MainFrameWindow->resize(1280, 800);
@@ -470,6 +469,13 @@ TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
     PumpEvents();
     MainFrameWindow->resize(1000, 620);
     PumpEvents();
+}
+
+// After Tile in window resize mode a smaller frame shows what a whole
+// repaint shows: no pixels of the windows' old places stay on the screen.
+TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
+{
+    TileThenShrinkTheFrame();
     QWidget* area = TestFrame().GetClientWindow();
     const QImage screen = area->screen()->grabWindow(MainFrameWindow->winId()).toImage();
     const QImage whole = area->grab().toImage();
@@ -482,13 +488,7 @@ TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
 // when the bar comes while the window takes its new size.
 TEST_F(ArrangementTest, RescaledWindowsShowTheirScrollBarsWhole)
 {
-    ResizeMode = 1;
-    MainFrameWindow->resize(1280, 800);
-    PumpEvents();
-    TestFrame().ProcessCommand(kCmTile);
-    PumpEvents();
-    MainFrameWindow->resize(1000, 620);
-    PumpEvents();
+    TileThenShrinkTheFrame();
     for (TVDWindow* window : DebugWindowTable) {
         auto* list = dynamic_cast<TSubWindow*>(window);
         if (list == nullptr || list->IsIconic() || !list->SubWindow()->isVisible())
