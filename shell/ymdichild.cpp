@@ -375,8 +375,19 @@ int YMDIChild::GetScrollPos() const { return VScrollBar ? VScrollBar->value() : 
 
 void YMDIChild::ShowScrollBar(bool show)
 {
-    if (VScrollBar)
-        VScrollBar->setVisible(show);
+    if (VScrollBar == nullptr || VScrollBar->isHidden() != show)
+        return;
+    // In a resize that the holder's layout gives the window, that layout goes
+    // on to place the bar where it was before it was shown or hidden (showing
+    // it sizes the window anew inside): it places both again once done.
+    const bool resizing = InResize;
+    VScrollBar->setVisible(show);
+    if (resizing)
+        QTimer::singleShot(0, VScrollBar, [bar = VScrollBar] {
+            QLayout* layout = bar->parentWidget()->layout();
+            layout->invalidate();
+            layout->activate();
+        });
 }
 
 bool YMDIChild::ScrollBarShown() const { return VScrollBar && !VScrollBar->isHidden(); }

@@ -5,15 +5,11 @@
 
 #include <QElapsedTimer>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "engine/handover.h"
 #include "engine/interpreter.h"
@@ -28,43 +24,22 @@
 
 namespace {
 
-// Every core spins while one lives, so that the engine's lines and the
-// windows' refreshes fall together as on a busy machine.
-class BusyCores {
+// While one lives each reading of the system tick comes a few milliseconds
+// after the one before, as on a busy machine: the data windows' refresh, due
+// once per engine tick while a command runs, then falls on the same yields
+// of the lines in every run.
+class SlowClock {
 public:
-    BusyCores()
+    explicit SlowClock(uint32_t step)
     {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < cores; ++i)
-            Spinners.emplace_back([this] {
-                while (!Done.load(std::memory_order_relaxed)) { }
-            });
+        Step = step;
+        Now = 0;
+        SetTickSource([] { return Now += Step; });
     }
-    ~BusyCores()
-    {
-        Done = true;
-        for (std::thread& spinner : Spinners)
-            spinner.join();
-    }
+    ~SlowClock() { SetTickSource(nullptr); }
 
 private:
-    std::atomic<bool> Done{false};
-    std::vector<std::thread> Spinners;
-};
-
-// The system tick runs ten times as fast while one lives: the data windows'
-// refresh, due once per engine tick while a command runs, then falls on
-// more of the few yields of twenty short G lines.
-struct FastClock {
-    FastClock()
-    {
-        SetTickSource([] {
-            using namespace std::chrono;
-            return static_cast<uint32_t>(10 *
-                                         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-        });
-    }
-    ~FastClock() { SetTickSource(nullptr); }
+    static inline uint32_t Step, Now;
 };
 
 // Runs the lines from a command file, one after the other with no key wait
@@ -130,7 +105,8 @@ TEST_F(CommandLinesTest, DataWindowRefreshLeavesTheCommandLine)
 }
 
 // Twenty G lines from a command file each stop where they should, however
-// the windows' refreshes fall between the engine's yields.
+// the windows' refreshes fall between the engine's yields: on a machine
+// slowed by a few steps of the tick.
 TEST_F(CommandLinesTest, GoLinesUnderLoadEachStopAtTheBreakpoint)
 {
     constexpr int kGoLines = 20;
@@ -141,19 +117,21 @@ TEST_F(CommandLinesTest, GoLinesUnderLoadEachStopAtTheBreakpoint)
     for (int i = 0; i < kGoLines; ++i)
         lines += "G ,800002A0\r\n";
     lines += ">\r\nBC *\r\n";
-    {
-        BusyCores load;
-        FastClock fast;
-        RunCommandFile(lines);
-    }
-    const std::string log = FileText(copy);
-    // The break address lies in the delay slot of the loop's branch back to
-    // the breakpoint: the G lines stop in turn at the breakpoint and at the
-    // branch.
-    EXPECT_EQ(Count(log, "\t80000284 "), size_t{kGoLines / 2});
-    EXPECT_EQ(Count(log, "\t8000029C "), size_t{kGoLines / 2});
     const std::string refusal = LoadMessageText(kMessageBadAddress) + 2;   // after "\n "
-    EXPECT_EQ(Count(log, refusal), 0u);
+    for (uint32_t step : {1u, 2u, 3u}) {
+        SCOPED_TRACE(step);
+        {
+            SlowClock slow(step);
+            RunCommandFile(lines);
+        }
+        const std::string log = FileText(copy);
+        // The break address lies in the delay slot of the loop's branch back
+        // to the breakpoint: the G lines stop in turn at the breakpoint and
+        // at the branch.
+        EXPECT_EQ(Count(log, "\t80000284 "), size_t{kGoLines / 2});
+        EXPECT_EQ(Count(log, "\t8000029C "), size_t{kGoLines / 2});
+        EXPECT_EQ(Count(log, refusal), 0u);
+    }
 }
 
 // A failed load's end word goes over the progress figures only: the

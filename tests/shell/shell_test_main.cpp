@@ -350,8 +350,10 @@ std::string LoadTestProgram(const char* file)
 }
 
 GccToolchainScope::GccToolchainScope()
-    : Saved(ToolchainKind)
 {
+    // The frame's start-up sets the options' defaults: it comes first.
+    TestFrame();
+    Saved = ToolchainKind;
     ToolchainKind = 4;
 }
 

@@ -86,11 +86,12 @@ QImage SettledPicture(QWidget& frame, const char* name);
 // A program the load tests' fixtures build, by its file name in the build's
 // tests/load folder.
 std::string LoadTestProgram(const char* file);
-// While one lives, programs load and unwind as make run has them (-XG).
+// While one lives, programs load and unwind as make run has them (-XG). It
+// starts the frame, whose first start would set the tool chain back.
 struct GccToolchainScope {
     GccToolchainScope();
     ~GccToolchainScope();
-    uint16_t Saved;
+    uint16_t Saved = 0;
 };
 
 // A text-screen row as text, trailing blanks and NULs cut.

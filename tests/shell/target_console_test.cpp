@@ -12,6 +12,8 @@
 #include "load/programs/console_calls.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/command_ids.h"
+#include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell/vdwindow.h"
 #include "shell_test_main.h"
@@ -70,21 +72,21 @@ protected:
 };
 
 // The windows the user reaches for while the program waits for its key: the
-// command window by a click, the register window, the command window again
-// from the window bar.
+// command window by a click, then the register window and the command window
+// again by their window-bar buttons.
 TEST_F(TargetConsoleTest, ProgramRunsOnWhileOtherWindowsAreChosen)
 {
-    for (uint16_t kind : {KindCommand, KindRegister, KindCommand}) {
-        SCOPED_TRACE(kind);
-        if (kind == KindCommand) {
-            CommandWindow->BringToTop();
-            CommandWindow->setFocus();
-        } else {
-            ActivateWindowKind(kind);
-        }
+    CommandWindow->BringToTop();
+    CommandWindow->setFocus();
+    PumpEvents();
+    EXPECT_FALSE(TickUntil(1000, [] { return !TargetRuns(); }));
+    for (int button : {kCmActivateWatch + int{KindRegister}, int{kCmActivateCommand}}) {
+        SCOPED_TRACE(button);
+        TestFrame().ProcessCommand(button);
         PumpEvents();
         EXPECT_FALSE(TickUntil(1000, [] { return !TargetRuns(); }));
     }
+    EXPECT_EQ(ActiveWindowKind, KindCommand);
 }
 
 TEST_F(TargetConsoleTest, KeyTypedInTheCommandWindowReachesTheProgram)
@@ -96,6 +98,36 @@ TEST_F(TargetConsoleTest, KeyTypedInTheCommandWindowReachesTheProgram)
     ASSERT_TRUE(TickUntil(5000, [] { return !TargetRuns(); }));
     EXPECT_TRUE(ScreenShows("k=z"));
     EXPECT_TRUE(ScreenShows("console: done"));
+}
+
+// The row after the program's last line of this run (the lowest), or ""
+// when the screen lacks it.
+std::string RowAfterTheProgramsLines()
+{
+    for (int row = TextScreen.rows - 2; row >= 0; --row)
+        if (ScreenRowText(row) == "console: done")
+            return ScreenRowText(row + 1);
+    return "";
+}
+
+// What the program printed stays in the command area: the next command line
+// starts below it after a prompt of its own, and the area drawn again from
+// its scroll-back (the window maximised and restored) shows it there too.
+TEST_F(TargetConsoleTest, ProgramsLinesStayAboveTheNextCommandLine)
+{
+    CommandWindow->BringToTop();
+    CommandWindow->setFocus();
+    PumpEvents();
+    TypeText(CommandWindow, "z");
+    ASSERT_TRUE(TickUntil(5000, [] { return !TargetRuns() && EngineWaitState == WaitStateKey; }));
+    TypeText(CommandWindow, "H 1\r");
+    EXPECT_EQ(RowAfterTheProgramsLines(), ">H 1");
+    for (bool maximised : {true, false}) {
+        maximised ? CommandWindow->Maximize() : CommandWindow->Restore();
+        for (int tick = 0; tick < 8; ++tick)
+            RunTick();
+    }
+    EXPECT_EQ(RowAfterTheProgramsLines(), ">H 1");
 }
 
 }   // namespace

@@ -459,9 +459,8 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-// After Tile in window resize mode a smaller frame shows what a whole
-// repaint shows: no pixels of the windows' old places stay on the screen.
-TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
+// Tile in window resize mode, then a smaller frame that rescales the windows.
+void TileThenShrinkTheFrame()
 {
     ResizeMode = 1;
     MainFrameWindow->resize(1280, 800);
@@ -470,11 +469,37 @@ TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
     PumpEvents();
     MainFrameWindow->resize(1000, 620);
     PumpEvents();
+}
+
+// After Tile in window resize mode a smaller frame shows what a whole
+// repaint shows: no pixels of the windows' old places stay on the screen.
+TEST_F(ArrangementTest, RescaledWindowsAreRepaintedWhole)
+{
+    TileThenShrinkTheFrame();
     QWidget* area = TestFrame().GetClientWindow();
     const QImage screen = area->screen()->grabWindow(MainFrameWindow->winId()).toImage();
     const QImage whole = area->grab().toImage();
     const QImage shown = screen.copy(QRect(area->mapTo(MainFrameWindow, QPoint(0, 0)), whole.size()));
     EXPECT_EQ(DifferingPixels(shown, whole), 0);
+}
+
+// After Tile in window resize mode a smaller frame gives each window that
+// now has more lines than rows its scroll bar, whole, at its right edge, also
+// when the bar comes while the window takes its new size.
+TEST_F(ArrangementTest, RescaledWindowsShowTheirScrollBarsWhole)
+{
+    TileThenShrinkTheFrame();
+    for (TVDWindow* window : DebugWindowTable) {
+        auto* list = dynamic_cast<TSubWindow*>(window);
+        if (list == nullptr || list->IsIconic() || !list->SubWindow()->isVisible())
+            continue;
+        SCOPED_TRACE(list->Kind);
+        EXPECT_EQ(list->ScrollBarShown(), list->TotalLines > list->Rows || list->TopLine != 0);
+        const QWidget* holder = list->parentWidget();
+        const QScrollBar* bar = holder->findChild<QScrollBar*>();
+        if (bar && list->ScrollBarShown())
+            EXPECT_EQ(bar->geometry(), QRect(list->width(), 0, bar->sizeHint().width(), holder->height()));
+    }
 }
 
 // Resizes that come back to the first size leave every window where it was.
