@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/handover.h"
 #include "shell/frame.h"
@@ -23,22 +24,6 @@
 namespace bench {
 
 namespace fs = std::filesystem;
-
-// The folder becomes the current directory; the caller removes it.
-inline fs::path MakeWorkFolder()
-{
-    char pattern[] = "/tmp/veldrin-bench-XXXXXX";
-    fs::path dir = mkdtemp(pattern);
-    for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"})
-        fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo" / file, dir / file);
-    fs::current_path(dir);
-    fs::create_directory(dir / "runtime");
-    fs::permissions(dir / "runtime", fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return dir;
-}
 
 inline std::string& LastBoxText()
 {
@@ -53,6 +38,31 @@ inline std::string& LastBoxText()
         std::fprintf(stderr, "its last box: %s\n", SjisToQString(LastBoxText().c_str()).toLocal8Bit().constData());
     std::fflush(stderr);
     _exit(1);
+}
+
+// The folder becomes the current directory; the caller removes it. Without
+// it, or without the board's files, the benchmark ends as a failed start.
+inline fs::path MakeWorkFolder()
+{
+    char pattern[] = "/tmp/veldrin-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        FailToStart("no working folder could be made in /tmp");
+    const fs::path dir = pattern, demo = fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo";
+    for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"}) {
+        std::error_code error;
+        if (!fs::copy_file(demo / file, dir / file, error)) {
+            const std::string why = "no " + (demo / file).string() + ": " + error.message();
+            fs::remove_all(dir, error);
+            FailToStart(why.c_str());
+        }
+    }
+    fs::current_path(dir);
+    fs::create_directory(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return dir;
 }
 
 // Boxes are answered with OK and the last one is kept for the failure text.
