@@ -31,12 +31,21 @@ inline std::string& LastBoxText()
     return text;
 }
 
+inline fs::path& WorkFolder()
+{
+    static fs::path dir;
+    return dir;
+}
+
+// The working folder goes with the benchmark.
 [[noreturn]] inline void FailToStart(const char* why)
 {
     std::fprintf(stderr, "the debugger did not start: %s\n", why);
     if (!LastBoxText().empty())
         std::fprintf(stderr, "its last box: %s\n", SjisToQString(LastBoxText().c_str()).toLocal8Bit().constData());
     std::fflush(stderr);
+    std::error_code error;
+    fs::remove_all(WorkFolder(), error);
     _exit(1);
 }
 
@@ -47,14 +56,11 @@ inline fs::path MakeWorkFolder()
     char pattern[] = "/tmp/veldrin-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         FailToStart("no working folder could be made in /tmp");
-    const fs::path dir = pattern, demo = fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo";
+    const fs::path dir = WorkFolder() = pattern, demo = fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo";
     for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"}) {
         std::error_code error;
-        if (!fs::copy_file(demo / file, dir / file, error)) {
-            const std::string why = "no " + (demo / file).string() + ": " + error.message();
-            fs::remove_all(dir, error);
-            FailToStart(why.c_str());
-        }
+        if (!fs::copy_file(demo / file, dir / file, error))
+            FailToStart(("no " + (demo / file).string() + ": " + error.message()).c_str());
     }
     fs::current_path(dir);
     fs::create_directory(dir / "runtime");
