@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/handover.h"
 #include "shell/frame.h"
@@ -24,13 +25,43 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-// The folder becomes the current directory; the caller removes it.
+inline std::string& LastBoxText()
+{
+    static std::string text;
+    return text;
+}
+
+inline fs::path& WorkFolder()
+{
+    static fs::path dir;
+    return dir;
+}
+
+// The working folder goes with the benchmark.
+[[noreturn]] inline void FailToStart(const char* why)
+{
+    std::fprintf(stderr, "the debugger did not start: %s\n", why);
+    if (!LastBoxText().empty())
+        std::fprintf(stderr, "its last box: %s\n", SjisToQString(LastBoxText().c_str()).toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::error_code error;
+    fs::remove_all(WorkFolder(), error);
+    _exit(1);
+}
+
+// The folder becomes the current directory; the caller removes it. Without
+// it, or without the board's files, the benchmark ends as a failed start.
 inline fs::path MakeWorkFolder()
 {
     char pattern[] = "/tmp/veldrin-bench-XXXXXX";
-    fs::path dir = mkdtemp(pattern);
-    for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"})
-        fs::copy_file(fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo" / file, dir / file);
+    if (mkdtemp(pattern) == nullptr)
+        FailToStart("no working folder could be made in /tmp");
+    const fs::path dir = WorkFolder() = pattern, demo = fs::path(VELDRIN_SOURCE_ROOT) / "resources/demo";
+    for (const char* file : {"RVDVR4120T.CFG", "RVDVR4120T.YPJ"}) {
+        std::error_code error;
+        if (!fs::copy_file(demo / file, dir / file, error))
+            FailToStart(("no " + (demo / file).string() + ": " + error.message()).c_str());
+    }
     fs::current_path(dir);
     fs::create_directory(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
@@ -38,21 +69,6 @@ inline fs::path MakeWorkFolder()
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return dir;
-}
-
-inline std::string& LastBoxText()
-{
-    static std::string text;
-    return text;
-}
-
-[[noreturn]] inline void FailToStart(const char* why)
-{
-    std::fprintf(stderr, "the debugger did not start: %s\n", why);
-    if (!LastBoxText().empty())
-        std::fprintf(stderr, "its last box: %s\n", SjisToQString(LastBoxText().c_str()).toLocal8Bit().constData());
-    std::fflush(stderr);
-    _exit(1);
 }
 
 // Boxes are answered with OK and the last one is kept for the failure text.

@@ -39,32 +39,12 @@ void BuildSuffix(char* suffix, const char* name, const char* tail)
     std::memcpy(suffix, text.c_str(), text.size() + 1);
 }
 
-// Ctrl is held for the engine's key only: afterwards the mailbox has the
-// keyboard's own modifiers again, so that the key legend follows the keys.
-class CtrlForTheEngine {
-public:
-    CtrlForTheEngine()
-        : Keyboard(EngineInputMailbox.KeyModifierBits)
-    {
-        EngineInputMailbox.KeyModifierBits = kModCtrl;
-    }
-    ~CtrlForTheEngine() { EngineInputMailbox.KeyModifierBits = Keyboard; }
-
-private:
-    uint16_t Keyboard;
-};
-
 }   // namespace
 
 void TCODEWindow::AskForExpression(int inspect)
 {
-    {
-        CtrlForTheEngine held;
-        EngineInputMailbox.character = inspect ? 0x09 : 0x17;   // Ctrl+I, Ctrl+W
-        EngineInputMailbox.EngineKeyCode = 0;
-        SuppressNextBeep = 1;
-        ExecuteEngine();
-    }
+    SuppressNextBeep = 1;
+    SendCtrlKeys(inspect ? "\x09" : "\x17");   // Ctrl+I, Ctrl+W
     // A status message means: no expression under the cursor; ask for one
     // for as long as the engine refuses what was given.
     while (EngineMessageWord != 0) {

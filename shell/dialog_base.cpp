@@ -105,9 +105,37 @@ int TDataDialog::Execute()
     return RunDialog(*this) == Accepted ? IDOK : IDCANCEL;
 }
 
+namespace {
+
+QWidget* FirstField(QDialog& dialog)
+{
+    if (QWidget* chosen = dialog.focusWidget())
+        return chosen;
+    for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain())
+        if (w->window() == &dialog && w->isEnabled() && w->isVisibleTo(&dialog) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
+}   // namespace
+
+void FocusFirstField(QDialog& dialog)
+{
+    QWidget* field = FirstField(dialog);
+    if (field == nullptr)
+        return;
+    field->setFocus();
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->selectAll();
+}
+
 int RunDialog(QDialog& dialog)
 {
     FocusKeeper focus;
+    FocusFirstField(dialog);
     if (!DialogTestHook)
         return dialog.exec();
     dialog.show();

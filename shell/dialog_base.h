@@ -20,9 +20,14 @@ extern std::function<void(QDialog&)> DialogTestHook;
 // Leaves the next entry of a list request in its buffer: resumes the
 // engine once (a test hands the entries over itself).
 extern void (*FetchListEntry)();
-// Runs the dialog modally, or shows it to the test hook when there is one;
-// the dialog's result.
+// Runs the dialog modally, or shows it to the test hook when there is one,
+// with the keyboard in its first field; the dialog's result.
 int RunDialog(QDialog& dialog);
+// Gives the keyboard to the field the dialog chose, else to the first
+// enabled field that tabbing reaches, before the dialog shows, as a dialog
+// manager does: without it a popup, which no activation reaches, keeps none.
+// An edit's text comes selected, so that typing replaces it.
+void FocusFirstField(QDialog& dialog);
 // Presses "ok", "cancel" or "help" of a dialog as a click would.
 void PressDialogButton(QDialog& dialog, const char* button);
 

@@ -5,7 +5,6 @@
 #include "engine/code_events.h"
 #include "engine/codepane.h"
 #include "engine/handover.h"
-#include "engine/keyinput.h"
 #include "engine/options.h"
 #include "engine/textscreen.h"
 #include "shell/codewindow.h"
@@ -77,6 +76,20 @@ void TMainWindow::SendInternalCode(uint16_t code)
     EngineInputMailbox.EngineKeyCode = code;
     EngineInputMailbox.sender = Kind;
     ExecuteEngine();
+}
+
+// Ctrl is held for these keys only: afterwards the mailbox has the
+// keyboard's own modifiers again, so that the key legend follows the keys.
+void TMainWindow::SendCtrlKeys(const char* letters)
+{
+    const uint16_t keyboard = EngineInputMailbox.KeyModifierBits;
+    EngineInputMailbox.KeyModifierBits = kModCtrl;
+    for (const char* letter = letters; *letter; ++letter) {
+        EngineInputMailbox.character = static_cast<uint8_t>(*letter);
+        EngineInputMailbox.EngineKeyCode = 0;
+        ExecuteEngine();
+    }
+    EngineInputMailbox.KeyModifierBits = keyboard;
 }
 
 // The engine scrolls the window's pane by one line; the rows next to the
@@ -214,13 +227,13 @@ void TMainWindow::EvLButtonUp(uint16_t modKeys, const QPoint& point)
 void TMainWindow::CmFind()
 {
     if (RequireTargetStopped())
-        QueueTypedText("\x11\x06", 1);   // Ctrl+Q Ctrl+F
+        SendCtrlKeys("\x11\x06");   // Ctrl+Q Ctrl+F
 }
 
 void TMainWindow::CmFindNext()
 {
     if (RequireTargetStopped())
-        QueueTypedText("\x0C", 1);   // Ctrl+L
+        SendCtrlKeys("\x0C");   // Ctrl+L
 }
 
 bool TMainWindow::CeFind() const { return !TargetRunningOrBusy(); }

@@ -64,6 +64,9 @@ protected:
     void EvDestroy() override;
     // Resumes the engine with one internal key code sent by this window.
     void SendInternalCode(uint16_t code);
+    // Resumes the engine once for each control letter, as the keyboard's
+    // Ctrl key with that letter: typed text never runs a Ctrl key function.
+    void SendCtrlKeys(const char* letters);
 
 private:
     bool SelectionRuns() const { return SelectionState & kSelectRunning; }

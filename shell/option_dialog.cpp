@@ -257,6 +257,7 @@ int TOptDialog::Run()
     if (!Formed)
         return 0;
     Handler->initialise(this, Context);
+    FocusFirstField(*this);
     adjustSize();
     CenterWindowOverFrame(this);
     if (DialogTestHook) {

@@ -5,6 +5,7 @@
 
 #include "iowindow/window/io_pane.h"
 #include "platform/system/beep.h"
+#include "shell/dialog_base.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
 
@@ -45,16 +46,12 @@ IOinputDialog::IOinputDialog(TIOInfo* pane, int col, int row, int width, const c
     if (pane->PaneFont)
         EntryEdit->setFont(*pane->PaneFont);
     EntryEdit->setText(SjisToQString(text));
-    EntryEdit->selectAll();
-    // A popup gets no activation that would give its first field the
-    // keyboard: the edit takes it, so that typing replaces the value at once.
-    EntryEdit->setFocus();
     QPoint at = pane->mapToGlobal(QPoint(EntryX, EntryY));
     setGeometry(at.x(), at.y(), EntryWidth, EntryHeight);
     EntryEdit->setGeometry(0, 0, EntryWidth, EntryHeight);
 }
 
-int IOinputDialog::Execute() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+int IOinputDialog::Execute() { return RunDialog(*this) == QDialog::Accepted ? IDOK : IDCANCEL; }
 
 // The text, bounded by the box's own limit, must convert.
 void IOinputDialog::CmOk()

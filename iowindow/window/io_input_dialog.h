@@ -23,10 +23,11 @@ private:
 class IOinputDialog : public QDialog {
 public:
     // The box over the pane's cell (col, row), width cells wide, showing the
-    // text with all of it selected; at most maxLength - 1 characters.
+    // text; at most maxLength - 1 characters.
     IOinputDialog(TIOInfo* pane, int col, int row, int width, const char* text, int maxLength);
 
-    // Runs the box modally: IDOK or IDCANCEL.
+    // Runs the box modally, the keyboard in the edit and all of its text
+    // selected: IDOK or IDCANCEL.
     int Execute();
     void CmOk();
 

@@ -33,6 +33,7 @@
 #include "shell/sjis_text.h"
 #include "shell/virtual_keys.h"
 #include "shell/window_layout.h"
+#include "io_entry_named.h"
 #include "shell_test_main.h"
 #include "target/cpu_settings.h"
 #include "packed_field.h"
@@ -46,20 +47,6 @@ using ::testing::StartsWith;
 const bool kInstalled = (InstallIoWindow(), true);
 
 constexpr uint32_t kData0 = 0xAB000010, kData1 = 0xAB000014;
-
-uint16_t EntryNamed(const char* name)
-{
-    for (uint16_t n = 1; n <= IoHighestEntry(); ++n) {
-        char text[kIoStringCopySize];
-        if (const IoDefEntry* entry = IoDefEntryById(n)) {
-            IoDefGetString(entry->name, text);
-            if (std::strcmp(text, name) == 0)
-                return n;
-        }
-    }
-    ADD_FAILURE() << name;
-    return 0;
-}
 
 // The entry typed into the next value entry box, and whether it was taken.
 struct EntryAnswer {

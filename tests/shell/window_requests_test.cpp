@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -11,14 +12,15 @@
 #include <cstring>
 
 #include "engine/handover.h"
-#include "engine/keyinput.h"
 #include "engine/textscreen.h"
 #include "target/emulator_calls.h"
 #include "platform/system/string_resource.h"
 #include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/combo_history.h"
 #include "shell/command_ids.h"
+#include "shell/dialog_base.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
@@ -237,10 +239,51 @@ TEST_F(WindowRequestsTest, CommandsGoToTheActiveWindowsTableThenItsBases)
     EXPECT_TRUE(frame.IsCommandEnabled(kCmFind));        // its base's row
     EXPECT_FALSE(frame.IsCommandEnabled(kCmFindNext));   // no search text yet
     EXPECT_FALSE(frame.ProcessCommand(9999));
-    ASSERT_TRUE(frame.ProcessCommand(kCmFind));
-    ASSERT_NE(TypedInputQueue, nullptr);
-    EXPECT_STREQ(TypedInputQueue, "\x11\x06");
-    ClearTypedInputQueue();
+    int boxes = 0;
+    {
+        DialogAnswer answer([&boxes](QDialog& dialog) {
+            ++boxes;
+            dialog.reject();
+        });
+        ASSERT_TRUE(frame.ProcessCommand(kCmFind));
+    }
+    EXPECT_EQ(boxes, 1);   // the engine asked for the search text
+}
+
+// Find and find next of the text windows reach the engine as its Ctrl keys
+// would: find asks for the text in the search box, find next searches for
+// the last text at once; in the command area and in the code pane alike.
+TEST_F(WindowRequestsTest, FindAndFindNextReachTheEngine)
+{
+    VD_Frame& frame = TestFrame();
+    const TComboBoxData kept = *FindHistory;
+    *FindHistory = {{"0"}, "0"};   // in a banner, a source or a disassembly line
+    struct Case {
+        uint16_t command;
+        int boxes;
+    } cases[] = {{kCmFind, 1}, {kCmFindNext, 0}};
+    for (TMainWindow* window :
+         {static_cast<TMainWindow*>(CommandWindow), static_cast<TMainWindow*>(CurrentCodeWindow)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << window->Kind << " " << c.command);
+            frame.GetClientWindow()->setActiveSubWindow(window->SubWindow());
+            PumpEvents();
+            int boxes = 0;
+            window->HitLine = 0;
+            {
+                DialogAnswer answer([&boxes](QDialog& dialog) {
+                    ++boxes;
+                    PressDialogButton(dialog, "ok");
+                });
+                ASSERT_TRUE(frame.ProcessCommand(c.command));
+            }
+            EXPECT_EQ(boxes, c.boxes);
+            EXPECT_NE(window->HitLine, 0u) << "searched for the history's text";
+        }
+    }
+    *FindHistory = kept;
+    CommandWindow->BringToTop();
+    PumpEvents();
 }
 
 // Every line of a list window shows a pending error; a code with bit 15
