@@ -220,4 +220,22 @@ TEST_F(CommandLinesTest, KeysTypedWhileTheStopMessageWaitsReachTheNextLine)
     TypeText(CommandWindow, "BC *\r");
 }
 
+// A free run's stop is noticed while a line is being typed: the stop is
+// shown and the line goes on after the new prompt, once in the scroll-back.
+TEST_F(CommandLinesTest, LineBeingTypedWhenAFreeRunStopsGoesOnAfterTheStop)
+{
+    EngineTimerHold hold;
+    TypeText(CommandWindow, "G\r");
+    ASSERT_TRUE(RunState & 1) << "dry runs on";
+    TypeText(CommandWindow, "? 7");
+    SendKey(CommandWindow, Qt::Key_Escape, QString(QChar(0x1B)), Qt::NoModifier);
+    TickUntilPrompt();
+    TypeText(CommandWindow, "\r");
+    std::vector<std::string> lines = LinesAfter(">G");
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), ">? 7"), 1);
+    auto line = std::find(lines.begin(), lines.end(), ">? 7");
+    ASSERT_NE(line + 1, lines.end());
+    EXPECT_EQ(line[1], "(int ) 7 (0x7)");
+}
+
 }   // namespace
