@@ -38,6 +38,9 @@ enum : uint16_t {
     KeyQuitCode = 0xFFFF,
 };
 constexpr uint16_t ModShift = 1, ModAlt = 8, ModCtrl = 0x10;   // KeyModifierBits
+// An EngineKeyCode with its high byte set is an internal code for the code
+// dispatcher (or the quit code), not a key.
+constexpr bool IsInternalCode(uint16_t keyCode) { return (keyCode & 0xFF00) != 0; }
 
 // The engine's copy of one key, filled by WaitForGuiInput.
 struct KeyEvent {
@@ -169,6 +172,22 @@ extern uint16_t TraceState;
 constexpr int TypedTextBufferSize = 1024;
 extern char TypedTextBuffer[TypedTextBufferSize];
 extern const char* TypedInputQueue;   // next character to type; null when none
+
+// ---- Keys into the mailbox (the windows) and out of it (the key wait) ----
+// A key that arrives while the mailbox still holds one the engine has not
+// taken waits behind it, in order. PostKeyModifiers gives the modifier bits
+// of the keys posted after it; PostTypedKey a character or an engine key
+// code (0 = none).
+void PostKeyModifiers(uint16_t modifiers);
+void PostTypedKey(uint16_t character, uint16_t keyCode);
+// The mailbox's key into EngineKeyEvent; an internal code stays for the
+// code dispatcher.
+void TakeKeyFromMailbox();
+// Set by the key wait while it has yielded to the interface.
+void SetAtKeyWait(bool waiting);
+// The engine waits at its key wait and a typed key waits for it: the
+// interface resumes it again.
+bool TypedKeyWaits();
 
 // ---- Key wait and polls ----
 int WaitForGuiInput(uint16_t state);

@@ -2,6 +2,7 @@
 // line editor (shown by swapping the cell's colours).
 #include "engine/handover.h"
 
+#include "engine/lineeditor.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "target/run_control.h"
@@ -41,8 +42,10 @@ void SwapToForeground(uint16_t column, uint16_t row)
 void SetCaretAndPollTarget(uint16_t column, uint16_t row)
 {
     EngineCaretPos = {column, row};
-    if (EngineInTaskFlag && (RunState & 1) && WaitForStop(0))
+    if (EngineInTaskFlag && (RunState & 1) && WaitForStop(0)) {
+        KeepLineAcrossStop();
         AbortToMain();   // the prompt loop finishes the stop
+    }
 }
 
 void HideEngineCaret() { EngineCaretPos = {NoPosition, NoPosition}; }

@@ -20,22 +20,6 @@ constexpr uint32_t KeyRepeatInterval = 300;
 constexpr uint32_t LongCommandPollInterval = 100;
 constexpr uint32_t WatchdogArmSlack = 2000;
 
-bool IsInternalCode(uint16_t keyCode) { return (keyCode & 0xFF00) != 0; }
-
-void TakeKeyFromMailbox()
-{
-    EngineInputMailboxRecord& box = EngineInputMailbox;
-    if (IsInternalCode(box.EngineKeyCode)) {
-        EngineKeyEvent.character = 0;   // left in the mailbox for the code dispatcher
-        return;
-    }
-    EngineKeyEvent.flags = static_cast<uint8_t>(box.KeyModifierBits);
-    EngineKeyEvent.keyCode = static_cast<uint8_t>(box.EngineKeyCode);
-    EngineKeyEvent.character = static_cast<uint8_t>(box.character);
-    box.character = 0;
-    box.EngineKeyCode = 0;
-}
-
 }   // namespace
 
 int WaitForGuiInput(uint16_t state)
@@ -49,7 +33,9 @@ int WaitForGuiInput(uint16_t state)
             TraceState = 0;
         }
     }
+    SetAtKeyWait(state == WaitStateKey);
     YieldToGui();
+    SetAtKeyWait(false);
     if (PluginRequest.code != PluginRequestCode::kNone && PluginRequest.code != PluginRequestCode::kBeingServed)
         ServicePluginRequest();
     EngineWaitState = 0;

@@ -33,8 +33,6 @@ constexpr uint16_t kLegendCtrl = 10;
 // 0 none; otherwise the kind of the pop-up or status display shown.
 int CommandAreaCoverKind;
 
-bool IsInternalCode(uint16_t code) { return (code & 0xFF00) != 0; }
-
 void AdvancePrefixState()
 {
     if (KeyPrefixState)

@@ -23,6 +23,15 @@ constexpr int kBackspace = 8;
 constexpr int kCarriageReturn = 13;
 constexpr int kRedrawKey = 0xFF;
 
+bool LineOpen = false;   // EditLine reads the keys of a line
+bool LineKept = false;   // the next line begins with the one a stop interrupted
+
+// Marks the line open while EditLine runs, also when an abort leaves it.
+struct OpenLine {
+    OpenLine() { LineOpen = true; }
+    ~OpenLine() { LineOpen = false; }
+};
+
 void RemoveBytes(int at, int count)
 {
     std::memmove(E.line + at, E.line + at + count, E.end - at - count);
@@ -134,15 +143,21 @@ void StartLine(int maxLength)
 {
     E.startColumn = TextScreen.cursorColumn;
     E.scrollBackMark = ScrollBackRing.end;
-    E.line[0] = 0;
-    E.cursor = E.end = 0;
     E.maxLength = maxLength < kWorkingLineSize - 1 ? maxLength : kWorkingLineSize - 1;
-    E.insertMode = 1;
     E.browsing = 0;
-    E.redraw = 0;
-    E.trailPending = E.dropTrail = E.overlong = 0;
     HeldLeadByte = 0;
     TextScreen.attribute = kAttrNormal;
+    if (LineKept) {
+        // The interrupted line as it was, drawn anew after the prompt.
+        LineKept = false;
+        E.redraw = 1;
+        return;
+    }
+    E.line[0] = 0;
+    E.cursor = E.end = 0;
+    E.insertMode = 1;
+    E.redraw = 0;
+    E.trailPending = E.dropTrail = E.overlong = 0;
 }
 
 }   // namespace
@@ -165,9 +180,21 @@ void SetEditLine(const char* text)
     E.redraw = 1;
 }
 
+void KeepLineAcrossStop()
+{
+    if (!LineOpen || E.end == 0)
+        return;
+    LineKept = true;
+    HideCursorCell();
+    ClearRowFrom(E.startColumn, TextScreen.cursorRow);
+    SetCursorCell(E.startColumn, TextScreen.cursorRow);
+    ScrollBackRing.end = E.scrollBackMark;
+}
+
 int EditLine(char* line, int maxLength)
 {
     StartLine(maxLength);
+    OpenLine open;
     for (;;) {
         // A lead byte waits for its trail before the line is drawn again.
         if (E.redraw && ConsoleListing && !E.trailPending) {

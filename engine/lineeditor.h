@@ -60,6 +60,10 @@ void RedrawEditLine();
 // taken off its row and the scroll-back first, and starts again, drawn
 // anew, where the printed text ended (after the prompt it printed).
 void PrintAboveEditLine(void (*print)());
+// A run's stop seen while a line is being typed takes the engine back to
+// the prompt: the line's echo goes from its row and the scroll-back, and the
+// next line begins with what was typed, the cursor where it stood.
+void KeepLineAcrossStop();
 // Carries out an editing code left by a key function (the letters of the
 // key functions that return Esc).
 void RunEditingCode(char* callerLine, uint8_t code);

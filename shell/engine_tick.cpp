@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/handover.h"
+#include "engine/keyinput.h"
 #include "platform/system/string_resource.h"
 #include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
@@ -247,6 +248,10 @@ void TickHousekeeping()
         GuiTickCount - active->SelectionStamp > kActivationMarkTicks)
         active->SelectionState = kSelectNone;
     if (PasteBuffer && (TypedInputQueue == nullptr || *TypedInputQueue == 0)) {
+        // A queue at its end still points into the buffer until the engine
+        // reads that end; it ends here, before the buffer goes.
+        if (TypedInputQueue)
+            ClearTypedInputQueue();
         delete[] PasteBuffer;
         PasteBuffer = nullptr;
     }

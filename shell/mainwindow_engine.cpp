@@ -12,7 +12,8 @@ void TMainWindow::ExecuteEngine()
     if (PendingErrorCode != 0)
         return;   // the tick shows it
     // A request being served further up the stack (its dialog's message loop
-    // brought us here) keeps the engine where it is.
+    // brought us here) keeps the engine where it is. Keys typed ahead are
+    // handed to the key wait one after the other.
     if (UiRequestCode == 0) {
         do {
             ResumeDebuggerTask();
@@ -20,7 +21,7 @@ void TMainWindow::ExecuteEngine()
             if (FatalExitFlags != 0)
                 return;
             PaintDeferredRows();
-        } while (!(EngineWaitState & 1));
+        } while (!(EngineWaitState & 1) || TypedKeyWaits());
         if (EngineWaitState & 4)
             return;
         PlaceEngineCaret(*this);

@@ -30,14 +30,6 @@ const KeyTranslation* TranslationOf(uint16_t virtualKey)
     return nullptr;
 }
 
-void WriteMailbox(const KeyTranslation& row)
-{
-    if (row.keyCode)
-        EngineInputMailbox.EngineKeyCode = row.keyCode;
-    if (row.character)
-        EngineInputMailbox.character = row.character;
-}
-
 bool TypedInputPending() { return TypedInputQueue != nullptr && *TypedInputQueue; }
 
 }   // namespace
@@ -56,7 +48,6 @@ void TMainWindow::EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags)
     if (IsIconic() || SelectionRuns()) {
         if (row == nullptr || !row->whileIconic)
             return;
-        WriteMailbox(*row);
     } else {
         ShowEngineCaret(*this, true);
         // Alt+F10 opens the window's popup menu at the caret cell's lower right
@@ -66,10 +57,10 @@ void TMainWindow::EvKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags)
             EvRButtonDown(0, QPoint(caret.x() + CellWidth(), caret.y() + CellHeight()));
             return;
         }
-        if (row)
-            WriteMailbox(*row);
     }
-    EngineInputMailbox.KeyModifierBits = ModifierState;
+    PostKeyModifiers(ModifierState);
+    if (row)
+        PostTypedKey(row->character, row->keyCode);
     ExecuteEngine();
 }
 
@@ -78,7 +69,7 @@ void TMainWindow::EvKeyUp(uint16_t, uint16_t, uint16_t)
     ModifierState = GetModifierState();
     if (ModifierState == kModUsedUp)
         return;
-    EngineInputMailbox.KeyModifierBits = ModifierState;
+    PostKeyModifiers(ModifierState);
     ExecuteEngine();
 }
 
@@ -86,7 +77,7 @@ void TMainWindow::EvChar(uint16_t key, uint16_t, uint16_t)
 {
     if (SelectionRuns())
         return;
-    EngineInputMailbox.character = key;
+    PostTypedKey(key, 0);
     ExecuteEngine();
 }
 

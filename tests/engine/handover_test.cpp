@@ -192,6 +192,28 @@ TEST_F(HandoverTest, KeyIsMovedFromTheMailboxIntoTheKeyEvent)
     EXPECT_EQ(WaitForGuiInput(WaitStateKey), 0) << "nothing new";
 }
 
+// Keys a window posts while the mailbox still holds one come out in the
+// order they were typed, each with the modifier bits it was typed with, and
+// the last modifier change stays in the mailbox.
+TEST_F(HandoverTest, KeysPostedBehindAWaitingKeyComeInOrderWithTheirModifiers)
+{
+    PostTypedKey('a', 0);
+    PostKeyModifiers(ModShift);
+    PostTypedKey(0, KeyUp);
+    PostKeyModifiers(0);
+    PostTypedKey('b', 0);
+    PostKeyModifiers(ModCtrl);
+    const KeyEvent expected[] = {{0, 0, 'a'}, {ModShift, KeyUp, 0}, {0, 0, 'b'}};
+    for (const KeyEvent& key : expected) {
+        ASSERT_EQ(WaitForGuiInput(WaitStateKey), 1);
+        EXPECT_EQ(EngineKeyEvent.flags, key.flags);
+        EXPECT_EQ(EngineKeyEvent.keyCode, key.keyCode);
+        EXPECT_EQ(EngineKeyEvent.character, key.character);
+    }
+    EXPECT_EQ(WaitForGuiInput(WaitStateKey), 0);
+    EXPECT_EQ(EngineKeyEvent.flags, ModCtrl);
+}
+
 TEST_F(HandoverTest, ThrottledPollAsksAtMostOnceWithinTheInterval)
 {
     ResetKeyRepeatTimer();

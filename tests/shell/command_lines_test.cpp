@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +19,11 @@
 #include "platform/system/clock.h"
 #include "program/backtrace.h"
 #include "resources/message_ids.h"
+#include "shell/cmdwindow.h"
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell_test_main.h"
+#include "target/run_control.h"
 
 namespace {
 
@@ -63,6 +66,37 @@ std::string FileText(const std::string& name)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The scroll-back's lines, oldest first.
+std::vector<std::string> ScrollBackLines()
+{
+    std::vector<std::string> lines;
+    char text[kScrollBackTextSize];
+    for (uint8_t* line = ScrollBackRing.start; line != ScrollBackRing.end;) {
+        line = DrawScrollBackLine(text, line);
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+// The scroll-back's lines after the last one that is `line`.
+std::vector<std::string> LinesAfter(const std::string& line)
+{
+    std::vector<std::string> lines = ScrollBackLines();
+    auto last = std::find(lines.rbegin(), lines.rend(), line);
+    return {last.base(), lines.end()};
+}
+
+// Ticks until the engine waits for a key at the prompt with the target
+// stopped and no message waiting for the status bar.
+void TickUntilPrompt()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while ((RunState != 0 || EngineWaitState != WaitStateKey || EngineMessageWord != 0) && timer.elapsed() < 10000)
+        RunTick();
+    EXPECT_EQ(RunState, 0u) << "the target did not stop";
 }
 
 size_t Count(const std::string& text, const std::string& part)
@@ -146,6 +180,40 @@ TEST_F(CommandLinesTest, FailedLoadKeepsItsMessageWhole)
     ASSERT_GT(row, 0) << "no end word";
     EXPECT_EQ(ScreenRowText(row), "Error");
     EXPECT_EQ(ScreenRowText(row - 1), message);
+}
+
+// The stop of a run shows its breakpoint in the status bar and waits for
+// the bar to take it; what is typed meanwhile reaches the next line as
+// typed.
+TEST_F(CommandLinesTest, KeysTypedWhileTheStopMessageWaitsReachTheNextLine)
+{
+    EngineTimerHold hold;
+    TypeText(CommandWindow, "BP 80000284\rG ,/W\r");
+    ASSERT_EQ(EngineMessageWord, 0x4000) << "the breakpoint's number waits for the status bar";
+    TypeText(CommandWindow, "? 7\r");
+    TickUntilPrompt();
+    std::vector<std::string> lines = LinesAfter(">G ,/W");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), ">? 7"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "(int ) 7 (0x7)"), lines.end());
+    TypeText(CommandWindow, "BC *\r");
+}
+
+// A free run's stop is noticed while a line is being typed: the stop is
+// shown and the line goes on after the new prompt, once in the scroll-back.
+TEST_F(CommandLinesTest, LineBeingTypedWhenAFreeRunStopsGoesOnAfterTheStop)
+{
+    EngineTimerHold hold;
+    TypeText(CommandWindow, "G\r");
+    ASSERT_TRUE(RunState & 1) << "dry runs on";
+    TypeText(CommandWindow, "? 7");
+    SendKey(CommandWindow, Qt::Key_Escape, QString(QChar(0x1B)), Qt::NoModifier);
+    TickUntilPrompt();
+    TypeText(CommandWindow, "\r");
+    std::vector<std::string> lines = LinesAfter(">G");
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), ">? 7"), 1);
+    auto line = std::find(lines.begin(), lines.end(), ">? 7");
+    ASSERT_NE(line + 1, lines.end());
+    EXPECT_EQ(line[1], "(int ) 7 (0x7)");
 }
 
 }   // namespace

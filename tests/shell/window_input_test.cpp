@@ -186,6 +186,22 @@ TEST_F(PasteTest, TypedTextIsFreedOnceTheEngineTypedIt)
         SendKey(CommandWindow, Qt::Key_Backspace, "\b", Qt::NoModifier);
 }
 
+// A pasted line whose command hands the interface a turn before the engine
+// reads the text's end: the tick frees the buffer then, and the engine reads
+// nothing of it afterwards.
+TEST_F(PasteTest, BufferFreedBeforeTheEngineReadsTheTextsEndLeavesNothingToRead)
+{
+    EngineTimerHold hold;
+    QGuiApplication::clipboard()->setText("WAIT 5\r");   // its key poll yields after 300 ms
+    CommandWindow->Paste();
+    for (int i = 0; i < 40 && PasteBuffer; ++i)
+        RunTick();
+    ASSERT_EQ(PasteBuffer, nullptr);
+    EXPECT_EQ(TypedInputQueue, nullptr);
+    for (int i = 0; i < 40 && EngineWaitState != WaitStateKey; ++i)
+        RunTick();
+}
+
 struct CaretCase {
     const char* name;
     int rowFromSplit;   // the caret's text-screen row minus CodeSplitRow
