@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/ui_double.h"
 
@@ -36,6 +37,17 @@ void RemoveDirectory()
 
 // The engine waits in the line editor for a command line, or has ended.
 bool AtCommandLine() { return Ui->IsParked() || (Ui->IsWaitingForKey() && KeyBindingMode == 1); }
+
+// A command still running (the target, a dialog) or waiting for a key of
+// its own (a paging prompt) is stopped as a user would stop it, so that the
+// next input reaches the command line.
+void BackToCommandLine()
+{
+    for (int i = 0; i < kEscTries && !AtCommandLine(); ++i)
+        Ui->TypeChar(kEsc);
+    // The session's requests are served; their record would only grow.
+    Ui->ClearRequests();
+}
 
 }   // namespace
 
@@ -96,13 +108,16 @@ void StartEngineWithSample()
 void TypeLine(const std::string& line)
 {
     Ui->TypeLine(line);
-    // A command still running (the target, a dialog) or waiting for a key
-    // of its own (a paging prompt) is stopped as a user would stop it, so
-    // that the next line reaches the command line.
-    for (int i = 0; i < kEscTries && !AtCommandLine(); ++i)
-        Ui->TypeChar(kEsc);
-    // The session's requests are served; their record would only grow.
-    Ui->ClearRequests();
+    BackToCommandLine();
+}
+
+void SendKey(uint16_t keyCode, uint16_t modifiers, uint16_t sender)
+{
+    EngineInputMailbox.sender = sender;
+    Ui->SendKeyCode(keyCode, modifiers);
+    EngineInputMailbox.KeyModifierBits = 0;
+    EngineInputMailbox.sender = 0;
+    BackToCommandLine();
 }
 
 std::string TypedText(const uint8_t* data, size_t size)

@@ -31,6 +31,9 @@ void StartEngineWithSample();
 UiDouble& RestartEngine(const char* options);
 // Types the line and Enter into the running engine.
 void TypeLine(const std::string& line);
+// Sends one engine key code (a key, or a window's internal code with the
+// kind of the window that sends it) into the running engine.
+void SendKey(uint16_t keyCode, uint16_t modifiers = 0, uint16_t sender = 0);
 
 // The bytes as one typed line: control bytes and the line end left out, as
 // the line editor never takes them into a line.
