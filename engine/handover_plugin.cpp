@@ -91,12 +91,22 @@ void ServeRequest(PluginRequestCode code, uint32_t argument)
     }
 }
 
+// The request is over however its service ends: an abort to the prompt
+// loop (a free run that stops at once, an error) leaves through here too,
+// and a request left being served would refuse every later one.
+class RequestInService {
+public:
+    RequestInService() { PluginRequest.code = PluginRequestCode::kBeingServed; }   // a second is not run twice
+    ~RequestInService() { PluginRequest.code = PluginRequestCode::kNone; }
+    RequestInService(const RequestInService&) = delete;
+    RequestInService& operator=(const RequestInService&) = delete;
+};
+
 }   // namespace
 
 void ServicePluginRequest()
 {
     const PluginRequestCode code = PluginRequest.code;
-    PluginRequest.code = PluginRequestCode::kBeingServed;   // a second request is not run twice
+    const RequestInService inService;
     ServeRequest(code, PluginRequest.argument);
-    PluginRequest.code = PluginRequestCode::kNone;
 }

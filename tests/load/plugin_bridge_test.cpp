@@ -411,6 +411,23 @@ TEST_F(PluginBridgeTest, RequestsAreDoneByTheEngineBeforeTheCallReturns)
     EXPECT_EQ(Pc(), Symbol("fact"));
 }
 
+// A plain GO that stops at once ends by the prompt loop's abort; the
+// request is over then too, so that the plug-in's next ones are taken.
+TEST_F(PluginBridgeTest, AGoThatStopsAtOnceLeavesTheNextRequestsTaken)
+{
+    Run("SYSC OFF");   // a plain GO runs free
+    const uint32_t leaf = Symbol("leaf");
+    c_.address = leaf;
+    ASSERT_EQ(Call(19), RUVARU_DONE);
+    EXPECT_EQ(Call(14), RUVARU_DONE);
+    EXPECT_EQ(Pc(), leaf) << "go ran to the breakpoint";
+    EXPECT_EQ(PluginRequest.code, PluginRequestCode::kNone);
+    EXPECT_EQ(Call(15), RUVARU_DONE) << "the step after it is taken";
+    EXPECT_NE(Pc(), leaf);
+    EXPECT_EQ(Call(20), RUVARU_DONE);
+    EXPECT_EQ(EnabledBreakpointAt(leaf), 0);
+}
+
 TEST_F(PluginBridgeTest, WhileTheTargetRunsOnlyStopAndQueriesAreDone)
 {
     Run("SYSC OFF");   // a plain GO then runs free
