@@ -6,7 +6,6 @@
 // program to load). The input is the command line, then after a NUL the
 // response file OPT.RSP. A line that names a file elsewhere is not run: a
 // played script runs any command and a record file is written.
-#include <QApplication>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,30 +19,15 @@
 #include "engine/keyinput.h"
 #include "engine/options.h"
 #include "engine/ui_double.h"
+#include "fuzz/fuzz_application.h"
 #include "fuzz/fuzz_engine.h"
 #include "shell/mdiapp.h"
-#include "shell/message_boxes.h"
 #include "target/config_file.h"
 
 namespace {
 
 constexpr const char* kResponseFileName = "OPT.RSP";
 constexpr int kMaxRounds = 50;
-
-int AnswerOk(const char*, const char*, unsigned) { return IDOK; }
-
-void StartApplication()
-{
-    static int argc = 1;
-    static char name[] = "command_line_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        MessageBoxAnswerHook = AnswerOk;
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // Record files and the like that earlier inputs named would pile up over a
 // long run; the board's configuration stays.
@@ -63,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!fuzz::StaysInWorkDirectory(data, size))
         return -1;
-    StartApplication();
+    fuzz::StartApplication();
     ForgetEarlierFiles();
     const char* nul = static_cast<const char*>(std::memchr(data, 0, size));
     const size_t lineLength = nul ? static_cast<size_t>(nul - reinterpret_cast<const char*>(data)) : size;
