@@ -1,5 +1,6 @@
 // The macro table's storage: allocation, reset, lookups, entry insertion and
 // removal, and giving back the text of a removed or replaced entry.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/console.h"
@@ -16,18 +17,28 @@ namespace {
 // The original table held 4-byte pointers; the text area keeps that size.
 constexpr unsigned kOriginalPointerSize = 4;
 
+// A size past 32 bits as the largest AllocMem is asked for, which it
+// refuses.
+std::uint32_t BlockSize(std::uint64_t size)
+{
+    return size > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(size);
+}
+
 }   // namespace
 
 void MacroStorageInit()
 {
-    const std::uint32_t area = MacroAreaSize * 16;
-    const unsigned capacity = area / 64 + 100;
-    const std::uint32_t textSize = area - capacity * kOriginalPointerSize;
+    // In 64 bits: a large area from the option would wrap to a small one
+    // with a text size of nearly 4 GB.
+    const std::uint64_t area = std::uint64_t{MacroAreaSize} * 16;
+    const std::uint64_t capacity = area / 64 + 100;
+    const std::uint64_t textSize = area - capacity * kOriginalPointerSize;
     // A new start of the engine task makes the table again.
     FreeMem(MacroTable.entries);
     FreeMem(MacroTable.textStart);
-    auto** entries = static_cast<char**>(AllocMem(capacity * sizeof(char*)));
-    auto* text = static_cast<char*>(AllocMem(textSize));
+    auto** entries = static_cast<char**>(AllocMem(BlockSize(capacity * sizeof(char*))));
+    // One memory-full box for a table that cannot be had.
+    auto* text = entries != nullptr ? static_cast<char*>(AllocMem(BlockSize(textSize))) : nullptr;
     if (entries == nullptr || text == nullptr) {
         FreeMem(entries);
         FreeMem(text);
@@ -35,7 +46,7 @@ void MacroStorageInit()
         text = nullptr;
     }
     MacroTable.entries = entries;
-    MacroTable.capacity = entries != nullptr ? capacity : 0;
+    MacroTable.capacity = entries != nullptr ? static_cast<unsigned>(capacity) : 0;
     MacroTable.textStart = text;
     MacroTable.textEnd = text != nullptr ? text + textSize : nullptr;
     MacroStorageReset();

@@ -45,9 +45,19 @@ void GatherFromCells(const void* cells, void* destination, uint32_t count)
         to[i] = from[2 * i];
 }
 
+namespace {
+
+// The largest block a 32-bit process's address space can hold. A larger
+// one, as an option's size can ask for, is refused as the debugger's own
+// system refused it: a 64-bit host would grant it and the fill that
+// follows would take the machine's memory.
+constexpr uint32_t kLargestBlock = 0x7FFFFFFF;
+
+}   // namespace
+
 void* AllocMem(uint32_t size)
 {
-    void* block = std::malloc(size == 0 ? 1 : size);
+    void* block = size <= kLargestBlock ? std::malloc(size == 0 ? 1 : size) : nullptr;
     if (block == nullptr)
         ShowErrorBox(0, "WINDOWS ERROR Memory full");
     return block;

@@ -83,9 +83,10 @@ void SpreadToCells(const void* source, void* cells, uint32_t count);
 // Copies every second byte starting at cells into count consecutive bytes.
 void GatherFromCells(const void* cells, void* destination, uint32_t count);
 
-// A block of `size` bytes (not cleared). When the system has no memory the
-// box "WINDOWS ERROR Memory full" is shown and the result is null: callers
-// check and fail their command with the memory message.
+// A block of `size` bytes (not cleared). When the system has no memory, or
+// the block is larger than a 32-bit process can hold, the box "WINDOWS
+// ERROR Memory full" is shown and the result is null: callers check and
+// fail their command with the memory message.
 void* AllocMem(uint32_t size);
 // Frees a block from AllocMem; null does nothing.
 void FreeMem(void* pointer);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/macro.h"
 #include "engine/options.h"
 #include "ui_double.h"
 #include "temp_folder.h"
@@ -40,6 +41,39 @@ TEST_F(OptionStartupTest, MalformedOptionShowsTheBoxAndTheStartGoesOn)
     ui.Quit();
     TabSize = 8;
 }
+
+int MemoryFullBoxes(const UiDouble& ui)
+{
+    int boxes = 0;
+    for (const RecordedRequest& r : ui.Requests())
+        boxes += r.code == 11 && r.text == "WINDOWS ERROR Memory full";
+    return boxes;
+}
+
+struct MacroAreaCase {
+    const char* options;
+    unsigned capacity;   // of the macro table made at the start
+    int memoryFullBoxes;
+};
+
+class MacroAreaStartupTest : public OptionStartupTest, public ::testing::WithParamInterface<MacroAreaCase> { };
+
+// A macro area larger than a block can be is refused with one memory-full
+// box, never wrapped to a small table with a text area of nearly 4 GB; the
+// start goes on without macros.
+TEST_P(MacroAreaStartupTest, TakesTheTableItCanHave)
+{
+    UiDouble ui;
+    ui.Start(GetParam().options);
+    EXPECT_EQ(MacroTable.capacity, GetParam().capacity);
+    EXPECT_EQ(MemoryFullBoxes(ui), GetParam().memoryFullBoxes);
+    EXPECT_TRUE(ui.IsWaitingForKey());
+    ui.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MacroAreaStartupTest,
+                         ::testing::Values(MacroAreaCase{"", 612, 0}, MacroAreaCase{"-B,100", 1700, 0},
+                                           MacroAreaCase{"-B,16777216", 0, 1}, MacroAreaCase{"-B,4000000000", 0, 1}));
 
 TEST_F(OptionStartupTest, VerPrintsTheBanner)
 {
