@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +10,9 @@
 
 #include "engine/handover.h"
 #include "engine/keyinput.h"
+#include "engine/lineeditor.h"
 #include "engine/ui_double.h"
+#include "program/evaluator.h"
 
 namespace fuzz {
 
@@ -49,6 +52,18 @@ void BackToCommandLine()
     Ui->ClearRequests();
 }
 
+// A new process holds no history, key macros or defines: the start reads
+// them from the state file, and a file it leaves alone (a short one) must
+// not leave an earlier engine's, whose defines name texts in a store that
+// is gone.
+void ForgetSessionState()
+{
+    ClearHistoryRing();
+    for (auto& slot : UserKeyMacroSlots)
+        slot[0] = 0;
+    std::fill(std::begin(DefineTable), std::end(DefineTable), 0);
+}
+
 }   // namespace
 
 const std::string& WorkDirectory()
@@ -82,6 +97,7 @@ UiDouble& RestartEngine(const char* options)
     if (Ui)
         Ui->Quit();
     delete Ui;
+    ForgetSessionState();
     Ui = new UiDouble;
     Ui->beforeResume = [] { UiDouble::AdvanceTime(kMsPerResume); };
     StartedOptions = options;
