@@ -12,13 +12,11 @@
 
 namespace {
 
-int PendingRunMode;
-
 // The run itself; as the go of a key lists no registers at its stop, neither
 // do its steps.
-void RunFromKey()
+void RunFromKey(int mode)
 {
-    switch (PendingRunMode) {
+    switch (mode) {
     case 0:
         GoCore(kGoKey);
         break;
@@ -44,10 +42,10 @@ void RunFromKey()
 // edited, and a prompt of its own follows it, after which the line starts
 // again. Without it the line would be drawn over that output and take it
 // out of the scroll-back.
-void RunAboveEditLine()
+void RunAboveEditLine(int mode)
 {
     const uint8_t* before = ScrollBackRing.end;
-    RunFromKey();
+    RunFromKey(mode);
     if (ScrollBackRing.end == before)
         return;
     if (TextScreen.cursorColumn != 0)
@@ -67,11 +65,10 @@ void KeyRunCommand(int mode)
     PendingBreakpointCommand = 0;
     CommandBuffer[0] = 0;
     ParseCursor = CommandBuffer;
-    PendingRunMode = mode;
     if (editing)
-        PrintAboveEditLine(RunAboveEditLine);
+        PrintAboveEditLine([mode] { RunAboveEditLine(mode); });
     else
-        RunFromKey();
+        RunFromKey(mode);
     ErrorBoxMode = 0;
     KeyBindingMode = 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 constexpr int kHistoryRingSize = 1400;
 constexpr int kWorkingLineSize = 256;          // 255 characters and a NUL
@@ -59,7 +60,7 @@ void RedrawEditLine();
 // Runs `print` while the editor waits for a key: the line being edited is
 // taken off its row and the scroll-back first, and starts again, drawn
 // anew, where the printed text ended (after the prompt it printed).
-void PrintAboveEditLine(void (*print)());
+void PrintAboveEditLine(const std::function<void()>& print);
 // A run's stop seen while a line is being typed takes the engine back to
 // the prompt: the line's echo goes from its row and the scroll-back, and the
 // next line begins with what was typed, the cursor where it stood.

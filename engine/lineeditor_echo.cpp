@@ -68,7 +68,7 @@ void RedrawEditLine()
     ScrollBackRing.end = e.scrollBackMark;
 }
 
-void PrintAboveEditLine(void (*print)())
+void PrintAboveEditLine(const std::function<void()>& print)
 {
     LineEditorState& e = LineEditor;
     SetCursorCell(e.startColumn, TextScreen.cursorRow);

@@ -78,18 +78,18 @@ void TMainWindow::SendInternalCode(uint16_t code)
     ExecuteEngine();
 }
 
-// Ctrl is held for these keys only: afterwards the mailbox has the
-// keyboard's own modifiers again, so that the key legend follows the keys.
+// Ctrl is held for these keys only: afterwards the keys have the keyboard's
+// own modifiers again, so that the key legend follows the keys. They are
+// posted as typed keys are, behind any the engine has not taken yet.
 void TMainWindow::SendCtrlKeys(const char* letters)
 {
     const uint16_t keyboard = EngineInputMailbox.KeyModifierBits;
-    EngineInputMailbox.KeyModifierBits = kModCtrl;
     for (const char* letter = letters; *letter; ++letter) {
-        EngineInputMailbox.character = static_cast<uint8_t>(*letter);
-        EngineInputMailbox.EngineKeyCode = 0;
+        PostKeyModifiers(kModCtrl);
+        PostTypedKey(static_cast<uint8_t>(*letter), 0);
         ExecuteEngine();
     }
-    EngineInputMailbox.KeyModifierBits = keyboard;
+    PostKeyModifiers(keyboard);
 }
 
 // The engine scrolls the window's pane by one line; the rows next to the

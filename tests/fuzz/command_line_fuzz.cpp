@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "engine/handover.h"
@@ -29,18 +28,6 @@ namespace {
 constexpr const char* kResponseFileName = "OPT.RSP";
 constexpr int kMaxRounds = 50;
 
-// Record files and the like that earlier inputs named would pile up over a
-// long run; the board's configuration stays.
-void ForgetEarlierFiles()
-{
-    namespace fs = std::filesystem;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fuzz::WorkDirectory()))
-        if (entry.path().filename() != kConfigFileName) {
-            std::error_code ignored;
-            fs::remove_all(entry.path(), ignored);
-        }
-}
-
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzz::StaysInWorkDirectory(data, size))
         return -1;
     fuzz::StartApplication();
-    ForgetEarlierFiles();
+    // Record files and the like that earlier inputs named; the board's
+    // configuration stays.
+    fuzz::EmptyDirectory(fuzz::WorkDirectory(), kConfigFileName);
     const char* nul = static_cast<const char*>(std::memchr(data, 0, size));
     const size_t lineLength = nul ? static_cast<size_t>(nul - reinterpret_cast<const char*>(data)) : size;
     const std::string line(reinterpret_cast<const char*>(data), lineLength);

@@ -91,6 +91,15 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
     return path;
 }
 
+void EmptyDirectory(const std::string& directory, const char* keep)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        if (keep == nullptr || entry.path().filename() != keep) {
+            std::error_code ignored;
+            fs::remove_all(entry.path(), ignored);
+        }
+}
+
 UiDouble& RestartEngine(const char* options)
 {
     WorkDirectory();

@@ -21,6 +21,10 @@ const std::string& WorkDirectory();
 // directory. The file's full path.
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
 
+// Removes what the folder holds but the file named `keep` (none when null),
+// so that what an input left there does not pile up or reach the next one.
+void EmptyDirectory(const std::string& directory, const char* keep = nullptr);
+
 // The engine started with the options (the first call starts it; a later
 // call with other options, or after the engine has ended, starts it again).
 void StartEngine(const char* options);

@@ -121,8 +121,7 @@ void CleanUp()
             std::fprintf(stderr, "  %s\n", file.c_str());
         std::abort();
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(CallsDirectory()))
-        fs::remove_all(entry.path());
+    fuzz::EmptyDirectory(CallsDirectory());
 }
 
 }   // namespace

@@ -113,6 +113,15 @@ void InspectAnArray()
     SelectLine(KindInspect, 1);
 }
 
+// A command of that inspect window.
+std::function<void()> InspectCommand(uint16_t id)
+{
+    return [id] {
+        InspectAnArray();
+        Command(KindInspect, id)();
+    };
+}
+
 // The I/O pane's pop-up on a register: its change-data item.
 void ChangeIoData()
 {
@@ -171,16 +180,8 @@ TEST_F(DialogFocusTest, EveryDialogOpensWithTheKeyboardInItsFirstField)
         const char* field;   // where the keyboard must be
         std::function<void()> open;
     } cases[] = {
-        {"inspect range", "combo100",
-         [] {
-             InspectAnArray();
-             Command(KindInspect, kCmInspectFirst + 1)();
-         }},
-        {"inspect change", "combo100",
-         [] {
-             InspectAnArray();
-             Command(KindInspect, kCmInspectFirst + 2)();
-         }},
+        {"inspect range", "combo100", InspectCommand(kCmInspectFirst + 1)},
+        {"inspect change", "combo100", InspectCommand(kCmInspectFirst + 2)},
         {"load", "fileNameEdit", Command(KindCommand, kCmLoadProgram)},
         {"module list", "list100", Command(KindCode, kCmModule)},
         {"line number", "edit101", Command(KindCode, kCmLineNumber)},

@@ -3,8 +3,6 @@
 // data windows refresh between the engine's yields.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -53,10 +51,7 @@ void RunCommandFile(const std::string& lines)
     std::ofstream(name, std::ios::binary) << lines;
     const std::string command = "<" + name + "\r";
     QueueTypedText(command.c_str(), 1);
-    QElapsedTimer timer;
-    timer.start();
-    while ((TypedInputQueue != nullptr || EngineWaitState != WaitStateKey) && timer.elapsed() < 20000)
-        RunTick();
+    TickUntil(20000, [] { return TypedInputQueue == nullptr && EngineWaitState == WaitStateKey; });
     EXPECT_EQ(EngineWaitState, WaitStateKey) << "the lines did not end";
 }
 
@@ -92,10 +87,7 @@ std::vector<std::string> LinesAfter(const std::string& line)
 // stopped and no message waiting for the status bar.
 void TickUntilPrompt()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while ((RunState != 0 || EngineWaitState != WaitStateKey || EngineMessageWord != 0) && timer.elapsed() < 10000)
-        RunTick();
+    TickUntil(10000, [] { return RunState == 0 && EngineWaitState == WaitStateKey && EngineMessageWord == 0; });
     EXPECT_EQ(RunState, 0u) << "the target did not stop";
 }
 

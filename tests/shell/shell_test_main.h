@@ -2,6 +2,7 @@
 // process) and the one frame with the real engine task behind it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QRect>
 #include <QString>
 #include <Qt>
@@ -52,6 +53,19 @@ void AnswerBoxes();
 void PumpEvents();
 // One engine tick after the application's idle pass, as the timer runs it.
 void RunTick();
+// Engine ticks until the condition holds, for at most the time given;
+// whether it held.
+template <class Condition> bool TickUntil(int milliseconds, Condition condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        RunTick();
+    }
+    return true;
+}
 // Lets the engine finish what earlier tests left it (deferred requests,
 // ticks, boxes, a pending error), so that a test counts only its own boxes.
 void SettleEngine();

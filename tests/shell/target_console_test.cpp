@@ -3,7 +3,6 @@
 // meanwhile, and the keys typed in the command window are its input.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <filesystem>
 #include <string>
 
@@ -30,19 +29,6 @@ bool ScreenShows(const char* text)
 }
 
 bool TargetRuns() { return (RunState & kRunRunning) != 0; }
-
-// Engine ticks for the time given, or until the condition holds.
-template <class Condition> bool TickUntil(int milliseconds, Condition condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        RunTick();
-    }
-    return true;
-}
 
 class TargetConsoleTest : public ::testing::Test {
 protected:

@@ -497,8 +497,9 @@ TEST_F(ArrangementTest, RescaledWindowsShowTheirScrollBarsWhole)
         EXPECT_EQ(list->ScrollBarShown(), list->TotalLines > list->Rows || list->TopLine != 0);
         const QWidget* holder = list->parentWidget();
         const QScrollBar* bar = holder->findChild<QScrollBar*>();
-        if (bar && list->ScrollBarShown())
+        if (bar && list->ScrollBarShown()) {
             EXPECT_EQ(bar->geometry(), QRect(list->width(), 0, bar->sizeHint().width(), holder->height()));
+        }
     }
 }
 
