@@ -7,6 +7,7 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
+#include "engine/lineeditor.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
 #include "program/watch_list.h"
@@ -33,14 +34,19 @@ void AddHandedWatch()
     }
 }
 
-// The inspect window's print: the text in place of the current command row.
+// The inspect window's print: the text in place of the current command row,
+// prompt and all, in the scroll-back as on the screen; the line being typed
+// follows on the new prompt.
 void PrintHandedText()
 {
-    ClearRowFrom(0, TextScreen.cursorRow);
-    LocateCursor(0, TextScreen.cursorRow);
-    ConPuts(TypedTextBuffer);
-    ConPutChar('\n');
-    ConPutChar(PromptChar);
+    PrintAboveEditLine([] {
+        ClearRowFrom(0, TextScreen.cursorRow);
+        LocateCursor(0, TextScreen.cursorRow);
+        ScrollBackRing.end = ScrollBackRing.lastLineEnd;
+        ConPuts(TypedTextBuffer);
+        ConPutChar('\n');
+        ConPutChar(PromptChar);
+    });
 }
 
 // The menu's display switch: from the display it names only.

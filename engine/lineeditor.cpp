@@ -180,6 +180,8 @@ void SetEditLine(const char* text)
     E.redraw = 1;
 }
 
+bool EditLineOpen() { return LineOpen; }
+
 void KeepLineAcrossStop()
 {
     if (!LineOpen || E.end == 0)

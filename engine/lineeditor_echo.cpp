@@ -70,6 +70,8 @@ void RedrawEditLine()
 
 void PrintAboveEditLine(const std::function<void()>& print)
 {
+    if (!EditLineOpen())
+        return print();
     LineEditorState& e = LineEditor;
     SetCursorCell(e.startColumn, TextScreen.cursorRow);
     ScrollBackRing.end = e.scrollBackMark;

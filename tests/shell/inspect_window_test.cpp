@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,9 +14,11 @@
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/options.h"
+#include "engine/textscreen.h"
 #include "platform/system/beep.h"
 #include "program/watch_list.h"
 #include "shell/cmdwindow.h"
+#include "shell/codewindow.h"
 #include "shell/frame.h"
 #include "shell/inspect_window.h"
 #include "shell/load_program_file.h"
@@ -47,6 +52,27 @@ void CloseAll()
     for (int i = 0; i < 30 && InspectWindowChain; ++i) {
         InspectWindowChain->Destroy();
         PumpEvents();
+    }
+}
+
+std::vector<std::string> CommandAreaRows()
+{
+    std::vector<std::string> rows;
+    for (int row = ScreenRegions[kRegionCommand].topRow; row < TextScreen.rows; ++row)
+        rows.push_back(ScreenRowText(row));
+    return rows;
+}
+
+// A page back and forth through the command window's scroll bar: the area
+// is drawn again from its scroll-back.
+void PageBackAndForth()
+{
+    QScrollBar* bar = CommandWindow->parentWidget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (auto action : {QAbstractSlider::SliderPageStepSub, QAbstractSlider::SliderPageStepAdd}) {
+        QThread::msleep(kEngineTickMilliseconds + 5);
+        bar->triggerAction(action);
+        Settle();
     }
 }
 
@@ -204,6 +230,27 @@ TEST_F(InspectChainTest, ChangingAMemberChangesTargetWatchAndPrint)
     EXPECT_NE(Line(Inspect("PtrGlb->IntComp"), 0).find("= 17"), std::string::npos);
     TypeText(CommandWindow, "Y 0\r");
     window->ChangeValue("40");
+}
+
+// The print comes while a line is typed: the printed line stays in the
+// scroll-back under the next command and the typed line goes on after it.
+TEST_F(InspectChainTest, APrintedMemberStaysInTheCommandAreasScrollBack)
+{
+    TInsWindow* window = Inspect("*PtrGlb");
+    window->CursorRow = 4;
+    TypeText(CommandWindow, "H 1");
+    window->EvChar('v', 1, 0);
+    Settle();
+    TypeText(CommandWindow, "\r");
+    Settle();
+    const std::vector<std::string> shown = CommandAreaRows();
+    auto printed = std::find_if(shown.rbegin(), shown.rend(),
+                                [](const std::string& row) { return row.rfind(" (int )IntComp = ", 0) == 0; });
+    ASSERT_NE(printed, shown.rend());
+    ASSERT_NE(printed, shown.rbegin());
+    EXPECT_EQ(printed[-1], ">H 1");
+    PageBackAndForth();
+    EXPECT_EQ(CommandAreaRows(), shown);
 }
 
 TEST_F(InspectChainTest, LoadingTheProgramAgainClosesTheWindowsOnTheOldOne)
