@@ -11,6 +11,8 @@
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "engine/scrollback_internal.h"
+#include "engine/textscreen.h"
 #include "engine/ui_double.h"
 #include "program/evaluator.h"
 
@@ -44,10 +46,23 @@ bool AtCommandLine() { return Ui->IsParked() || (Ui->IsWaitingForKey() && KeyBin
 // A command still running (the target, a dialog) or waiting for a key of
 // its own (a paging prompt) is stopped as a user would stop it, so that the
 // next input reaches the command line.
+// The command area's scroll-back counts the lines it holds: a count that
+// drifts from its line ends puts finds and the scroll bar on wrong lines.
+void CheckScrollBackLineCount()
+{
+    const ScrollBackRingState& ring = ScrollBackRing;
+    uint32_t lineEnds = 0;
+    for (uint8_t* p = ring.start; p != ring.end; p = ScrollBackNext(p))
+        lineEnds += *p == '\n';
+    if (lineEnds != ring.totalLines)
+        std::abort();
+}
+
 void BackToCommandLine()
 {
     for (int i = 0; i < kEscTries && !AtCommandLine(); ++i)
         Ui->TypeChar(kEsc);
+    CheckScrollBackLineCount();
     // The session's requests are served; their record would only grow.
     Ui->ClearRequests();
 }
