@@ -17,6 +17,7 @@
 
 #include "engine/breakpoints.h"
 #include "engine/codepane.h"
+#include "engine/textscreen.h"
 #include "engine/handover.h"
 #include "engine/task.h"
 #include "program/name_pool.h"
@@ -422,8 +423,9 @@ TEST(DialogsTest, HistoryCombosOpenWithTheirTextSelected)
 TEST(DialogsTest, LineAndFrameDialogsCloseOnlyOnAnAcceptedText)
 {
     LoadDry();
-    uint16_t savedMode = CodePane.paneMode;
-    CodePane.paneMode = kPaneDisasm;   // an address, not a line, is asked for
+    // An address, not a line, is asked for. The accepted address leaves the
+    // pane in the disassembly there, which the mode then says.
+    CodePane.paneMode = kPaneDisasm;
     struct Case {
         const char* text;
         bool closes;
@@ -439,7 +441,7 @@ TEST(DialogsTest, LineAndFrameDialogsCloseOnlyOnAnAcceptedText)
         });
         EXPECT_EQ(CodeLineDialog(nullptr), c.closes ? IDOK : IDCANCEL) << c.text;
     }
-    CodePane.paneMode = savedMode;
+    EXPECT_EQ(ScreenRowText(ScreenRegions[kRegionCode].topRow), "main:");
     uint32_t frame = 7;
     Answer empty([](QDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QLineEdit*>("edit100")->text(), "7") << "the frame offered";
