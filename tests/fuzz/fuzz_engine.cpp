@@ -43,9 +43,6 @@ void RemoveDirectory()
 // The engine waits in the line editor for a command line, or has ended.
 bool AtCommandLine() { return Ui->IsParked() || (Ui->IsWaitingForKey() && KeyBindingMode == 1); }
 
-// A command still running (the target, a dialog) or waiting for a key of
-// its own (a paging prompt) is stopped as a user would stop it, so that the
-// next input reaches the command line.
 // The command area's scroll-back counts the lines it holds: a count that
 // drifts from its line ends puts finds and the scroll bar on wrong lines.
 void CheckScrollBackLineCount()
@@ -58,6 +55,9 @@ void CheckScrollBackLineCount()
         std::abort();
 }
 
+// A command still running (the target, a dialog) or waiting for a key of
+// its own (a paging prompt) is stopped as a user would stop it, so that the
+// next input reaches the command line.
 void BackToCommandLine()
 {
     for (int i = 0; i < kEscTries && !AtCommandLine(); ++i)

@@ -17,9 +17,9 @@
 
 #include "engine/breakpoints.h"
 #include "engine/codepane.h"
-#include "engine/textscreen.h"
 #include "engine/handover.h"
 #include "engine/task.h"
+#include "engine/textscreen.h"
 #include "program/name_pool.h"
 #include "program/symbols.h"
 #include "shell/cmdwindow.h"

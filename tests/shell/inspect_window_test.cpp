@@ -5,7 +5,6 @@
 
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -18,7 +17,6 @@
 #include "platform/system/beep.h"
 #include "program/watch_list.h"
 #include "shell/cmdwindow.h"
-#include "shell/codewindow.h"
 #include "shell/frame.h"
 #include "shell/inspect_window.h"
 #include "shell/load_program_file.h"
@@ -70,9 +68,9 @@ void PageBackAndForth()
     QScrollBar* bar = CommandWindow->parentWidget()->findChild<QScrollBar*>();
     ASSERT_NE(bar, nullptr);
     for (auto action : {QAbstractSlider::SliderPageStepSub, QAbstractSlider::SliderPageStepAdd}) {
-        QThread::msleep(kEngineTickMilliseconds + 5);
         bar->triggerAction(action);
         Settle();
+        EXPECT_EQ(ScrollBackRing.followsEnd, action == QAbstractSlider::SliderPageStepAdd ? 1u : 0u);
     }
 }
 
@@ -236,6 +234,8 @@ TEST_F(InspectChainTest, ChangingAMemberChangesTargetWatchAndPrint)
 // scroll-back under the next command and the typed line goes on after it.
 TEST_F(InspectChainTest, APrintedMemberStaysInTheCommandAreasScrollBack)
 {
+    for (int i = 0; i < CommandWindow->Rows; ++i)   // more lines than a page
+        TypeText(CommandWindow, "H 1\r");
     TInsWindow* window = Inspect("*PtrGlb");
     window->CursorRow = 4;
     TypeText(CommandWindow, "H 1");
