@@ -36,7 +36,8 @@ void AddHandedWatch()
 
 // The inspect window's print: the text in place of the current command row,
 // prompt and all, in the scroll-back as on the screen; the line being typed
-// follows on the new prompt.
+// follows on the new prompt. The windows' codes are taken only while the
+// command line is read, so a line is always open here.
 void PrintHandedText()
 {
     PrintAboveEditLine([] {

@@ -180,8 +180,6 @@ void SetEditLine(const char* text)
     E.redraw = 1;
 }
 
-bool EditLineOpen() { return LineOpen; }
-
 void KeepLineAcrossStop()
 {
     if (!LineOpen || E.end == 0)

@@ -59,10 +59,8 @@ void RefreshEditCursor();
 void RedrawEditLine();
 // Runs `print` while the editor waits for a key: the line being edited is
 // taken off its row and the scroll-back first, and starts again, drawn
-// anew, where the printed text ended (after the prompt it printed). With no
-// line being edited `print` just runs.
+// anew, where the printed text ended (after the prompt it printed).
 void PrintAboveEditLine(const std::function<void()>& print);
-bool EditLineOpen();
 // A run's stop seen while a line is being typed takes the engine back to
 // the prompt: the line's echo goes from its row and the scroll-back, and the
 // next line begins with what was typed, the cursor where it stood.

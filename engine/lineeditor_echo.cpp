@@ -70,8 +70,6 @@ void RedrawEditLine()
 
 void PrintAboveEditLine(const std::function<void()>& print)
 {
-    if (!EditLineOpen())
-        return print();
     LineEditorState& e = LineEditor;
     SetCursorCell(e.startColumn, TextScreen.cursorRow);
     ScrollBackRing.end = e.scrollBackMark;
