@@ -1,16 +1,16 @@
 # Rules for MIPS programs built with Debian's cross compiler
-# (gcc-mips-linux-gnu): bare-metal big-endian programs for the simulated
+# (gcc-mips-linux-gnu): bare-metal programs for the simulated
 # VR4120 board, and the same code as static Linux programs for qemu-user.
 # Everything runs as custom commands, so the programs are part of the
 # normal build.
 #
 #   mips_objects(<var> DIR <dir> SOURCES <files>... [ABI 32|n32] [ARCH <cpu>]
-#                [CFLAGS <flags>...] [WORKING_DIRECTORY <dir>])
+#                [ENDIAN big|little] [CFLAGS <flags>...] [WORKING_DIRECTORY <dir>])
 #       Compiles each source (C or .S) to <dir>/<basename>.o; <var> gets the
 #       list of objects.  The working directory becomes the compilation
 #       directory of the debug information.
 #   mips_bare_program(<target> OUTPUT <elf> LINKER_SCRIPT <ld>
-#                     OBJECTS <objs>... [ABI 32|n32])
+#                     OBJECTS <objs>... [ABI 32|n32] [ENDIAN big|little])
 #       Links a static program placed by <ld>, no C library.
 #   mips_linux_program(<target> OUTPUT <elf> OBJECTS <objs>... [ABI 32|n32])
 #       Links a static Linux program, no C library (its own _start and raw
@@ -21,10 +21,11 @@
 find_program(MIPS_CC mips-linux-gnu-gcc REQUIRED)
 find_program(MIPS_OBJCOPY mips-linux-gnu-objcopy REQUIRED)
 
-# Big-endian, no position-independent code, no library, no built-ins: the
-# code is exactly what the sources say. In the cache, so that the functions
-# work from every directory once this file has been included.
-set(MIPS_BASE_FLAGS -EB -mno-abicalls -fno-pic -ffreestanding -nostdlib
+# No position-independent code, no library, no built-ins: the code is
+# exactly what the sources say; big-endian unless ENDIAN little asks for the
+# other byte order. In the cache, so that the functions work from every
+# directory once this file has been included.
+set(MIPS_BASE_FLAGS -mno-abicalls -fno-pic -ffreestanding -nostdlib
     -fno-stack-protector -fno-asynchronous-unwind-tables CACHE INTERNAL "MIPS compile flags")
 
 function(_mips_abi_flags var abi)
@@ -37,9 +38,20 @@ function(_mips_abi_flags var abi)
   endif()
 endfunction()
 
+function(_mips_endian_flag var endian)
+  if(endian STREQUAL "little")
+    set(${var} -EL PARENT_SCOPE)
+  elseif(endian STREQUAL "big" OR endian STREQUAL "")
+    set(${var} -EB PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "mips.cmake: unknown byte order '${endian}'")
+  endif()
+endfunction()
+
 function(mips_objects var)
-  cmake_parse_arguments(ARG "" "DIR;ABI;ARCH;WORKING_DIRECTORY" "SOURCES;CFLAGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;ABI;ARCH;ENDIAN;WORKING_DIRECTORY" "SOURCES;CFLAGS" ${ARGN})
   _mips_abi_flags(abi_flags "${ARG_ABI}")
+  _mips_endian_flag(endian_flag "${ARG_ENDIAN}")
   if(NOT ARG_ARCH)
     set(ARG_ARCH vr4120)
   endif()
@@ -53,7 +65,7 @@ function(mips_objects var)
     set(obj ${ARG_DIR}/${base}.o)
     add_custom_command(
       OUTPUT ${obj}
-      COMMAND ${MIPS_CC} ${MIPS_BASE_FLAGS} ${abi_flags} -march=${ARG_ARCH}
+      COMMAND ${MIPS_CC} ${endian_flag} ${MIPS_BASE_FLAGS} ${abi_flags} -march=${ARG_ARCH}
               -I${PROJECT_SOURCE_DIR} ${ARG_CFLAGS}
               -MD -MF ${obj}.d -c ${src} -o ${obj}
       DEPENDS ${src}
@@ -67,11 +79,12 @@ function(mips_objects var)
 endfunction()
 
 function(mips_bare_program target)
-  cmake_parse_arguments(ARG "" "OUTPUT;LINKER_SCRIPT;ABI" "OBJECTS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT;LINKER_SCRIPT;ABI;ENDIAN" "OBJECTS;DEPENDS" ${ARGN})
   _mips_abi_flags(abi_flags "${ARG_ABI}")
+  _mips_endian_flag(endian_flag "${ARG_ENDIAN}")
   add_custom_command(
     OUTPUT ${ARG_OUTPUT}
-    COMMAND ${MIPS_CC} ${MIPS_BASE_FLAGS} ${abi_flags} -static -no-pie
+    COMMAND ${MIPS_CC} ${endian_flag} ${MIPS_BASE_FLAGS} ${abi_flags} -static -no-pie
             -T ${ARG_LINKER_SCRIPT} -Wl,--build-id=none -Wl,--no-check-sections
             ${ARG_OBJECTS} -o ${ARG_OUTPUT}
     DEPENDS ${ARG_OBJECTS} ${ARG_LINKER_SCRIPT} ${ARG_DEPENDS}
@@ -85,7 +98,7 @@ function(mips_linux_program target)
   _mips_abi_flags(abi_flags "${ARG_ABI}")
   add_custom_command(
     OUTPUT ${ARG_OUTPUT}
-    COMMAND ${MIPS_CC} ${MIPS_BASE_FLAGS} ${abi_flags} -static -no-pie
+    COMMAND ${MIPS_CC} -EB ${MIPS_BASE_FLAGS} ${abi_flags} -static -no-pie
             -Wl,--build-id=none -Wl,-e,_start ${ARG_OBJECTS} -o ${ARG_OUTPUT}
     DEPENDS ${ARG_OBJECTS}
     COMMENT "MIPS: linking ${target}"

@@ -14,6 +14,9 @@ constexpr uint8_t kIncompleteRecord[] = {kTypeWord, 0x86, 0, 0, 0};   // a uint
 
 uint32_t OrInt(uint32_t type) { return type == kNoType ? kBasicInt : type; }
 
+// A pointer or qualifier without a target type is one of void.
+uint32_t OrVoid(uint32_t type) { return type == kNoType ? kBasicVoid : type; }
+
 const char* WithoutUnderscore(const char* name) { return name && name[0] == '_' ? name + 1 : name; }
 
 // The basic TypeId of a base type by encoding and size; kNoType (status 2)
@@ -22,7 +25,7 @@ uint32_t BasicTypeOf(uint32_t encoding, uint32_t size)
 {
     switch (encoding) {
     case 0:
-        return 0x8F;
+        return kBasicVoid;
     case 1:
     case 3:
         return 0;   // address, complex float
@@ -264,7 +267,7 @@ void ActOnTypeDie(OpenDie& die, bool hasChildren)
         break;
     }
     case kTagPointer:
-        StoreSimple(die, kPointerType, kOrdinaryPointer, OrInt(type));
+        StoreSimple(die, kPointerType, kOrdinaryPointer, OrVoid(type));
         break;
     case kTagReference:
         StoreSimple(die, kPointerType, kReferencePointer, OrInt(type));
@@ -275,7 +278,7 @@ void ActOnTypeDie(OpenDie& die, bool hasChildren)
     case kTagConst:
     case kTagVolatile:
     case kTagRestrict:
-        StoreSimple(die, 0, 0, OrInt(type));
+        StoreSimple(die, 0, 0, OrVoid(type));
         break;   // qualifiers are transparent
     case kTagArray:
         DieReader.arrayElement = type;

@@ -18,6 +18,7 @@ constexpr uint32_t kPointerBits = 0x60;
 constexpr uint32_t kBasicInt = 0x82;   // the basic type int
 constexpr uint32_t kBasicLongLong = 0x83;
 constexpr uint32_t kBasicUnsignedLongLong = 0x87;
+constexpr uint32_t kBasicVoid = 0x8F;
 constexpr uint16_t kTypeTableFullError = 0xFFFF;
 
 // Descriptor bytes.
