@@ -33,7 +33,9 @@ uint32_t FindCallerFrame(uint32_t address)
             return 0;
         if (FrameFacts.start == function) {
             EnterUnwoundFrame(pc, registers);
-            return InnermostScopeAt(pc);
+            const uint32_t scope = InnermostScopeAt(pc);
+            FrameContext.functionScope = OutermostScope;
+            return scope;
         }
         if (UnwindState.stop || (UnwindState.pc == pc && UnwindState.sp == sp))
             return 0;

@@ -14,6 +14,10 @@ struct FrameContextState {
     uint16_t parameterRegister;
     uint32_t parameterOffset;
     uint32_t pc;   // where the frame executes: its locations lists' key
+    // Number + 1 of the function's body scope, whose parameters entry mode
+    // places: the innermost scope at the entry may be an inlined call that
+    // the function begins with.
+    uint32_t functionScope;
 };
 extern FrameContextState FrameContext;
 

@@ -138,8 +138,10 @@ uint32_t FindLocalByName(const char* name, uint32_t pc)
     std::memcpy(CommandBuffer, saved, sizeof saved);
     if (scope == 0)
         return 0;
+    // At its first instruction the frame is the function's entry, where an
+    // inlined call the function begins with has not started yet.
     if (FrameContext.entryMode)
-        return FindParameter(scope, name);
+        return FindParameter(FrameContext.functionScope, name);
     // An extern declaration ends the search: the name is no local there.
     for (; scope; scope = EnclosingScope(scope))
         if (uint32_t found = FindInScope(scope, name))

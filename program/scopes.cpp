@@ -229,6 +229,8 @@ uint32_t InnermostScopeAt(uint32_t pc)
     return FindScopeChain(i, kScopeBlock, pc);
 }
 
+uint32_t FunctionScopeAt(uint32_t pc) { return InnermostScopeAt(pc) ? OutermostScope : 0; }
+
 // Walks the chain from the outermost scope of the last search up to s; the
 // last scope before s that contains the searched address encloses s.
 uint32_t EnclosingScope(uint32_t s)

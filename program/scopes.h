@@ -79,6 +79,9 @@ int AddRangeToScope(ScopeRecord* record, uint32_t start, uint32_t end);
 int AddressInScope(uint32_t address, uint32_t location, uint32_t size);
 uint32_t FindScopeChain(uint32_t first, uint16_t kind, uint32_t address);
 uint32_t InnermostScopeAt(uint32_t pc);
+// The body scope of the function that contains pc (its outermost scope
+// there), 0 when there is none.
+uint32_t FunctionScopeAt(uint32_t pc);
 uint32_t EnclosingScope(uint32_t scope);
 
 // Kinds 3 to 6: a named address or a variable.

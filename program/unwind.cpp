@@ -133,7 +133,7 @@ bool IsStartName(const char* name)
 // scope at its start are known, else words from the caller's stack.
 void PrintArguments(uint32_t pc)
 {
-    const uint32_t body = FrameFacts.type ? InnermostScopeAt(FrameFacts.start) : 0;
+    const uint32_t body = FrameFacts.type ? FunctionScopeAt(FrameFacts.start) : 0;
     if (body != 0) {
         EnterUnwoundFrame(pc, UnwindState.registers);
         PrintParameterList(body, FrameFacts.parameterCount);

@@ -115,7 +115,7 @@ uint32_t ListFrameVariables(uint32_t pc, VariableVisitor visit, void* context)
     if (frame == 0)
         return 0;
     if (FrameContext.entryMode) {
-        VisitParameters(frame, FrameContext.parameterCount, visit, context);
+        VisitParameters(FrameContext.functionScope, FrameContext.parameterCount, visit, context);
         return frame;
     }
     for (uint32_t scope = frame; scope; scope = EnclosingScope(scope))

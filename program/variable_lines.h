@@ -23,7 +23,8 @@ void LoadEntryParameter(ValueRecord* v, std::uint32_t index, std::uint32_t n, st
 // Calls visit(index, value, name) for each visible variable of kinds 3 to 6
 // with a sized type in the frame whose function contains pc: the innermost
 // scope's first, then each enclosing scope's (at a function entry only the
-// parameters). Ends early when visit returns true; returns the frame scope.
+// parameters of its body). Ends early when visit returns true; returns the
+// frame scope.
 using VariableVisitor = bool (*)(std::uint32_t index, ValueRecord* v, const char* name, void* context);
 std::uint32_t ListFrameVariables(std::uint32_t pc, VariableVisitor visit, void* context);
 
