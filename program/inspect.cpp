@@ -41,7 +41,7 @@ void TakeInspectTarget(const ValueRecord* v)
         InspectTarget.elementSize = item.elementSize;
     } else if (item.kind == kShownStructure) {
         InspectTarget.kind = kInspectStructure;
-        InspectTarget.count = static_cast<uint16_t>(item.memberCount);
+        InspectTarget.count = static_cast<uint16_t>(NamedMemberCount(item.members));
         InspectTarget.members = item.members;
     } else if (item.kind == kShownPointer) {
         uint32_t length;
@@ -125,8 +125,8 @@ void ShowFunctionSource(const char* text)
 
 bool NthMember(const InspectTargetRecord* target, int32_t n, MemberInfo* member)
 {
-    MemberCursor cursor = target->members;
-    for (int32_t i = 0; NextMember(&cursor, member); ++i)
+    NamedMemberWalk walk(target->members);
+    for (int32_t i = 0; walk.Next(member); ++i)
         if (i == n)
             return true;
     return false;

@@ -166,9 +166,9 @@ int ExpandListLine(LineList& list, unsigned* next, const FirstShownItemRecord& i
         return AddChild(list, next, child, child, level);
     }
     if (item.kind == kShownStructure) {
-        MemberCursor cursor = item.members;
+        NamedMemberWalk walk(item.members);
         MemberInfo m;
-        while (NextMember(&cursor, &m)) {
+        while (walk.Next(&m)) {
             if (m.nameLength == 0)
                 continue;
             FormatMemberLine(child, sizeof child, expression, m);

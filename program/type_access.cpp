@@ -78,8 +78,9 @@ int MemberAccess(ValueRecord* v, const char* name)
     if (!d || !MemberListStart(d, length, &cursor, &count))
         return 0;
     std::size_t n = std::strlen(name);
+    NamedMemberWalk walk(cursor);
     MemberInfo m;
-    while (NextMember(&cursor, &m)) {
+    while (walk.Next(&m)) {
         if (m.nameLength != n || std::memcmp(m.name, name, n) != 0)
             continue;
         if (m.isStatic) {

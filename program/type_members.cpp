@@ -166,6 +166,49 @@ bool NextMember(MemberCursor* cursor, MemberInfo* m)
     return true;
 }
 
+bool IsUnnamedRecordMember(const MemberInfo& member, MemberCursor* members)
+{
+    if (member.nameLength != 0 || member.tag != kTypeWord || member.isStatic)
+        return false;
+    uint32_t length, count;
+    const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(member.type), &length);
+    return d && MemberListStart(d, length, members, &count);
+}
+
+NamedMemberWalk::NamedMemberWalk(const MemberCursor& members)
+{
+    levels_[0] = members;
+    offsets_[0] = 0;
+}
+
+bool NamedMemberWalk::Next(MemberInfo* member)
+{
+    while (depth_ > 0) {
+        const unsigned top = depth_ - 1;
+        if (!NextMember(&levels_[top], member)) {
+            --depth_;
+            continue;
+        }
+        member->offset += offsets_[top];
+        if (depth_ < kMaxDepth && IsUnnamedRecordMember(*member, &levels_[depth_])) {
+            offsets_[depth_++] = member->offset;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+uint32_t NamedMemberCount(const MemberCursor& members)
+{
+    NamedMemberWalk walk(members);
+    MemberInfo m;
+    uint32_t count = 0;
+    while (walk.Next(&m))
+        ++count;
+    return count;
+}
+
 const uint8_t* DescriptorTagName(const uint8_t* d, uint32_t length, uint32_t* tagLength)
 {
     const uint8_t* end = d + length;

@@ -114,6 +114,26 @@ bool MemberListStart(const uint8_t* descriptor, uint32_t length, MemberCursor* c
 // The next member; false after the last one, or when the member would run
 // past the descriptor.
 bool NextMember(MemberCursor* cursor, MemberInfo* member);
+// The members of a structure as C names them: those of its unnamed
+// structure and union members take their place, at any depth, with offsets
+// from the outer structure. Other members, base classes too, come as
+// NextMember gives them.
+class NamedMemberWalk {
+public:
+    explicit NamedMemberWalk(const MemberCursor& members);
+    bool Next(MemberInfo* member);
+
+private:
+    static constexpr unsigned kMaxDepth = 8;
+    MemberCursor levels_[kMaxDepth];
+    uint32_t offsets_[kMaxDepth];
+    unsigned depth_ = 1;
+};
+// The number of members the walk gives.
+uint32_t NamedMemberCount(const MemberCursor& members);
+// An ordinary member without a name whose type is a structure or union:
+// its members are named through the structure that holds it.
+bool IsUnnamedRecordMember(const MemberInfo& member, MemberCursor* members);
 // Whether the descriptor holds every item that the type code reads of it
 // (its members too): descriptors from a file are checked before use.
 bool DescriptorFits(const uint8_t* descriptor, uint32_t length);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned kMaxBaseDepth = 8;   // base classes of base classes
+constexpr unsigned kMaxBaseDepth = 8;   // base classes of base classes, unnamed members in unnamed ones
 constexpr std::size_t kQualifierSize = 256;
 constexpr uint32_t kClassBool = 3;
 
@@ -61,9 +61,26 @@ void PrintName(const uint8_t* name, uint32_t length)
         ConPutChar(name[i]);
 }
 
-// The members of the structure at address of type d, named members first,
-// then those of each base class qualified by its tag; `printed` counts the
-// members written, for the separators.
+void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool asBase, unsigned depth,
+                  unsigned* printed);
+
+// An unnamed structure or union member in its place: its own members in
+// braces.
+void PrintUnnamedMember(uint32_t address, const MemberInfo& m, const char* qualifier, unsigned depth, unsigned* printed)
+{
+    if (*printed)
+        ConPutChar(',');
+    ++*printed;
+    ConPutChar('{');
+    unsigned inner = 0;
+    PrintMembers(address + m.offset, m.type, qualifier, false, depth + 1, &inner);
+    ConPutChar('}');
+}
+
+// The members of the structure at address of type d, named members first
+// (an unnamed structure or union member in braces), then those of each
+// base class qualified by its tag; `printed` counts the members written,
+// for the separators.
 void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool asBase, unsigned depth,
                   unsigned* printed)
 {
@@ -76,6 +93,9 @@ void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool a
     MemberCursor bases = cursor;
     MemberInfo m;
     while (NextMember(&cursor, &m) && !AtRightEdge()) {
+        MemberCursor unnamed;
+        if (depth < kMaxBaseDepth && IsUnnamedRecordMember(m, &unnamed))
+            PrintUnnamedMember(address, m, qualifier, depth, printed);
         if (m.nameLength == 0)
             continue;
         PrintMemberValue(&record, m, kFormatCompact, qualifier, *printed == 0);
@@ -105,8 +125,9 @@ void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool a
 
 void PrintStructure(ValueRecord* v, uint32_t address, uint32_t type, const uint8_t* d, uint32_t length)
 {
+    uint32_t count;
     if (RememberShown(v, kShownStructure))
-        MemberListStart(d, length, &FirstShownItem.members, &FirstShownItem.memberCount);
+        MemberListStart(d, length, &FirstShownItem.members, &count);
     ConPutChar('{');
     unsigned printed = 0;
     PrintMembers(address, type, "", false, 0, &printed);

@@ -43,8 +43,7 @@ constexpr uint16_t kShownNone = 0, kShownPointer = 2, kShownStructure = 3, kShow
 struct FirstShownItemRecord {
     uint16_t kind;
     ValueRecord value;
-    uint32_t memberCount;   // a structure's members
-    MemberCursor members;   // and where its member lists start
+    MemberCursor members;   // a structure's member lists
     uint32_t size;          // an array's size and its element size
     uint32_t elementSize;
     uint16_t stringLength;   // a pointer to char: its string, at most 200

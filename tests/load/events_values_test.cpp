@@ -1,13 +1,16 @@
 // The events program's values as gdb shows them on the same ELF (gdb 13 on
 // qemu-mips, the program built as a Linux one from the same objects): an
 // action's parameters at its first instruction, which begins an inlined
-// call (-O2), and a pointer to void.
+// call (-O2), and a pointer to void; the members of an unnamed union and of
+// the unnamed structure inside it, printed in their place and named through
+// the structure.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "load/stopped_program.h"
+#include "program/watch_list.h"
 
 namespace {
 
@@ -93,5 +96,59 @@ TEST_P(InlinedEntry, ParametersOfTheFunctionAtItsFirstInstructionAndAfter)
 INSTANTIATE_TEST_SUITE_P(Actions, InlinedEntry,
                          ::testing::Values(EntryCase{"act_reset", "-128", "0xffffff80"},
                                            EntryCase{"act_step", "3", "0x3"}));
+
+// gdb: {head = 1, tail = 2, {word = 305419896, {hi = 4660, lo = 22136},
+// b = "\0224Vx"}, total = 4294967298}, and after ring_put word = 3405643842,
+// hi = 51966, lo = 66, total = 4294967364.
+TEST_F(EventsProgram, UnnamedUnionAndStructureMembers)
+{
+    LoadEvents("O0");
+    RunTo(EventsLine("r->word = word;", "ring"));
+    ExpectPrints({
+        {"? g_ring",
+         "(struct ring)  {head=1,tail=2,{word=305419896,{hi=4660,lo=22136},b= \"\\x124Vx\"},total=4294967298}"},
+        {"? g_ring.word", "(uint ) 305419896 (0x12345678)"},
+        {"? r->hi", "(ushort ) 4660 (0x1234)"},
+        {"? (*r).lo + 1", "(int ) 22137 (0x5679)"},
+        {"? g_ring.b[1]", "(uchar ) '4'   52 (0x34)"},
+        {"? &r->total == &g_ring.total", "(int ) 1 (0x1)"},
+    });
+
+    EXPECT_EQ(Print("W ?g_ring"), "");
+    EXPECT_EQ(Print("W ?r->lo"), "");
+    FillWatchList();
+    EXPECT_EQ(GetWatchLineFlags(1, 0), 1);
+    const uint16_t lines = FillWatchList();
+    std::vector<std::string> watched;
+    for (uint16_t i = 0; i < lines; ++i) {
+        char expression[kExpressionTextSize];
+        GetWatchLineText(expression, static_cast<int16_t>(0x8000 | i), sizeof expression);
+        watched.emplace_back(expression);
+    }
+    EXPECT_EQ(watched,
+              (std::vector<std::string>{"g_ring", "g_ring.head", "g_ring.tail", "g_ring.word", "g_ring.hi", "g_ring.lo",
+                                        "g_ring.b", "g_ring.total", "r->lo"}));
+    EXPECT_EQ(std::string(WatchLines.lines[lines - 1]), " 2| (ushort )r->lo = 22136 (0x5678)");
+
+    InspectScopePc = GetTargetPc();
+    Run("INS *r");
+    ASSERT_EQ(InspectTarget.count, 7);
+    const char* members[] = {"head", "tail", "word", "hi", "lo", "b", "total"};
+    for (uint16_t i = 0; i < InspectTarget.count; ++i) {
+        MemberInfo m;
+        ASSERT_TRUE(NthMember(&InspectTarget, i, &m));
+        char expression[kExpressionTextSize];
+        FormatMemberLine(expression, sizeof expression, "*r", m);
+        EXPECT_EQ(std::string(expression), std::string("r->") + members[i]);
+    }
+    char line[kExpressionTextSize];
+    FormatStructFieldLine(line, &InspectTarget, 3);
+    EXPECT_STREQ(line, "  (ushort )hi = 4660 (0x1234)");
+
+    RunTo(EventsLine("sink = (int)filt_run(samples, 6);", "main"));
+    EXPECT_EQ(Print("? g_ring"),
+              "(struct ring)  {head=2,tail=2,{word=3405643842,{hi=51966,lo=66},b= "
+              "\"\xCA\\xfe\\0B\"},total=4294967364}");   // 0xCA a katakana
+}
 
 }   // namespace
