@@ -150,6 +150,7 @@ bool TakeBlock(uint32_t attribute, const uint8_t* block, uint32_t length, DwarfA
 {
     switch (attribute) {
     case kAtLocation:
+        return VariableLocationBlock(block, length, r) == 0;
     case kAtDataMemberLocation:
     case kAtVtableElemLocation:
         return EvalDwarfLocation(block, length, r) == 0;

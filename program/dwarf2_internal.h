@@ -76,6 +76,10 @@ void StoreTypedef(const OpenDie& die, uint32_t target);
 OpenDie* InnermostDie();
 
 int ReadLocationList(uint32_t offset, DwarfAttributeRecord* record, NameHandle* list);
+// A variable's location block: a value in pieces becomes a list of one
+// range over all code, with no place in the record. 0, or 1 with the status
+// set.
+int VariableLocationBlock(const uint8_t* p, uint32_t length, DwarfAttributeRecord* record);
 int FrameBaseFromBlock(const uint8_t* p, uint32_t length, NameHandle* list);
 // A list of one range over all code where the variable has no place: 0, or
 // 1 (status 3) when the pool is full.

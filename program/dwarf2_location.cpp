@@ -35,6 +35,40 @@ void TakePlace(const LocationRange& range, DwarfAttributeRecord* r)
 
 LocationRange ListBuffer[kMaxLocationRanges];
 
+// The variable has no plain place where the expression applies.
+int NoPlainPlace(DwarfAttributeRecord* r)
+{
+    r->locationFound = 0;
+    return 0;
+}
+
+// The place read so far as a piece of `size` bytes; the next piece starts
+// with no place.
+LocationPiece TakePiece(DwarfAttributeRecord* r, uint32_t size)
+{
+    const LocationPiece piece{r->locationFound ? r->locationKind : kLocationNotPlain, r->locationValue, r->baseRegister,
+                              static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size)};
+    r->locationKind = kFrameRelative;
+    r->locationValue = 0;
+    r->baseRegister = 0;
+    r->locationFound = 0;
+    return piece;
+}
+
+// A value in pieces: the location is the stored piece list.
+int TakePieces(const LocationPiece* pieces, uint32_t count, DwarfAttributeRecord* r)
+{
+    const NameHandle list = StoreLocationPieces(pieces, count);
+    if (list == 0) {
+        Dwarf2Status = kLoadStoreFull;
+        return 1;
+    }
+    r->locationKind = kLocationPieces;
+    r->locationValue = list;
+    r->locationFound = 1;
+    return 0;
+}
+
 int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
 {
     *list = count ? StoreLocationList(ranges, count) : 0;
@@ -50,6 +84,8 @@ int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
 int EvalDwarfLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r)
 {
     const uint8_t* end = p + length;
+    LocationPiece pieces[kMaxLocationPieces];
+    uint32_t count = 0;
     while (p < end) {
         uint8_t op = *p++;
         uint32_t u = 0;
@@ -76,18 +112,34 @@ int EvalDwarfLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r
             r->locationKind = kRegister;
             r->locationValue = op - kOpReg0;
         } else if (op == kOpPiece) {
-            break;   // the first piece is where the value starts
+            if (!(p = ReadUleb128(p, end, &u)))
+                return Malformed();
+            if (count == kMaxLocationPieces)
+                return NoPlainPlace(r);   // more pieces than are kept
+            pieces[count++] = TakePiece(r, u);
+            continue;
         } else if (op == kOpNop) {
             continue;
         } else {
-            // A computed value or a place of another kind: the variable has
-            // no plain place here.
-            r->locationFound = 0;
-            return 0;
+            return NoPlainPlace(r);   // a computed value or a place of another kind
         }
         r->locationFound = 1;
     }
-    return 0;
+    return count ? TakePieces(pieces, count, r) : 0;
+}
+
+int VariableLocationBlock(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r)
+{
+    if (EvalDwarfLocation(p, length, r))
+        return 1;
+    if (r->locationKind != kLocationPieces)
+        return 0;
+    // Pieces are read where a range's place is: a list of one range over
+    // all code, and no place of the variable's own.
+    const LocationRange everywhere = RangeFrom(*r, 0, kNoAddress);
+    r->locationKind = kFrameRelative;
+    r->locationFound = 0;
+    return StoreList(&everywhere, 1, &r->locationList);
 }
 
 int ReadLocationList(uint32_t offset, DwarfAttributeRecord* r, NameHandle* list)
@@ -120,7 +172,7 @@ int ReadLocationList(uint32_t offset, DwarfAttributeRecord* r, NameHandle* list)
         if (count == kMaxLocationRanges)
             return Malformed();
         ListBuffer[count] = RangeFrom(entry, base + begin, base + finish);
-        if (!placed && entry.locationFound) {
+        if (!placed && entry.locationFound && entry.locationKind != kLocationPieces) {
             TakePlace(ListBuffer[count], r);
             placed = true;
         }

@@ -28,6 +28,8 @@ void FetchValue(ValueRecord* v)
 {
     if (IsUnreadable(v))
         return;   // nothing can be read of it
+    if ((v->flags & kKindBits) == kValuePlain && (v->flags & kValueBits))
+        return;   // a value with no place of its own (one read from pieces) is held already
     v->flags &= kKindBits;
     FormatTypedValue(v, kFormatFetch);
     if (FetchedKind == kFetchedScalar) {

@@ -5,15 +5,29 @@ NameHandle StoreLocationList(const LocationRange* ranges, uint32_t count)
     return NamePoolAppend(0, count * sizeof(LocationRange), ranges);
 }
 
-uint32_t LocationListRanges(NameHandle list, const LocationRange** ranges)
+namespace {
+
+// The records of a pool entry and their number.
+template <class Record> uint32_t PoolRecords(NameHandle list, const Record** records)
 {
     uint8_t* entry = GetNamePoolPointer(list);
     if (!entry)
         return 0;
     uint32_t length;
-    *ranges = reinterpret_cast<const LocationRange*>(ReadLengthPrefix(entry, &length));
-    return length / sizeof(LocationRange);
+    *records = reinterpret_cast<const Record*>(ReadLengthPrefix(entry, &length));
+    return length / sizeof(Record);
 }
+
+}   // namespace
+
+uint32_t LocationListRanges(NameHandle list, const LocationRange** ranges) { return PoolRecords(list, ranges); }
+
+NameHandle StoreLocationPieces(const LocationPiece* pieces, uint32_t count)
+{
+    return NamePoolAppend(0, count * sizeof(LocationPiece), pieces);
+}
+
+uint32_t LocationPieceList(NameHandle list, const LocationPiece** pieces) { return PoolRecords(list, pieces); }
 
 const LocationRange* FindLocationRange(NameHandle list, uint32_t pc)
 {

@@ -13,8 +13,10 @@
 #include "program/name_pool.h"
 
 // Kinds of a range: the ScopeKind of the place, or 0 when the expression
-// is no plain place (a computed value, an optimised-out variable).
+// is no plain place (a computed value, an optimised-out variable); a value
+// in pieces has the handle of its piece list as its value.
 constexpr uint16_t kLocationNotPlain = 0;
+constexpr uint16_t kLocationPieces = 0x80;
 
 // Byte-packed: the records lie in the name pool at any byte address.
 #pragma pack(push, 1)
@@ -28,11 +30,27 @@ struct LocationRange {
 #pragma pack(pop)
 static_assert(sizeof(LocationRange) == 18);
 
+// One piece of a value that lies in several places, the pieces in the
+// order of the value's bytes in memory.
+#pragma pack(push, 1)
+struct LocationPiece {
+    uint16_t kind;   // 3 address, 4 frame-relative, 5 register, 0 nowhere
+    uint32_t value;
+    uint32_t baseRegister;
+    uint16_t size;   // bytes
+};
+#pragma pack(pop)
+constexpr uint32_t kMaxLocationPieces = 16;
+
 constexpr uint32_t kMaxLocationRanges = 1800;   // that fit one pool entry
 
 // 0 when the pool is full.
 NameHandle StoreLocationList(const LocationRange* ranges, uint32_t count);
 // The list's ranges and their number (0 for handle 0).
 uint32_t LocationListRanges(NameHandle list, const LocationRange** ranges);
+// A piece list as one pool entry: 0 when the pool is full.
+NameHandle StoreLocationPieces(const LocationPiece* pieces, uint32_t count);
+// The list's pieces and their number (0 for handle 0).
+uint32_t LocationPieceList(NameHandle list, const LocationPiece** pieces);
 // The range that covers pc, null when none does.
 const LocationRange* FindLocationRange(NameHandle list, uint32_t pc);

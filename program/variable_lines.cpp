@@ -89,7 +89,9 @@ void LoadScopeVariable(ValueRecord* v, uint32_t index)
     // Where the location list puts it at the frame's pc; where no entry
     // covers the pc, or the entry is no plain place, it has no value here.
     const LocationRange* range = FindLocationRange(r->size, FrameContext.pc);
-    if (range != nullptr && range->kind != kLocationNotPlain) {
+    if (range != nullptr && range->kind == kLocationPieces) {
+        LoadPiecedValue(v, range->value, r->type);
+    } else if (range != nullptr && range->kind != kLocationNotPlain) {
         SetVariablePlace(v, range->kind, range->value, r->type, range->baseRegister);
     } else {
         SetVariablePlace(v, kValuePlain, 0, r->type, 0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "program/evaluator.h"
+#include "program/name_pool.h"
 
 // A value's place: kind (a scope kind; 3 becomes an object in memory),
 // location, type and base register; its level is kept.
@@ -15,6 +16,10 @@ void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location
 // location list places it at the frame's pc (a file-level static becomes
 // an object in memory); unreadable where the list gives it no place.
 void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
+// A value of the type in the pieces of the list, read now where the frame
+// holds them; unreadable when a piece cannot be read, or when the pieces
+// make no integer or pointer of the type's size.
+void LoadPiecedValue(ValueRecord* v, NameHandle list, std::uint32_t type);
 // Parameter n (from 0) of a function at its first instruction, the offsets
 // of the parameters before it in *offset: r4 + n for the first four small
 // ones, else its stack slot from the frame base (right-aligned in it).

@@ -1,11 +1,14 @@
 // The events program's values as gdb shows them on the same ELF (gdb 13 on
-// qemu-mips, the program built as a Linux one from the same objects): an
-// action's parameters at its first instruction, which begins an inlined
-// call (-O2), and a pointer to void; the members of an unnamed union and of
-// the unnamed structure inside it, printed in their place and named through
-// the structure.
+// qemu-mips and qemu-mipsel, the program built as a Linux one from the same
+// objects): an action's parameters at its first instruction, which begins
+// an inlined call (-O2), and a pointer to void; the members of an unnamed
+// union and of the unnamed structure inside it, printed in their place and
+// named through the structure; a 64-bit sum that -O1 keeps in two registers
+// apart, in both byte orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,14 @@ protected:
     }
 
     static std::string Pointer(const char* symbol) { return "*" + Hex8(Address(symbol)); }
+
+    // The third pass of the filter's loop, where its sum lies in pieces.
+    static void RunToThirdPass()
+    {
+        const uint32_t at = EventsLine("acc += in[i];", "filt");
+        for (int pass = 0; pass < 3; ++pass)
+            RunTo(at);
+    }
 };
 
 // gdb: ctx = (void *) 0x4102f0 <g_mach>.
@@ -150,5 +161,113 @@ TEST_F(EventsProgram, UnnamedUnionAndStructureMembers)
               "(struct ring)  {head=2,tail=2,{word=3405643842,{hi=51966,lo=66},b= "
               "\"\xCA\\xfe\\0B\"},total=4294967364}");   // 0xCA a katakana
 }
+
+// gdb: acc = 12884900003 (0x2fffff8a3) at the third pass of the loop's
+// first line, where the sum lies in r2 and r5 (big-endian: r2 the high
+// word; little-endian: r2 the low word).
+struct ByteOrderCase {
+    const char* variant;
+    bool little;
+};
+
+void PrintTo(const ByteOrderCase& c, std::ostream* os) { *os << c.variant; }
+
+class PiecedSum : public EventsProgram, public ::testing::WithParamInterface<ByteOrderCase> {
+protected:
+    void SetUp() override
+    {
+        // The board of the program's byte order.
+        if (GetParam().little)
+            setenv("ZXE4W32_TARGET", "little", 1);
+        EventsProgram::SetUp();
+        unsetenv("ZXE4W32_TARGET");
+    }
+};
+
+TEST_P(PiecedSum, IsReadFromEveryPieceInTheTargetsByteOrder)
+{
+    LoadEvents(GetParam().variant);
+    RunToThirdPass();
+    ExpectPrints({
+        {"? acc", "(long long ) 12884900003 (0x2fffff8a3)"},
+        {"? acc - 12884900000", "(long long ) 3 (0x3)"},
+        {"? in", "(short *) ???"},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, PiecedSum,
+                         ::testing::Values(ByteOrderCase{"O1", false}, ByteOrderCase{"O1-EL", true}));
+
+// The sum's list with its two entries over the loop's first line (r2 and
+// r3, then r2 and r5) made one there with other pieces: a word in memory
+// (g_ring.word, after ring_put) or on the stack and r5, or a piece that has
+// no place or cannot be read.
+enum class HighWord { kNone, kStack, kRingWord };   // kNone: the value is not available
+
+struct PatchedPiecesCase {
+    const char* name;
+    std::vector<uint8_t> expression;   // DW_OP_addr is followed by g_ring.word's address
+    HighWord high;
+};
+
+void PrintTo(const PatchedPiecesCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr uint8_t kOpAddr = 0x03, kOpReg2 = 0x52, kOpReg5 = 0x55, kOpBreg0 = 0x70, kOpBreg29 = 0x8D;
+constexpr uint8_t kOpPiece = 0x93, kOpNop = 0x96;
+constexpr size_t kEntryBytes = 16;   // begin, end, a 16-bit length and six bytes
+
+class PatchedPieces : public EventsProgram, public ::testing::WithParamInterface<PatchedPiecesCase> {
+protected:
+    // The first entry takes the second's range and the length of both.
+    static std::string PatchedProgram(const std::string& file, uint32_t ringWord)
+    {
+        const std::vector<char> bytes = Bytes(file);
+        const std::vector<char> second{kOpReg2, char(kOpPiece), 4, kOpReg5, char(kOpPiece), 4};
+        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(Section(file, ".debug_loc").offset);
+        const auto at = std::search(from, bytes.end(), second.begin(), second.end());
+        EXPECT_NE(at, bytes.end());
+        const size_t first = static_cast<size_t>(at - bytes.begin()) - 10 - kEntryBytes;
+        std::vector<uint8_t> merged(bytes.begin() + first + kEntryBytes, bytes.begin() + first + kEntryBytes + 8);
+        const uint8_t length = 2 * kEntryBytes - 10;
+        merged.insert(merged.end(), {0, length});
+        std::vector<uint8_t> expression = GetParam().expression;
+        if (expression[0] == kOpAddr)
+            expression.insert(
+                expression.begin() + 1,
+                {uint8_t(ringWord >> 24), uint8_t(ringWord >> 16), uint8_t(ringWord >> 8), uint8_t(ringWord)});
+        expression.resize(length, kOpNop);
+        merged.insert(merged.end(), expression.begin(), expression.end());
+        return Patched(file, "pieces.elf", {{first, merged}});
+    }
+};
+
+TEST_P(PatchedPieces, AreReadEachFromItsPlace)
+{
+    const std::string file = EventsFile("O1");
+    const uint32_t ringWord = DefinedGlobals(file).at("g_ring") + 4;
+    LoadEventsFile(PatchedProgram(file, ringWord));
+    RunToThirdPass();
+    std::string expected = "(long long ) ???";
+    if (GetParam().high != HighWord::kNone) {
+        const uint32_t high =
+            ReadTargetWord(GetParam().high == HighWord::kStack ? RegisterCache.low[kSp] + 8 : ringWord);
+        const uint64_t value = uint64_t{high} << 32 | RegisterCache.low[5];
+        char text[64];
+        std::snprintf(text, sizeof text, "(long long ) %lld (0x%llx)", static_cast<long long>(value),
+                      static_cast<unsigned long long>(value));
+        expected = text;
+    }
+    EXPECT_EQ(Print("? acc"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, PatchedPieces,
+    ::testing::Values(
+        PatchedPiecesCase{"NoPlace", {kOpReg2, kOpPiece, 4, kOpPiece, 4}, HighWord::kNone},
+        PatchedPiecesCase{
+            "Unreadable", {kOpReg2, kOpPiece, 4, kOpBreg0, 0x40, kOpPiece, 4}, HighWord::kNone},   // 0xFFFFFFC0
+        PatchedPiecesCase{"StackAndRegister", {kOpBreg29, 8, kOpPiece, 4, kOpReg5, kOpPiece, 4}, HighWord::kStack},
+        PatchedPiecesCase{"MemoryAndRegister", {kOpAddr, kOpPiece, 4, kOpReg5, kOpPiece, 4}, HighWord::kRingWord}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }   // namespace

@@ -1,0 +1,95 @@
+// A variable whose value lies in pieces (registers, memory and stack
+// slots, each of its own size): the pieces' bytes, in order, are the
+// value's bytes in memory, read in the target's byte order into a value
+// the record holds. A piece that cannot be read leaves no value at all.
+#include "program/evaluator.h"
+#include "program/frame_context.h"
+#include "program/location_lists.h"
+#include "program/scopes.h"
+#include "program/types.h"
+#include "program/value_format.h"
+#include "program/variable_lines.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
+
+namespace {
+
+constexpr unsigned kHeldBytes = 8;
+constexpr unsigned kRegisterBytes = 4;
+
+// A register's value as the frame sees it (a floating-point register's
+// low word from 32 on).
+uint32_t RegisterValue(uint32_t n)
+{
+    if (n < kFirstFloatRegister)
+        return FrameContext.registers[n];
+    return RegisterCache.fgr[(n - kFirstFloatRegister) & 31][0];
+}
+
+// The piece's bytes in memory order into out: false when it cannot be read.
+bool ReadPiece(const LocationPiece& piece, uint8_t* out)
+{
+    if (piece.kind == kScopeRegisterVariable) {
+        if (piece.size > kRegisterBytes || piece.value >= 2 * kFirstFloatRegister)
+            return false;
+        // The register's low-order bytes.
+        const uint32_t value = RegisterValue(piece.value);
+        for (unsigned i = 0; i < piece.size; ++i) {
+            const unsigned shift = TargetLittleEndian ? 8 * i : 8 * (piece.size - 1 - i);
+            out[i] = static_cast<uint8_t>(value >> shift);
+        }
+        return true;
+    }
+    if (piece.kind != kScopeAddress && piece.kind != kScopeFrameVariable)
+        return false;
+    const ScopeRecord place{piece.kind, piece.value, 0, 0, 0, 0, piece.baseRegister};
+    uint32_t unused = 0;
+    uint16_t isRegister = 0;
+    const uint32_t address = VariableLocation(&place, &unused, &isRegister);
+    for (unsigned i = 0; i < piece.size; ++i) {
+        uint32_t byte;
+        if (TryReadTargetItem(address + i, 1, &byte) != 0)
+            return false;
+        out[i] = static_cast<uint8_t>(byte);
+    }
+    return true;
+}
+
+// The value's bytes: false when a piece cannot be read, or the pieces do
+// not make a whole integer or pointer of the type's size.
+bool ReadPieces(NameHandle list, uint32_t type, uint8_t* bytes)
+{
+    const uint32_t valueClass = ValueClassOf(type);
+    if (valueClass == kClassAggregate || valueClass == kClassFunction || IsRealType(type))
+        return false;
+    const LocationPiece* pieces;
+    const uint32_t count = LocationPieceList(list, &pieces);
+    uint32_t size = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (pieces[i].size > kHeldBytes - size || !ReadPiece(pieces[i], bytes + size))
+            return false;
+        size += pieces[i].size;
+    }
+    return count > 0 && size == TypeSizeBytes(type);
+}
+
+}   // namespace
+
+void LoadPiecedValue(ValueRecord* v, NameHandle list, uint32_t type)
+{
+    uint8_t bytes[kHeldBytes];
+    SetVariablePlace(v, kValuePlain, 0, type, 0);
+    if (!ReadPieces(list, type, bytes)) {
+        v->flags = kValueUnreadable;
+        return;
+    }
+    const uint32_t size = TypeSizeBytes(type);
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        const uint32_t at = TargetLittleEndian ? size - 1 - i : i;
+        value = value << 8 | bytes[at];
+    }
+    v->flags = kValueHeld;
+    v->value = static_cast<uint32_t>(value);
+    v->high = static_cast<uint32_t>(value >> 32);
+}
