@@ -10,8 +10,10 @@
 #       list of objects.  The working directory becomes the compilation
 #       directory of the debug information.
 #   mips_bare_program(<target> OUTPUT <elf> LINKER_SCRIPT <ld>
-#                     OBJECTS <objs>... [ABI 32|n32])
-#       Links a static program placed by <ld>, no C library.
+#                     OBJECTS <objs>... [ABI 32|n32] [FLAGS <flags>...])
+#       Links a static program placed by <ld>, no C library; FLAGS come
+#       after the base flags. -EL among the flags of either function puts
+#       it in the place of -EB: little-endian objects and programs.
 #   mips_linux_program(<target> OUTPUT <elf> OBJECTS <objs>... [ABI 32|n32])
 #       Links a static Linux program, no C library (its own _start and raw
 #       system calls), for qemu-mips (o32) or qemu-mipsn32 (n32).
@@ -37,9 +39,20 @@ function(_mips_abi_flags var abi)
   endif()
 endfunction()
 
+# The base flags for objects or a link whose own flags may hold -EL: then
+# little-endian in place of -EB.
+function(_mips_base_flags var flags)
+  set(base ${MIPS_BASE_FLAGS})
+  if("-EL" IN_LIST flags)
+    list(REMOVE_ITEM base -EB)
+  endif()
+  set(${var} ${base} PARENT_SCOPE)
+endfunction()
+
 function(mips_objects var)
   cmake_parse_arguments(ARG "" "DIR;ABI;ARCH;WORKING_DIRECTORY" "SOURCES;CFLAGS" ${ARGN})
   _mips_abi_flags(abi_flags "${ARG_ABI}")
+  _mips_base_flags(base_flags "${ARG_CFLAGS}")
   if(NOT ARG_ARCH)
     set(ARG_ARCH vr4120)
   endif()
@@ -53,7 +66,7 @@ function(mips_objects var)
     set(obj ${ARG_DIR}/${base}.o)
     add_custom_command(
       OUTPUT ${obj}
-      COMMAND ${MIPS_CC} ${MIPS_BASE_FLAGS} ${abi_flags} -march=${ARG_ARCH}
+      COMMAND ${MIPS_CC} ${base_flags} ${abi_flags} -march=${ARG_ARCH}
               -I${PROJECT_SOURCE_DIR} ${ARG_CFLAGS}
               -MD -MF ${obj}.d -c ${src} -o ${obj}
       DEPENDS ${src}
@@ -67,11 +80,12 @@ function(mips_objects var)
 endfunction()
 
 function(mips_bare_program target)
-  cmake_parse_arguments(ARG "" "OUTPUT;LINKER_SCRIPT;ABI" "OBJECTS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT;LINKER_SCRIPT;ABI" "OBJECTS;DEPENDS;FLAGS" ${ARGN})
   _mips_abi_flags(abi_flags "${ARG_ABI}")
+  _mips_base_flags(base_flags "${ARG_FLAGS}")
   add_custom_command(
     OUTPUT ${ARG_OUTPUT}
-    COMMAND ${MIPS_CC} ${MIPS_BASE_FLAGS} ${abi_flags} -static -no-pie
+    COMMAND ${MIPS_CC} ${base_flags} ${abi_flags} ${ARG_FLAGS} -static -no-pie
             -T ${ARG_LINKER_SCRIPT} -Wl,--build-id=none -Wl,--no-check-sections
             ${ARG_OBJECTS} -o ${ARG_OUTPUT}
     DEPENDS ${ARG_OBJECTS} ${ARG_LINKER_SCRIPT} ${ARG_DEPENDS}
