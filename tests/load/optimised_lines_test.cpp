@@ -1,7 +1,9 @@
-// Line breakpoints and goes to a line in optimised code, each against gdb
-// 13 on the same code (the program built as a Linux one from the same
-// objects, under qemu-mips): where gdb's break puts a line's breakpoint, and
-// where G to a line copied into another function stops.
+// Line breakpoints, goes to a line and back-traces in optimised code, each
+// against gdb 13 on the same code (the program built as a Linux one from the
+// same objects, under qemu-mips): where gdb's break puts a line's
+// breakpoint, where G to a line copied into another function stops, and the
+// frames of recursions whose functions test their arguments before they
+// make their frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +14,35 @@
 #include <vector>
 
 #include "load/exec_fixture.h"
+#include "program/backtrace.h"
+#include "engine/handover.h"
 #include "program/evaluator.h"
 #include "target/memory_layer.h"
 
 namespace {
+
+// The frames K lists, outermost first: the function of each line, or the
+// line itself when it names no frame; empty lines left out.
+std::vector<std::string> FrameNames(const std::string& listing)
+{
+    std::vector<std::string> names;
+    for (size_t p = 0, q; p < listing.size(); p = q + 1) {
+        q = listing.find('\n', p);
+        if (q == std::string::npos)
+            q = listing.size();
+        std::string line;
+        for (char c : listing.substr(p, q - p))   // without the name's highlight escapes
+            if (c != '\xFF' && c != '\x03' && c != '\xFE')
+                line += c;
+        if (line.empty())
+            continue;
+        const size_t open = line.find('(');
+        const size_t name = line.rfind(' ', open) + 1;
+        const size_t plus = line.find('+', name);
+        names.push_back(open == std::string::npos ? line : line.substr(name, std::min(plus, open) - name));
+    }
+    return names;
+}
 
 struct LineBreak {
     const char* file;
@@ -79,6 +106,14 @@ protected:
         return value;
     }
 
+    // What K printed after its echo, without the prompt.
+    std::vector<std::string> Backtrace()
+    {
+        const std::string out = Run("K");
+        const size_t first = out.find('\n') + 1;
+        return FrameNames(out.substr(first, out.rfind('\n') - first));
+    }
+
 private:
     bool little_ = false;
     std::string program_;
@@ -98,8 +133,7 @@ struct ProgramBreaks {
 
 void PrintTo(const ProgramBreaks& c, std::ostream* os) { *os << c.program; }
 
-class LineBreaksTest : public OptimisedProgram,
-                       public ::testing::WithParamInterface<std::tuple<ProgramBreaks, bool>> {
+class LineBreaksTest : public OptimisedProgram, public ::testing::WithParamInterface<std::tuple<ProgramBreaks, bool>> {
 protected:
     void SetUp() override { StartBoard(std::get<1>(GetParam())); }
 };
@@ -113,53 +147,59 @@ TEST_P(LineBreaksTest, BreakWhereGdbBreaks)
     ExpectBreaks(c.breaks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Optimised, LineBreaksTest,
-    ::testing::Combine(::testing::Values(
-        // Narrow locals at -O2: their lines' first instructions are moved
-        // before the loop and into both ends.
-        ProgramBreaks{"parse-O2",
-                      {{"parse.c", 14, "parse_fields", 0},   {"parse.c", 19, "parse_fields", 0},
-                       {"parse.c", 20, "parse_fields", 24},  {"parse.c", 21, "parse_fields", 72},
-                       {"parse.c", 22, "parse_fields", 76},  {"parse.c", 23, "parse_fields", 80},
-                       {"parse.c", 25, "parse_fields", 100}, {"parse.c", 26, "parse_fields", 112},
-                       {"parse.c", 27, "parse_fields", 116}, {"parse.c", 28, "parse_fields", 120},
-                       {"parse.c", 29, "parse_fields", 120}, {"parse.c", 30, "parse_fields", 120},
-                       {"parse.c", 35, "main", 0}}},
-        // A filter at -O1 whose accumulation is inlined into main.
-        ProgramBreaks{"filt-O1",
-                      {{"filt.c", 5, "main", 16},
-                       {"filt.c", 7, "main", 16},
-                       {"filt.c", 8, "main", 16},
-                       {"filt.c", 9, "main", 44},
-                       {"filt.c", 10, "main", 148},
-                       {"filt.c", 16, "filt_run", 0},
-                       {"filt.c", 18, "filt_run", 40},
-                       {"filt.c", 20, "filt_run", 64},
-                       {"filt.c", 25, "main", 16},
-                       {"filt.c", 26, "main", 148},
-                       {"filt.c", 27, "main", 152}}},
-        // A state machine of two units at -Os.
-        ProgramBreaks{"sm-Os",
-                      {{"sm_main.c", 10, "sm_run", 0},
-                       {"sm_main.c", 11, "sm_run", 100},
-                       {"sm_main.c", 12, "sm_run", 132},
-                       {"sm_main.c", 14, "sm_run", 56},
-                       {"sm_main.c", 19, "main", 0},
-                       {"sm_tab.c", 9, "log_it", 0},
-                       {"sm_tab.c", 10, "log_it", 32},
-                       {"sm_tab.c", 15, "act_idle", 0},
-                       {"sm_tab.c", 16, "act_idle", 16},
-                       {"sm_tab.c", 17, "act_idle", 36},
-                       {"sm_tab.c", 22, "act_run", 0},
-                       {"sm_tab.c", 23, "act_run", 16},
-                       {"sm_tab.c", 24, "act_run", 28}}}),
-                       ::testing::Bool()),
-    [](const auto& info) {
-        std::string name = std::string(std::get<0>(info.param).program) + ByteOrderName(std::get<1>(info.param));
-        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Optimised, LineBreaksTest,
+                         ::testing::Combine(::testing::Values(
+                                                // Narrow locals at -O2: their lines' first instructions are moved
+                                                // before the loop and into both ends.
+                                                ProgramBreaks{"parse-O2",
+                                                              {{"parse.c", 14, "parse_fields", 0},
+                                                               {"parse.c", 19, "parse_fields", 0},
+                                                               {"parse.c", 20, "parse_fields", 24},
+                                                               {"parse.c", 21, "parse_fields", 72},
+                                                               {"parse.c", 22, "parse_fields", 76},
+                                                               {"parse.c", 23, "parse_fields", 80},
+                                                               {"parse.c", 25, "parse_fields", 100},
+                                                               {"parse.c", 26, "parse_fields", 112},
+                                                               {"parse.c", 27, "parse_fields", 116},
+                                                               {"parse.c", 28, "parse_fields", 120},
+                                                               {"parse.c", 29, "parse_fields", 120},
+                                                               {"parse.c", 30, "parse_fields", 120},
+                                                               {"parse.c", 35, "main", 0}}},
+                                                // A filter at -O1 whose accumulation is inlined into main.
+                                                ProgramBreaks{"filt-O1",
+                                                              {{"filt.c", 5, "main", 16},
+                                                               {"filt.c", 7, "main", 16},
+                                                               {"filt.c", 8, "main", 16},
+                                                               {"filt.c", 9, "main", 44},
+                                                               {"filt.c", 10, "main", 148},
+                                                               {"filt.c", 16, "filt_run", 0},
+                                                               {"filt.c", 18, "filt_run", 40},
+                                                               {"filt.c", 20, "filt_run", 64},
+                                                               {"filt.c", 25, "main", 16},
+                                                               {"filt.c", 26, "main", 148},
+                                                               {"filt.c", 27, "main", 152}}},
+                                                // A state machine of two units at -Os.
+                                                ProgramBreaks{"sm-Os",
+                                                              {{"sm_main.c", 10, "sm_run", 0},
+                                                               {"sm_main.c", 11, "sm_run", 100},
+                                                               {"sm_main.c", 12, "sm_run", 132},
+                                                               {"sm_main.c", 14, "sm_run", 56},
+                                                               {"sm_main.c", 19, "main", 0},
+                                                               {"sm_tab.c", 9, "log_it", 0},
+                                                               {"sm_tab.c", 10, "log_it", 32},
+                                                               {"sm_tab.c", 15, "act_idle", 0},
+                                                               {"sm_tab.c", 16, "act_idle", 16},
+                                                               {"sm_tab.c", 17, "act_idle", 36},
+                                                               {"sm_tab.c", 22, "act_run", 0},
+                                                               {"sm_tab.c", 23, "act_run", 16},
+                                                               {"sm_tab.c", 24, "act_run", 28}}}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::string(std::get<0>(info.param).program) + ByteOrderName(std::get<1>(info.param));
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 // A line without a statement row (gdb moves its break to the next line that
 // has one) keeps the first address the line table gives it, also where it
@@ -182,6 +222,50 @@ TEST_P(EachByteOrder, GoToAnInlinedLineStopsWhereAnotherLineStartsToo)
     Load("filt-O1");
     RunToStop("G ,.filt.c:10");
     EXPECT_EQ(Hex(Pc()), Hex(Symbol("main") + 148));
+}
+
+struct RecursionCase {
+    const char* breakAt;               // a line breakpoint and its pass
+    std::vector<std::string> frames;   // gdb's back-trace there, outermost first
+};
+
+void PrintTo(const RecursionCase& c, std::ostream* os) { *os << c.breakAt; }
+
+class RecursionTest : public OptimisedProgram, public ::testing::WithParamInterface<std::tuple<RecursionCase, bool>> {
+protected:
+    void SetUp() override { StartBoard(std::get<1>(GetParam())); }
+};
+
+// Recursive functions that test their argument before they make their
+// frames: every activation is listed, down from main.
+TEST_P(RecursionTest, ListsEveryFrameDownFromMain)
+{
+    const RecursionCase& c = std::get<0>(GetParam());
+    Load("list-O1");
+    Run(std::string("BP ") + c.breakAt);
+    RunToStop("G");
+    EXPECT_EQ(Backtrace(), c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recursions, RecursionTest,
+                         ::testing::Combine(::testing::Values(RecursionCase{".list.c:15,5",
+                                                                            {"main", "list_sum", "list_sum", "list_sum",
+                                                                             "list_sum", "list_sum"}},
+                                                              RecursionCase{".list.c:23,3",
+                                                                            {"main", "gcd", "gcd", "gcd"}}),
+                                            ::testing::Bool()));
+
+// Where no caller can be found short of main, the listing says so above the
+// outermost frame it found, and never ends as though main were reached.
+TEST_P(EachByteOrder, BacktraceSaysWhereItStopped)
+{
+    Load("list-O1");
+    RunToStop("G list_sum");
+    RegisterCache.low[kRegisterRa] = Pc();   // a caller that makes no progress
+    const std::vector<std::string> frames = Backtrace();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], std::string(LoadMessageText(kMessageBacktraceCutShort)));
+    EXPECT_EQ(frames[1], "list_sum");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, EachByteOrder, ::testing::Bool(),
