@@ -19,6 +19,7 @@ struct UnwindStateRecord {
     uint32_t frameSp;     // the sp of the frame unwound last
     uint32_t frameBase;   // for the locals of the frame unwound last
     uint16_t stop;
+    uint16_t outermost;                         // the walk reached main or the start routine
     uint16_t callerFrame;                       // pc is a return address: the frame's call lies kReturnOffset before it
     uint32_t registers[kUnwindRegisterWords];   // R0-R31, PC, HI, LO as the frame sees them
     uint32_t saveSlots[32];                     // where the frame saved each general register, 0 none
@@ -46,6 +47,9 @@ constexpr unsigned kBacktraceLines = kListLines;
 constexpr unsigned kBacktraceLineSize = kListLineSize;
 extern char (*BacktraceList)[kBacktraceLineSize];   // kBacktraceLines lines
 extern uint16_t BacktraceLineCount;
+// The last list ended where the unwinder could not find a caller, short
+// of main and of the start routine.
+extern bool BacktraceCutShort;
 
 void UnwindInit();
 NameHandle GetFrameInfo(uint32_t pc);

@@ -4,15 +4,18 @@
 #include <cstring>
 
 #include "engine/console.h"
+#include "engine/handover.h"
 #include "engine/options.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "program/backtrace.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "target/run_control.h"
 
 char (*BacktraceList)[kBacktraceLineSize];
 uint16_t BacktraceLineCount;
+bool BacktraceCutShort;
 uint16_t BacktraceWindowFlags;
 
 namespace {
@@ -22,6 +25,7 @@ constexpr uint16_t kAssemblerToolchain = 16;
 uint16_t BuildBacktraceList()
 {
     BacktraceLineCount = 0;
+    BacktraceCutShort = false;
     if ((RunState & kRunRunning) || ToolchainKind == kAssemblerToolchain)
         return 0;
     GuardedRegion([] {
@@ -33,11 +37,12 @@ uint16_t BuildBacktraceList()
             ConPutChar(' ');
             const uint16_t unwound = UnwindOneFrame(kUnwindListLine | kUnwindWithLocation);
             EndConsoleCapture();
-            if (unwound == 0)
+            if (unwound != 0)
+                ++BacktraceLineCount;
+            if (unwound == 0 || UnwindState.stop) {
+                BacktraceCutShort = !UnwindState.outermost;
                 break;
-            ++BacktraceLineCount;
-            if (UnwindState.stop)
-                break;
+            }
             ScanPrologue(pc);
         }
     });
@@ -61,6 +66,10 @@ void CmdPrintBacktrace()
     uint16_t lines = BuildBacktraceList();
     if (lines > TextScreen.rows)
         lines = TextScreen.rows;
+    if (BacktraceCutShort) {
+        ConPuts(LoadMessageText(kMessageBacktraceCutShort));
+        ConPutChar('\n');
+    }
     for (uint16_t i = lines; i-- > 0;) {
         ConPuts(BacktraceList[i]);
         ConPutChar('\n');

@@ -123,40 +123,74 @@ void SaveLineBuilder()
 
 void ForgetLineBuilder() { LineBuilder.open = false; }
 
+namespace {
+
+// The entry an address lookup shows among the entries at the address of
+// entry i: the newest one not shadowed (entry i when all are).
+uint32_t ShownEntry(const SourceModule* m, uint32_t i)
+{
+    const uint32_t address = EntryOf(m, i)->address;
+    uint32_t last = i;
+    while (last + 1 < m->lineCount && EntryOf(m, last + 1)->address == address)
+        ++last;
+    for (uint32_t j = last;; --j) {
+        if (!(EntryOf(m, j)->flags & kLineShadowed))
+            return j;
+        if (j == 0 || EntryOf(m, j - 1)->address != address)
+            return i;
+    }
+}
+
+// The entry of a line among the builder's newest entries, those at its last
+// address; null when the line has none there.
+LineEntry* EntryAtLastAddress(const SourceModule* m, uint32_t line)
+{
+    const LineBuilderState& b = LineBuilder;
+    for (uint32_t i = b.lineCount; i-- > 0 && EntryOf(m, i)->address == b.lastAddress;)
+        if (EntryOf(m, i)->line == line)
+            return EntryOf(m, i);
+    return nullptr;
+}
+
+}   // namespace
+
 int AddLineEntry(uint32_t line, uint32_t address, bool statement)
 {
     LineBuilderState& b = LineBuilder;
     if (!b.open)
         return 0;
     SourceModule* m = GetModuleRecord(b.module);
-    LineEntry* last = b.lineCount ? EntryOf(m, b.lineCount - 1) : nullptr;
-    const bool lastIsStatement = last && (last->flags & kLineStatement);
-    if (line == b.lastLine && (!statement || lastIsStatement))
+    LineEntry* shown = b.lineCount ? EntryOf(m, ShownEntry(m, b.lineCount - 1)) : nullptr;
+    if (line == b.lastLine && (!statement || IsStatement(shown)))
         return 0;
-    if (b.lineCount / kLinesPerBlock >= b.blockCount) {
-        if (b.blockCount >= kMaxLineBlocks)
-            return 1;
-        void* block = AllocLineBlock();
-        if (!block)
-            return 1;
-        m->blocks[b.blockCount++] = ArenaPosition(block);
+    const bool sameAddress = shown && address == b.lastAddress;
+    const bool takesOver = !sameAddress || statement || !IsStatement(shown);
+    const uint32_t flags = statement ? kLineStatement : 0;
+    LineEntry* own = sameAddress ? EntryAtLastAddress(m, line) : nullptr;
+    if (!own) {
+        if (b.lineCount / kLinesPerBlock >= b.blockCount) {
+            if (b.blockCount >= kMaxLineBlocks)
+                return 1;
+            void* block = AllocLineBlock();
+            if (!block)
+                return 1;
+            m->blocks[b.blockCount++] = ArenaPosition(block);
+        }
+        own = EntryOf(m, b.lineCount++);
+        *own = {line, address, 0, flags | kLineShadowed};
+    }
+    own->flags |= flags;
+    if (takesOver) {
+        if (sameAddress)
+            shown->flags |= kLineShadowed;
+        own->flags &= ~kLineShadowed;
+        b.lastLine = line;
     }
     if (b.lastAddress == kNoAddress) {
-        b.lastAddress = b.low = b.high = m->lowAddress = address;
-    } else if (address == b.lastAddress) {
-        if (lastIsStatement && !statement)
-            return 0;
-        last->line = line;
-        last->flags = statement ? kLineStatement : 0;
-        b.lastLine = line;
-        if (line > b.maxLine)
-            b.maxLine = line;
-        return 0;
-    }
-    *EntryOf(m, b.lineCount) = {line, address, 0, statement ? kLineStatement : 0};
-    b.lastLine = line;
-    if (address < b.lastAddress)
+        b.low = b.high = m->lowAddress = address;
+    } else if (address < b.lastAddress) {
         b.unsorted = 1;
+    }
     b.lastAddress = address;
     if (address < b.low)
         b.low = address;
@@ -164,7 +198,6 @@ int AddLineEntry(uint32_t line, uint32_t address, bool statement)
         b.high = address;
     if (line > b.maxLine)
         b.maxLine = line;
-    ++b.lineCount;
     return 0;
 }
 
@@ -243,7 +276,7 @@ const char* FindLineByAddress(uint32_t a, uint32_t* line)
         if (m->lineCount == 0 || a - m->lowAddress > m->addressSpan)
             continue;
         uint32_t i = LastEntryAtOrBelow(m, a);
-        const LineEntry* e = EntryOf(m, i);
+        const LineEntry* e = EntryOf(m, ShownEntry(m, i));
         LineAtOrBefore = e->line;
         *line = e->line;
         LineBeforeAddressFound = 1;
@@ -255,7 +288,7 @@ const char* FindLineByAddress(uint32_t a, uint32_t* line)
             if (next > a && next - a < nearest) {
                 nearest = next - a;
                 NextLineModule = n;
-                NextLineEntry = i + 1;
+                NextLineEntry = ShownEntry(m, i + 1);
             }
         }
     }
@@ -280,9 +313,9 @@ bool FindLinePlace(uint32_t a, LinePlace* place)
         if (m->lineCount == 0)
             continue;
         uint32_t i = LastEntryAtOrBelow(m, a);
-        const LineEntry* e = EntryOf(m, i);
+        const LineEntry* e = EntryOf(m, ShownEntry(m, i));
         if (e->address <= a && a - m->lowAddress <= m->addressSpan && (!found || e->address > place->start)) {
-            *place = {n, e->line, e->address, place->end, (e->flags & kLineStatement) != 0};
+            *place = {n, e->line, e->address, place->end, IsStatement(e)};
             found = true;
         }
         if (e->address <= a)
@@ -304,7 +337,7 @@ uint32_t FindLineStarts(const char* file, uint32_t line, uint32_t* addresses, ui
     for (bool statementsOnly : {true, false}) {
         for (uint32_t i = FoundLineEntryIndex - 1; i != kNoSameLine && count < max; i = EntryOf(m, i)->sameLineLink) {
             const LineEntry* e = EntryOf(m, i);
-            if (!statementsOnly || (e->flags & kLineStatement))
+            if (!statementsOnly || IsStatement(e))
                 addresses[count++] = e->address;
         }
         if (count)

@@ -32,8 +32,8 @@ constexpr uint32_t BranchTarget(uint32_t w, uint32_t address)
 }
 
 // ---- Major opcodes and SPECIAL function codes ----
-constexpr uint32_t kOpSpecial = 0x00, kOpRegimm = 0x01, kOpBgtz = 0x07, kOpAddiu = 0x09, kOpBeql = 0x14,
-                   kOpBgtzl = 0x17, kOpDaddiu = 0x19, kOpSw = 0x2B, kOpSd = 0x3F;
+constexpr uint32_t kOpSpecial = 0x00, kOpRegimm = 0x01, kOpBeq = 0x04, kOpBne = 0x05, kOpBgtz = 0x07, kOpAddiu = 0x09,
+                   kOpBeql = 0x14, kOpBgtzl = 0x17, kOpDaddiu = 0x19, kOpSw = 0x2B, kOpSd = 0x3F;
 constexpr uint32_t kFunctJr = 0x08, kFunctJalr = 0x09, kFunctBreak = 0x0D;
 
 // ---- Forms: a word is of a form when its bits under mask equal match ----

@@ -24,11 +24,15 @@ struct LineEntry {
     uint32_t line;
     uint32_t address;
     uint32_t sameLineLink;   // next entry with this line, kNoSameLine at the end, 0 not built
-    uint32_t flags;          // kLineStatement
+    uint32_t flags;          // kLineStatement, kLineShadowed
 };
 // A line entry's flag: its row begins a statement (DWARF's is_stmt; every
 // row of the formats without the flag).
 constexpr uint32_t kLineStatement = 1;
+// Another line's entry at the same address is the one the address shows;
+// this one only gives its line that address.
+constexpr uint32_t kLineShadowed = 2;
+inline bool IsStatement(const LineEntry* e) { return e && (e->flags & kLineStatement); }
 
 struct SourceModule {
     uint32_t lineCount;
@@ -76,8 +80,10 @@ bool ReadLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t* offset);   /
 void WriteLineIndexSlot(const SourceModule* m, uint32_t n, uint32_t offset);
 
 int AddModule(const char* fileName, const char* compileDirectory);   // 0, 1 full
-// 0, 1 full. A row inside a statement gives way to a statement row at the
-// same address, and a statement row of the line before starts an entry.
+// 0, 1 full. Each line with rows at an address has an entry there; the
+// address shows the newest line, unless that would put a row inside a
+// statement over a statement row. A statement row of the line before starts
+// an entry.
 int AddLineEntry(uint32_t line, uint32_t address, bool statement = true);
 void FinishModuleLines();
 // Sorts and indexes every module opened since the last completion; a full
@@ -109,9 +115,9 @@ bool FindLinePlace(uint32_t address, LinePlace* place);
 // count, 0 when the file has no such line.
 uint32_t FindLineStarts(const char* file, uint32_t line, uint32_t* addresses, uint32_t max);
 // The one address that a breakpoint on the line (the line FindAddressOfLine
-// finds) takes: its first entry in the function the line is written in,
-// when that function holds the line, else its first entry of all; returns
-// as FindAddressOfLine.
+// finds) takes: of its entries in the function the line is written in, when
+// that function holds the line, else of all, the first that begins a
+// statement, or the first when none does; returns as FindAddressOfLine.
 int32_t FindLineBreakAddress(const char* file, uint32_t line, uint32_t* address);
 
 void ResetModuleTables();

@@ -12,6 +12,7 @@ namespace {
 
 constexpr unsigned kPrologueWords = 32;
 constexpr unsigned kEpilogueWords = 8;
+constexpr uint32_t kNoBranch = 0xFFFFFFFF;
 using mips::Imm16;
 using mips::kJrRa;
 using mips::Opcode;
@@ -45,6 +46,18 @@ bool IsControlTransfer(uint32_t w)
     return (op >= mips::kOpRegimm && op <= mips::kOpBgtz) || (op >= mips::kOpBeql && op <= mips::kOpBgtzl);
 }
 
+// A branch that may fall through and does not link (beq, bne, blez, bgtz,
+// bltz, bgez and their likely forms), to an address past its delay slot.
+bool IsForwardBranch(uint32_t w, uint32_t address, uint32_t* target)
+{
+    const uint32_t op = Opcode(w);
+    constexpr uint32_t kLastRegimmBranch = 3;   // bgezl; the linking ones come later
+    const bool branch = (op >= mips::kOpBeq && op <= mips::kOpBgtz) || (op >= mips::kOpBeql && op <= mips::kOpBgtzl) ||
+        (op == mips::kOpRegimm && Rt(w) <= kLastRegimmBranch);
+    *target = mips::BranchTarget(w, address);
+    return branch && *target > address + mips::kDelaySlotOffset;
+}
+
 // At pc, has the epilogue already given the frame back? Looking ahead to
 // the function's jr ra: when no positive stack adjustment comes before it
 // or in its delay slot, the frame is gone and ra holds the return address.
@@ -73,11 +86,16 @@ void AnalyzePrologue(uint32_t start, uint32_t pc, PrologueFacts* facts)
 {
     *facts = PrologueFacts{};
     uint32_t held = 0;
-    for (unsigned i = 0; i < kPrologueWords; ++i) {
-        const uint32_t address = start + 4 * i;
+    // A function may test its arguments before it makes its frame: the
+    // reading goes on through forward branches and, where the fall-through
+    // ends without a frame, at the nearest of their targets.
+    uint32_t branchTarget = kNoBranch;
+    uint32_t address = start;
+    for (unsigned i = 0; i < kPrologueWords; ++i, address += 4) {
         const uint32_t w = ReadTargetWord(address);
         int32_t imm;
         bool wide;
+        uint32_t target;
         const bool executed = address < pc;
         if (IsStackAdjust(w, &imm)) {
             if (imm >= 0 || facts->adjustment != 0)
@@ -90,8 +108,14 @@ void AnalyzePrologue(uint32_t start, uint32_t pc, PrologueFacts* facts)
                 facts->saveOffsets[Rt(w)] = static_cast<uint32_t>(Imm16(w)) + 1;
                 facts->wideSaves[Rt(w)] = wide;
             }
+        } else if (facts->adjustment == 0 && IsForwardBranch(w, address, &target)) {
+            if (target < branchTarget)
+                branchTarget = target;
         } else if (IsControlTransfer(w)) {
-            break;
+            if (facts->adjustment != 0 || branchTarget == kNoBranch || branchTarget <= address)
+                break;
+            address = branchTarget - 4;
+            branchTarget = kNoBranch;
         }
     }
     if (held != 0 && FrameReleased(pc)) {

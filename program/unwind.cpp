@@ -226,7 +226,8 @@ uint16_t UnwindOneFrame(uint16_t mode)
     UnwindState.sp = callerSp;
     // A caller at the same pc and sp makes no progress; a recursion's frames
     // share their pc but not their sp.
-    if (IsMainName(name) || IsStartName(name) || (callerPc == pc && callerSp == frameSp))
+    UnwindState.outermost = IsMainName(name) || IsStartName(name);
+    if (UnwindState.outermost || (callerPc == pc && callerSp == frameSp))
         UnwindState.stop = 1;
     if (!UnwindState.stop && !InCodeRange(callerPc))
         callerPc = SearchStack(callerPc);

@@ -19,16 +19,22 @@ void AddLines(const char* file, std::initializer_list<std::pair<uint32_t, uint32
 
 }   // namespace
 
+// A repeated line collapses into one entry; lines at one address each keep
+// an entry there, and the address shows the last of them.
 TEST_F(LineTableTest, RepeatedLinesAndAddressesCollapse)
 {
     AddLines("a.c", {{10, 0x100}, {10, 0x104}, {11, 0x108}, {12, 0x108}});
     SortSymbolsByAddress();
     const SourceModule* m = FindModule("A.C", 0);
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->lineCount, 2u);
+    ASSERT_EQ(m->lineCount, 3u);
     EXPECT_EQ(GetLineEntry(0)->line, 10u);
-    EXPECT_EQ(GetLineEntry(1)->line, 12u);   // the second line at one address wins
-    EXPECT_EQ(GetLineEntry(1)->address, 0x108u);
+    uint32_t line = 0;
+    EXPECT_STREQ(FindLineByAddress(0x108, &line), "A.C");
+    EXPECT_EQ(line, 12u);   // the second line at one address wins
+    uint32_t address = 0;
+    EXPECT_EQ(FindAddressOfLine("a.c", 11, &address), 11);
+    EXPECT_EQ(address, 0x108u);
 }
 
 TEST_F(LineTableTest, UnsortedEntriesAreInAddressOrderOnceComplete)
@@ -176,7 +182,8 @@ TEST_F(LineTableTest, TheShownLineDropsBit15)
 }
 
 // Rows inside statements (optimised code): at one address the statement
-// row's line stays; a statement row of the line before starts an entry.
+// row's line is the one shown, and the others keep their entries there; a
+// statement row of the line before starts an entry.
 TEST_F(LineTableTest, StatementRowsKeepTheirPlace)
 {
     ASSERT_EQ(AddModule("s.c", nullptr), 0);
@@ -190,16 +197,23 @@ TEST_F(LineTableTest, StatementRowsKeepTheirPlace)
     FinishModuleLines();
     SortSymbolsByAddress();
     FindModule("s.c", 0);
-    ASSERT_EQ(GetModuleRecord(0)->lineCount, 4u);
-    const std::pair<uint32_t, uint32_t> entries[] = {
-        {40, kLineStatement}, {41, 0}, {41, kLineStatement}, {43, kLineStatement}};
-    for (uint32_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(GetModuleRecord(0)->lineCount, 6u);
+    const std::pair<uint32_t, uint32_t> entries[] = {{40, kLineStatement}, {41, kLineShadowed}, {41, 0},
+                                                     {41, kLineStatement}, {42, kLineShadowed}, {43, kLineStatement}};
+    for (uint32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(GetLineEntry(i)->line, entries[i].first) << i;
         EXPECT_EQ(GetLineEntry(i)->flags, entries[i].second) << i;
+    }
+    for (auto [address, shown] : {std::pair<uint32_t, uint32_t>{0x100, 40}, {0x10C, 43}}) {
+        uint32_t line = 0;
+        EXPECT_STREQ(FindLineByAddress(address, &line), "S.C");
+        EXPECT_EQ(line, shown) << address;
     }
     uint32_t starts[4];
     ASSERT_EQ(FindLineStarts("s.c", 41, starts, 4), 1u) << "its statement row only";
     EXPECT_EQ(starts[0], 0x108u);
+    ASSERT_EQ(FindLineStarts("s.c", 42, starts, 4), 1u) << "its only row, at another line's statement";
+    EXPECT_EQ(starts[0], 0x10Cu);
     ASSERT_EQ(FindLineStarts("s.c", 43, starts, 4), 1u);
     EXPECT_EQ(starts[0], 0x10Cu);
     EXPECT_EQ(FindLineStarts("s.c", 44, starts, 4), 0u);
