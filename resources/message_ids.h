@@ -49,6 +49,7 @@ constexpr unsigned kMessageInternalError = 114;
 constexpr unsigned kMessageTargetRunning = 125;
 constexpr unsigned kMessageEditTooLong = 140;
 constexpr unsigned kMessageSourceNotFound = 142;
+constexpr unsigned kMessageNothingRead = 153;
 constexpr unsigned kMessageHistorySaveFailed = 739;
 constexpr unsigned kMessageKeyRecordFailed = 740;
 constexpr unsigned kMessageKeyScriptFailed = 741;

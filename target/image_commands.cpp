@@ -75,7 +75,8 @@ void ReportRead(ImageResult result, const ImageRange& range)
         ShowError(kMessageChecksum);
         return;
     case ImageResult::kUnmapped:
-        ShowMapError();
+        ConsolePrintf("\n%08lx ", range.unmapped);
+        ShowError(kMessageMapError);
         return;
     case ImageResult::kTargetFailed:
         return;   // its text has been shown
@@ -83,7 +84,10 @@ void ReportRead(ImageResult result, const ImageRange& range)
         ConPuts(kCancelText);
         break;
     default:
-        ConsolePrintf("\rComplete: %08lx-%08lx", range.start, range.end);
+        if (range.any)
+            ConsolePrintf("\rComplete: %08lx-%08lx", range.start, range.end);
+        else
+            ShowError(kMessageNothingRead);
         break;
     }
     TransferCancelFlag = 0;
