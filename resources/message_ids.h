@@ -80,6 +80,7 @@ constexpr unsigned kStringReinitQuestion = 802;
 constexpr unsigned kStringEndQuestion = 803;
 constexpr uint16_t kStringProgramFailed = 808;
 constexpr uint16_t kStringProgramFailedCpuReset = 809;
+constexpr unsigned kStringBaseDirectoryMissing = 2392;
 constexpr unsigned kStringLoadErrorTitle = 1018;
 constexpr unsigned kStringExitConfirm = 1023;
 constexpr unsigned kFlashStrings = 1260;   // + a flash message

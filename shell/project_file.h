@@ -42,3 +42,6 @@ void SaveLayoutSection(uint16_t section);
 void ReloadLayoutSection(uint16_t sectionAndFlag);
 // The same once the current message is handled (a request of the engine).
 void ReloadLayoutSectionLater(uint16_t sectionAndFlag);
+// At start, after the %DIR section: a base directory that does not exist
+// is reported in a box.
+void ReportMissingBaseDirectory();

@@ -221,6 +221,66 @@ int ExtremeEdges()
     return 0;
 }
 
+// A file touched by another editor: lines that end in LF or CR alone are
+// read as those that end in CR LF, in the sections, their bodies and the
+// key lines.
+int EveryLineEndIsTaken()
+{
+    AnswerBoxes();
+    char current[kDirectorySize];
+    GetCurrentDir(current, sizeof current);
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+        WriteProject("%SYS" + end + "%OPT" + end + "-T4" + end + "%DIR" + end + "@Current" + end + "%PRJ" + end +
+                     "text" + end + "%END" + end);
+        std::strcpy(EngineOptionText, "-XG");
+        for (uint16_t section : {SectionOpt, SectionDir, SectionPrj})
+            LoadLayoutSection(section);
+        CHECK_OR_EXIT(std::strcmp(BaseDirectory, current) == 0, 1);
+        CHECK_OR_EXIT(std::strcmp(EngineOptionText, "-T4 -XG") == 0, 2);
+        CHECK_OR_EXIT(ProjectText && ProjectText == "text" + end, 3);   // passed through as it stands
+        WriteProject("%SYS" + end + "%DIR" + end + "base" + end + "%END" + end);
+        LoadLayoutSection(SectionDir);
+        CHECK_OR_EXIT(std::strcmp(BaseDirectory, "base") == 0, 4);
+        const std::string keys = "Watch Window=[1,2,3,4],0,5,[6,7,8],0,[9,1,2,3,4,5,6,7,8],Face" + end +
+            "Memory Window=[5,6,7,8],0,5,[6,7,8],0,[9,1,2,3,4,5,6,7,8],Other" + end + "%END" + end;
+        ReadLayoutKeyLines(keys.c_str(), false);
+        CHECK_OR_EXIT(std::strcmp(WindowLayoutTable[0].faceName, "Face") == 0, 5);
+        CHECK_OR_EXIT(WindowLayoutTable[1].left == 5 && std::strcmp(WindowLayoutTable[1].faceName, "Other") == 0, 6);
+    }
+    return 0;
+}
+
+// A base directory that is not there is reported once, at the start.
+int MissingBaseDirectory()
+{
+    AnswerBoxes();
+    const struct {
+        std::string directory;
+        bool reported;
+    } cases[] = {{"/no/such/base", true}, {"@Current", false}, {"", false}};
+    for (const auto& c : cases) {
+        WriteProject("%SYS\r\n%DIR\r\n" + c.directory + (c.directory.empty() ? "" : "\r\n") + "%END\r\n");
+        LoadLayoutSection(SectionDir);
+        const int boxes = LastBox.count;
+        ReportMissingBaseDirectory();
+        CHECK_OR_EXIT(LastBox.count == boxes + (c.reported ? 1 : 0), 1);
+        CHECK_OR_EXIT(!c.reported || LastBox.text.find(c.directory) != std::string::npos, 2);
+    }
+    return 0;
+}
+
+TEST(ProjectFileDeathTest, LinesEndedByLfOrCrAloneAreRead)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(EveryLineEndIsTaken()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProjectFileDeathTest, AMissingBaseDirectoryIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(MissingBaseDirectory()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ProjectFileDeathTest, ExtremeEdgesAreReadWithinTheScreensRange)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
