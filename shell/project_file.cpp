@@ -12,7 +12,9 @@
 
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "engine/lineeditor.h"
 #include "engine/options.h"
+#include "platform/system/file_replace.h"
 #include "platform/system/files.h"
 #include "platform/system/string_resource.h"
 #include "program/source_files.h"
@@ -187,6 +189,12 @@ void ReloadLayoutSection(uint16_t sectionAndFlag)
 void ReloadLayoutSectionLater(uint16_t sectionAndFlag)
 {
     QTimer::singleShot(0, [sectionAndFlag] { ReloadLayoutSection(sectionAndFlag); });
+}
+
+void RemoveSaveLeftovers()
+{
+    for (const char* name : {ProjectLayoutFile, kHistoryStateFileName})
+        RemoveReplacementLeftovers(name);
 }
 
 void ReportMissingBaseDirectory()

@@ -17,6 +17,7 @@
 #include "engine/interpreter.h"
 #include "engine/options.h"
 #include "engine/strfuncs.h"
+#include "platform/system/file_replace.h"
 #include "program/backtrace.h"
 #include "program/source_files.h"
 #include "program/watch_list.h"
@@ -279,6 +280,29 @@ TEST(ProjectFileDeathTest, AMissingBaseDirectoryIsReported)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::_Exit(MissingBaseDirectory()), ::testing::ExitedWithCode(0), "");
+}
+
+// What saves left when their debugger was killed between writing and
+// renaming goes at start; the new file of a save under way stays.
+TEST(ProjectFileTest, TheStartRemovesWhatKilledSavesLeft)
+{
+    const std::string left[] = {std::string(ProjectLayoutFile) + ".a1B2c3", "RVDVR4120T.DAT.zz9ZZ9"};
+    for (const std::string& name : left)
+        std::ofstream(name) << "cut off";
+    const std::string other = std::string(ProjectLayoutFile) + ".bak";   // not a name a save makes
+    std::ofstream(other) << "kept";
+    const int underWay = BeginFileReplacement(ProjectLayoutFile);
+    ASSERT_GE(underWay, 0);
+    RemoveSaveLeftovers();
+    for (const std::string& name : left)
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(other));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files += entry.path().filename().string().rfind(std::string(ProjectLayoutFile) + ".", 0) == 0;
+    EXPECT_EQ(files, 2) << "the .bak and the save under way";
+    AbandonFileReplacement(underWay);
+    std::filesystem::remove(other);
 }
 
 TEST(ProjectFileDeathTest, ExtremeEdgesAreReadWithinTheScreensRange)
