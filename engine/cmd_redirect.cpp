@@ -25,15 +25,28 @@ void OpenCopy(int append)
         OpenCommandCopyFile(name, append);
 }
 
+// A relative name is taken from the base directory of the source files.
+void InBaseDir(const char* name, char (&path)[kLineBufferSize])
+{
+    StrCopyLen(path, name);
+    PrefixBaseDir(path, sizeof path);
+}
+
 }   // namespace
 
 void OpenCommandCopyFile(const char* name, int append)
 {
-    // A relative name is taken from the base directory of the source files.
     char path[kLineBufferSize];
-    StrCopyLen(path, name);
-    PrefixBaseDir(path, sizeof path);
+    InBaseDir(name, path);
     if (OpenCopyFile(path, append) != 0)
+        CommandAbort(39);
+}
+
+void OpenCommandMacroFile(const char* name)
+{
+    char path[kLineBufferSize];
+    InBaseDir(name, path);
+    if (OpenWholeCopyFile(path) != 0)
         CommandAbort(39);
 }
 

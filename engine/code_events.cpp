@@ -12,6 +12,7 @@
 #include "engine/listing_continuation.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "resources/message_ids.h"
 #include "target/trace_cache.h"
 
 uint16_t CodeDisplayOptionBits = 0x40;
@@ -149,7 +150,9 @@ void RedrawCommandArea()
 
 void Quit()
 {
-    SaveHistoryState();
+    // The window is closing: the status bar would not be seen.
+    if (!SaveHistoryState())
+        ShowErrorBox(kMessageHistorySaveFailed, nullptr);
     CloseKeystrokeRecordFile();
     TaskParkLoop();
 }

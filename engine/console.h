@@ -40,6 +40,10 @@ extern uint16_t CopyFileLeadPending;
 // ">" creates or truncates, ">>" appends (overwriting the closing ^Z) or
 // creates; 0 or -1. An open copy file is closed first.
 int OpenCopyFile(const char* name, int append);
+// MLIST's macro file, written as a whole (platform/system/file_replace.h):
+// it takes the old file's place only when CloseCopyFileWithoutEof wrote
+// every byte; a failed write or an abort leaves the old file. 0 or -1.
+int OpenWholeCopyFile(const char* name);
 void CloseCopyFile();   // writes the closing ^Z
 // The copy file is written a buffer at a time: this writes what waits, as
 // the engine does before it waits for a key. A failed write closes the

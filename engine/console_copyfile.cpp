@@ -6,6 +6,7 @@
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
+#include "platform/system/file_replace.h"
 #include "resources/message_ids.h"
 
 int32_t CopyFileHandle = 0;
@@ -19,6 +20,9 @@ constexpr uint8_t kEndOfText = 0x1A;
 constexpr uint32_t kCopyBufferSize = 8192;
 uint8_t CopyBuffer[kCopyBufferSize];
 uint32_t CopyBuffered = 0;
+// The file is MLIST's macro file, written as a whole: it replaces the old
+// file only when it is closed with every byte written.
+bool CopyFileWhole = false;
 
 // Writes the buffered bytes; false when the file took fewer.
 bool WriteBuffered()
@@ -28,12 +32,41 @@ bool WriteBuffered()
     return n == 0 || FileWrite(CopyFileHandle, CopyBuffer, n) == static_cast<int32_t>(n);
 }
 
+// Closes the file; false when not every byte was written, a whole file
+// then being dropped.
+bool EndCopyFile(bool written)
+{
+    const int32_t handle = CopyFileHandle;
+    CopyFileHandle = 0;
+    CopyFileLeadPending = 0;
+    if (!CopyFileWhole) {
+        FileClose(handle);
+        return written;
+    }
+    CopyFileWhole = false;
+    if (written)
+        return FinishFileReplacement(handle);
+    AbandonFileReplacement(handle);
+    return false;
+}
+
 // A failed write closes the file, first, so that the message does not go
 // to the file again.
 void CloseAfterFailedWrite()
 {
-    CloseCopyFileWithoutEof();
+    EndCopyFile(false);
     ShowError(kMessageDiskFull);
+}
+
+int TakeCopyFile(int32_t handle, bool whole)
+{
+    if (handle < 0)
+        return -1;
+    CopyFileHandle = handle;
+    CopyFileLeadPending = 0;
+    CopyBuffered = 0;
+    CopyFileWhole = whole;
+    return 0;
 }
 
 void Put(uint8_t c)
@@ -95,12 +128,13 @@ int OpenCopyFile(const char* name, int append)
     } else {
         handle = FileCreate(name);
     }
-    if (handle < 0)
-        return -1;
-    CopyFileHandle = handle;
-    CopyFileLeadPending = 0;
-    CopyBuffered = 0;
-    return 0;
+    return TakeCopyFile(handle, false);
+}
+
+int OpenWholeCopyFile(const char* name)
+{
+    CloseCopyFile();
+    return TakeCopyFile(BeginFileReplacement(name), true);
 }
 
 void CloseCopyFile()
@@ -111,12 +145,10 @@ void CloseCopyFile()
     CloseCopyFileWithoutEof();
 }
 
-void CloseCopyFileWithoutEof()
+bool CloseCopyFileWithoutEof() { return CopyFileHandle == 0 || EndCopyFile(WriteBuffered()); }
+
+void CloseCopyFileAfterAbort()
 {
-    if (CopyFileHandle == 0)
-        return;
-    WriteBuffered();
-    FileClose(CopyFileHandle);
-    CopyFileHandle = 0;
-    CopyFileLeadPending = 0;
+    if (CopyFileHandle != 0)
+        EndCopyFile(WriteBuffered() && !CopyFileWhole);
 }

@@ -3,15 +3,13 @@
 // macros and the #define entries, each text followed by a NUL.
 #include "engine/lineeditor.h"
 
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/strfuncs.h"
-#include "platform/system/files.h"
+#include "platform/system/file_replace.h"
 #include "program/source_files.h"
 #include "resources/message_ids.h"
 
@@ -19,7 +17,6 @@ uint8_t MemoUnavailableFlag;
 
 namespace {
 
-constexpr const char* kTemporaryStateFileName = "RVDVR4120T.$$$";
 constexpr int kHalfRing = kHistoryRingSize / 2;
 
 uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -100,7 +97,7 @@ void LoadHistoryState()
         ForgetHistoryState();
 }
 
-void SaveHistoryState()
+bool SaveHistoryState()
 {
     CloseSourceFiles();
     static uint8_t record[kHistoryRecordSize];
@@ -111,23 +108,17 @@ void SaveHistoryState()
     std::memcpy(record + 6, CommandHistoryRing.ring, kHistoryRingSize);
     uint32_t textLength = BuildHistoryTexts(texts, sizeof texts);
 
-    // Written beside the old file and renamed over it, so that a failed save
-    // never leaves a broken file behind. The temporary file is made afresh,
-    // never through a link left in its place.
-    FileDelete(kTemporaryStateFileName);
-    int32_t handle = SysOpenFile(kTemporaryStateFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    // A failed save never leaves a broken file behind.
+    const int32_t handle = BeginFileReplacement(kHistoryStateFileName);
     bool ok = handle != -1;
     ok = ok && FileWrite(handle, record, 6 + kHalfRing) == 6 + kHalfRing;
     ok = ok && FileWrite(handle, record + 6 + kHalfRing, kHalfRing) == kHalfRing;
     ok = ok && FileWrite(handle, texts, textLength) == static_cast<int32_t>(textLength);
-    if (handle != -1)
-        FileClose(handle);
-    // An existing file whose name differs in case is the one replaced.
-    ok = ok &&
-        std::rename(ResolveFileName(kTemporaryStateFileName).c_str(), ResolveFileName(kHistoryStateFileName).c_str()) ==
-            0;
-    if (!ok) {
-        FileDelete(kTemporaryStateFileName);
+    if (ok)
+        ok = FinishFileReplacement(handle);
+    else
+        AbandonFileReplacement(handle);
+    if (!ok)
         SetMessage(kMessageHistorySaveFailed, MessagePlain);
-    }
+    return ok;
 }

@@ -71,9 +71,13 @@ void RunAssignmentLine();
 // Opens the ">" copy file (append: ">>"), a relative name in the base
 // directory; CommandAbort(39) when it cannot be made.
 void OpenCommandCopyFile(const char* name, int append);
-// Closes the ">" copy file without its closing ^Z (after an abort, and for
-// the macro file of MLIST).
-void CloseCopyFileWithoutEof();
+// The same for MLIST's macro file (OpenWholeCopyFile).
+void OpenCommandMacroFile(const char* name);
+// Closes the ">" copy file without its closing ^Z (for the macro file of
+// MLIST); false when not every byte was written.
+bool CloseCopyFileWithoutEof();
+// The same after an abort: a macro file is dropped, the old one stays.
+void CloseCopyFileAfterAbort();
 
 // Reports message n and abandons the command: back to the prompt loop.
 [[noreturn]] void CommandAbort(unsigned n);

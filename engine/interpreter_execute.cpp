@@ -185,7 +185,7 @@ void AbortAfterShownError()
 {
     EndConsoleRedirection();
     CloseCommandInputFile();
-    CloseCopyFileWithoutEof();
+    CloseCopyFileAfterAbort();
     AbortToMain();
 }
 

@@ -94,5 +94,7 @@ int ParseHistoryTexts(const char* texts, int length);
 uint32_t BuildHistoryTexts(char* texts, uint32_t size);
 
 void LoadHistoryState();
-void SaveHistoryState();
+// False when the file could not be written (the old one stays, the status
+// bar says so).
+bool SaveHistoryState();
 int IsMemoFileUnavailable();

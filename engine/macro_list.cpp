@@ -57,10 +57,11 @@ void ListNames()
 }
 
 // The macro file: each body line and each line end goes through the copy
-// file, which writes CR LF, whether or not the listing is on.
+// file, which writes CR LF, whether or not the listing is on. It replaces
+// the old file only when all of it was written.
 void WriteMacroFile(const char* fileName)
 {
-    OpenCommandCopyFile(fileName, 0);
+    OpenCommandMacroFile(fileName);
     char upper[kLineBufferSize];
     UpperCaseName(upper, fileName, std::strlen(fileName));
     ConPutsToCopyFile("* loading ");
@@ -78,7 +79,8 @@ void WriteMacroFile(const char* fileName)
         ConPutsToCopyFile("}\n");
     }
     ConPutsToCopyFile("list\n* load end\n");
-    CloseCopyFileWithoutEof();
+    if (!CloseCopyFileWithoutEof())
+        ShowError(kMessageDiskFull);
 }
 
 }   // namespace

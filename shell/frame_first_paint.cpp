@@ -175,6 +175,7 @@ void VD_Frame::CreateDebugWindows()
         DebugWindowTable[kinds[kFirstPaintKinds - 1]]->BringToTop();
     for (uint16_t section : {SectionBrk, SectionDir, SectionPrj})
         LoadLayoutSection(section);
+    ReportMissingBaseDirectory();
     if (DecimalRadixFlag & 1)
         DefaultRadix = 10;
     if (app)

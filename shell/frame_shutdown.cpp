@@ -14,6 +14,7 @@
 #include "resources/message_ids.h"
 #include "shell/combo_history.h"
 #include "shell/frame.h"
+#include "shell/mainwindow.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell/project_file.h"
@@ -119,6 +120,11 @@ void VD_Frame::EvDestroy()
         for (int i = 0; i < kQuitResumes && UiRequestCode != RequestClose; ++i) {
             EngineInputMailbox.EngineKeyCode = KeyQuitCode;
             ResumeDebuggerTask();
+            // The one request on the way: a save that failed says so.
+            if (UiRequestCode == RequestMessageBox) {
+                ShowEngineErrorBox();
+                UiRequestCode = 0;
+            }
         }
     }
     DestroyDebugWindows();

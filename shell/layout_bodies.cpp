@@ -1,5 +1,6 @@
 #include "shell/layout_bodies.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -28,7 +29,8 @@ char* HeapCopy(const std::string& text)
     return copy;
 }
 
-std::string WithoutLineEnd(const std::string& text) { return text.size() > 1 ? text.substr(0, text.size() - 2) : text; }
+// The body without the end of its line, whichever it is.
+std::string WithoutLineEnd(const std::string& text) { return text.substr(0, text.find_last_not_of("\r\n") + 1); }
 
 // The project options go in front of the command-line options. They are
 // kept for the exit save even when they do not fit, so that none is lost.
@@ -50,12 +52,13 @@ void ReadOptions(const std::string& body)
 
 void ReadBaseDirectory(const std::string& body)
 {
-    if (body.empty() || body == std::string(kCurrentDirectoryMark) + "\r\n") {
+    std::string directory = WithoutLineEnd(body);
+    if (directory.empty() || directory == kCurrentDirectoryMark) {
         GetCurrentDir(BaseDirectory, sizeof BaseDirectory);
         std::memcpy(CurrentDirectoryBase, BaseDirectory, sizeof BaseDirectory);
         return;
     }
-    std::string directory = WithoutLineEnd(body).substr(0, sizeof BaseDirectory - 1);
+    directory.resize(std::min(directory.size(), sizeof BaseDirectory - 1));
     std::memcpy(BaseDirectory, directory.c_str(), directory.size() + 1);
     CurrentDirectoryBase[0] = 0;
 }

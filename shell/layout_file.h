@@ -7,10 +7,5 @@
 // read.
 bool ReadLayoutFile(const char* name, std::string& text);
 
-// Writes the text and one ^Z through ReplaceFileContents.
+// Writes the text and one ^Z as a whole (platform/system/file_replace.h).
 bool WriteLayoutFile(const char* name, const std::string& text);
-
-// Writes the bytes to a new file beside the old one and renames it over the
-// old one (keeping its permissions): a failed write leaves the old file as
-// it was; false on any failure.
-bool ReplaceFileContents(const char* name, const std::string& bytes);

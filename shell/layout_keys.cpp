@@ -10,6 +10,7 @@
 #include "shell/bars.h"
 #include "shell/data_windows.h"
 #include "shell/layout_parser.h"
+#include "shell/layout_sections.h"
 #include "shell/mdiapp.h"
 #include "shell/project_file.h"
 #include "shell/vdwindow.h"
@@ -155,10 +156,7 @@ void ReadLayoutKeyLines(const char* text, bool withSettings)
             ParseLayoutKey(key, cursor);
             break;
         }
-        const char* lf = std::strchr(line, '\n');
-        if (!lf)
-            break;
-        line = lf + 1;
+        line = NextLayoutLine(line);
     }
 }
 

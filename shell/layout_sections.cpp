@@ -7,6 +7,16 @@
 const char* const LayoutSectionNames[10] = {"%SYS", "%USR1", "%USR2", "%USR3", "%BRK",
                                             "%OPT", "%DIR",  "%PRJ",  "%TRC",  "%END"};
 
+const char* NextLayoutLine(const char* line)
+{
+    line += std::strcspn(line, "\r\n");
+    if (*line == '\r')
+        ++line;
+    if (*line == '\n')
+        ++line;
+    return line;
+}
+
 namespace {
 
 constexpr size_t npos = std::string::npos;
@@ -23,15 +33,14 @@ size_t HeaderNameEnd(const std::string& text, size_t at)
         ++end;
     if (end == at + 1)
         return npos;
-    if (end == text.size() || text[end] == '\n' || text.compare(end, 2, "\r\n") == 0)
+    if (end == text.size() || text[end] == '\r' || text[end] == '\n')
         return end;
     return npos;
 }
 
 size_t NextLineStart(const std::string& text, size_t at)
 {
-    size_t lf = text.find('\n', at);
-    return lf == npos ? text.size() : lf + 1;
+    return static_cast<size_t>(NextLayoutLine(text.c_str() + at) - text.c_str());
 }
 
 size_t NextHeader(const std::string& text, size_t at)

@@ -1,4 +1,5 @@
-// The sections of the project file's text. A section header is a line of
+// The sections of the project file's text, whose lines end in CR LF (as
+// written), LF or CR (as an editor may leave them). A section header is a line of
 // its own that starts with '%' and a name of capitals and digits; a body
 // runs from the line after its header to the next header line, so that a
 // section the debugger does not know ends the one before it and stays as
@@ -7,6 +8,10 @@
 
 #include <cstdint>
 #include <string>
+
+// Past the line at `line` and its end (CR LF, LF or CR), at the NUL of
+// the text when it has no end. Every reader of the file's lines steps so.
+const char* NextLayoutLine(const char* line);
 
 // "%SYS" .. "%END", indexed by LayoutSection.
 extern const char* const LayoutSectionNames[10];

@@ -95,6 +95,8 @@ bool EngineResumable();
 
 // Request service and painting, after every resume of the engine.
 void HandleEngineRequest(TMainWindow& window);
+// The box of request 11: the engine's text in MessageBuffer.
+void ShowEngineErrorBox();
 void EngineFindRequest(TVDWindow& window);
 void PaintDirtyPanes(TMainWindow& window);
 void PaintDirtyPane(TMainWindow& window, int pane);

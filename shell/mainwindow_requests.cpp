@@ -73,14 +73,6 @@ void ShowWatchWindow()
         ActivateWindowKind(KindWatch);
 }
 
-void ShowEngineErrorBox()
-{
-    int answer = ShowMessageBox(MainFrameWindow, BoxTextStart(MessageBuffer), "VELDRIN ERROR",
-                                MB_ICONEXCLAMATION | MB_TASKMODAL | MB_OK);
-    if (answer != IDOK)
-        FatalExitFlags = 0;
-}
-
 void ShowKeyLegend()
 {
     if (ActiveWindowKind >= KindCommand)
@@ -219,6 +211,14 @@ void ServeRequest(TMainWindow& window)
 }
 
 }   // namespace
+
+void ShowEngineErrorBox()
+{
+    int answer = ShowMessageBox(MainFrameWindow, BoxTextStart(MessageBuffer), "VELDRIN ERROR",
+                                MB_ICONEXCLAMATION | MB_TASKMODAL | MB_OK);
+    if (answer != IDOK)
+        FatalExitFlags = 0;
+}
 
 void HandleEngineRequest(TMainWindow& window)
 {

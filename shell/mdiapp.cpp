@@ -15,6 +15,7 @@
 #include "shell/frame.h"
 #include "shell/mdi_client.h"
 #include "shell/message_boxes.h"
+#include "shell/project_file.h"
 #include "shell/sjis_text.h"
 #include "shell/status_bar.h"
 #include "shell/window_icons.h"
@@ -143,6 +144,7 @@ int OwlMain(int argc, char** argv)
         ShowMessageBox(nullptr, kAlreadyRunning, "VELDRIN ERROR", MB_ICONSTOP);
         return -1;
     }
+    RemoveSaveLeftovers();
     if (!BuildEngineOptionText(YString(argc, argv)))
         return -1;
     return app.Run();

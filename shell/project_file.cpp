@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QToolBar>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,13 @@
 
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "engine/lineeditor.h"
 #include "engine/options.h"
+#include "platform/system/file_replace.h"
+#include "platform/system/files.h"
+#include "platform/system/string_resource.h"
+#include "program/source_files.h"
+#include "resources/message_ids.h"
 #include "shell/layout_bodies.h"
 #include "shell/layout_file.h"
 #include "shell/layout_keys.h"
@@ -182,4 +189,21 @@ void ReloadLayoutSection(uint16_t sectionAndFlag)
 void ReloadLayoutSectionLater(uint16_t sectionAndFlag)
 {
     QTimer::singleShot(0, [sectionAndFlag] { ReloadLayoutSection(sectionAndFlag); });
+}
+
+void RemoveSaveLeftovers()
+{
+    for (const char* name : {ProjectLayoutFile, kHistoryStateFileName})
+        RemoveReplacementLeftovers(name);
+}
+
+void ReportMissingBaseDirectory()
+{
+    struct stat info;
+    if (BaseDirectory[0] == 0 || (stat(ResolveFileName(BaseDirectory).c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+        return;
+    char format[128], text[sizeof format + kDirectorySize];
+    LoadStringResource(kStringBaseDirectoryMissing, format, sizeof format);
+    std::snprintf(text, sizeof text, format, BaseDirectory);
+    ShowMessageBox(nullptr, text, "VELDRIN ERROR", MB_ICONEXCLAMATION | MB_TASKMODAL);
 }

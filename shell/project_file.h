@@ -42,3 +42,10 @@ void SaveLayoutSection(uint16_t section);
 void ReloadLayoutSection(uint16_t sectionAndFlag);
 // The same once the current message is handled (a request of the engine).
 void ReloadLayoutSectionLater(uint16_t sectionAndFlag);
+// At start, after the %DIR section: a base directory that does not exist
+// is reported in a box.
+void ReportMissingBaseDirectory();
+// At start: removes the new files that saves of this file and of the
+// history-state file left when their debugger ended between writing and
+// renaming.
+void RemoveSaveLeftovers();

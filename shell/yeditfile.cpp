@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/system/file_replace.h"
 #include "platform/system/files.h"
 #include "shell/command_ids.h"
-#include "shell/layout_file.h"
 #include "shell/sjis_text.h"
 
 YEditFile::YEditFile(QWidget* parent, int, const char*, int, int, int, int, const char* fileName, void*)
@@ -38,7 +38,7 @@ bool YEditFile::Save()
     QString text = toPlainText();
     text.replace("\n", "\r\n");
     QByteArray bytes = QStringToSjis(text);
-    if (!ReplaceFileContents(ResolveFileName(Name.c_str()).c_str(), bytes.toStdString()))
+    if (!ReplaceFileContents(Name.c_str(), bytes.toStdString()))
         return false;
     document()->setModified(false);
     return true;

@@ -6,6 +6,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "platform/system/file_replace.h"
 #include "program/source_files.h"
 #include "resources/message_ids.h"
 #include "target/flash_buffer.h"
@@ -75,7 +76,8 @@ void ReportRead(ImageResult result, const ImageRange& range)
         ShowError(kMessageChecksum);
         return;
     case ImageResult::kUnmapped:
-        ShowMapError();
+        ConsolePrintf("\n%08lx ", range.unmapped);
+        ShowError(kMessageMapError);
         return;
     case ImageResult::kTargetFailed:
         return;   // its text has been shown
@@ -83,7 +85,10 @@ void ReportRead(ImageResult result, const ImageRange& range)
         ConPuts(kCancelText);
         break;
     default:
-        ConsolePrintf("\rComplete: %08lx-%08lx", range.start, range.end);
+        if (range.any)
+            ConsolePrintf("\rComplete: %08lx-%08lx", range.start, range.end);
+        else
+            ShowError(kMessageNothingRead);
         break;
     }
     TransferCancelFlag = 0;
@@ -212,13 +217,17 @@ void CmdWriteImage()
     ConPuts("\nWrite ");
     ConPuts(name);
     YieldToGui();
-    const int32_t handle = FileCreate(name);
+    // A full disk leaves the old file whole; what a cancel or a target that
+    // stopped answering left is kept.
+    const int32_t handle = BeginFileReplacement(name);
     if (handle < 0) {
         ShowError(kMessageCannotCreate);
         return;
     }
-    const ImageResult result =
-        records ? WriteSRecordImage(handle, start, end, offset) : WriteRawImage(handle, start, end);
-    FileClose(handle);
+    ImageResult result = records ? WriteSRecordImage(handle, start, end, offset) : WriteRawImage(handle, start, end);
+    if (result == ImageResult::kDiskFull)
+        AbandonFileReplacement(handle);
+    else if (!FinishFileReplacement(handle))
+        result = ImageResult::kDiskFull;
     ReportWrite(result, start, end);
 }

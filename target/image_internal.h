@@ -16,10 +16,12 @@ enum class ImageResult {
     kDiskFull,       // the file took fewer bytes than it was given
 };
 
-// The first and last address moved.
+// The first and last address moved; for kUnmapped, the first address of
+// the block outside the memory map.
 struct ImageRange {
-    uint32_t start, end;
-    bool any;
+    uint32_t start = 0, end = 0;
+    bool any = false;
+    uint32_t unmapped = 0;
 };
 
 // A file through a 4096-byte buffer: characters in when reading, bytes
@@ -67,10 +69,11 @@ ImageResult ReadRawImage(int32_t handle, uint32_t address, ImageRange* range);
 ImageResult WriteSRecordImage(int32_t handle, uint32_t start, uint32_t end, uint32_t offset);
 ImageResult WriteRawImage(int32_t handle, uint32_t start, uint32_t end);
 
-// Writes a block read from an image into target memory; kDone, kUnmapped
-// for a first address outside the map, kTargetFailed when the memory layer
+// Writes a block read from an image into target memory and adds it to the
+// range moved: kDone; kUnmapped, with nothing written, when a byte of the
+// block lies outside the memory map; kTargetFailed when the memory layer
 // failed (its message has been shown).
-ImageResult WriteImageBlock(const uint8_t* bytes, uint32_t address, uint16_t count);
+ImageResult WriteImageBlock(const uint8_t* bytes, uint32_t address, uint16_t count, ImageRange* range);
 // Reads target memory for an image; kDone or kTargetFailed.
 ImageResult ReadImageBlock(uint8_t* bytes, uint32_t address, uint16_t count);
 // The file's size; the position goes back to the start.

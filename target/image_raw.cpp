@@ -12,7 +12,7 @@ constexpr uint32_t kPiece = 512;
 ImageResult ReadRawImage(int32_t handle, uint32_t address, ImageRange* range)
 {
     ImageProgress progress(ImageFileSize(handle));
-    *range = {address, 0, false};
+    *range = {};
     uint8_t piece[kPiece];
     for (uint64_t done = 0;;) {
         const int32_t n = FileRead(handle, piece, kPiece);
@@ -21,11 +21,9 @@ ImageResult ReadRawImage(int32_t handle, uint32_t address, ImageRange* range)
         done += static_cast<uint32_t>(n);
         if (progress.Step(done))
             return ImageResult::kCancelled;
-        ImageResult r = WriteImageBlock(piece, address, static_cast<uint16_t>(n));
+        ImageResult r = WriteImageBlock(piece, address, static_cast<uint16_t>(n), range);
         if (r != ImageResult::kDone)
             return r;
-        range->end = address + static_cast<uint32_t>(n - 1);
-        range->any = true;
         address += static_cast<uint32_t>(n);
     }
 }

@@ -100,7 +100,7 @@ ImageResult ReadSRecordImage(int32_t handle, uint32_t offset, ImageRange* range)
     ImageFileBuffer file(handle);
     ImageProgress progress(ImageFileSize(handle));
     RecordReader reader(file);
-    *range = {0, 0, false};
+    *range = {};
     for (;;) {
         if (!reader.FindStart())
             return ImageResult::kEndOfFile;
@@ -114,12 +114,8 @@ ImageResult ReadSRecordImage(int32_t handle, uint32_t offset, ImageRange* range)
             return ImageResult::kDone;
         if (!IsDataRecord(record.type) || record.dataCount == 0)
             continue;
-        const uint32_t at = record.address + offset;
-        r = WriteImageBlock(record.data, at, static_cast<uint16_t>(record.dataCount));
+        r = WriteImageBlock(record.data, record.address + offset, static_cast<uint16_t>(record.dataCount), range);
         if (r != ImageResult::kDone)
             return r;
-        if (!range->any)
-            *range = {at, 0, true};
-        range->end = at + static_cast<uint32_t>(record.dataCount - 1);
     }
 }

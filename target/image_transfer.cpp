@@ -66,15 +66,19 @@ bool ImageProgress::Step(uint64_t done)
     return true;
 }
 
-ImageResult WriteImageBlock(const uint8_t* bytes, uint32_t address, uint16_t count)
+ImageResult WriteImageBlock(const uint8_t* bytes, uint32_t address, uint16_t count, ImageRange* range)
 {
-    if (!CheckMemoryMap(address)) {
-        MemoryMapError = 0;
+    if (!BlockInMemoryMap(address, count, &range->unmapped))
         return ImageResult::kUnmapped;
-    }
     EngineErrorWord = 0;
     WriteTargetBlock(bytes, address, count);
-    return EngineErrorWord ? ImageResult::kTargetFailed : ImageResult::kDone;
+    if (EngineErrorWord)
+        return ImageResult::kTargetFailed;
+    if (!range->any)
+        range->start = address;
+    range->end = address + count - 1u;
+    range->any = true;
+    return ImageResult::kDone;
 }
 
 ImageResult ReadImageBlock(uint8_t* bytes, uint32_t address, uint16_t count)

@@ -41,6 +41,23 @@ int CheckMemoryMap(uint32_t address)
     return 0;
 }
 
+bool BlockInMemoryMap(uint32_t address, uint32_t count, uint32_t* unmapped)
+{
+    const uint64_t end = uint64_t{address} + count;
+    for (uint64_t at = address; at < end;) {
+        const uint16_t savedError = MemoryMapError;
+        const int found = CheckMemoryMap(static_cast<uint32_t>(at));
+        MemoryMapError = savedError;
+        if (found == 0) {
+            *unmapped = static_cast<uint32_t>(at);
+            return false;
+        }
+        // An empty map is one range over the whole space.
+        at = MemoryMapWords == 0 ? end : uint64_t{MemoryMap[found / 2].end} + 1;
+    }
+    return true;
+}
+
 bool InMapOrShowError(uint32_t address)
 {
     if (CheckMemoryMap(address))

@@ -25,6 +25,10 @@ int AddMemoryMapRange(uint32_t start, uint32_t end);   // 0, or 1 when the map i
 // 2 * range index + 1 when mapped (1 also for an empty map); 0 otherwise,
 // with MemoryMapError = 3.
 int CheckMemoryMap(uint32_t address);
+// True when every byte of the count bytes from address lies in the map
+// (across adjacent ranges too); otherwise false with *unmapped the first
+// byte outside it. MemoryMapError is left as it was.
+bool BlockInMemoryMap(uint32_t address, uint32_t count, uint32_t* unmapped);
 // The check of an address a command names: outside the map the error is
 // cleared and message 108 shows on a new line.
 bool InMapOrShowError(uint32_t address);

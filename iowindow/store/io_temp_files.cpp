@@ -8,7 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/system/ending_signals.h"
+#include "platform/system/owned_paths.h"
+
 namespace {
+
+constexpr const char* kFolderPrefix = "veldrin-io-";
+constexpr const char* kTempFiles[] = {"ifdef$.$$$", "evdio.$$$"};
 
 std::string PrivateDirectory;
 
@@ -16,18 +22,26 @@ void RemovePrivateDirectory()
 {
     if (PrivateDirectory.empty())
         return;
-    for (const char* name : {"ifdef$.$$$", "evdio.$$$"})
+    for (const char* name : kTempFiles)
         unlink((PrivateDirectory + "/" + name).c_str());
     rmdir(PrivateDirectory.c_str());
 }
 
-// TMP, else TEMP, else the current directory.
+// TMP, else TEMP, else where programs on this system put theirs.
 std::string TempParent()
 {
-    for (const char* variable : {"TMP", "TEMP"})
+    for (const char* variable : {"TMP", "TEMP", "TMPDIR"})
         if (const char* value = std::getenv(variable); value && *value)
             return value;
-    return ".";
+    return "/tmp";
+}
+
+// The folder and its files go also when a signal ends the debugger.
+void RemoveOnSignal()
+{
+    for (const char* name : kTempFiles)
+        RemoveOnEndingSignal((PrivateDirectory + "/" + name).c_str());
+    RemoveOnEndingSignal(PrivateDirectory.c_str());
 }
 
 IoTempStatus MakePrivateDirectory()
@@ -37,18 +51,27 @@ IoTempStatus MakePrivateDirectory()
     std::string pattern = TempParent();
     if (pattern.back() != '/' && pattern.back() != '\\')
         pattern += '/';
-    pattern += "veldrin-io-XXXXXX";
+    pattern += kFolderPrefix;
+    pattern += "XXXXXX";
     if (pattern.size() >= kIoTempPathSize)
         return IoTempStatus::TooLong;
-    std::string made = pattern;
-    if (mkdtemp(made.data()) == nullptr)
+    // The descriptor stays open, and the folder owned, for the run.
+    if (MakeOwnedFolder(pattern) < 0)
         return IoTempStatus::Failed;
-    PrivateDirectory = made;
+    PrivateDirectory = pattern;
     std::atexit(RemovePrivateDirectory);
+    RemoveOnSignal();
     return IoTempStatus::Ok;
 }
 
 }   // namespace
+
+void RemoveIoTempLeftovers()
+{
+    // The current folder too: where the folder went before.
+    for (const std::string& parent : {TempParent(), std::string(".")})
+        RemoveUnownedLeftovers(parent, kFolderPrefix);
+}
 
 IoTempStatus IoTempPath(const char* name, char (&path)[kIoTempPathSize])
 {

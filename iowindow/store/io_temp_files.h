@@ -1,8 +1,10 @@
 // The temporary files of the definition store ("ifdef$.$$$", the
 // preprocessed definition file, and "evdio.$$$", the pages carried over a
-// store reset) live in a directory of their own, made once per run under
-// TMP, TEMP or the current directory, readable by the user only, and are
-// created exclusively, never through a link.
+// store reset) live in a directory of their own, veldrin-io-xxxxxx, made
+// once per run under TMP, TEMP, TMPDIR or /tmp, readable by the user only,
+// owned by the run (platform/system/owned_paths.h) and removed at its end,
+// also when a signal ends it. The files are created exclusively, never
+// through a link.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,10 @@ enum class IoTempStatus {
     TooLong,   // TMP or TEMP leaves no room for the path
     Failed,    // the directory cannot be made
 };
+
+// Removes the folders of debuggers that ended without removing theirs (a
+// crash, a kill), from the temporary folder and the current one.
+void RemoveIoTempLeftovers();
 
 // The file's path in the private directory (made on first use).
 IoTempStatus IoTempPath(const char* name, char (&path)[kIoTempPathSize]);

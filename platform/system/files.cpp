@@ -90,14 +90,17 @@ int SysOpenFile(const char* name, int flags, int permissions)
 {
     if (name == nullptr || *name == '\0')
         return -1;
-    int fd = open(ResolveFileName(name).c_str(), flags | O_CLOEXEC, permissions);
-    if (fd == 0) {
-        // 0 means "no file" to callers that keep handles in a word.
-        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 1);
-        close(fd);
-        fd = moved;
-    }
-    return fd;
+    return DescriptorAboveZero(open(ResolveFileName(name).c_str(), flags | O_CLOEXEC, permissions));
+}
+
+int DescriptorAboveZero(int fd)
+{
+    if (fd != 0)
+        return fd;
+    // 0 means "no file" to callers that keep handles in a word.
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 1);
+    close(fd);
+    return moved;
 }
 
 int SysDeleteFile(const char* name)

@@ -15,6 +15,8 @@ std::string ResolveFileName(const char* name);
 
 // open(2) on the resolved name; the descriptor (never 0) or -1.
 int SysOpenFile(const char* name, int flags, int permissions = 0644);
+// The descriptor, moved to another number when it is 0 (closing 0).
+int DescriptorAboveZero(int fd);
 // unlink(2) on the resolved name; 0 or -1.
 int SysDeleteFile(const char* name);
 

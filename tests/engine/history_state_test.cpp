@@ -14,6 +14,7 @@
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "file_size_limit.h"
 #include "resources/message_ids.h"
 #include "ui_double.h"
 #include "temp_folder.h"
@@ -150,11 +151,17 @@ TEST_F(HistoryStateTest, FailedSaveKeepsTheOldFileAndSaysSo)
 {
     HistoryAdd("DB 100");
     std::string old = SavedFile();
-    fs::create_directory("RVDVR4120T.$$$");   // the temporary file cannot be made
     HistoryAdd("G");
-    SaveHistoryState();
+    {
+        FileSizeLimit full(1024);   // the record alone takes 1406 bytes
+        EXPECT_FALSE(SaveHistoryState());
+    }
     EXPECT_EQ(ReadAll(kHistoryStateFileName), old);
     EXPECT_EQ(EngineMessageWord, kMessageHistorySaveFailed + 1);
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("."))
+        files += entry.path().filename().string().rfind(kHistoryStateFileName, 0) == 0;
+    EXPECT_EQ(files, 1) << "no new file is left beside it";
 }
 
 TEST_F(HistoryStateTest, SaveReplacesAFileNamedInAnotherCase)

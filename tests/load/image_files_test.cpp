@@ -338,6 +338,46 @@ TEST_F(ImageFileTest, TheWholeAddressSpaceIsOneRange)
     EXPECT_EQ(FileBytes(raw).size(), 3u * 512);
 }
 
+// RAM ends at 80FFFFFF: a block that runs past it is not written, and the
+// read ends with the map error at the first address outside.
+struct PastTheMapCase {
+    const char* name;
+    std::string file, contents, arguments;
+    uint32_t refused;   // the first address of the block not written
+};
+
+TEST_F(ImageFileTest, AReadPastTheEndOfTheMapEndsWithTheFailingAddress)
+{
+    const PastTheMapCase cases[] = {
+        {"records", "straddle.s",
+         "S30D80FFFFF411223344556677881C\r\nS31580FFFFFCC631DED74066CE093166B7B83BAF6024D3\r\nS70500000000FA\r\n", "",
+         0x80FFFFFC},
+        {"raw", "img.bin", std::string(1000, 'r'), ",80FFFD00", 0x80FFFF00},
+    };
+    for (const PastTheMapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("F 80FFF000,80FFFFFF,A5");
+        WriteFile(Here(c.file), c.contents);
+        const std::string out = Run("RD " + Here(c.file) + c.arguments);
+        EXPECT_THAT(out, HasSubstr("\n81000000 " + Message(kMessageMapError)));
+        EXPECT_THAT(out, Not(HasSubstr("Complete")));
+        EXPECT_EQ(Memory(c.refused, 0x81000000 - c.refused), ByteList(0x81000000 - c.refused, kFill));
+        EXPECT_NE(Memory(c.refused - 4, 4), ByteList(4, kFill)) << "the blocks before it were written";
+    }
+}
+
+TEST_F(ImageFileTest, AFileWithoutDataSaysThatNothingWasRead)
+{
+    WriteFile(Here("empty.bin"), "");
+    WriteFile(Here("header.s"), "S00600004844521B\r\nS9030000FC\r\n");
+    for (const std::string& arguments : {Here("empty.bin") + ",80100000", Here("header.s")}) {
+        SCOPED_TRACE(arguments);
+        const std::string out = Run("RD " + arguments);
+        EXPECT_THAT(out, HasSubstr(Message(kMessageNothingRead)));
+        EXPECT_THAT(out, Not(HasSubstr("Complete")));
+    }
+}
+
 TEST_F(ImageFileTest, RecordsIntoTheFlashAreaAreProgrammedWhenRdEnds)
 {
     WriteFile(Here("boot.s"), "S309BFC01FFC11223344B2\r\nS309BFC02000556677889D\r\nS70500000000FA\r\n");

@@ -17,6 +17,7 @@
 #include "engine/interpreter.h"
 #include "engine/options.h"
 #include "engine/strfuncs.h"
+#include "platform/system/file_replace.h"
 #include "program/backtrace.h"
 #include "program/source_files.h"
 #include "program/watch_list.h"
@@ -219,6 +220,89 @@ int ExtremeEdges()
     QRect frame = ClippedFramePlacement(WindowLayoutTable[kFrameLayoutKind], QSize(1280, 800), 40);
     CHECK_OR_EXIT(frame == QRect(0, 0, 1280, 800), 3);
     return 0;
+}
+
+// A file touched by another editor: lines that end in LF or CR alone are
+// read as those that end in CR LF, in the sections, their bodies and the
+// key lines.
+int EveryLineEndIsTaken()
+{
+    AnswerBoxes();
+    char current[kDirectorySize];
+    GetCurrentDir(current, sizeof current);
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+        WriteProject("%SYS" + end + "%OPT" + end + "-T4" + end + "%DIR" + end + "@Current" + end + "%PRJ" + end +
+                     "text" + end + "%END" + end);
+        std::strcpy(EngineOptionText, "-XG");
+        for (uint16_t section : {SectionOpt, SectionDir, SectionPrj})
+            LoadLayoutSection(section);
+        CHECK_OR_EXIT(std::strcmp(BaseDirectory, current) == 0, 1);
+        CHECK_OR_EXIT(std::strcmp(EngineOptionText, "-T4 -XG") == 0, 2);
+        CHECK_OR_EXIT(ProjectText && ProjectText == "text" + end, 3);   // passed through as it stands
+        WriteProject("%SYS" + end + "%DIR" + end + "base" + end + "%END" + end);
+        LoadLayoutSection(SectionDir);
+        CHECK_OR_EXIT(std::strcmp(BaseDirectory, "base") == 0, 4);
+        const std::string keys = "Watch Window=[1,2,3,4],0,5,[6,7,8],0,[9,1,2,3,4,5,6,7,8],Face" + end +
+            "Memory Window=[5,6,7,8],0,5,[6,7,8],0,[9,1,2,3,4,5,6,7,8],Other" + end + "%END" + end;
+        ReadLayoutKeyLines(keys.c_str(), false);
+        CHECK_OR_EXIT(std::strcmp(WindowLayoutTable[0].faceName, "Face") == 0, 5);
+        CHECK_OR_EXIT(WindowLayoutTable[1].left == 5 && std::strcmp(WindowLayoutTable[1].faceName, "Other") == 0, 6);
+    }
+    return 0;
+}
+
+// A base directory that is not there is reported once, at the start.
+int MissingBaseDirectory()
+{
+    AnswerBoxes();
+    const struct {
+        std::string directory;
+        bool reported;
+    } cases[] = {{"/no/such/base", true}, {"@Current", false}, {"", false}};
+    for (const auto& c : cases) {
+        WriteProject("%SYS\r\n%DIR\r\n" + c.directory + (c.directory.empty() ? "" : "\r\n") + "%END\r\n");
+        LoadLayoutSection(SectionDir);
+        const int boxes = LastBox.count;
+        ReportMissingBaseDirectory();
+        CHECK_OR_EXIT(LastBox.count == boxes + (c.reported ? 1 : 0), 1);
+        CHECK_OR_EXIT(!c.reported || LastBox.text.find(c.directory) != std::string::npos, 2);
+    }
+    return 0;
+}
+
+TEST(ProjectFileDeathTest, LinesEndedByLfOrCrAloneAreRead)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(EveryLineEndIsTaken()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProjectFileDeathTest, AMissingBaseDirectoryIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(MissingBaseDirectory()), ::testing::ExitedWithCode(0), "");
+}
+
+// What saves left when their debugger was killed between writing and
+// renaming goes at start; the new file of a save under way stays.
+TEST(ProjectFileTest, TheStartRemovesWhatKilledSavesLeft)
+{
+    const std::string left[] = {std::string(ProjectLayoutFile) + ".a1B2c3", "RVDVR4120T.DAT.zz9ZZ9"};
+    for (const std::string& name : left)
+        std::ofstream(name) << "cut off";
+    const std::string other = std::string(ProjectLayoutFile) + ".bak";   // not a name a save makes
+    std::ofstream(other) << "kept";
+    const int underWay = BeginFileReplacement(ProjectLayoutFile);
+    ASSERT_GE(underWay, 0);
+    RemoveSaveLeftovers();
+    for (const std::string& name : left)
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(other));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files += entry.path().filename().string().rfind(std::string(ProjectLayoutFile) + ".", 0) == 0;
+    EXPECT_EQ(files, 2) << "the .bak and the save under way";
+    AbandonFileReplacement(underWay);
+    std::filesystem::remove(other);
 }
 
 TEST(ProjectFileDeathTest, ExtremeEdgesAreReadWithinTheScreensRange)

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "engine/handover.h"
 #include "engine/options.h"
+#include "file_size_limit.h"
 #include "shell/cmdwindow.h"
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
@@ -54,6 +56,27 @@ int CloseTheFrame()
     if (CommandWindow != nullptr || CurrentCodeWindow != nullptr || DebugWindowTable[KindCode])
         return 5;   // nothing points at the windows that went
     return 0;
+}
+
+// A disk too full for the history-state file: the old file stays, and a
+// box says so while the window closes, where the status bar is not seen.
+int FullDiskHistorySaveIsShownInABox()
+{
+    VD_Frame& frame = TestFrame();
+    const std::string old = "the old state";
+    std::ofstream(kHistoryFile, std::ios::binary) << old;
+    char text[256];
+    LoadStringResource(kMessageHistorySaveFailed + 1, text, sizeof text);
+    FileSizeLimit full(1024);   // the record alone takes 1406 bytes
+    NextBoxAnswer = IDOK;
+    frame.close();
+    if (frame.isVisible() || EngineWaitState != WaitStateParked)
+        return 1;
+    if (LastBox.text != text || LastBox.title != "VELDRIN ERROR")
+        return 2;
+    std::ifstream in(kHistoryFile, std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    return kept == old ? 0 : 3;
 }
 
 // A window that does not agree keeps the frame, and the emulator open.
@@ -223,6 +246,12 @@ TEST(WindowCloseDeathTest, CancelKeepsTheDebuggerOkQuitsAndParksTheEngine)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::_Exit(CloseTheFrame()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowCloseDeathTest, AFailedHistorySaveIsShownInABox)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(FullDiskHistorySaveIsShownInABox()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowCloseDeathTest, CloseWhileTheTargetRunsStopsItAndEnds)
