@@ -55,9 +55,18 @@ LocationPiece TakePiece(DwarfAttributeRecord* r, uint32_t size)
     return piece;
 }
 
-// A value in pieces: the location is the stored piece list.
+// A value in pieces: the location is the stored piece list. A single
+// piece is the value's place, as for a double in a floating-point register
+// (DW_OP_regx 32; DW_OP_piece 8).
 int TakePieces(const LocationPiece* pieces, uint32_t count, DwarfAttributeRecord* r)
 {
+    if (count == 1) {
+        r->locationKind = pieces[0].kind;
+        r->locationValue = pieces[0].value;
+        r->baseRegister = pieces[0].baseRegister;
+        r->locationFound = pieces[0].kind != kLocationNotPlain;
+        return 0;
+    }
     const NameHandle list = StoreLocationPieces(pieces, count);
     if (list == 0) {
         Dwarf2Status = kLoadStoreFull;

@@ -201,13 +201,13 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, PiecedSum,
 // The sum's list with its two entries over the loop's first line (r2 and
 // r3, then r2 and r5) made one there with other pieces: a word in memory
 // (g_ring.word, after ring_put) or on the stack and r5, or a piece that has
-// no place or cannot be read.
-enum class HighWord { kNone, kStack, kRingWord };   // kNone: the value is not available
+// no place or cannot be read; or one piece of the whole value, its place.
+enum class Words { kNone, kStackAndR5, kRingWordAndR5, kR2AndR3 };   // kNone: the value is not available
 
 struct PatchedPiecesCase {
     const char* name;
     std::vector<uint8_t> expression;   // DW_OP_addr is followed by g_ring.word's address
-    HighWord high;
+    Words words;                       // where the high word and the low word are
 };
 
 void PrintTo(const PatchedPiecesCase& c, std::ostream* os) { *os << c.name; }
@@ -248,10 +248,12 @@ TEST_P(PatchedPieces, AreReadEachFromItsPlace)
     LoadEventsFile(PatchedProgram(file, ringWord));
     RunToThirdPass();
     std::string expected = "(long long ) ???";
-    if (GetParam().high != HighWord::kNone) {
-        const uint32_t high =
-            ReadTargetWord(GetParam().high == HighWord::kStack ? RegisterCache.low[kSp] + 8 : ringWord);
-        const uint64_t value = uint64_t{high} << 32 | RegisterCache.low[5];
+    const Words words = GetParam().words;
+    if (words != Words::kNone) {
+        const uint32_t* r = RegisterCache.low;
+        const bool pair = words == Words::kR2AndR3;
+        const uint32_t high = pair ? r[2] : ReadTargetWord(words == Words::kStackAndR5 ? r[kSp] + 8 : ringWord);
+        const uint64_t value = uint64_t{high} << 32 | r[pair ? 3 : 5];
         char text[64];
         std::snprintf(text, sizeof text, "(long long ) %lld (0x%llx)", static_cast<long long>(value),
                       static_cast<unsigned long long>(value));
@@ -263,11 +265,12 @@ TEST_P(PatchedPieces, AreReadEachFromItsPlace)
 INSTANTIATE_TEST_SUITE_P(
     Pieces, PatchedPieces,
     ::testing::Values(
-        PatchedPiecesCase{"NoPlace", {kOpReg2, kOpPiece, 4, kOpPiece, 4}, HighWord::kNone},
+        PatchedPiecesCase{"NoPlace", {kOpReg2, kOpPiece, 4, kOpPiece, 4}, Words::kNone},
         PatchedPiecesCase{
-            "Unreadable", {kOpReg2, kOpPiece, 4, kOpBreg0, 0x40, kOpPiece, 4}, HighWord::kNone},   // 0xFFFFFFC0
-        PatchedPiecesCase{"StackAndRegister", {kOpBreg29, 8, kOpPiece, 4, kOpReg5, kOpPiece, 4}, HighWord::kStack},
-        PatchedPiecesCase{"MemoryAndRegister", {kOpAddr, kOpPiece, 4, kOpReg5, kOpPiece, 4}, HighWord::kRingWord}),
+            "Unreadable", {kOpReg2, kOpPiece, 4, kOpBreg0, 0x40, kOpPiece, 4}, Words::kNone},   // 0xFFFFFFC0
+        PatchedPiecesCase{"StackAndRegister", {kOpBreg29, 8, kOpPiece, 4, kOpReg5, kOpPiece, 4}, Words::kStackAndR5},
+        PatchedPiecesCase{"MemoryAndRegister", {kOpAddr, kOpPiece, 4, kOpReg5, kOpPiece, 4}, Words::kRingWordAndR5},
+        PatchedPiecesCase{"OneWholePiece", {kOpReg2, kOpPiece, 8}, Words::kR2AndR3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }   // namespace
