@@ -52,15 +52,14 @@ struct LineBreak {
 };
 
 // The programs on the board of each byte order: big-endian, as the board is
-// by default, and little-endian, as the emulator's target setting makes it
-// (with a hardware id that the debugger takes as little-endian).
+// by default, and little-endian, as the emulator's target setting makes it.
 class OptimisedProgram : public ExecSession {
 protected:
     void StartBoard(bool little)
     {
         little_ = little;
         if (little)
-            setenv("ZXE4W32_TARGET", "hwid=53,little", 1);
+            setenv("ZXE4W32_TARGET", "little", 1);
         ExecSession::SetUp();
         unsetenv("ZXE4W32_TARGET");
     }
