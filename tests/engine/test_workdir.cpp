@@ -21,6 +21,9 @@ public:
     {
         namespace fs = std::filesystem;
         directory_ = std::make_unique<TestWorkFolder>("veldrin-engine");
+        // The I/O store's temporary folder goes in it too: a child that ends
+        // without its tear-down leaves none in the system's.
+        setenv("TMP", directory_->Name().c_str(), 1);
         const char* source = std::getenv("VELDRIN_SOURCE_DIR");
         fs::path config = fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG";
         fs::copy_file(config, directory_->Path() / "RVDVR4120T.CFG");

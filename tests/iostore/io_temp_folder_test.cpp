@@ -1,7 +1,7 @@
 // The store's temporary folder: where it goes, that it goes when a signal
 // ends the debugger, and that the folders of debuggers that died are
-// removed at start while those of running ones stay. The cases that make
-// the folder run in a child, since a process makes it once.
+// removed at start while those of running ones stay. A process makes the
+// folder once: the cases that make it run in a child started afresh.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "iowindow/store/io_temp_files.h"
@@ -42,20 +43,48 @@ int MakeTheFolderIn(const fs::path& parent)
     return fs::path(path).parent_path().parent_path() == parent && StoreFolders(parent) == 1 ? 0 : 2;
 }
 
+constexpr const char* kParentVariable = "VELDRIN_IO_TEST_PARENT";
+
+// The folder the store's folder is to go into: a new one, or in the child
+// of a death test (which runs the test again from its start) its parent's.
+class ParentFolder {
+public:
+    ParentFolder()
+    {
+        if (const char* given = std::getenv(kParentVariable)) {
+            path_ = given;
+            return;
+        }
+        made_ = std::make_unique<TestTempFolder>("veldrin-iotmp");
+        path_ = made_->Path();
+        setenv(kParentVariable, path_.c_str(), 1);
+    }
+    ~ParentFolder()
+    {
+        if (made_)
+            unsetenv(kParentVariable);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    std::unique_ptr<TestTempFolder> made_;
+    fs::path path_;
+};
+
 TEST(IoTempFolderDeathTest, GoesWhereTheSystemKeepsTemporaryFilesAndGoesAtTheEnd)
 {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    TestTempFolder parent("veldrin-iotmp");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ParentFolder parent;
     EXPECT_EXIT(std::exit(MakeTheFolderIn(parent.Path())), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(StoreFolders(parent.Path()), 0);
 }
 
 TEST(IoTempFolderDeathTest, ASignalThatEndsTheDebuggerRemovesIt)
 {
-    GTEST_FLAG_SET(death_test_style, "fast");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
-        TestTempFolder parent("veldrin-iotmp");
+        ParentFolder parent;
         EXPECT_EXIT(
             {
                 if (MakeTheFolderIn(parent.Path()) == 0)

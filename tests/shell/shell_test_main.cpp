@@ -62,6 +62,9 @@ public:
         }
         Directory = std::make_unique<TestWorkFolder>("veldrin-shell");
         setenv(kFolderVariable, Directory->Name().c_str(), 1);
+        // The I/O store's temporary folder goes in it too: a child that ends
+        // without its tear-down leaves none in the system's.
+        setenv("TMP", Directory->Name().c_str(), 1);
         fs::copy_file(SourceRoot() / "resources/demo/RVDVR4120T.CFG", Directory->Path() / "RVDVR4120T.CFG");
         WriteDefaultProjectFile();
         // A runtime directory of its own, as the single-instance lock wants.
