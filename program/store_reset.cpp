@@ -17,12 +17,14 @@
 
 namespace {
 
-void FreeArena()
+// The first block stays for the emptied store, which takes one at once for
+// its name pool: a reset neither frees nor allocates it again.
+void EmptyArena()
 {
-    for (int16_t i = 0; i < DebugArena.count; ++i)
+    for (int16_t i = 1; i < DebugArena.count; ++i)
         FreeMem(DebugArena.blocks[i]);
-    DebugArena.count = 0;
-    DebugArena.fill = kArenaBlockSize;
+    DebugArena.count = DebugArena.count > 0 ? 1 : 0;
+    DebugArena.fill = DebugArena.count > 0 ? 0 : kArenaBlockSize;
 }
 
 void EmptyTable(PageTable& table, uint32_t perPage)
@@ -51,7 +53,7 @@ void ResetDebugInfoStore()
     ++DebugStoreResets;
     CodeRangeStart = 0;
     CodeRangeLength = 0;
-    FreeArena();
+    EmptyArena();
     CodePaneFileName[0] = 0;
     ResetSymbolTables();
     ResetModuleTables();

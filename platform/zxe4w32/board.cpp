@@ -38,7 +38,7 @@ const BoardRange* RangeAt(uint64_t paddr, unsigned size)
 }   // namespace
 
 Board::Board(const bool& bigEndian, const uint16_t& hardwareId)
-    : ram_(kRamSize, 0)
+    : ram_(kRamSize)
     , io_(bigEndian, hardwareId)
 {
 }
@@ -60,7 +60,7 @@ bool Board::Read(uint64_t paddr, uint8_t* bytes, unsigned size, vr4120::BusAcces
     if (range->device == Device::kIo)
         io_.Read(paddr - range->base, bytes, size);
     else
-        std::memcpy(bytes, flash_.Bytes() + (paddr - range->base), size);
+        flash_.Read(paddr - range->base, bytes, size);
     return true;
 }
 

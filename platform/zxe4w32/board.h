@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/zxe4w32/core/machine.h"
 #include "platform/zxe4w32/emulation_rom.h"
 #include "platform/zxe4w32/flash_memory.h"
 #include "platform/zxe4w32/io_area.h"
+#include "platform/zxe4w32/zeroed_block.h"
 
 namespace zxe4w32 {
 
@@ -31,7 +31,7 @@ public:
     bool TakeFlashWriteRefused();
 
 private:
-    std::vector<uint8_t> ram_;
+    ZeroedBlock ram_;
     FlashMemory flash_;
     EmulationRom rom_;
     IoArea io_;

@@ -33,7 +33,6 @@ Emulator::Emulator(const TargetSetting& setting)
     // A ZXE-1000-TK probe has one EMEM unit and no ROM write enable.
     if (probe != ProbeKind::kZxe2000)
         board.Rom().LimitToOneUnit();
-    thread_ = std::thread([this] { RunThread(); });
 }
 
 // A running target is stopped as a break stops it: the lock makes the run
@@ -46,7 +45,8 @@ Emulator::~Emulator()
         quit_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 Emulator::Lock::Lock(Emulator& e)

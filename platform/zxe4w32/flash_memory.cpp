@@ -10,7 +10,6 @@ namespace {
 constexpr unsigned kWritePolls = 1;
 constexpr unsigned kSectorErasePolls = 3;
 constexpr unsigned kChipErasePolls = 8;
-constexpr uint8_t kErased = 0xFF;
 
 // The device's sectors from its start, bottom boot: eight 4 KB parameter
 // sectors, one 32 KB sector, then 64 KB main sectors to the end (4 MB).
@@ -42,8 +41,15 @@ uint64_t FlashPhysical(uint32_t address)
 }
 
 FlashMemory::FlashMemory()
-    : bytes_(kSize, kErased)
+    : cleared_(kSize)
 {
+}
+
+void FlashMemory::Read(uint64_t offset, uint8_t* bytes, unsigned size) const
+{
+    const uint8_t* cleared = cleared_.data() + offset;
+    for (unsigned i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(~cleared[i]);
 }
 
 int FlashMemory::SetAreas(const FlashAreaTable& table)
@@ -112,10 +118,10 @@ int FlashMemory::Write(const ZxeFlashWrite& record, uint32_t size)
     // Programming only clears bits; a byte that needed a 0 turned into a 1
     // fails verification, as on the device.
     bool ok = true;
-    uint8_t* cell = bytes_.data() + (physical - kBase);
+    uint8_t* cleared = cleared_.data() + (physical - kBase);
     for (uint32_t i = 0; i < record.count; ++i) {
-        cell[i] &= record.data[i];
-        ok = ok && cell[i] == record.data[i];
+        cleared[i] |= static_cast<uint8_t>(~record.data[i]);
+        ok = ok && static_cast<uint8_t>(~cleared[i]) == record.data[i];
     }
     Begin(kWritePolls, ok);
     return ZXE_OK;
@@ -133,7 +139,7 @@ int FlashMemory::Erase(const ZxeFlashErase& record)
     uint64_t from = 0, length = kSize;
     if (record.mode == 1)
         SectorAt(physical - kBase, &from, &length);
-    std::fill_n(bytes_.begin() + from, length, kErased);
+    std::fill_n(cleared_.data() + from, length, 0);
     Begin(record.mode == 1 ? kSectorErasePolls : kChipErasePolls, true);
     return ZXE_OK;
 }

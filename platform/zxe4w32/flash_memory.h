@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "platform/zxe4w32/zeroed_block.h"
 #include "platform/zxe4w32/zxe4w32.h"
 
 namespace zxe4w32 {
@@ -25,7 +25,8 @@ public:
 
     FlashMemory();
 
-    const uint8_t* Bytes() const { return bytes_.data(); }
+    // The bytes from the offset in the device.
+    void Read(uint64_t offset, uint8_t* bytes, unsigned size) const;
 
     // Record handlers; each returns a ZXE result code.
     int SetAreas(const FlashAreaTable& table);
@@ -46,7 +47,9 @@ private:
     const ZxeFlashArea* UsableAreaAt(uint64_t physical, uint64_t length) const;
     void Begin(unsigned busyPolls, bool ok);
 
-    std::vector<uint8_t> bytes_;
+    // The bits programming has cleared, set in each byte: an erased device
+    // (all 0xFF) is a block of zeros.
+    ZeroedBlock cleared_;
     FlashAreaTable areas_{};
     unsigned busyPolls_ = 0;
     bool failed_ = false;

@@ -73,6 +73,10 @@ int Emulator::Run()
     }
     running_ = true;
     runRequested_ = true;   // the run thread goes on when the caller's lock ends
+    // The first run that outlasts the caller's batch starts the thread: a
+    // session that never runs that long has none to start and end.
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { RunThread(); });
     return ZXE_OK;
 }
 

@@ -4,8 +4,8 @@
 // text, which the engine parses when it starts (the store sizes, the tool
 // chain, the source directories, keystroke playback and recording, the
 // program to load). The input is the command line, then after a NUL the
-// response file OPT.RSP. A line that names a file elsewhere is not run: a
-// played script runs any command and a record file is written.
+// response file OPT.RSP. A played script runs any command and a record
+// file is written: names may be anything, the confinement keeps them in.
 #include <unistd.h>
 
 #include <cstddef>
@@ -32,7 +32,7 @@ constexpr int kMaxRounds = 50;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!fuzz::StaysInWorkDirectory(data, size))
+    if (!fuzz::MayRunInput(data, size))
         return -1;
     fuzz::StartApplication();
     // Record files and the like that earlier inputs named; the board's

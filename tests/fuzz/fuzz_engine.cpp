@@ -7,13 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 
+#include "engine/breakpoints.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
 #include "engine/scrollback_internal.h"
+#include "engine/strfuncs.h"
 #include "engine/textscreen.h"
 #include "engine/ui_double.h"
+#include "fuzz/fuzz_sandbox.h"
+#include "platform/system/files.h"
 #include "program/evaluator.h"
 
 namespace fuzz {
@@ -29,15 +35,20 @@ constexpr int kEscTries = 10;
 constexpr uint32_t kMsPerResume = 55;
 
 std::string Directory;
+bool Confined = false;
 // Never destroyed at exit: the emulator's own statics may be gone by then.
 UiDouble* Ui = nullptr;
 unsigned EngineStarts = 0;
 std::string StartedOptions;
 
-void RemoveDirectory()
+void EmptyWorkDirectory() { EmptyDirectory(Directory); }
+
+// The target's own folder: the one that holds its program's folder.
+std::string TargetDirectory()
 {
-    std::error_code ignored;
-    fs::remove_all(Directory, ignored);
+    std::string program = ProgramFileDirectory();
+    program.pop_back();
+    return program.substr(0, program.rfind('/') + 1);
 }
 
 // The engine waits in the line editor for a command line, or has ended.
@@ -70,10 +81,16 @@ void BackToCommandLine()
 // A new process holds no history, key macros or defines: the start reads
 // them from the state file, and a file it leaves alone (a short one) must
 // not leave an earlier engine's, whose defines name texts in a store that
-// is gone.
+// is gone. It has no breakpoints (their commands are texts of that store
+// too) and no saved breakpoint text, and has not looked for its start-up
+// command file yet.
 void ForgetSessionState()
 {
     ClearHistoryRing();
+    TypedInputState = {};
+    SoftwareBreakpointTable.count = 0;
+    FreeMem(SavedBreakpointText);
+    SavedBreakpointText = nullptr;
     for (auto& slot : UserKeyMacroSlots)
         slot[0] = 0;
     std::fill(std::begin(DefineTable), std::end(DefineTable), 0);
@@ -85,16 +102,27 @@ const std::string& WorkDirectory()
 {
     if (!Directory.empty())
         return Directory;
-    std::string pattern = (fs::temp_directory_path() / "veldrin-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+    // The folder, or the one the link there names.
+    fs::path work = TargetDirectory() + "work";
+    if (fs::is_symlink(work))
+        work = fs::read_symlink(work);
+    Directory = work.string() + "/";
+    std::error_code failed;
+    fs::create_directories(Directory, failed);
+    if (failed || chdir(Directory.c_str()) != 0) {
         std::perror("veldrin-fuzz: working directory");
         std::abort();
     }
-    Directory = pattern + "/";
-    std::atexit(RemoveDirectory);
+    // What a run that was killed left there.
+    EmptyWorkDirectory();
+    std::atexit(EmptyWorkDirectory);
     const char* source = std::getenv("VELDRIN_SOURCE_DIR");
     fs::copy_file(fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG",
                   Directory + "RVDVR4120T.CFG", fs::copy_options::overwrite_existing);
+    // Temporary files are made where the confinement lets them be.
+    for (const char* variable : {"TMPDIR", "TMP", "TEMP"})
+        setenv(variable, Directory.c_str(), 1);
+    Confined = ConfineFileAccess(Directory);
     return Directory;
 }
 
@@ -169,12 +197,32 @@ std::string TypedText(const uint8_t* data, size_t size)
     return text;
 }
 
-bool StaysInWorkDirectory(const uint8_t* data, size_t size)
+bool MayRunInput(const uint8_t* data, size_t size)
 {
-    for (size_t i = 0; i < size; ++i)
+    WorkDirectory();
+    for (size_t i = 0; !Confined && i < size; ++i)
         if (data[i] == '/' || data[i] == '\\' || data[i] == ':')
             return false;
     return true;
 }
 
 }   // namespace fuzz
+
+// The folders where the fuzzer writes: its first corpus folder (new inputs)
+// and the folder of its findings.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    constexpr std::string_view kArtifactPrefix = "-artifact_prefix=";
+    bool corpus = false;
+    for (int i = 1; i < *argc; ++i) {
+        const std::string_view argument = (*argv)[i];
+        if (argument.starts_with(kArtifactPrefix)) {
+            const std::string_view prefix = argument.substr(kArtifactPrefix.size());
+            fuzz::AllowFuzzerOutput(std::string(prefix.substr(0, prefix.rfind('/') + 1)));
+        } else if (!argument.starts_with('-') && !corpus) {
+            fuzz::AllowFuzzerOutput(std::string(argument));
+            corpus = true;
+        }
+    }
+    return 0;
+}

@@ -1,5 +1,6 @@
-// The engine as the debugger runs it, for the fuzz targets: a private working
-// directory that holds the board's configuration, the engine task started
+// The engine as the debugger runs it, for the fuzz targets: a working
+// directory of the target's own that holds the board's configuration and
+// beyond which the process may change no file (fuzz_sandbox.h), the engine task started
 // with the program's options through the interface double, and command lines
 // typed into it. One engine serves every input of a run, as one debugger
 // session serves every command of its user.
@@ -13,8 +14,9 @@ class UiDouble;
 
 namespace fuzz {
 
-// The working directory of the run (made and entered on first use), with a
-// trailing '/'.
+// The working directory, "work" in the target's folder beside its program's
+// folder, with a trailing '/': made, emptied and entered on first use, when
+// the confinement starts, and emptied at exit.
 const std::string& WorkDirectory();
 
 // Writes the bytes to a file; a relative name is taken in the working
@@ -43,9 +45,10 @@ void SendKey(uint16_t keyCode, uint16_t modifiers = 0, uint16_t sender = 0);
 // the line editor never takes them into a line.
 std::string TypedText(const uint8_t* data, size_t size);
 
-// True when the text names no file outside the working directory: command
-// files and keystroke scripts run any command, and the ones that write
-// files must stay inside it.
-bool StaysInWorkDirectory(const uint8_t* data, size_t size);
+// Whether an input that runs commands (a command file, a keystroke script, a
+// command line) may run: always in a confined process; where the kernel
+// offers no confinement, only when no name in it can leave the working
+// directory (no '/', '\' or ':' at all).
+bool MayRunInput(const uint8_t* data, size_t size);
 
 }   // namespace fuzz

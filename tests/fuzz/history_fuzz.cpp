@@ -51,14 +51,13 @@ void BrowseHistory(UiDouble& ui)
     ClearLine(ui);
 }
 
-// A key macro types its text as keys, Enter included: only macros that
-// stay in the working directory are typed.
+// A key macro types its text as keys, Enter included.
 void TypeKeyMacros(UiDouble& ui)
 {
     for (int i = 0; i < kMacroKeys; ++i) {
         const char* text = UserKeyMacroSlots[i];
         const std::string macro(text);
-        if (macro.empty() || !fuzz::StaysInWorkDirectory(reinterpret_cast<const uint8_t*>(text), macro.size()))
+        if (macro.empty() || !fuzz::MayRunInput(reinterpret_cast<const uint8_t*>(text), macro.size()))
             continue;
         fuzz::SendKey(static_cast<uint16_t>(KeyF1 + i), ModShift | ModCtrl);
         ClearLine(ui);

@@ -1,6 +1,5 @@
 // A keystroke script played from the start (-KEY): typed lines, delays and
-// key codes, each line run as the user's own. A script that names a file
-// elsewhere is not run: its commands could write there.
+// key codes, each line run as the user's own, whatever files it names.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +15,7 @@ constexpr int kMaxRounds = 50;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!fuzz::StaysInWorkDirectory(data, size))
+    if (!fuzz::MayRunInput(data, size))
         return -1;
     fuzz::WriteInput("script.key", data, size);
     // Playback begins once the windows exist.

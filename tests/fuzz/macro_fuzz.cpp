@@ -1,6 +1,5 @@
 // A command file read by "<": macro definitions, block constructs and
-// commands, line by line as typed. A file that names a file elsewhere is
-// not run: its commands could write there.
+// commands, line by line as typed, whatever files they name.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!fuzz::StaysInWorkDirectory(data, size))
+    if (!fuzz::MayRunInput(data, size))
         return -1;
     fuzz::StartEngine("-XG");
     fuzz::WriteInput("commands.mcr", data, size);

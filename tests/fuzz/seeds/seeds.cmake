@@ -83,6 +83,8 @@ add_custom_command(OUTPUT ${copied}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/history ${fuzz_seeds}/history
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/command_line ${fuzz_seeds}/command_line
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/source ${fuzz_seeds}/source
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/source_path ${fuzz_seeds}/source_path
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/memo ${fuzz_seeds}/memo
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/plugin ${fuzz_seeds}/plugin
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/seeds/syscall ${fuzz_seeds}/syscall
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/sample/dry.c ${PROJECT_SOURCE_DIR}/sample/runtime.c ${fuzz_seeds}/source/
