@@ -264,7 +264,10 @@ bool TVDWindow::InputBlocked() const { return LoadProgressState == kLoadRunning;
 void TVDWindow::EvSysCommand(uint16_t command)
 {
     if (command == SC_CLOSE && Kind != KindInspect) {
-        QTimer::singleShot(0, this, [this] { EvSysCommand(SC_MINIMIZE); });
+        QTimer::singleShot(0, this, [this] {
+            if (!IsDestroyed())
+                EvSysCommand(SC_MINIMIZE);
+        });
         return;
     }
     YMDIChild::EvSysCommand(command);
