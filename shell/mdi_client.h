@@ -13,11 +13,13 @@
 #include "shell/response_table.h"
 
 // The client window as the frame routes commands to it: after the active
-// child, before the frame.
+// child, before the frame. It answers the window system's own request of
+// the Window menu, arranging the icons.
 class YMDIClient : public QMdiArea {
 public:
     YMDIClient() = default;
-    virtual bool Find(CommandEvent& event) { return false; }
+    virtual bool Find(CommandEvent& event);
+    void CmArrangeIcons();
 };
 
 class TMDICltNEW : public YMDIClient {

@@ -285,6 +285,30 @@ TEST_F(ArrangementTest, ArrangingLeavesTheIconsRowFree)
     }
 }
 
+// The Window menu's arrange request lines icons moved anywhere up along the
+// bottom edge, side by side.
+TEST_F(ArrangementTest, ArrangeIconsLinesTheIconsUpAlongTheBottom)
+{
+    const uint16_t minimised[] = {KindMemo, KindWatch};
+    for (uint16_t kind : minimised) {
+        DebugWindowTable[kind]->Minimize();
+        PumpEvents();
+        DebugWindowTable[kind]->SubWindow()->move(40, 30);
+    }
+    ASSERT_TRUE(MainFrameWindow->IsCommandEnabled(kCmArrangeIcons));
+    EXPECT_TRUE(MainFrameWindow->ProcessCommand(kCmArrangeIcons));
+    PumpEvents();
+    const int bottom = MainFrameWindow->GetClientWindow()->contentsRect().height();
+    std::vector<int> lefts;
+    for (uint16_t kind : minimised) {
+        QRect place = DebugWindowTable[kind]->SubWindow()->geometry();
+        EXPECT_EQ(place.bottom() + 1, bottom) << kind;
+        lefts.push_back(place.left() / place.width());
+    }
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_EQ(lefts, (std::vector<int>{0, 1}));
+}
+
 // In the debugger's usual frame the tiled register window shows its
 // lines whole.
 TEST_F(ArrangementTest, TiledRegisterWindowShowsItsLines)
