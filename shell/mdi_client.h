@@ -74,3 +74,6 @@ void SetClientRecord(QSize size);
 // The frame's state into its layout record and the client's size into its
 // own; in window resize mode every window keeps its proportional place.
 void RescaleLayout();
+// The same with every window scaled whatever the resize mode: for a client
+// that a bar made narrower or wider, so that the windows end where it does.
+void FitWindowsToClient();
