@@ -55,7 +55,15 @@ int ArrangeIcons(QMdiArea& area)
     return rows * icon.height();
 }
 
+const ResponseEntry<YMDIClient> kArrangeResponses[] = {
+    {kCmArrangeIcons, &YMDIClient::CmArrangeIcons, nullptr},
+};
+
 }   // namespace
+
+bool YMDIClient::Find(CommandEvent& event) { return SearchResponseTable(*this, kArrangeResponses, event); }
+
+void YMDIClient::CmArrangeIcons() { ArrangeIcons(*this); }
 
 void SetClientRecord(QSize size)
 {

@@ -13,11 +13,13 @@
 #include "shell/response_table.h"
 
 // The client window as the frame routes commands to it: after the active
-// child, before the frame.
+// child, before the frame. It answers the window system's own request of
+// the Window menu, arranging the icons.
 class YMDIClient : public QMdiArea {
 public:
     YMDIClient() = default;
-    virtual bool Find(CommandEvent& event) { return false; }
+    virtual bool Find(CommandEvent& event);
+    void CmArrangeIcons();
 };
 
 class TMDICltNEW : public YMDIClient {
@@ -72,3 +74,6 @@ void SetClientRecord(QSize size);
 // The frame's state into its layout record and the client's size into its
 // own; in window resize mode every window keeps its proportional place.
 void RescaleLayout();
+// The same with every window scaled whatever the resize mode: for a client
+// that a bar made narrower or wider, so that the windows end where it does.
+void FitWindowsToClient();

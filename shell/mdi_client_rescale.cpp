@@ -89,9 +89,9 @@ void RepaintClientWhole()
         window->update();
 }
 
-}   // namespace
-
-void RescaleLayout()
+// The records follow the client's size; the windows are scaled with it when
+// told to.
+void Rescale(bool scaleWindows)
 {
     if (MainFrameWindow == nullptr)
         return;
@@ -108,7 +108,7 @@ void RescaleLayout()
     bool moved = false;
     for (int kind = 0; kind < kDebugWindowCount; ++kind) {
         TVDWindow* window = DebugWindowTable[kind];
-        if (!ResizeMode || kind == KindInspect || window == nullptr) {
+        if (!scaleWindows || kind == KindInspect || window == nullptr) {
             ScaleBases[kind].valid = false;   // the next rescale starts from the record
             continue;
         }
@@ -122,3 +122,9 @@ void RescaleLayout()
     if (moved)
         RepaintClientWhole();
 }
+
+}   // namespace
+
+void RescaleLayout() { Rescale(ResizeMode != 0); }
+
+void FitWindowsToClient() { Rescale(true); }

@@ -73,6 +73,15 @@ void PlaceBar(VD_Frame& frame, QToolBar* bar, bool atRight, bool shown)
     bar->setVisible(shown);
 }
 
+void TMDIApp::PlaceBars(bool toolBarShown, bool windowBarShown)
+{
+    // Out first: a bar added again goes after those that stayed.
+    Frame->removeToolBar(ToolBar);
+    Frame->removeToolBar(WindowBar);
+    PlaceBar(*Frame, ToolBar, ToolBarAtRight, toolBarShown);
+    PlaceBar(*Frame, WindowBar, WindowBarAtRight, windowBarShown);
+}
+
 TMDIApp::TMDIApp(const char* name, int& argc, char** argv)
     : YWinApp(name, argc, argv)
 {
@@ -88,9 +97,8 @@ void TMDIApp::InitMainWindow()
     ToolBarAtRight = (BarStateFlags & kToolBarRight) != 0;
     WindowBarAtRight = (BarStateFlags & kWindowBarRight) != 0;
     ToolBar = BuildToolBar(Frame, ToolBarAtRight);
-    PlaceBar(*Frame, ToolBar, ToolBarAtRight, BarStateFlags & kToolBarShown);
     WindowBar = BuildWindowBar(Frame, WindowBarAtRight);
-    PlaceBar(*Frame, WindowBar, WindowBarAtRight, BarStateFlags & kWindowBarShown);
+    PlaceBars(BarStateFlags & kToolBarShown, BarStateFlags & kWindowBarShown);
     MainStatusBar = new TVDStatusBar;
     Frame->setStatusBar(MainStatusBar);
     MainStatusBar->setVisible(StatusBarShown != 0);

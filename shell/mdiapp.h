@@ -91,8 +91,13 @@ public:
     bool AreHintsOnEntry() const { return HintMode == kHintOnEnter; }
     template <int BarId> bool IsBarShown() const;
 
+    // Both bars at their places, the tool bar's first, so that each keeps
+    // its own row or column wherever the other stands.
+    void PlaceBars(bool toolBarShown, bool windowBarShown);
+
 private:
     QWidget* BarById(int id) const;
+    void ToggleBarPlace(uint32_t& atRight);
 };
 
 // A bar goes to the frame's top or right edge, and out of sight unless shown.

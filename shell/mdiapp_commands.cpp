@@ -1,6 +1,7 @@
 // The commands that no window answers and the application does: program
 // loading, the run commands, the settings, help, the user layouts, the bars,
 // the environment setup and the activation of the debugger windows.
+#include <QLayout>
 #include <QStatusBar>
 #include <QToolBar>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "shell/mainwindow.h"
 #include "shell/data_dialogs.h"
 #include "shell/data_windows.h"
+#include "shell/mdi_client.h"
 #include "shell/mdiapp.h"
 #include "shell/toolbar_dialog.h"
 #include "shell/message_boxes.h"
@@ -122,14 +124,6 @@ const ResponseEntry<TMDIApp> kApplicationResponses[] = {
     {kCmExit, &TMDIApp::CmExit, nullptr},
 };
 
-// Moves one bar to its other place; a hidden bar only changes its record.
-void ToggleBarPlace(VD_Frame* frame, QToolBar* bar, uint32_t& atRight)
-{
-    atRight = !atRight;
-    if (frame && bar)
-        PlaceBar(*frame, bar, atRight, !bar->isHidden());
-}
-
 }   // namespace
 
 bool TMDIApp::Find(CommandEvent& event)
@@ -206,9 +200,22 @@ void TMDIApp::CmAbout() { TAboutDlg(Frame); }
 
 void TMDIApp::CmHints() { HintMode = HintMode == kHintOnEnter ? kHintWhilePressed : kHintOnEnter; }
 
-void TMDIApp::CmToolBarPosition() { ToggleBarPlace(Frame, ToolBar, ToolBarAtRight); }
+// Moves one bar to its other place; a hidden bar only changes its record.
+// The windows fit into the client that the bar leaves them.
+void TMDIApp::ToggleBarPlace(uint32_t& atRight)
+{
+    atRight = !atRight;
+    if (Frame == nullptr || ToolBar == nullptr || WindowBar == nullptr)
+        return;
+    PlaceBars(!ToolBar->isHidden(), !WindowBar->isHidden());
+    Frame->layout()->activate();
+    if (WindowsCreatedFlag)
+        FitWindowsToClient();
+}
 
-void TMDIApp::CmWindowBarPosition() { ToggleBarPlace(Frame, WindowBar, WindowBarAtRight); }
+void TMDIApp::CmToolBarPosition() { ToggleBarPlace(ToolBarAtRight); }
+
+void TMDIApp::CmWindowBarPosition() { ToggleBarPlace(WindowBarAtRight); }
 
 void TMDIApp::CmActivateCode()
 {

@@ -188,7 +188,8 @@ void ReloadLayoutSection(uint16_t sectionAndFlag)
 
 void ReloadLayoutSectionLater(uint16_t sectionAndFlag)
 {
-    QTimer::singleShot(0, [sectionAndFlag] { ReloadLayoutSection(sectionAndFlag); });
+    // Not once the application is gone: the windows it would place are too.
+    QTimer::singleShot(0, QCoreApplication::instance(), [sectionAndFlag] { ReloadLayoutSection(sectionAndFlag); });
 }
 
 void RemoveSaveLeftovers()

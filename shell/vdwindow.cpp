@@ -264,7 +264,10 @@ bool TVDWindow::InputBlocked() const { return LoadProgressState == kLoadRunning;
 void TVDWindow::EvSysCommand(uint16_t command)
 {
     if (command == SC_CLOSE && Kind != KindInspect) {
-        QTimer::singleShot(0, this, [this] { EvSysCommand(SC_MINIMIZE); });
+        QTimer::singleShot(0, this, [this] {
+            if (!IsDestroyed())
+                EvSysCommand(SC_MINIMIZE);
+        });
         return;
     }
     YMDIChild::EvSysCommand(command);
@@ -301,11 +304,11 @@ void TVDWindow::EvSysKeyDown(uint16_t key, uint16_t repeatCount, uint16_t flags)
 
 void TVDWindow::EvRButtonDown(uint16_t modKeys, const QPoint& given)
 {
-    if (!IsActive()) {
+    // The click that activates the window opens its popup too.
+    if (!IsActive())
         ActivateWindowKind(Kind);
-        return;
-    }
-    if (GuiTickCount - LastPopupTick <= kPopupQuietTicks || SelectionState != kSelectNone)
+    bool selecting = SelectionState != kSelectNone && SelectionState != kSelectJustActivated;
+    if (GuiTickCount - LastPopupTick <= kPopupQuietTicks || selecting)
         return;
     QPoint point = given;
     if (modKeys == 0xFFFF)

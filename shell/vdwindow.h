@@ -62,6 +62,7 @@ public:
     TextMetric Metrics{};
     uint32_t SelectionStamp = 0;
     uint16_t SelectionState = 0;
+    bool ActivatingPress = false;   // the button went down as it activated the window
     int32_t AnchorColumn = 0;
     int32_t AnchorRow = 0;
     uint16_t Columns = 1;

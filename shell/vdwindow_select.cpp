@@ -160,12 +160,11 @@ int TVDWindow::ScrollLineDown()
     return 0;
 }
 
+// The click that activates a window acts as in the active window; only a
+// drag from it selects nothing.
 void TVDWindow::EvLButtonDown(uint16_t, const QPoint& point)
 {
-    if (SelectionState == kSelectJustActivated && GuiTickCount - SelectionStamp <= kSelectionDelayTicks) {
-        SelectionState = kSelectNone;   // the click that activated the window
-        return;
-    }
+    ActivatingPress = SelectionState == kSelectJustActivated && GuiTickCount - SelectionStamp <= kSelectionDelayTicks;
     AnchorColumn = point.x() / CellWidth();
     AnchorRow = point.y() / CellHeight();
     if (point.x() >= 0 && point.y() >= 0 && AnchorColumn < Columns && AnchorRow < Rows) {
@@ -217,7 +216,7 @@ void TVDWindow::SelectionStep()
 {
     switch (SelectionState) {
     case kSelectPressed:
-        if (GuiTickCount - SelectionStamp < kSelectionDelayTicks)
+        if (ActivatingPress || GuiTickCount - SelectionStamp < kSelectionDelayTicks)
             return;
         if (HasLineGutter() && AnchorColumn < kGutterColumns)
             return;

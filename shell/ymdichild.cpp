@@ -379,12 +379,16 @@ void YMDIChild::ShowScrollBar(bool show)
         return;
     // In a resize that the holder's layout gives the window, that layout goes
     // on to place the bar where it was before it was shown or hidden (showing
-    // it sizes the window anew inside): it places both again once done.
+    // it sizes the window anew inside): it places both again once done. A
+    // bar that its window places itself has no layout to ask.
     const bool resizing = InResize;
     VScrollBar->setVisible(show);
     if (resizing)
         QTimer::singleShot(0, VScrollBar, [bar = VScrollBar] {
-            QLayout* layout = bar->parentWidget()->layout();
+            QWidget* holder = bar->parentWidget();
+            QLayout* layout = holder ? holder->layout() : nullptr;
+            if (layout == nullptr)
+                return;
             layout->invalidate();
             layout->activate();
         });

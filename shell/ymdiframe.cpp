@@ -75,8 +75,12 @@ void YMDIFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     // The client covers the frame, so its first paint may never reach the
-    // frame itself: the first paint is also run once the frame shows.
-    QTimer::singleShot(0, this, [this] { EvPaint(); });
+    // frame itself: the first paint is also run once the frame shows, unless
+    // it was closed meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        if (!Destroyed)
+            EvPaint();
+    });
 }
 
 void YMDIFrame::resizeEvent(QResizeEvent* event)

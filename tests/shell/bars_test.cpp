@@ -7,6 +7,8 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <algorithm>
@@ -321,13 +323,55 @@ TEST_F(ToolBarTest, FrameBarsAtTheTopTakeARowEach)
     bool toolShown = app.ToolBar->isVisible(), windowShown = app.WindowBar->isVisible();
     // Placed as the start places them, wherever an earlier test moved them.
     app.ToolBarAtRight = app.WindowBarAtRight = false;
-    PlaceBar(*MainFrameWindow, app.ToolBar, false, true);
-    PlaceBar(*MainFrameWindow, app.WindowBar, false, true);
+    app.PlaceBars(true, true);
     PumpEvents();
     EXPECT_GE(app.WindowBar->y(), app.ToolBar->y() + app.ToolBar->height());
     app.ToolBar->setVisible(toolShown);
     app.WindowBar->setVisible(windowShown);
     PumpEvents();
 }
+
+class BarPlaceTest : public ToolBarTest, public ::testing::WithParamInterface<std::vector<uint16_t>> { };
+
+// Each bar moved to the right and back, in either order: the tool bar's row
+// is the top one again, the window bar's below it. While a bar stands at
+// the right the client, and the windows in it, end left of it.
+TEST_P(BarPlaceTest, EveryBarComesBackToItsOwnRow)
+{
+    TMDIApp& app = TestApplication();
+    bool toolShown = app.ToolBar->isVisible(), windowShown = app.WindowBar->isVisible();
+    app.ToolBarAtRight = app.WindowBarAtRight = false;
+    app.PlaceBars(true, true);
+    PumpEvents();
+    QWidget* client = MainFrameWindow->GetClientWindow();
+    for (uint16_t command : GetParam()) {
+        MainFrameWindow->ProcessCommand(command);
+        PumpEvents();
+        for (QToolBar* bar : {app.ToolBar, app.WindowBar})
+            if (bar->orientation() == Qt::Vertical) {
+                EXPECT_LE(client->geometry().right(), bar->geometry().left()) << command;
+                for (TVDWindow* window : DebugWindowTable) {
+                    if (window && window->SubWindow()->isVisible()) {
+                        EXPECT_LE(client->mapTo(MainFrameWindow, window->WindowRect().topRight()).x(),
+                                  bar->geometry().left())
+                            << command << " kind " << window->Kind;
+                    }
+                }
+            }
+    }
+    EXPECT_FALSE(app.ToolBarAtRight || app.WindowBarAtRight);
+    EXPECT_EQ(app.ToolBar->orientation(), Qt::Horizontal);
+    EXPECT_GE(app.WindowBar->y(), app.ToolBar->y() + app.ToolBar->height());
+    app.ToolBar->setVisible(toolShown);
+    app.WindowBar->setVisible(windowShown);
+    PumpEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BarPlaceTest,
+                         ::testing::Values(std::vector<uint16_t>{kCmToolBarPosition, kCmWindowBarPosition,
+                                                                 kCmToolBarPosition, kCmWindowBarPosition},
+                                           std::vector<uint16_t>{kCmToolBarPosition, kCmWindowBarPosition,
+                                                                 kCmWindowBarPosition, kCmToolBarPosition},
+                                           std::vector<uint16_t>{kCmWindowBarPosition, kCmWindowBarPosition}));
 
 }   // namespace

@@ -146,6 +146,24 @@ TEST_F(CodeWindowEngineTest, LineNumberClickSetsTheBreakpointOfTheRowUnderThePoi
     }
 }
 
+// With the command window active, one click on a line number activates
+// the code window and sets the breakpoint of that line.
+TEST_F(CodeWindowEngineTest, LineNumberClickThatActivatesTheWindowSetsTheBreakpoint)
+{
+    ASSERT_TRUE(ScrollTopRowTo("NextRecord = PtrParIn->PtrComp"));
+    const int line = LineNumberShownIn(2);
+    CommandWindow->BringToTop();
+    Settle();
+    ASSERT_FALSE(Code->IsActive());
+    // The press gives the window the keyboard before it arrives.
+    Code->setFocus(Qt::MouseFocusReason);
+    PumpEvents();
+    ASSERT_TRUE(Code->IsActive());
+    ClickCell(1, 2);
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    EXPECT_EQ(SoftwareBreakpointTable.entries[0].line, line);
+}
+
 // Whether the line-number field of a text-screen row is painted as the
 // code cursor's.
 bool RowHasCursorMark(int screenRow) { return TextScreen.cells[screenRow * kScreenRowStride + 1] == kMarkCursor; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -284,6 +285,57 @@ TEST_F(ArrangementTest, ArrangingLeavesTheIconsRowFree)
         }
     }
 }
+
+// The Window menu's arrange request lines icons moved anywhere up along the
+// bottom edge, side by side.
+TEST_F(ArrangementTest, ArrangeIconsLinesTheIconsUpAlongTheBottom)
+{
+    const uint16_t minimised[] = {KindMemo, KindWatch};
+    for (uint16_t kind : minimised) {
+        DebugWindowTable[kind]->Minimize();
+        PumpEvents();
+        DebugWindowTable[kind]->SubWindow()->move(40, 30);
+    }
+    ASSERT_TRUE(MainFrameWindow->IsCommandEnabled(kCmArrangeIcons));
+    EXPECT_TRUE(MainFrameWindow->ProcessCommand(kCmArrangeIcons));
+    PumpEvents();
+    const int bottom = MainFrameWindow->GetClientWindow()->contentsRect().height();
+    std::vector<int> lefts;
+    for (uint16_t kind : minimised) {
+        QRect place = DebugWindowTable[kind]->SubWindow()->geometry();
+        EXPECT_EQ(place.bottom() + 1, bottom) << kind;
+        lefts.push_back(place.left() / place.width());
+    }
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_EQ(lefts, (std::vector<int>{0, 1}));
+}
+
+class LayoutKeyTest : public ArrangementTest, public ::testing::WithParamInterface<bool> { };
+
+// Ctrl+1 right after Tile restores layout 1, wherever the keyboard is then,
+// and also when no window has it: the window system gives the key to the
+// widget with the keyboard, or to the frame.
+TEST_P(LayoutKeyTest, RestoresTheLayoutWhereverTheKeyboardIs)
+{
+    const QRect saved(30, 20, 300, 160);
+    TVDWindow& window = *DebugWindowTable[KindBreak];
+    window.MoveWindow(saved);
+    PumpEvents();
+    SaveLayoutSection(SectionUser1);
+    MainFrameWindow->ProcessCommand(kCmTile);
+    PumpEvents();
+    ASSERT_NE(window.WindowRect(), saved);
+    if (GetParam() && QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
+    QWidget* keyboard = QApplication::focusWidget();
+    SendKey(keyboard ? keyboard : MainFrameWindow, Qt::Key_1, QString(), Qt::ControlModifier);
+    PumpEvents();
+    WriteDefaultProjectFile();
+    EXPECT_EQ(window.WindowRect(), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, LayoutKeyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithNoWindow" : "AfterTile"; });
 
 // In the debugger's usual frame the tiled register window shows its
 // lines whole.

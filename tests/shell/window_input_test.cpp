@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "engine/codepane.h"
 #include "engine/handover.h"
@@ -15,6 +16,7 @@
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/engine_tick.h"
+#include "shell/vdwindow.h"
 #include "shell_test_main.h"
 
 namespace {
@@ -141,14 +143,49 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ShiftClickTest,
                                            ShiftClickCase{Qt::RightButton, QEvent::MouseButtonPress, 0x6B},
                                            ShiftClickCase{Qt::RightButton, QEvent::MouseButtonDblClick, 0x6B}));
 
-TEST_F(CodeWindowMouseTest, ClickThatActivatesTheWindowIsSwallowed)
+// The click that activates the window is a click there as well; held and
+// dragged it selects nothing.
+TEST_F(CodeWindowMouseTest, ClickThatActivatesTheWindowClicksButDoesNotSelect)
 {
     HeldEngine held;
     Code->SelectionState = kSelectJustActivated;
     Code->SelectionStamp = GuiTickCount;
     Click(Code, QEvent::MouseButtonPress, Qt::LeftButton, Cell(7, 3));
+    GuiTickCount += 20;
+    Code->SelectionStep();
+    EXPECT_EQ(Code->SelectionState, kSelectPressed);
     Click(Code, QEvent::MouseButtonRelease, Qt::LeftButton, Cell(7, 3));
-    EXPECT_EQ(EngineInputMailbox.EngineKeyCode, 0);
+    EXPECT_EQ(EngineInputMailbox.EngineKeyCode, 0x8010);
+    EXPECT_EQ(EngineInputMailbox.mouseColumn, 7);
+}
+
+// The right-button press that activates a data window opens its popup.
+TEST(WindowActivationTest, RightClickThatActivatesAWindowOpensItsPopup)
+{
+    TestFrame();
+    TVDWindow* watch = DebugWindowTable[KindWatch];
+    ASSERT_NE(watch, nullptr);
+    if (watch->IsIconic())
+        watch->EvSysCommand(SC_RESTORE);
+    CommandWindow->BringToTop();
+    PumpEvents();
+    GuiTickCount += 20;
+    ASSERT_FALSE(watch->IsActive());
+    // The press gives the window the keyboard before it arrives, which
+    // activates it.
+    watch->setFocus(Qt::MouseFocusReason);
+    PumpEvents();
+    ASSERT_TRUE(watch->IsActive());
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    Click(watch, QEvent::MouseButtonPress, Qt::RightButton, QPoint(20, 20));
+    Click(watch, QEvent::MouseButtonRelease, Qt::RightButton, QPoint(20, 20));
+    EXPECT_TRUE(opened);
 }
 
 class PasteTest : public ::testing::Test {
