@@ -37,6 +37,7 @@ void DropPendingKeys()
 
 void CmdWait()
 {
+    FlushCopyFile();   // the wait's first key poll may be a while away
     const std::uint32_t rounds = WaitRounds();
     const std::uint32_t start = GetTickCountMs();
     const std::uint64_t total = static_cast<std::uint64_t>(rounds) * kRoundMs;

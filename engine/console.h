@@ -46,8 +46,8 @@ int OpenCopyFile(const char* name, int append);
 int OpenWholeCopyFile(const char* name);
 void CloseCopyFile();   // writes the closing ^Z
 // The copy file is written a buffer at a time: this writes what waits, as
-// the engine does before it waits for a key. A failed write closes the
-// file with message 40.
+// the engine does whenever it waits for the interface (a key, a poll, WAIT,
+// an error box). A failed write closes the file with message 40.
 void FlushCopyFile();
 
 // Command-input file of "<" (0 = none).

@@ -89,6 +89,7 @@ void ShowMessage(unsigned n)
 
 void ShowErrorBox(unsigned id, const char* text)
 {
+    FlushCopyFile();   // the box may stay a while: what was printed is in the file
     if (id != 0)
         LoadMessageText(id);
     else if (text)

@@ -3,6 +3,7 @@
 // windows make before acting.
 #include "engine/handover.h"
 
+#include "engine/console.h"
 #include "engine/keyinput.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
@@ -24,6 +25,7 @@ constexpr uint32_t WatchdogArmSlack = 2000;
 
 int WaitForGuiInput(uint16_t state)
 {
+    FlushCopyFile();   // while the interface runs, what was printed is in the file
     EngineWaitState = state;
     if (state == WaitStateKey) {
         StatusPollHold = 0;

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "engine/code_events.h"
-#include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
@@ -185,7 +184,6 @@ int GetKey()
     int typed = NextTypedCharacter();
     if (typed >= 0)
         return Character(static_cast<uint8_t>(typed), 0);
-    FlushCopyFile();   // what the user sees so far is in the file
     if (!RawKeyWithRecording())
         return NoKey();
     if (CommandAreaCoverKind)

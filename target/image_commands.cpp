@@ -203,7 +203,7 @@ void CmdWriteImage()
     SkipBlanksAtCursor();
     if (good && *ParseCursor == ',')
         good = ParseCommaValue(&offset);
-    if (!good || !AtLineEnd() || end < start) {
+    if (!good || !AtLineEnd() || end <= start) {
         EngineErrorWord = 0;
         ShowError(kMessageBadWriteFormat);
         return;

@@ -58,7 +58,8 @@ std::string TraceFull(Emulator& e, const Words& words)
         else if (Is(words[1], "RUN"))
             e.traceFullBreaks = false;
         else
-            return "TFULL: expected BREAK or RUN";
+            return "TFULL\x81"
+                   "FBREAK\x82\xA9RUN\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";   // TFULL：BREAKかRUNを指定してください
     }
     return "TFULL=" + TraceFullText(e);
 }
@@ -89,8 +90,11 @@ std::string RomEntries(Emulator& e, const Words& words, bool detail)
     if (words.size() > 1) {
         first = last = static_cast<unsigned>(std::strtoul(words[1].c_str(), nullptr, 10));
         if (first < 1 || first > EmulationRom::kUnits)
-            return std::string(detail ? "NROMD" : "NROM") + ": no ROM " + words[1] + " (ROM1 to ROM" +
-                std::to_string(EmulationRom::kUnits) + ")";
+            return std::string(detail ? "NROMD" : "NROM") +
+                "\x81"
+                "FROM" +
+                words[1] + "\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81iROM1-ROM" +
+                std::to_string(EmulationRom::kUnits) + "\x81j";   // NROM：ROM3はありません（ROM1-ROM2）
     }
     std::string reply;
     for (unsigned n = first; n <= last; ++n)
@@ -161,7 +165,10 @@ std::string RunEmulatorCommand(Emulator& e, const std::string& line)
     for (const Command& c : kCommands)
         if (Is(words[0], c.name))
             return c.run(e, words);
-    return "Unknown emulator command \"" + words[0] + "\" (HELP lists the commands)";
+    // ｴﾐｭﾚｰﾀｺﾏﾝﾄﾞ"XYZ"はありません（HELPでｺﾏﾝﾄﾞの一覧を表示します）
+    return "\xB4\xD0\xAD\xDA\xB0\xC0\xBA\xCF\xDD\xC4\xDE\"" + words[0] +
+        "\"\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81iHELP\x82\xC5\xBA\xCF\xDD\xC4\xDE\x82\xCC\x88\xEA\x97"
+        "\x97\x82\xF0\x95\\\x8E\xA6\x82\xB5\x82\xDC\x82\xB7\x81j";
 }
 
 }   // namespace zxe4w32

@@ -1,6 +1,7 @@
 #include "platform/zxe4w32/error_text.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/zxe4w32/zxe4w32.h"
 
@@ -12,35 +13,97 @@ struct CodeText {
     const char* text;
 };
 
+// The texts are Shift-JIS, in the style of the debugger's own messages.
 constexpr CodeText kTexts[] = {
-    {ZXE_OK, "No error"},
-    {ZXE_ERR_HANDLE, "The emulator is not open"},
-    {ZXE_ERR_PARAM, "Invalid parameter to the emulator"},
-    {ZXE_ERR_IFNO, "Interface number out of range (0 to 3)"},
-    {ZXE_ERR_OPEN_RECORD, "Invalid open parameters (or ZXE4W32_TARGET setting)"},
-    {ZXE_ERR_RUNNING, "The target CPU is running"},
-    {ZXE_ERR_REGISTER, "No such register"},
-    {ZXE_ERR_DATA_ID, "No such emulator data record"},
-    {ZXE_ERR_BREAK_FULL, "Too many emulator breakpoints"},
-    {ZXE_ERR_FLASH_AREA, "Invalid flash area or flash record"},
-    {ZXE_ERR_ROM_ENTRY, "Invalid emulation ROM entry"},
-    {ZXE_ERR_COMMAND, "Unknown emulator command code"},
-    {ZXE_STEP_DELAY_SLOT, "Step: branch executed with its delay slot"},
-    {ZXE_NO_TRACE_DATA, "No trace data"},
-    {ZXE_ERR_BUS, "Bus error: no memory at this address"},
-    {ZXE_WARN_FLASH_WRITE, "Warning: flash memory is not written directly"},
-    {ZXE_ERR_UNMAPPED, "Address not mapped (TLB miss or address error)"},
-    {ZXE_TRACE_END, "No further trace frame"},
+    {ZXE_OK, "\xB4\xD7\xB0\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},   // ｴﾗｰはありません
+    {ZXE_ERR_HANDLE,
+     "\xB4\xD0\xAD\xDA\xB0\xC0\x82\xAA\xB5\xB0\xCC\xDF\xDD\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82"
+     "\xF1"},   // ｴﾐｭﾚｰﾀがｵｰﾌﾟﾝされていません
+    {ZXE_ERR_PARAM,
+     "\xB4\xD0\xAD\xDA\xB0\xC0\x82\xD6\x82\xCC\xCA\xDF\xD7\xD2\xB0\xC0\x82\xAA\x95s\x90\xB3\x82\xC5\x82"
+     "\xB7"},   // ｴﾐｭﾚｰﾀへのﾊﾟﾗﾒｰﾀが不正です
+    {ZXE_ERR_IFNO,
+     "\xB2\xDD\xC0\xB0\xCC\xAA\xB0\xBD\x94\xD4\x8D\x86\x82\xAA\x94\xCD\x88\xCD\x8AO\x82\xC5\x82\xB7\x81i0-"
+     "3\x81j"},   // ｲﾝﾀｰﾌｪｰｽ番号が範囲外です（0-3）
+    {ZXE_ERR_OPEN_RECORD,
+     "\xB5\xB0\xCC\xDF\xDD\x82\xCC\xCA\xDF\xD7\xD2\xB0\xC0\x81i\x82\xDC\x82\xBD\x82\xCDZXE4W32_"
+     "TARGET\x82\xCC\x90\xDD\x92\xE8\x81j\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7"},   // ｵｰﾌﾟﾝのﾊﾟﾗﾒｰﾀ（またはZXE4W32_TARGETの設定）が不正です
+    {ZXE_ERR_RUNNING,
+     "\xC0\xB0\xB9\xDE\xAF\xC4"
+     "CPU\x82\xCD\x8E\xC0\x8Ds\x92\x86\x82\xC5\x82\xB7"},   // ﾀｰｹﾞｯﾄCPUは実行中です
+    {ZXE_ERR_REGISTER,
+     "\x82\xBB\x82\xCC\xDA\xBC\xDE\xBD\xC0\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},   // そのﾚｼﾞｽﾀはありません
+    {ZXE_ERR_DATA_ID,
+     "\x82\xBB\x82\xCC\xB4\xD0\xAD\xDA\xB0\xC0\xC3\xDE\xB0\xC0\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82"
+     "\xF1"},   // そのｴﾐｭﾚｰﾀﾃﾞｰﾀはありません
+    {ZXE_ERR_BREAK_FULL,
+     "\xB4\xD0\xAD\xDA\xB0\xC0\xCC\xDE\xDA\xB0\xB8\xCE\xDF\xB2\xDD\xC4\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC"
+     "\x82\xB7"},   // ｴﾐｭﾚｰﾀﾌﾞﾚｰｸﾎﾟｲﾝﾄが多すぎます
+    {ZXE_ERR_FLASH_AREA,
+     "\xCC\xD7\xAF\xBC\xAD\x97\xCC\x88\xE6\x82\xDC\x82\xBD\x82\xCD\xCC\xD7\xAF\xBC\xAD\x82\xCC\x90\xDD\x92\xE8"
+     "\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7"},   // ﾌﾗｯｼｭ領域またはﾌﾗｯｼｭの設定が不正です
+    {ZXE_ERR_ROM_ENTRY,
+     "\xB4\xD0\xAD\xDA\xB0\xBC\xAE\xDDROM\x82\xCC\x90\xDD\x92\xE8\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7"},   // ｴﾐｭﾚｰｼｮﾝROMの設定が不正です
+    {ZXE_ERR_COMMAND,
+     "\xB4\xD0\xAD\xDA\xB0\xC0\x82\xCC\xBA\xCF\xDD\xC4\xDE\xBA\xB0\xC4\xDE\x82\xAA\x95s\x90\xB3\x82\xC5\x82"
+     "\xB7"},   // ｴﾐｭﾚｰﾀのｺﾏﾝﾄﾞｺｰﾄﾞが不正です
+    {ZXE_STEP_DELAY_SLOT,
+     "\xBD\xC3\xAF\xCC\xDF\x81"
+     "F\x95\xAA\x8A\xF2\x96\xBD\x97\xDF\x82\xF0\x92x\x89\x84\xBD\xDB\xAF\xC4\x82\xC6\x8B\xA4\x82\xC9\x8E\xC0"
+     "\x8Ds\x82\xB5\x82\xDC\x82\xB5\x82\xBD"},   // ｽﾃｯﾌﾟ：分岐命令を遅延ｽﾛｯﾄと共に実行しました
+    {ZXE_NO_TRACE_DATA,
+     "\xC4\xDA\xB0\xBD\xC3\xDE\xB0\xC0\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},   // ﾄﾚｰｽﾃﾞｰﾀがありません
+    {ZXE_ERR_BUS,
+     "\xCA\xDE\xBD\xB4\xD7\xB0\x81"
+     "F\x82\xB1\x82\xCC\xB1\xC4\xDE\xDA\xBD\x82\xC9\xD2\xD3\xD8\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82"
+     "\xF1"},   // ﾊﾞｽｴﾗｰ：このｱﾄﾞﾚｽにﾒﾓﾘがありません
+    {ZXE_WARN_FLASH_WRITE,
+     "\x8Cx\x8D\x90\x81"
+     "F\xCC\xD7\xAF\xBC\xAD\xD2\xD3\xD8\x82\xC9\x82\xCD\x92\xBC\x90\xDA\x8F\x91\x82\xAB\x8D\x9E\x82\xDC\x82\xEA"
+     "\x82\xDC\x82\xB9\x82\xF1"},   // 警告：ﾌﾗｯｼｭﾒﾓﾘには直接書き込まれません
+    {ZXE_ERR_UNMAPPED,
+     "\xB1\xC4\xDE\xDA\xBD\x82\xAA\xCF\xAF\xCC\xDF\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81i"
+     "TLB\xD0\xBD\x82\xDC\x82\xBD\x82\xCD\xB1\xC4\xDE\xDA\xBD\xB4\xD7\xB0\x81j"},   // ｱﾄﾞﾚｽがﾏｯﾌﾟされていません（TLBﾐｽまたはｱﾄﾞﾚｽｴﾗｰ）
+    {ZXE_TRACE_END,
+     "\x82\xB1\x82\xEA\x88\xC8\x8F\xE3\x82\xCC\xC4\xDA\xB0\xBD\xCC\xDA\xB0\xD1\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+     "\x82\xB9\x82\xF1"},   // これ以上のﾄﾚｰｽﾌﾚｰﾑはありません
     // Stop causes: 160 + bit number of the break status.
-    {170, "Forced break"},
-    {171, "Hardware break (instruction)"},
-    {172, "Debug break instruction (SDBBP)"},
-    {173, "Hardware break (data access)"},
-    {174, "Emulator breakpoint"},
-    {176, "Break instruction"},
-    {177, "Trace memory full"},
-    {178, "Target CPU cannot continue (exception loop)"},
+    {170, "\x8B\xAD\x90\xA7\xCC\xDE\xDA\xB0\xB8"},                                         // 強制ﾌﾞﾚｰｸ
+    {171, "\xCA\xB0\xC4\xDE\xB3\xAA\xB1\xCC\xDE\xDA\xB0\xB8\x81i\x96\xBD\x97\xDF\x81j"},   // ﾊｰﾄﾞｳｪｱﾌﾞﾚｰｸ（命令）
+    {172,
+     "\xC3\xDE\xCA\xDE\xAF\xB8\xDE\xCC\xDE\xDA\xB0\xB8\x96\xBD\x97\xDF\x81iSDBBP\x81j"},   // ﾃﾞﾊﾞｯｸﾞﾌﾞﾚｰｸ命令（SDBBP）
+    {173,
+     "\xCA\xB0\xC4\xDE\xB3\xAA\xB1\xCC\xDE\xDA\xB0\xB8\x81i\xC3\xDE\xB0\xC0\xB1\xB8\xBE\xBD\x81j"},   // ﾊｰﾄﾞｳｪｱﾌﾞﾚｰｸ（ﾃﾞｰﾀｱｸｾｽ）
+    {174, "\xB4\xD0\xAD\xDA\xB0\xC0\xCC\xDE\xDA\xB0\xB8\xCE\xDF\xB2\xDD\xC4"},   // ｴﾐｭﾚｰﾀﾌﾞﾚｰｸﾎﾟｲﾝﾄ
+    {176, "\xCC\xDE\xDA\xB0\xB8\x96\xBD\x97\xDF"},                               // ﾌﾞﾚｰｸ命令
+    {177,
+     "\xC4\xDA\xB0\xBD\xD2\xD3\xD8\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7"},   // ﾄﾚｰｽﾒﾓﾘがいっぱいです
+    {178,
+     "\xC0\xB0\xB9\xDE\xAF\xC4"
+     "CPU\x82\xAA\x91\xB1\x8Ds\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81i\x97\xE1\x8AO\x82\xCC\xD9\xB0\xCC"
+     "\xDF\x81j"},   // ﾀｰｹﾞｯﾄCPUが続行できません（例外のﾙｰﾌﾟ）
 };
+
+bool IsLeadByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// As much of the text as fits with its NUL, never half of a double-byte
+// character.
+void CopyWholeCharacters(const char* text, char* buffer, size_t size)
+{
+    size_t n = 0;
+    while (text[n]) {
+        const size_t width = IsLeadByte(text[n]) && text[n + 1] ? 2 : 1;
+        if (n + width >= size)
+            break;
+        n += width;
+    }
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
 }   // namespace
 
 void FormatErrorText(int code, char* buffer, size_t size)
@@ -49,14 +112,16 @@ void FormatErrorText(int code, char* buffer, size_t size)
         return;
     for (const CodeText& t : kTexts) {
         if (t.code == code) {
-            std::snprintf(buffer, size, "%s", t.text);
+            CopyWholeCharacters(t.text, buffer, size);
             return;
         }
     }
+    char text[32];
     if (code >= 160 && code <= 183)
-        std::snprintf(buffer, size, "Break (cause %d)", code);
+        std::snprintf(text, sizeof text, "\xCC\xDE\xDA\xB0\xB8\x81i\x97v\x88\xF6 %d\x81j", code);   // ﾌﾞﾚｰｸ（要因 %d）
     else
-        std::snprintf(buffer, size, "Emulator error %d", code);
+        std::snprintf(text, sizeof text, "\xB4\xD0\xAD\xDA\xB0\xC0\xB4\xD7\xB0 %d", code);   // ｴﾐｭﾚｰﾀｴﾗｰ %d
+    CopyWholeCharacters(text, buffer, size);
 }
 
 }   // namespace zxe4w32

@@ -5,7 +5,8 @@
 
 namespace zxe4w32 {
 
-// Writes the text of `code` into buffer (NUL-terminated, clipped to size).
+// Writes the Shift-JIS text of `code` into buffer (NUL-terminated, clipped
+// to size at a whole character).
 void FormatErrorText(int code, char* buffer, size_t size);
 
 }   // namespace zxe4w32

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/handover.h"
 #include "engine/lineeditor.h"
@@ -231,6 +232,50 @@ TEST_F(InterpreterTest, CopyFileHoldsTheLinesAtEachPromptAndAppendToItContinues)
     EXPECT_THAT(text, HasSubstr("one"));
     EXPECT_THAT(text, HasSubstr("two"));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\x1A'), 1);
+}
+
+struct HandOverCase {
+    const char* what;
+    std::vector<std::string> setUp;
+    const char* waiting;   // the command that keeps the engine from its prompt
+};
+
+// What was printed is in the file while the engine waits or lets the target
+// run, not only at the next prompt: each resume here comes a poll later.
+TEST_F(InterpreterTest, CopyFileHoldsWhatWasPrintedWhileTheEngineWaitsOrTheTargetRuns)
+{
+    const HandOverCase cases[] = {
+        {"WAIT", {}, "WAIT 60"},
+        // A branch to itself, run to a break address it never reaches (and
+        // without the trace, which would fill): the run never stops by itself.
+        {"G", {"ED 80000000,1000FFFF,0"}, "G =80000000,80001000"},
+    };
+    for (const HandOverCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = PathOf("handed.txt");
+        for (const std::string& line : c.setUp)
+            Run(line);
+        Run("{HANDOVER");
+        Run("PRINTF 'before the wait\\n'");
+        Run(c.waiting);
+        Run("}");
+        Run("> " + path);
+        std::string whileWaiting;
+        int resumes = 0;
+        ui_.beforeResume = [&] {
+            UiDouble::AdvanceTime(150);   // the next key poll is due
+            if (++resumes == 20) {
+                whileWaiting = ReadFile(path);
+                EngineInputMailbox.character = 27;   // Esc ends the wait or the run
+            }
+        };
+        Run("HANDOVER");
+        ui_.beforeResume = nullptr;
+        Run(">");
+        Run("KILL HANDOVER");
+        EXPECT_GT(resumes, 20) << "the engine waited";
+        EXPECT_THAT(whileWaiting, HasSubstr("before the wait\r\n"));
+    }
 }
 
 TEST_F(InterpreterTest, AppendKeepsALastByteThatIsNotEof)

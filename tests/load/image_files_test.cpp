@@ -198,9 +198,9 @@ TEST_F(ImageFileTest, AnOffsetMakesWrAndRdInverse)
     EXPECT_THAT(Run("RD " + records + ",80001000"), HasSubstr(Complete(0x80001100, 0x8000113F)));
     EXPECT_EQ(Memory(0x80001100, 0x40), data);
 
-    // One byte: start and end may be the same.
-    Run("WR " + records + ",80001100,80001100");
-    EXPECT_EQ(RecordAt(records, 0), "S306800011000167");
+    // Two bytes: the record is as short as its data.
+    Run("WR " + records + ",80001100,80001101");
+    EXPECT_EQ(RecordAt(records, 0), "S30780001100010462");
 }
 
 TEST_F(ImageFileTest, RawFilesBothWays)
@@ -302,6 +302,7 @@ TEST_F(ImageFileTest, WrRefusalsSayWhy)
     const std::string file = Here("refused.s");
     const WrRefusal cases[] = {
         {file + ",80000010,8000000F", kMessageBadWriteFormat},
+        {file + ",80000100,80000100", kMessageBadWriteFormat},   // start must be below end
         {file + ",80000000", kMessageBadWriteFormat},
         {file + ",80000000,8000000F,0,1", kMessageBadWriteFormat},
         {file + ",80000000,8000000F junk", kMessageBadWriteFormat},

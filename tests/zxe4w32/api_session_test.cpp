@@ -28,7 +28,15 @@ TEST_F(EmulatorTest, PassThroughCommandsReply)
     EXPECT_NE(PassThrough(h, "STAT").find("STATE=STOP"), std::string::npos);
     EXPECT_EQ(PassThrough(h, "tfull break"), "TFULL=BREAK");
     EXPECT_EQ(PassThrough(h, "TFULL"), "TFULL=BREAK");
-    EXPECT_EQ(PassThrough(h, "xyz"), "Unknown emulator command \"xyz\" (HELP lists the commands)");
+    // ｴﾐｭﾚｰﾀｺﾏﾝﾄﾞ"xyz"はありません（HELPでｺﾏﾝﾄﾞの一覧を表示します）
+    EXPECT_EQ(
+        PassThrough(h, "xyz"),
+        "\xB4\xD0\xAD\xDA\xB0\xC0\xBA\xCF\xDD\xC4\xDE\"xyz\"\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81iHELP"
+        "\x82\xC5\xBA\xCF\xDD\xC4\xDE\x82\xCC\x88\xEA\x97\x97\x82\xF0\x95\\\x8E\xA6\x82\xB5\x82\xDC\x82\xB7\x81j");
+    EXPECT_EQ(
+        PassThrough(h, "tfull on"),
+        "TFULL\x81"
+        "FBREAK\x82\xA9RUN\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2");   // TFULL：BREAKかRUNを指定してください
 }
 
 // The texts of the debugger's shortcut commands NC, NROM, NROMD, NSBP and
@@ -59,16 +67,21 @@ protected:
 
 TEST_P(ShortcutTest, AreAnswered) { EXPECT_EQ(PassThrough(h, GetParam().text), GetParam().reply); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, ShortcutTest,
-    ::testing::Values(
-        ShortcutCase{"nc", "NC: no cache is simulated; memory is always coherent"},
-        ShortcutCase{"nrom", "ROM1 START=00000000 LENGTH=00000000 DISABLE\nROM2 START=BFC00000 LENGTH=00080000 ENABLE"},
-        ShortcutCase{"nrom 2", "ROM2 START=BFC00000 LENGTH=00080000 ENABLE"},
-        ShortcutCase{"nrom3", "NROM: no ROM 3 (ROM1 to ROM2)"},
-        ShortcutCase{"nromd2", "ROM2 START=BFC00000 LENGTH=00080000 ENABLE SIZE=4Mbit ROM=16bit BUS=32bit BIG WRITE"},
-        ShortcutCase{"nsbp", "NSBP: 1 breakpoint\n 80001000"},
-        ShortcutCase{"nsbpd", "NSBPD: 1 of 4096 breakpoints\n 80001000 24090003"}));
+INSTANTIATE_TEST_SUITE_P(Commands, ShortcutTest,
+                         ::testing::Values(ShortcutCase{"nc", "NC: no cache is simulated; memory is always coherent"},
+                                           ShortcutCase{"nrom",
+                                                        "ROM1 START=00000000 LENGTH=00000000 DISABLE\nROM2 "
+                                                        "START=BFC00000 LENGTH=00080000 ENABLE"},
+                                           ShortcutCase{"nrom 2", "ROM2 START=BFC00000 LENGTH=00080000 ENABLE"},
+                                           ShortcutCase{"nrom3",
+                                                        "NROM\x81"
+                                                        "FROM3\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81iROM1"
+                                                        "-ROM2\x81j"},   // NROM：ROM3はありません（ROM1-ROM2）
+                                           ShortcutCase{"nromd2",
+                                                        "ROM2 START=BFC00000 LENGTH=00080000 ENABLE SIZE=4Mbit "
+                                                        "ROM=16bit BUS=32bit BIG WRITE"},
+                                           ShortcutCase{"nsbp", "NSBP: 1 breakpoint\n 80001000"},
+                                           ShortcutCase{"nsbpd", "NSBPD: 1 of 4096 breakpoints\n 80001000 24090003"}));
 
 TEST_F(EmulatorTest, PassThroughTextWithoutNulIsClipped)
 {
@@ -238,7 +251,8 @@ TEST(EmulatorErrorText, EveryCodeAndCauseHasAText)
     char text[128];
     for (int code : codes) {
         ASSERT_EQ(ZxeGetErrorString(0, code, text, sizeof text), ZXE_OK);
-        EXPECT_EQ(std::string(text).find("Emulator error"), std::string::npos) << code;
+        EXPECT_EQ(std::string(text).find("\xB4\xD0\xAD\xDA\xB0\xC0\xB4\xD7\xB0"), std::string::npos)
+            << code;   // ｴﾐｭﾚｰﾀｴﾗｰ
     }
     for (int cause = 160; cause <= 183; ++cause) {
         ASSERT_EQ(ZxeGetErrorString(0, cause, text, 100), ZXE_OK);
@@ -246,13 +260,45 @@ TEST(EmulatorErrorText, EveryCodeAndCauseHasAText)
     }
 }
 
+struct TextCase {
+    int code;
+    const char* text;
+};
+
+// The texts are Japanese, in Shift-JIS, as the debugger's own messages are.
+TEST(EmulatorErrorText, TextsAreJapanese)
+{
+    const TextCase cases[] = {
+        {ZXE_ERR_BUS,
+         "\xCA\xDE\xBD\xB4\xD7\xB0\x81"
+         "F\x82\xB1\x82\xCC\xB1\xC4\xDE\xDA\xBD\x82\xC9\xD2\xD3\xD8\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82"
+         "\xF1"},   // ﾊﾞｽｴﾗｰ：このｱﾄﾞﾚｽにﾒﾓﾘがありません
+        {ZXE_ERR_RUNNING,
+         "\xC0\xB0\xB9\xDE\xAF\xC4"
+         "CPU\x82\xCD\x8E\xC0\x8Ds\x92\x86\x82\xC5\x82\xB7"},       // ﾀｰｹﾞｯﾄCPUは実行中です
+        {170, "\x8B\xAD\x90\xA7\xCC\xDE\xDA\xB0\xB8"},              // 強制ﾌﾞﾚｰｸ
+        {175, "\xCC\xDE\xDA\xB0\xB8\x81i\x97v\x88\xF6 175\x81j"},   // ﾌﾞﾚｰｸ（要因 175）
+        {9999, "\xB4\xD0\xAD\xDA\xB0\xC0\xB4\xD7\xB0 9999"},        // ｴﾐｭﾚｰﾀｴﾗｰ 9999
+    };
+    char text[128];
+    for (const TextCase& c : cases) {
+        ASSERT_EQ(ZxeGetErrorString(0, c.code, text, sizeof text), ZXE_OK);
+        EXPECT_STREQ(text, c.text) << c.code;
+    }
+}
+
 TEST(EmulatorErrorText, ClipsToTheBuffer)
 {
-    char text[8];
+    // ｱﾄﾞﾚｽがﾏｯﾌﾟ...: five single bytes, then a double-byte character that is
+    // left out whole when it does not fit.
+    char text[10];
     std::memset(text, 'x', sizeof text);
-    ASSERT_EQ(ZxeGetErrorString(0, ZXE_ERR_UNMAPPED, text, 6), ZXE_OK);
-    EXPECT_STREQ(text, "Addre");
+    ASSERT_EQ(ZxeGetErrorString(0, ZXE_ERR_UNMAPPED, text, 7), ZXE_OK);
+    EXPECT_STREQ(text, "\xB1\xC4\xDE\xDA\xBD");
     EXPECT_EQ(text[6], 'x');
+    ASSERT_EQ(ZxeGetErrorString(0, ZXE_ERR_UNMAPPED, text, 8), ZXE_OK);
+    EXPECT_STREQ(text, "\xB1\xC4\xDE\xDA\xBD\x82\xAA");
+    EXPECT_EQ(text[8], 'x');
     EXPECT_EQ(ZxeGetErrorString(0, ZXE_ERR_BUS, text, 0), ZXE_ERR_PARAM);
 }
 

@@ -1,0 +1,98 @@
+// The examples of the help pages, typed as the pages write them into the
+// engine with the sample loaded: each does what its page says. Each case
+// names the text of its page, so a page that changes its example fails here
+// until the case follows it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "load/load_fixture.h"
+#include "resources/message_ids.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct HelpExample {
+    const char* page;                 // resources/help/<page>.html
+    const char* shown;                // the example as the page writes it (HTML)
+    std::vector<std::string> lines;   // typed one after another
+    std::string said;                 // in their output ("" for nothing)
+    std::string notSaid;              // not in it ("" for nothing)
+};
+
+std::string PageText(const std::string& page)
+{
+    std::ifstream in(std::string(VELDRIN_SOURCE_ROOT) + "/resources/help/" + page + ".html", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class HelpExamplesTest : public LoadSession {
+protected:
+    void SetUp() override
+    {
+        LoadSession::SetUp();
+        Run("L " + Dry());
+    }
+};
+
+TEST_F(HelpExamplesTest, EachExampleDoesWhatItsPageSays)
+{
+    const std::string addressError = Message(kMessageBadAddress);
+    const HelpExample examples[] = {
+        {"1401", "A range is <code>start,end</code>, the end", {"D 80000000,8000001F"}, "80000010", addressError},
+        {"1401", "<code>N 10</code>", {"N 10", "H 10"}, "0000000A", ""},
+        {"1401", "<code>_12</code> is decimal 12", {"N 16", "H _12"}, "0000000C", ""},
+        {"1401",
+         "<code>DB80000000</code> runs <code>DB</code> with 80000000",
+         {"DB80000000"},
+         "80000000",
+         addressError},
+        {"1401", "<code>R R3=55</code> starts the dialogue at R3", {"R R3=55", "."}, "R3", ""},
+        {"1401", "<code>_R3=value</code>", {"_R3=1234", "R"}, "00001234", ""},
+        {"1401", "<code>DT</code> is refused with the address error", {"DT 80000000"}, addressError, ""},
+        {"1282",
+         "<pre>{MM\nD %0,%1\n}\nMM 80000000,80000100</pre>",
+         {"{MM", "D %0,%1", "}", "MM 80000000,80000100"},
+         "80000100",
+         addressError},
+        {"1207", "<code>. name=value</code>", {". ANSWER=2A", "H ANSWER"}, "0000002A", ""},
+        {"1242", "<code>KILL *</code>", {"{GONE", "}", "KILL *", "MLIST"}, "", "\nGONE\n"},
+        {"95", "<code>CACHE</code> alone", {"CACHE 80000000,100", "CACHE"}, "", addressError},
+        {"65", "<code>ROM</code> alone lists the entries", {"ROM"}, " No   Addr", ""},
+    };
+    for (const HelpExample& e : examples) {
+        SCOPED_TRACE(std::string(e.page) + ": " + e.shown);
+        EXPECT_THAT(PageText(e.page), HasSubstr(e.shown)) << "the page no longer shows the example";
+        std::string out;
+        for (const std::string& line : e.lines)
+            out += Run(line);
+        if (!e.said.empty()) {
+            EXPECT_THAT(out, HasSubstr(e.said));
+        }
+        if (!e.notSaid.empty()) {
+            EXPECT_THAT(out, Not(HasSubstr(e.notSaid)));
+        }
+    }
+}
+
+// WAIT n waits n tenths of a second, as its page says.
+TEST_F(HelpExamplesTest, WaitTenIsOneSecond)
+{
+    ASSERT_THAT(PageText("1276"), HasSubstr("<code>WAIT 10</code> one second"));
+    UiDouble::RunClock(true);
+    const uint32_t start = UiDouble::Now();
+    Run("WAIT 10");
+    const uint32_t waited = UiDouble::Now() - start;
+    UiDouble::RunClock(false);
+    EXPECT_GE(waited, 1000u);
+    EXPECT_LT(waited, 1200u) << "the typing takes a few readings of the clock";
+}
+
+}   // namespace
