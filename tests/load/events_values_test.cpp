@@ -44,16 +44,6 @@ protected:
         return LineAddress(text, "events_" + unit + ".c");
     }
 
-    // The innermost frame's line of K, without the name's highlight escapes.
-    std::string InnermostFrame()
-    {
-        std::string out;
-        for (char c : Print("K"))
-            if (c != '\xFF' && c != '\x03' && c != '\xFE')
-                out += c;
-        return out.substr(out.rfind('\n') + 1);
-    }
-
     static std::string Pointer(const char* symbol) { return "*" + Hex8(Address(symbol)); }
 
     // The third pass of the filter's loop, where its sum lies in pieces.
