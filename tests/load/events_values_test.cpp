@@ -188,6 +188,14 @@ TEST_P(PiecedSum, IsReadFromEveryPieceInTheTargetsByteOrder)
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PiecedSum,
                          ::testing::Values(ByteOrderCase{"O1", false}, ByteOrderCase{"O1-EL", true}));
 
+// gdb: level = 0.75, which soft-float code keeps in r6 and r7.
+TEST_F(EventsProgram, DoubleInPieces)
+{
+    LoadEvents("O1-soft");
+    RunTo(EventsLine("g_level = level;", "filt"));
+    ExpectPrints({{"? level", "(double ) 7.500000000000000e-001"}, {"? n", "(int ) 2 (0x2)"}});
+}
+
 // The sum's list with its two entries over the loop's first line (r2 and
 // r3, then r2 and r5) made one there with other pieces: a word in memory
 // (g_ring.word, after ring_put) or on the stack and r5, or a piece that has
