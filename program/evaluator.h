@@ -32,6 +32,9 @@ constexpr std::uint16_t kValueBits = kValueHeld | kAddressHeld;
 // frame's pc, or target memory could not be read there); kind 0 when it has
 // no place at all.
 constexpr std::uint16_t kValueUnreadable = 0x2000;
+// flags: value and high hold the bits of a float or double with no place
+// of its own (one read from pieces).
+constexpr std::uint16_t kRealBitsHeld = 0x1000;
 constexpr std::uint16_t kKindBits = 0x00FF;
 constexpr std::uint32_t kTypeInt = 2;   // a number with the suffix L
 

@@ -28,7 +28,7 @@ void FetchValue(ValueRecord* v)
 {
     if (IsUnreadable(v))
         return;   // nothing can be read of it
-    if ((v->flags & kKindBits) == kValuePlain && (v->flags & kValueBits))
+    if ((v->flags & kKindBits) == kValuePlain && (v->flags & (kValueBits | kRealBitsHeld)))
         return;   // a value with no place of its own (one read from pieces) is held already
     v->flags &= kKindBits;
     FormatTypedValue(v, kFormatFetch);

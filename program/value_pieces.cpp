@@ -1,7 +1,8 @@
 // A variable whose value lies in pieces (registers, memory and stack
 // slots, each of its own size): the pieces' bytes, in order, are the
 // value's bytes in memory, read in the target's byte order into a value
-// the record holds. A piece that cannot be read leaves no value at all.
+// the record holds (a float's or double's as its bits). A piece that
+// cannot be read leaves no value at all.
 #include "program/evaluator.h"
 #include "program/frame_context.h"
 #include "program/location_lists.h"
@@ -56,11 +57,11 @@ bool ReadPiece(const LocationPiece& piece, uint8_t* out)
 }
 
 // The value's bytes: false when a piece cannot be read, or the pieces do
-// not make a whole integer or pointer of the type's size.
+// not make a whole scalar of the type's size.
 bool ReadPieces(NameHandle list, uint32_t type, uint8_t* bytes)
 {
     const uint32_t valueClass = ValueClassOf(type);
-    if (valueClass == kClassAggregate || valueClass == kClassFunction || IsRealType(type))
+    if (valueClass == kClassAggregate || valueClass == kClassFunction)
         return false;
     const LocationPiece* pieces;
     const uint32_t count = LocationPieceList(list, &pieces);
@@ -89,7 +90,7 @@ void LoadPiecedValue(ValueRecord* v, NameHandle list, uint32_t type)
         const uint32_t at = TargetLittleEndian ? size - 1 - i : i;
         value = value << 8 | bytes[at];
     }
-    v->flags = kValueHeld;
+    v->flags = IsRealType(type) ? kRealBitsHeld : kValueHeld;
     v->value = static_cast<uint32_t>(value);
     v->high = static_cast<uint32_t>(value >> 32);
 }

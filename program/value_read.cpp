@@ -128,6 +128,14 @@ bool ReadRealValue(const ValueRecord* v, double* value)
 {
     if (IsUnreadable(v))
         return false;
+    if (v->flags & kRealBitsHeld) {
+        const uint64_t bits = uint64_t{v->high} << 32 | v->value;
+        if (TypeSizeBytes(v->type) == 8)
+            std::memcpy(value, &bits, sizeof *value);
+        else
+            *value = FloatToDouble(v->value);
+        return true;
+    }
     if (IsRealType(v->type) && (v->flags & kKindBits) != kValuePlain) {
         const bool isDouble = TypeSizeBytes(v->type) == 8;
         const ValuePlace place = PlaceOf(v);

@@ -18,7 +18,7 @@ void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location
 void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
 // A value of the type in the pieces of the list, read now where the frame
 // holds them; unreadable when a piece cannot be read, or when the pieces
-// make no integer or pointer of the type's size.
+// make no scalar of the type's size.
 void LoadPiecedValue(ValueRecord* v, NameHandle list, std::uint32_t type);
 // Parameter n (from 0) of a function at its first instruction, the offsets
 // of the parameters before it in *offset: r4 + n for the first four small

@@ -44,16 +44,6 @@ protected:
         return LineAddress(text, "events_" + unit + ".c");
     }
 
-    // The innermost frame's line of K, without the name's highlight escapes.
-    std::string InnermostFrame()
-    {
-        std::string out;
-        for (char c : Print("K"))
-            if (c != '\xFF' && c != '\x03' && c != '\xFE')
-                out += c;
-        return out.substr(out.rfind('\n') + 1);
-    }
-
     static std::string Pointer(const char* symbol) { return "*" + Hex8(Address(symbol)); }
 
     // The third pass of the filter's loop, where its sum lies in pieces.
@@ -197,6 +187,14 @@ TEST_P(PiecedSum, IsReadFromEveryPieceInTheTargetsByteOrder)
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PiecedSum,
                          ::testing::Values(ByteOrderCase{"O1", false}, ByteOrderCase{"O1-EL", true}));
+
+// gdb: level = 0.75, which soft-float code keeps in r6 and r7.
+TEST_F(EventsProgram, DoubleInPieces)
+{
+    LoadEvents("O1-soft");
+    RunTo(EventsLine("g_level = level;", "filt"));
+    ExpectPrints({{"? level", "(double ) 7.500000000000000e-001"}, {"? n", "(int ) 2 (0x2)"}});
+}
 
 // The sum's list with its two entries over the loop's first line (r2 and
 // r3, then r2 and r5) made one there with other pieces: a word in memory

@@ -27,16 +27,6 @@ protected:
     }
 
     static void RunToLine(const std::string& text) { RunTo(LineAddress(text, "optimised.c")); }
-
-    // The innermost frame's line of K, without the name's highlight escapes.
-    std::string InnermostFrame()
-    {
-        std::string out;
-        for (char c : Print("K"))
-            if (c != '\xFF' && c != '\x03' && c != '\xFE')
-                out += c;
-        return out.substr(out.rfind('\n') + 1);
-    }
 };
 
 TEST_F(OptimisedValues, AfterTheLastUseOfItsRegister)

@@ -115,6 +115,16 @@ protected:
         ReloadRegisterCache(0);
     }
 
+    // The innermost frame's line of K, without the name's highlight escapes.
+    std::string InnermostFrame()
+    {
+        std::string out;
+        for (char c : Print("K"))
+            if (c != '\xFF' && c != '\x03' && c != '\xFE')
+                out += c;
+        return out.substr(out.rfind('\n') + 1);
+    }
+
     // The lines a command printed after its echo, without the prompt.
     std::string Print(const std::string& command)
     {

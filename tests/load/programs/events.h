@@ -31,3 +31,4 @@ int act_reset(int ev, void *ctx);
 int act_step(int ev, void *ctx);
 void ring_put(struct ring *r, unsigned int word);
 long long filt_run(const short *in, int n);
+void filt_keep(int n, double level);

@@ -15,3 +15,15 @@ long long filt_run(const short *in, int n)
 	}
 	return acc;
 }
+
+volatile double g_level;
+
+/* Keeps the level: code for a board without a floating-point unit holds
+   the double in two registers. */
+void filt_keep(int n, double level)
+{
+	int i;
+
+	for (i = 0; i < n; i++)
+		g_level = level;
+}

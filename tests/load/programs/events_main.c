@@ -9,5 +9,6 @@ int main(void)
 	sink = act_reset(-128, &g_mach);
 	ring_put(&g_ring, 0xCAFE0042u);
 	sink = (int)filt_run(samples, 6);
+	filt_keep(2, 0.75);
 	return 0;
 }
