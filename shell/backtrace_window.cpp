@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/handover.h"
+#include "platform/system/string_resource.h"
+#include "resources/message_ids.h"
 #include "shell/command_ids.h"
 #include "shell/codewindow.h"
 #include "shell/engine_tick.h"
@@ -25,6 +27,14 @@ constexpr size_t kSourceColumn = 20;
 // text is in the typed-text buffer.
 constexpr uint16_t kShowFrameSourceKey = 0x8400;
 constexpr uint16_t kCtrlI = 9;
+
+// The frames, and below the outermost one the line that says where the
+// back-trace stops short of main.
+uint32_t WindowLines()
+{
+    const uint32_t frames = BuildBacktraceList();
+    return BacktraceCutShort ? frames + 1 : frames;
+}
 
 }   // namespace
 
@@ -64,14 +74,18 @@ int TBtraceWindow::GetLine(uint16_t row, uint32_t line, char* buffer, int size)
     if (TSubWindow::GetLine(row, line, buffer, size))
         return kLineNormal;
     char work[kLineWorkSize];
-    GetBacktraceLine(work, static_cast<int16_t>(line));
-    BacktraceDisplayText(work, BacktraceWindowFlags, buffer, size);
+    if (line < BacktraceLineCount) {
+        GetBacktraceLine(work, static_cast<int16_t>(line));
+        BacktraceDisplayText(work, BacktraceWindowFlags, buffer, size);
+    } else {
+        LoadStringResource(kMessageBacktraceCutShort + 1, buffer, size);
+    }
     return row == CursorRow ? kLineCursor : kLineNormal;
 }
 
 void TBtraceWindow::Update(int)
 {
-    TotalLines = BuildBacktraceList();
+    TotalLines = WindowLines();
     TSubWindow::Update(1);
 }
 
@@ -79,7 +93,7 @@ void TBtraceWindow::EvMDIActivate(bool active)
 {
     WaitWhileTargetRuns();
     if (active)
-        TotalLines = BuildBacktraceList();
+        TotalLines = WindowLines();
     TSubWindow::EvMDIActivate(active);
 }
 
@@ -91,7 +105,7 @@ void TBtraceWindow::EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags)
         TSubWindow::EvChar(key, repeatCount, flags);
 }
 
-bool TBtraceWindow::CeInspect() const { return TargetStopped() && CursorLineNumber() < TotalLines; }
+bool TBtraceWindow::CeInspect() const { return TargetStopped() && CursorLineNumber() < BacktraceLineCount; }
 
 void TBtraceWindow::CmInspect()
 {

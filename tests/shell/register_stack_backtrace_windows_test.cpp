@@ -14,6 +14,7 @@
 #include "engine/handover.h"
 #include "engine/options.h"
 #include "program/symbols.h"
+#include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
 #include "shell/command_ids.h"
@@ -284,6 +285,23 @@ TEST_F(StoppedInProc1, BacktraceLinesAndTheJumpToAFrame)
         RunTick();
     EXPECT_EQ(ActiveWindowKind, KindBacktrace);
     EXPECT_EQ(WatchReturnKind, 0);
+}
+
+// Where no caller is found short of main, the line below the outermost frame
+// says that the back-trace stops there; it is no frame to inspect.
+TEST_F(StoppedInProc1, BacktraceSaysWhereItStopsShortOfMain)
+{
+    const uint32_t ra = RegisterCache.low[31];
+    RegisterCache.low[31] = RegisterCache.low[kPcLine];   // a caller that makes no progress
+    TBtraceWindow& window = Backtrace();
+    window.Update(1);
+    ASSERT_EQ(window.TotalLines, 2u);
+    EXPECT_NE(Line(window, 0).find("Proc1"), std::string::npos) << Line(window, 0);
+    EXPECT_EQ(Line(window, 1), LoadMessageText(kMessageBacktraceCutShort));
+    SelectLine(window, 1);
+    EXPECT_FALSE(Ask(CommandEvent::Enable, window, kCmInspect));
+    RegisterCache.low[31] = ra;
+    window.Update(1);
 }
 
 // A line shorter than the source column ends where it ends: nothing of the
