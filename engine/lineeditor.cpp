@@ -26,6 +26,9 @@ constexpr int kRedrawKey = 0xFF;
 bool LineOpen = false;   // EditLine reads the keys of a line
 bool LineKept = false;   // the next line begins with the one a stop interrupted
 
+// A character the line takes as text: TAB and the printable bytes.
+bool IsLineText(int c) { return c == '\t' || (c >= 0x20 && c != kRedrawKey); }
+
 // Marks the line open while EditLine runs, also when an abort leaves it.
 struct OpenLine {
     OpenLine() { LineOpen = true; }
@@ -164,16 +167,24 @@ void StartLine(int maxLength)
 
 int EditCharSizeAt(int at) { return at + 1 < E.end && IsSjisLead(static_cast<uint8_t>(E.line[at])) ? 2 : 1; }
 
+// What no key can type stays out of the line too: a history line of a
+// damaged state file may hold control bytes, and an LF echoed would end a
+// line on the screen and in the scroll-back.
 void SetEditLine(const char* text)
 {
     int n = 0;
-    while (text[n] && n < E.maxLength) {
-        int size = IsSjisLead(static_cast<uint8_t>(text[n])) && text[n + 1] ? 2 : 1;
+    for (const auto* p = reinterpret_cast<const uint8_t*>(text); *p;) {
+        if (!IsLineText(*p)) {
+            ++p;
+            continue;
+        }
+        int size = IsSjisLead(*p) && IsLineText(p[1]) ? 2 : 1;
         if (n + size > E.maxLength)
             break;
+        std::memcpy(E.line + n, p, size);
         n += size;
+        p += size;
     }
-    std::memcpy(E.line, text, n);
     E.line[n] = 0;
     E.cursor = E.end = n;
     E.trailPending = 0;
@@ -203,7 +214,7 @@ int EditLine(char* line, int maxLength)
         }
         CursorAtEndFlag = E.cursor == E.end;
         int c = WaitInputChar();
-        bool typed = c == '\t' || (c >= 0x20 && c != kRedrawKey);
+        bool typed = IsLineText(c);
         if (!typed)
             E.trailPending = E.dropTrail = 0;   // a trail byte comes right after its lead
         if (c == kBackspace) {

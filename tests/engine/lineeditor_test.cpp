@@ -14,6 +14,7 @@
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "engine/scrollback_internal.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "platform/system/beep.h"
@@ -171,6 +172,21 @@ TEST_F(LineEditorTest, BrowsingKeepsThePrefixAndCycles)
     Keys("{SDown}");
     EXPECT_EQ(Line(), "DB 100");
     EXPECT_EQ(LineEditor.cursor, 6);
+}
+
+// A damaged history-state file can hold control bytes in a line; browsing
+// brings back what a key could have typed, and the scroll-back still
+// counts the lines it holds.
+TEST_F(LineEditorTest, RecalledLineLeavesOutWhatNoKeyTypes)
+{
+    HistoryAdd("? 2\n? 3\r\x01\t4");
+    Keys("{SUp}");
+    EXPECT_EQ(Line(), "? 2? 3\t4");
+    Keys("^U");
+    uint32_t lineEnds = 0;
+    for (uint8_t* p = ScrollBackRing.start; p != ScrollBackRing.end; p = ScrollBackNext(p))
+        lineEnds += *p == '\n';
+    EXPECT_EQ(lineEnds, ScrollBackRing.totalLines);
 }
 
 TEST_F(LineEditorTest, TemplateKeysCopyFromTheNewestLine)

@@ -21,7 +21,6 @@
 #include "fuzz/fuzz_application.h"
 #include "fuzz/fuzz_engine.h"
 #include "shell/mdiapp.h"
-#include "target/config_file.h"
 
 namespace {
 
@@ -35,9 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzz::MayRunInput(data, size))
         return -1;
     fuzz::StartApplication();
-    // Record files and the like that earlier inputs named; the board's
-    // configuration stays.
-    fuzz::EmptyDirectory(fuzz::WorkDirectory(), kConfigFileName);
+    fuzz::FreshWorkDirectory();
     const char* nul = static_cast<const char*>(std::memchr(data, 0, size));
     const size_t lineLength = nul ? static_cast<size_t>(nul - reinterpret_cast<const char*>(data)) : size;
     const std::string line(reinterpret_cast<const char*>(data), lineLength);

@@ -10,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshWorkDirectory();
     fuzz::WriteInput(kConfigFileName, data, size);
     fuzz::RestartEngine("-XG");
     fuzz::TypeLine("INIT");

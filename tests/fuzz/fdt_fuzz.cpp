@@ -23,6 +23,7 @@ constexpr char kConfiguration[] = "MAP 80000000,80FFFFFF\r\n"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshWorkDirectory();
     fuzz::WriteInput(kConfigFileName, reinterpret_cast<const uint8_t*>(kConfiguration), sizeof kConfiguration - 1);
     fuzz::WriteInput(kDeviceFile, data, size);
     fuzz::RestartEngine("-XG");

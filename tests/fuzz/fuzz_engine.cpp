@@ -21,6 +21,7 @@
 #include "fuzz/fuzz_sandbox.h"
 #include "platform/system/files.h"
 #include "program/evaluator.h"
+#include "target/config_file.h"
 
 namespace fuzz {
 
@@ -42,6 +43,13 @@ unsigned EngineStarts = 0;
 std::string StartedOptions;
 
 void EmptyWorkDirectory() { EmptyDirectory(Directory); }
+
+void CopyDemoConfiguration()
+{
+    const char* source = std::getenv("VELDRIN_SOURCE_DIR");
+    fs::copy_file(fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo" / kConfigFileName,
+                  Directory + kConfigFileName, fs::copy_options::overwrite_existing);
+}
 
 // The target's own folder: the one that holds its program's folder.
 std::string TargetDirectory()
@@ -116,9 +124,7 @@ const std::string& WorkDirectory()
     // What a run that was killed left there.
     EmptyWorkDirectory();
     std::atexit(EmptyWorkDirectory);
-    const char* source = std::getenv("VELDRIN_SOURCE_DIR");
-    fs::copy_file(fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo/RVDVR4120T.CFG",
-                  Directory + "RVDVR4120T.CFG", fs::copy_options::overwrite_existing);
+    CopyDemoConfiguration();
     // Temporary files are made where the confinement lets them be.
     for (const char* variable : {"TMPDIR", "TMP", "TEMP"})
         setenv(variable, Directory.c_str(), 1);
@@ -134,13 +140,18 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
     return path;
 }
 
-void EmptyDirectory(const std::string& directory, const char* keep)
+void EmptyDirectory(const std::string& directory)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        if (keep == nullptr || entry.path().filename() != keep) {
-            std::error_code ignored;
-            fs::remove_all(entry.path(), ignored);
-        }
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
+}
+
+void FreshWorkDirectory()
+{
+    EmptyDirectory(WorkDirectory());
+    CopyDemoConfiguration();
 }
 
 UiDouble& RestartEngine(const char* options)

@@ -23,9 +23,14 @@ const std::string& WorkDirectory();
 // directory. The file's full path.
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
 
-// Removes what the folder holds but the file named `keep` (none when null),
-// so that what an input left there does not pile up or reach the next one.
-void EmptyDirectory(const std::string& directory, const char* keep = nullptr);
+// Removes what the folder holds, so that what an input left there does not
+// pile up or reach the next one.
+void EmptyDirectory(const std::string& directory);
+// The working directory as a new process in a new folder finds it: empty
+// but for the demo board's configuration, written anew, so that an input
+// of a target that starts the engine anew meets nothing an earlier one left
+// (a state file, a start-up command file, a configuration it wrote).
+void FreshWorkDirectory();
 
 // The engine started with the options (the first call starts it; a later
 // call with other options, or after the engine has ended, starts it again).

@@ -78,6 +78,7 @@ void CheckSavedFileIsStable()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshWorkDirectory();
     fuzz::WriteInput(kHistoryStateFileName, data, size);
     UiDouble& ui = fuzz::RestartEngine("-XG");
     BrowseHistory(ui);

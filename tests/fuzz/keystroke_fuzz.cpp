@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!fuzz::MayRunInput(data, size))
         return -1;
+    fuzz::FreshWorkDirectory();
     fuzz::WriteInput("script.key", data, size);
     // Playback begins once the windows exist.
     WindowsCreatedFlag = 1;

@@ -408,6 +408,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LoadFuzzPlugin();
     // A fresh engine per input, so that an input does what it did alone;
     // the old one's last notices come before the input's calls.
+    fuzz::FreshWorkDirectory();
     RestartEngine();
     Decode(data, size);
     Ticks = &LoadTicks;

@@ -34,6 +34,7 @@ void WriteText(const char* name, const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::StartApplication();
+    fuzz::FreshWorkDirectory();
     fuzz::WriteInput(ProjectLayoutFile, data, size);
     WriteText("init.mcr", std::string("L ") + FUZZ_PROGRAM + "\r\n" + kStartupCommands);
     WriteText("listing.mcr", "BD 1\r\nBE 1\r\n");
