@@ -1,8 +1,10 @@
 // The frame's start: its construction with the saved settings and the
-// emulator, the engine run to its first key wait, and its size.
+// emulator, the engine run to its first key wait, its size, and the keys
+// that reach it.
 #include "shell/frame.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QScreen>
 #include <QStyle>
@@ -149,4 +151,16 @@ void VD_Frame::EvSize(const QSize&)
 {
     if (WindowsCreatedFlag)
         RescaleLayout();
+}
+
+// A key reaches the frame itself when no window has the keyboard (after
+// Tile, say): the active debugger window takes the keyboard and the key, so
+// that its keys, the layout keys among them, need no click first.
+void VD_Frame::keyPressEvent(QKeyEvent* event)
+{
+    TVDWindow* active = WindowsCreatedFlag ? DebugWindowTable[ActiveWindowKind] : nullptr;
+    if (active == nullptr)
+        return YMDIFrame::keyPressEvent(event);
+    active->setFocus(Qt::OtherFocusReason);
+    active->DeliverKeyPress(event);
 }

@@ -40,6 +40,7 @@ protected:
     void EvPaint() override;
     void EvDestroy() override;
     void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool ShowStartupError();

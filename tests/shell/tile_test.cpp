@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -308,6 +309,41 @@ TEST_F(ArrangementTest, ArrangeIconsLinesTheIconsUpAlongTheBottom)
     std::sort(lefts.begin(), lefts.end());
     EXPECT_EQ(lefts, (std::vector<int>{0, 1}));
 }
+
+class LayoutKeyTest : public ArrangementTest, public ::testing::WithParamInterface<bool> { };
+
+// Ctrl+1 right after Tile restores layout 1, wherever the keyboard is then,
+// and also when no window has it: the window system gives the key to the
+// widget with the keyboard, or to the frame.
+TEST_P(LayoutKeyTest, RestoresTheLayoutWhereverTheKeyboardIs)
+{
+    const QRect saved(30, 20, 300, 160);
+    // A reload moves the windows outside window resize mode only.
+    ResizeMode = 0;
+    WriteDefaultProjectFile();
+    TVDWindow& window = *DebugWindowTable[KindBreak];
+    if (window.IsIconic())
+        window.Restore();
+    // On top, the one window of its place in the front order, which a
+    // reload places by.
+    window.BringToTop();
+    window.MoveWindow(saved);
+    PumpEvents();
+    SaveLayoutSection(SectionUser1);
+    MainFrameWindow->ProcessCommand(kCmTile);
+    PumpEvents();
+    ASSERT_NE(window.WindowRect(), saved);
+    if (GetParam() && QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
+    QWidget* keyboard = QApplication::focusWidget();
+    SendKey(keyboard ? keyboard : MainFrameWindow, Qt::Key_1, QString(), Qt::ControlModifier);
+    PumpEvents();
+    WriteDefaultProjectFile();
+    EXPECT_EQ(window.WindowRect(), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, LayoutKeyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithNoWindow" : "AfterTile"; });
 
 // In the debugger's usual frame the tiled register window shows its
 // lines whole.
