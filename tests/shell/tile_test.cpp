@@ -318,7 +318,15 @@ class LayoutKeyTest : public ArrangementTest, public ::testing::WithParamInterfa
 TEST_P(LayoutKeyTest, RestoresTheLayoutWhereverTheKeyboardIs)
 {
     const QRect saved(30, 20, 300, 160);
+    // A reload moves the windows outside window resize mode only.
+    ResizeMode = 0;
+    WriteDefaultProjectFile();
     TVDWindow& window = *DebugWindowTable[KindBreak];
+    if (window.IsIconic())
+        window.Restore();
+    // On top, the one window of its place in the front order, which a
+    // reload places by.
+    window.BringToTop();
     window.MoveWindow(saved);
     PumpEvents();
     SaveLayoutSection(SectionUser1);
