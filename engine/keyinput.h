@@ -84,6 +84,9 @@ extern KeystrokeScriptState KeystrokeScript;
 
 // The engine tick byte (55 ms) as playback last read it.
 extern uint8_t PlaybackTickByte;
+// Set while a key poll of playback has yielded: the engine is in the middle
+// of a command, and the interface resumes it as soon as it is idle.
+extern uint16_t PlaybackPollWaits;
 
 // Set by the interface once the debugger windows exist.
 extern uint16_t WindowsCreatedFlag;

@@ -16,6 +16,7 @@
 KeystrokeRecordState KeystrokeRecordFile;
 KeystrokeScriptState KeystrokeScript;
 uint8_t PlaybackTickByte;
+uint16_t PlaybackPollWaits;
 
 namespace {
 
@@ -203,7 +204,9 @@ int RawKeyWithRecording()
 
 int PlaybackPoll()
 {
+    PlaybackPollWaits = 1;
     WaitForGuiInput(WaitStatePoll);
+    PlaybackPollWaits = 0;
     CountTick();
     if (S.ticks >= kPollTicksPerEnter) {
         S.ticks = 0;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "engine/strfuncs.h"
 #include "platform/system/files.h"
@@ -72,4 +73,18 @@ int32_t FileSeek(int32_t handle, int32_t offset, int origin)
     if (position < 0 || position > INT32_MAX)
         return -1;
     return static_cast<int32_t>(position);
+}
+
+bool JoinPath(char* out, std::size_t size, const char* folder, const char* name)
+{
+    const std::size_t folderLength = std::strlen(folder), nameLength = std::strlen(name);
+    const char last = folderLength ? folder[folderLength - 1] : '/';
+    const std::size_t separator = last == '/' || last == '\\' || last == ':' ? 0 : 1;
+    if (folderLength + separator + nameLength >= size)
+        return false;
+    std::memmove(out + folderLength + separator, name, nameLength + 1);
+    std::memmove(out, folder, folderLength);
+    if (separator)
+        out[folderLength] = '/';
+    return true;
 }

@@ -110,6 +110,10 @@ int32_t FileRead(int32_t handle, void* buffer, uint32_t count);
 int32_t FileWrite(int32_t handle, const void* buffer, uint32_t count);
 // origin 0 start, 1 current, 2 end; the new position or -1.
 int32_t FileSeek(int32_t handle, int32_t offset, int origin);
+// folder, '/' unless the folder is empty or ends in a separator ('/', '\\'
+// or a drive's ':'), then name, into out (which may be the folder or the name itself); false,
+// out unchanged, when it does not fit in size bytes.
+bool JoinPath(char* out, std::size_t size, const char* folder, const char* name);
 
 // ---------------------------------------------------------------------------
 // System.

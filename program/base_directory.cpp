@@ -1,7 +1,5 @@
 // The loaded program's directory, against which relative file names of the
 // commands are resolved.
-#include <cstring>
-
 #include "engine/strfuncs.h"
 #include "program/source_files.h"
 
@@ -16,13 +14,7 @@ int PrefixBaseDir(char* name, std::size_t size)
 {
     if (!BaseDirectory[0] || (name[0] != '.' && IsRooted(name)))
         return 0;
-    std::size_t base = std::strlen(BaseDirectory);
-    if (base + 1 + std::strlen(name) >= size)
-        return 0;   // cut, it would name another file
-    std::memmove(name + base + 1, name, std::strlen(name) + 1);
-    std::memcpy(name, BaseDirectory, base);
-    name[base] = '\\';
-    return 1;
+    return JoinPath(name, size, BaseDirectory, name) ? 1 : 0;   // a cut name would name another file
 }
 
 void SetBaseDirectory(const char* directory)

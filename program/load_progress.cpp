@@ -53,16 +53,6 @@ void PrintEndWord(const char* word)
     ConPuts(word);
 }
 
-// The caption: the part of the text after its last '\'.
-const char* CaptionOf(const char* text)
-{
-    const char* caption = text;
-    for (const char* p = text; *p; ++p)
-        if (*p == '\\')
-            caption = p + 1;
-    return caption;
-}
-
 // A program that defines tolva_syscall gets its system calls served there.
 void RegisterSystemCallEntry()
 {
@@ -90,7 +80,7 @@ int StartLoadProgress(const char* text)
     LastLoadPercent = 0;
     TransferCancelFlag = 0;
     if (LoadProgressState == 1) {
-        LoadProgressDialog = CreateProgressDialog(CaptionOf(text));
+        LoadProgressDialog = CreateProgressDialog(BaseName(text));   // the caption: the file name alone
         if (!LoadProgressDialog)
             return 0;
         SetProgressDialogPosition(LoadProgressDialog, 0);

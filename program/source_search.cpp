@@ -20,16 +20,6 @@ uint32_t RecentRotation;
 bool HasDrive(const char* name) { return name[0] && name[1] == ':'; }
 bool IsRooted(const char* name) { return name[0] == '\\' || name[0] == '/' || HasDrive(name); }
 
-// directory + name when it fits the path buffer.
-bool JoinPath(char* path, const char* directory, const char* name)
-{
-    if (std::strlen(directory) + std::strlen(name) >= kDirectorySize)
-        return false;
-    StrCopyLen(path, directory, kDirectorySize);
-    StrCat(path, name, kDirectorySize);
-    return true;
-}
-
 // Visits the table from the rotation counter: opens a slot that knows the
 // name, or leaves the slot to replace in *candidate.
 int32_t OpenFromTable(const char* name, uint32_t* candidate, bool* missing)
@@ -66,7 +56,7 @@ int32_t SearchPath(const char* asked, const char* name, bool searchable, RecentS
     char directory[kPathEntrySize + 2];
     SrcPathBegin("VDSRC");
     while (searchable && SrcPathNext(directory, sizeof directory)) {
-        if (!directory[0] || !JoinPath(slot.path, directory, name))
+        if (!directory[0] || !JoinPath(slot.path, kDirectorySize, directory, name))
             continue;
         int32_t handle = FileOpen(slot.path, kFileRead);
         if (handle != -1) {
@@ -127,10 +117,10 @@ char* SrcPathNext(char* out, std::size_t size)
     // A cut entry would name another directory: it is passed over.
     if (tooLong)
         n = 0;
-    if (n && out[n - 1] != ':' && out[n - 1] != '\\' && out[n - 1] != '/')
-        out[n++] = '\\';
     out[n] = 0;
-    return out + n;
+    if (n)
+        JoinPath(out, size, out, "");   // the entry ends in its separator
+    return out + std::strlen(out);
 }
 
 int32_t OpenSourceFile(const char* name)
@@ -145,7 +135,7 @@ int32_t OpenSourceFile(const char* name)
     char path[kDirectorySize];
     if (!LoadedFileDirectory[0] || IsRooted(name))
         handle = FileOpen(name, kFileRead);
-    else if (JoinPath(path, LoadedFileDirectory, name))
+    else if (JoinPath(path, sizeof path, LoadedFileDirectory, name))
         handle = FileOpen(path, kFileRead);
     if (handle != -1)
         return handle;

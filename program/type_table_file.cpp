@@ -115,20 +115,12 @@ bool TypesAreSound()
 bool TypeTableFilePath(const char* programFileName, char* path, uint32_t size)
 {
     const char* directory = GetEnvVar("GCC_ELF_TBL");
-    std::size_t n;
-    if (directory) {
-        n = std::strlen(directory);
-        if (n + 1 + std::strlen(kTypeTableFileName) >= size)
-            return false;
-        std::memcpy(path, directory, n);
-        if (n && path[n - 1] != '/' && path[n - 1] != ':' && path[n - 1] != '\\')
-            path[n++] = '\\';
-    } else {
-        n = static_cast<std::size_t>(BaseName(programFileName) - programFileName);
-        if (n + std::strlen(kTypeTableFileName) >= size)
-            return false;
-        std::memcpy(path, programFileName, n);
-    }
+    if (directory)
+        return JoinPath(path, size, directory, kTypeTableFileName);
+    const std::size_t n = static_cast<std::size_t>(BaseName(programFileName) - programFileName);
+    if (n + std::strlen(kTypeTableFileName) >= size)
+        return false;
+    std::memcpy(path, programFileName, n);
     std::strcpy(path + n, kTypeTableFileName);
     return true;
 }

@@ -4,6 +4,7 @@
 // the PC; it drives mouse selections and delayed window switches.
 #include "shell/engine_tick.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -140,6 +141,28 @@ void ResumeFromTick(TCODEWindow& tickWindow)
         CurrentCodeWindow->ExecuteEngine();
     else
         tickWindow.TMainWindow::ExecuteEngine();
+}
+
+bool PlaybackResumeScheduled = false;
+
+// The tick's own conditions for resuming the engine.
+bool TickMayResume() { return !WindowsClosingFlag && GuiIdleFlag && ErrorBoxCode == 0 && PendingErrorCode == 0; }
+
+// A key poll of keystroke playback is answered as soon as the interface has
+// nothing else to do, not at the next tick: a script runs its commands at
+// their own speed.
+void ResumePlaybackWhenIdle(TCODEWindow& tickWindow)
+{
+    if (PlaybackResumeScheduled || !PlaybackPollWaits)
+        return;
+    PlaybackResumeScheduled = true;
+    QTimer::singleShot(0, &tickWindow, [&tickWindow] {
+        PlaybackResumeScheduled = false;
+        if (tickWindow.IsDestroyed() || !TickMayResume())
+            return;
+        ResumeFromTick(tickWindow);
+        ResumePlaybackWhenIdle(tickWindow);
+    });
 }
 
 // An engine text without one leading line feed and its leading blanks.
@@ -283,6 +306,7 @@ void TCODEWindow::EvTimer(int)
     ResumeFromTick(*this);
     if (WindowsClosingFlag)
         return;
+    ResumePlaybackWhenIdle(*this);
     if (!TickStatusMessage())
         TickKeyLegend();
     TickHintTimeout();

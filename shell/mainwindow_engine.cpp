@@ -1,11 +1,18 @@
 // Resuming the engine from a text window, and the caret at the engine's
 // text cursor.
+#include <QElapsedTimer>
+
 #include "engine/codepane.h"
 #include "engine/handover.h"
+#include "engine/keyinput.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "shell/codewindow.h"
 #include "shell/mainwindow.h"
+
+namespace {
+constexpr qint64 kPlaybackSliceMs = 10;
+}   // namespace
 
 void TMainWindow::ExecuteEngine()
 {
@@ -13,15 +20,19 @@ void TMainWindow::ExecuteEngine()
         return;   // the tick shows it
     // A request being served further up the stack (its dialog's message loop
     // brought us here) keeps the engine where it is. Keys typed ahead are
-    // handed to the key wait one after the other.
+    // handed to the key wait one after the other; the key polls of playback
+    // are answered for a moment before the interface takes its turn.
     if (UiRequestCode == 0) {
+        QElapsedTimer slice;
+        slice.start();
         do {
             ResumeDebuggerTask();
             HandleEngineRequest(*this);
             if (FatalExitFlags != 0)
                 return;
             PaintDeferredRows();
-        } while (!(EngineWaitState & 1) || TypedKeyWaits());
+        } while (!(EngineWaitState & 1) || TypedKeyWaits() ||
+                 (PlaybackPollWaits && slice.elapsed() < kPlaybackSliceMs));
         if (EngineWaitState & 4)
             return;
         PlaceEngineCaret(*this);

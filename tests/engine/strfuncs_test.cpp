@@ -293,6 +293,37 @@ TEST_F(FileTest, CreateReusesAnExistingNameOfOtherCase)
     EXPECT_EQ(Read(Path("Sub/Log.txt")), "new");
 }
 
+struct JoinCase {
+    const char* folder;
+    const char* name;
+    std::size_t size;
+    const char* joined;   // null: refused
+};
+
+TEST(StrFiles, JoinPathPutsOneSlashBetween)
+{
+    const JoinCase cases[] = {
+        {"/home/u/proj", "dry", 64, "/home/u/proj/dry"},
+        {"/home/u/proj/", "dry", 64, "/home/u/proj/dry"},
+        {"C:\\SRC\\", "a.c", 64, "C:\\SRC\\a.c"},
+        {"x:", "a.c", 64, "x:a.c"},
+        {"", "a.c", 64, "a.c"},
+        {"/", "a.c", 64, "/a.c"},
+        {"/ab", "cd", 7, "/ab/cd"},   // exactly fits with its NUL
+        {"/ab", "cd", 6, nullptr},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        char out[64] = "kept";
+        EXPECT_EQ(JoinPath(out, c.size, c.folder, c.name), c.joined != nullptr);
+        EXPECT_STREQ(out, c.joined ? c.joined : "kept");
+        char inPlace[64];
+        std::strcpy(inPlace, c.name);
+        JoinPath(inPlace, c.size, c.folder, inPlace);
+        EXPECT_STREQ(inPlace, c.joined ? c.joined : c.name);
+    }
+}
+
 TEST(StrSystem, CurrentDirectoryRoundTrip)
 {
     char before[kCurrentDirSize];

@@ -117,6 +117,22 @@ TEST_F(LoadCommandTest, NameThatDoesNotFitIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(std::string(ProgramFileName), TestProgram("strict"));
 }
 
+// A relative name is put in the loaded program's folder, and the file
+// commands say where they went with the system's own separator.
+TEST_F(LoadCommandTest, RelativeNamesArePrintedInTheProgramsFolderWithSlashes)
+{
+    const std::string folder = std::filesystem::current_path().string();
+    Run("L " + Patched(TestProgram("strict"), "first.elf", {}));
+    Patched(TestProgram("strict"), "second.elf", {});
+    const std::pair<std::string, std::string> cases[] = {
+        {"L second.elf", "Load " + folder + "/second.elf\n"},
+        {"WR kept.s,80000000,8000000F", "Write " + folder + "/kept.s\n"},
+        {"RD kept.s", "Read " + folder + "/kept.s\n"},
+    };
+    for (const auto& [command, said] : cases)
+        EXPECT_NE(Run(command).find(said), std::string::npos) << command;
+}
+
 TEST_F(LoadCommandTest, WithoutANameAsksBeforeLoadingThePreviousFileAgain)
 {
     EXPECT_NE(Run("L").find(Message(kMessageNoFile)), std::string::npos) << "no previous file";

@@ -53,7 +53,7 @@ TEST_F(SourceFileTest, PathEntriesGetTheirSeparator)
     std::vector<std::string> entries;
     while (SrcPathNext(out, sizeof out))
         entries.emplace_back(out);
-    EXPECT_EQ(entries, (std::vector<std::string>{"C:\\SRC\\", "D:\\LIB\\", "", "x:", "y/"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"C:\\SRC/", "D:\\LIB\\", "", "x:", "y/"}));
 }
 
 TEST_F(SourceFileTest, SearchOrderAndTheRecentFileTable)
@@ -174,7 +174,7 @@ TEST_F(SourceFileTest, PrefixAndBaseDirectory)
     EXPECT_EQ(std::string(BaseDirectory), fs::canonical(root).string());
     char name[256] = "file.txt";
     EXPECT_EQ(PrefixBaseDir(name, sizeof name), 1);
-    EXPECT_EQ(std::string(name), fs::canonical(root).string() + "\\file.txt");
+    EXPECT_EQ(std::string(name), fs::canonical(root).string() + "/file.txt");
     char rooted[256] = "/etc/x";
     EXPECT_EQ(PrefixBaseDir(rooted, sizeof rooted), 0);
     char tooLong[20] = "abcdefgh";

@@ -123,7 +123,7 @@ TEST_F(TypeTableFileTest, PathFromTheEnvironment)
     EXPECT_STREQ(path, "C:\\TBL\\__elfcom.elf");
     setenv("GCC_ELF_TBL", "/opt/tbl", 1);
     ASSERT_TRUE(TypeTableFilePath("x.elf", path, sizeof path));
-    EXPECT_STREQ(path, "/opt/tbl\\__elfcom.elf");
+    EXPECT_STREQ(path, "/opt/tbl/__elfcom.elf");
     setenv("GCC_ELF_TBL", std::string(300, 'd').c_str(), 1);
     EXPECT_FALSE(TypeTableFilePath("x.elf", path, sizeof path));
     unsetenv("GCC_ELF_TBL");

@@ -135,6 +135,12 @@ TEST(LoadDialogDeathTest, MissingSourceShowsTheDisassemblyAndSaysSo)
 TEST(LoadDialogTest, EscOnTheBarCancelsTheTransfer)
 {
     TestFrame();
+    // The caption is the file's name, whichever separator goes before it.
+    LoadProgressState = 1;
+    ASSERT_EQ(StartLoadProgress("/home/u/dir/prog.elf"), 1);
+    ASSERT_NE(LoadProgressDialog, nullptr);
+    EXPECT_EQ(static_cast<TLoadProgressDialog*>(LoadProgressDialog)->windowTitle(), "prog.elf");
+    EndLoadProgress(0);
     LoadProgressState = 1;
     ASSERT_EQ(StartLoadProgress("dir\\prog.elf"), 1);
     auto* dialog = static_cast<TLoadProgressDialog*>(LoadProgressDialog);

@@ -4,9 +4,14 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 
 #include "engine/handover.h"
+#include "engine/keyinput.h"
+#include "engine/strfuncs.h"
+#include "engine/textscreen.h"
 #include "platform/system/string_resource.h"
 #include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
@@ -157,6 +162,36 @@ TEST_F(TickTest, YesSetsTheTargetUpAgain)
     EXPECT_EQ(FatalExitFlags, 0);
     EXPECT_EQ(ErrorBoxCode, 0);
     EXPECT_EQ(EngineWaitState, WaitStateKey);
+}
+
+}   // namespace
+
+namespace {
+
+// A key poll of keystroke playback, which a long command makes on every
+// line, is answered as soon as the interface is idle: a dump of 256 lines
+// played back goes on between the ticks, not one line a tick.
+TEST_F(TickTest, PlaybackKeyPollsAreAnsweredBetweenTicks)
+{
+    constexpr int kTicks = 100;
+    // A line after the dump keeps the script open while the dump runs.
+    std::ofstream("dump.key", std::ios::binary) << "D 80000000,80000FFF\r\nN 16\r\n";
+    KeystrokeScript = {};
+    KeystrokeScript.handle = FileOpen("dump.key", kFileRead);
+    ASSERT_GT(KeystrokeScript.handle, 0);
+    int ticks = 0;
+    for (; ticks < kTicks && (PlaybackRuns() || EngineWaitState != WaitStateKey); ++ticks)
+        RunTick();
+    EXPECT_LT(ticks, kTicks);
+    EXPECT_EQ(ScreenRowText(TextScreen.cursorRow - 2).substr(0, 8), "80000FF0") << "the dump ended";
+    if (PlaybackRuns()) {
+        // The script ends; Esc, a live key again, ends the dump.
+        FileClose(KeystrokeScript.handle);
+        KeystrokeScript.handle = 0;
+        EngineInputMailbox.character = 0x1B;
+        TickUntil(5000, [] { return EngineWaitState == WaitStateKey; });
+    }
+    std::remove("dump.key");
 }
 
 }   // namespace
