@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kEsc = 0x1B;
+constexpr int kPlaybackRounds = 50;
 constexpr int kEscTries = 10;
 // Each resume is one engine tick of the interface, so that playback delays
 // and polls pass as they would in the window, without waiting for them.
@@ -182,6 +183,14 @@ void StartEngineWithSample()
     if (loadedInto != EngineStarts)
         TypeLine(std::string("L ") + FUZZ_PROGRAM);
     loadedInto = EngineStarts;
+}
+
+void PlayKeystrokeScript(UiDouble& ui)
+{
+    for (int i = 0; i < kPlaybackRounds && KeystrokeScript.handle && !ui.IsParked(); ++i) {
+        ui.RunUntilKeyWait();
+        ui.ClearRequests();
+    }
 }
 
 void TypeLine(const std::string& line)
