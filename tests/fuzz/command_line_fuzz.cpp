@@ -25,7 +25,6 @@
 namespace {
 
 constexpr const char* kResponseFileName = "OPT.RSP";
-constexpr int kMaxRounds = 50;
 
 }   // namespace
 
@@ -50,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Playback begins once the windows exist.
     WindowsCreatedFlag = 1;
     UiDouble& ui = fuzz::RestartEngine(options.c_str());
-    for (int i = 0; i < kMaxRounds && KeystrokeScript.handle && !ui.IsParked(); ++i)
-        ui.RunUntilKeyWait();
+    fuzz::PlayKeystrokeScript(ui);
     if (!ui.IsParked())
         fuzz::TypeLine("? 1");
     return 0;

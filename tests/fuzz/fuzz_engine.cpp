@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <string_view>
 
 #include "engine/breakpoints.h"
 #include "engine/handover.h"
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
+#include "engine/macro.h"
 #include "engine/scrollback_internal.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
@@ -30,7 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kEsc = 0x1B;
+constexpr int kPlaybackRounds = 50;
 constexpr int kEscTries = 10;
+constexpr int kCloseTries = 32;
 // Each resume is one engine tick of the interface, so that playback delays
 // and polls pass as they would in the window, without waiting for them.
 constexpr uint32_t kMsPerResume = 55;
@@ -75,12 +77,23 @@ void CheckScrollBackLineCount()
 }
 
 // A command still running (the target, a dialog) or waiting for a key of
-// its own (a paging prompt) is stopped as a user would stop it, so that the
-// next input reaches the command line.
-void BackToCommandLine()
+// its own (a paging prompt) is stopped as a user would stop it.
+void StopRunningCommand()
 {
     for (int i = 0; i < kEscTries && !AtCommandLine(); ++i)
         Ui->TypeChar(kEsc);
+}
+
+// The next input reaches the command line: what still runs is stopped, and
+// a block or macro definition still open, which would take the lines that
+// follow, is closed as a user would close it (and what it runs stopped).
+void BackToCommandLine()
+{
+    StopRunningCommand();
+    for (int i = 0; i < kCloseTries && BlockLineMode && !Ui->IsParked(); ++i) {
+        Ui->TypeLine("}");
+        StopRunningCommand();
+    }
     CheckScrollBackLineCount();
     // The session's requests are served; their record would only grow.
     Ui->ClearRequests();
@@ -184,6 +197,14 @@ void StartEngineWithSample()
     loadedInto = EngineStarts;
 }
 
+void PlayKeystrokeScript(UiDouble& ui)
+{
+    for (int i = 0; i < kPlaybackRounds && KeystrokeScript.handle && !ui.IsParked(); ++i) {
+        ui.RunUntilKeyWait();
+        ui.ClearRequests();
+    }
+}
+
 void TypeLine(const std::string& line)
 {
     Ui->TypeLine(line);
@@ -219,19 +240,22 @@ bool MayRunInput(const uint8_t* data, size_t size)
 
 }   // namespace fuzz
 
-// The folders where the fuzzer writes: its first corpus folder (new inputs)
-// and the folder of its findings.
+// What the fuzzer reads, its corpus folders or input files, and where it
+// writes: its first corpus folder (new inputs) and the folder of its
+// findings.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     constexpr std::string_view kArtifactPrefix = "-artifact_prefix=";
     bool corpus = false;
     for (int i = 1; i < *argc; ++i) {
-        const std::string_view argument = (*argv)[i];
+        const std::string argument = (*argv)[i];
         if (argument.starts_with(kArtifactPrefix)) {
-            const std::string_view prefix = argument.substr(kArtifactPrefix.size());
-            fuzz::AllowFuzzerOutput(std::string(prefix.substr(0, prefix.rfind('/') + 1)));
-        } else if (!argument.starts_with('-') && !corpus) {
-            fuzz::AllowFuzzerOutput(std::string(argument));
+            const std::string prefix = argument.substr(kArtifactPrefix.size());
+            fuzz::AllowFuzzerOutput(prefix.substr(0, prefix.rfind('/') + 1));
+        } else if (!argument.starts_with('-')) {
+            fuzz::AllowFuzzerInput(argument);
+            if (!corpus)
+                fuzz::AllowFuzzerOutput(argument);
             corpus = true;
         }
     }

@@ -40,6 +40,10 @@ void StartEngine(const char* options);
 void StartEngineWithSample();
 // A fresh engine with the options, for what the start itself reads.
 UiDouble& RestartEngine(const char* options);
+// Lets the engine play the keystroke script it opened until the script
+// ends or the engine has ended (for a bounded number of rounds), the
+// session's requests served as they come.
+void PlayKeystrokeScript(UiDouble& ui);
 // Types the line and Enter into the running engine.
 void TypeLine(const std::string& line);
 // Sends one engine key code (a key, or a window's internal code with the

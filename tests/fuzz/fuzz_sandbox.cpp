@@ -31,6 +31,7 @@ constexpr uint64_t kWriteV1 = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS
 // The right to truncate, of Landlock version 3, newer than the headers.
 constexpr uint64_t kTruncate = 1ULL << 14;
 
+std::vector<std::string> FuzzerInput;
 std::vector<std::string> FuzzerOutput;
 
 // The rights the kernel's Landlock version knows, every one of them
@@ -73,12 +74,16 @@ bool GrantAll(int ruleset, const std::string& workDirectory, uint64_t handled)
     const char* source = std::getenv("VELDRIN_SOURCE_DIR");
     for (const char* tree : {source ? source : VELDRIN_SOURCE_ROOT, VELDRIN_BUILD_ROOT})
         granted &= Grant(ruleset, tree, kRead, handled);
+    for (const std::string& path : FuzzerInput)
+        granted &= Grant(ruleset, path, kRead, handled);
     for (const std::string& folder : FuzzerOutput)
         granted &= Grant(ruleset, folder, handled, handled);
     return granted && Grant(ruleset, workDirectory, handled, handled);
 }
 
 }   // namespace
+
+void AllowFuzzerInput(const std::string& path) { FuzzerInput.push_back(path); }
 
 void AllowFuzzerOutput(const std::string& directory) { FuzzerOutput.push_back(directory); }
 

@@ -11,8 +11,10 @@
 
 namespace fuzz {
 
-// Folders where the fuzzer itself writes (its corpus, its findings), taken
-// before the confinement starts.
+// What the fuzzer itself reads (its corpus folders and input files) and
+// the folders where it writes (its corpus, its findings), taken before the
+// confinement starts.
+void AllowFuzzerInput(const std::string& path);
 void AllowFuzzerOutput(const std::string& directory);
 
 // Confines the process from now on; false (with the reason on stderr) when

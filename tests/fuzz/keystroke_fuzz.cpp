@@ -4,14 +4,7 @@
 #include <cstdint>
 
 #include "engine/keyinput.h"
-#include "engine/ui_double.h"
 #include "fuzz/fuzz_engine.h"
-
-namespace {
-
-constexpr int kMaxRounds = 50;
-
-}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,8 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteInput("script.key", data, size);
     // Playback begins once the windows exist.
     WindowsCreatedFlag = 1;
-    UiDouble& ui = fuzz::RestartEngine("-XG -KEY script.key");
-    for (int i = 0; i < kMaxRounds && KeystrokeScript.handle && !ui.IsParked(); ++i)
-        ui.RunUntilKeyWait();
+    fuzz::PlayKeystrokeScript(fuzz::RestartEngine("-XG -KEY script.key"));
     return 0;
 }

@@ -33,6 +33,9 @@ void WriteText(const char* name, const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Its options name the files the engine plays, records and copies to.
+    if (!fuzz::MayRunInput(data, size))
+        return -1;
     fuzz::StartApplication();
     fuzz::FreshWorkDirectory();
     fuzz::WriteInput(ProjectLayoutFile, data, size);

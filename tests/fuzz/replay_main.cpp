@@ -1,6 +1,7 @@
 // Replays the inputs kept under a fuzz target's regression folder through
 // the target's own entry, as the fuzzer ran them; each input is named
-// before it runs, so that a crash shows which one.
+// before it runs, so that a crash shows which one. All are read first: the
+// first input confines the process to the files the targets use.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,12 +24,15 @@ int main(int argc, char** argv)
                 inputs.push_back(entry.path());
     }
     std::sort(inputs.begin(), inputs.end());
+    std::vector<std::vector<uint8_t>> contents;
     for (const fs::path& input : inputs) {
-        std::printf("replay %s\n", input.string().c_str());
-        std::fflush(stdout);
         std::ifstream in(input, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        std::printf("replay %s\n", inputs[i].string().c_str());
+        std::fflush(stdout);
+        LLVMFuzzerTestOneInput(contents[i].data(), contents[i].size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return 0;
