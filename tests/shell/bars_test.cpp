@@ -333,8 +333,8 @@ TEST_F(ToolBarTest, FrameBarsAtTheTopTakeARowEach)
 
 class BarPlaceTest : public ToolBarTest, public ::testing::WithParamInterface<std::vector<uint16_t>> { };
 
-// Each bar moved to the right and back, in either order, or hidden and
-// shown there: the tool bar's row is the top one again, the window bar's
+// Each bar moved to the right and back, in either order, or moved hidden
+// and shown there: the tool bar's row is the top one again, the window bar's
 // below it. While a bar stands at the right the client, and the windows in
 // it, end left of it.
 TEST_P(BarPlaceTest, EveryBarComesBackToItsOwnRow)
@@ -374,8 +374,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, BarPlaceTest,
                                            std::vector<uint16_t>{kCmToolBarPosition, kCmWindowBarPosition,
                                                                  kCmWindowBarPosition, kCmToolBarPosition},
                                            std::vector<uint16_t>{kCmWindowBarPosition, kCmWindowBarPosition},
-                                           // Hidden and shown again at the right.
-                                           std::vector<uint16_t>{kCmToolBarPosition, kCmToolBarShown, kCmToolBarShown,
+                                           // Hidden at the top, moved, shown at the right.
+                                           std::vector<uint16_t>{kCmToolBarShown, kCmToolBarPosition, kCmToolBarShown,
                                                                  kCmToolBarPosition}));
 
 }   // namespace
