@@ -75,5 +75,6 @@ void SetClientRecord(QSize size);
 // own; in window resize mode every window keeps its proportional place.
 void RescaleLayout();
 // The same with every window scaled whatever the resize mode: for a client
-// that a bar made narrower or wider, so that the windows end where it does.
-void FitWindowsToClient();
+// that a bar made narrower or wider than `before`, so that the windows end
+// where it does.
+void FitWindowsToClient(QSize before);

@@ -127,4 +127,15 @@ void Rescale(bool scaleWindows)
 
 void RescaleLayout() { Rescale(ResizeMode != 0); }
 
-void FitWindowsToClient() { Rescale(true); }
+void FitWindowsToClient(QSize before)
+{
+    const WindowLayoutRecord& client = WindowLayoutTable[kClientLayoutKind];
+    if (client.right - client.left != before.width() || client.bottom - client.top != before.height()) {
+        // The client changed size unmeasured (a bar shown or hidden): the
+        // windows' places hold for the size it had just now.
+        for (ScaleBase& base : ScaleBases)
+            base.valid = false;
+        SetClientRecord(before);
+    }
+    Rescale(true);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <QString>
 #include <string>
 
@@ -98,6 +99,8 @@ public:
 private:
     QWidget* BarById(int id) const;
     void ToggleBarPlace(uint32_t& atRight);
+    // Changes the bars as told; the windows fit into the client they leave.
+    void FitWindowsAround(const std::function<void()>& change);
 };
 
 // A bar goes to the frame's top or right edge, and out of sight unless shown.

@@ -58,10 +58,18 @@ template <uint16_t Section> void TMDIApp::CmSaveLayout() { SaveLayoutSection(Sec
 
 template <uint16_t Kind> void TMDIApp::CmActivate() { ActivateFromWindowBar(Kind); }
 
+// A bar shown or hidden at the right makes the client narrower or wider.
 template <int BarId> void TMDIApp::CmToggleBar()
 {
-    if (QWidget* bar = BarById(BarId))
-        bar->setVisible(bar->isHidden());
+    QWidget* bar = BarById(BarId);
+    if (bar == nullptr)
+        return;
+    auto toggle = [bar] { bar->setVisible(bar->isHidden()); };
+    auto* toolBar = qobject_cast<QToolBar*>(bar);
+    if (toolBar && toolBar->orientation() == Qt::Vertical)
+        FitWindowsAround(toggle);
+    else
+        toggle();
 }
 
 template <int BarId> bool TMDIApp::IsBarShown() const
@@ -200,17 +208,21 @@ void TMDIApp::CmAbout() { TAboutDlg(Frame); }
 
 void TMDIApp::CmHints() { HintMode = HintMode == kHintOnEnter ? kHintWhilePressed : kHintOnEnter; }
 
+void TMDIApp::FitWindowsAround(const std::function<void()>& change)
+{
+    const QSize before = LayoutClientSize();
+    change();
+    Frame->layout()->activate();
+    if (WindowsCreatedFlag)
+        FitWindowsToClient(before);
+}
+
 // Moves one bar to its other place; a hidden bar only changes its record.
-// The windows fit into the client that the bar leaves them.
 void TMDIApp::ToggleBarPlace(uint32_t& atRight)
 {
     atRight = !atRight;
-    if (Frame == nullptr || ToolBar == nullptr || WindowBar == nullptr)
-        return;
-    PlaceBars(!ToolBar->isHidden(), !WindowBar->isHidden());
-    Frame->layout()->activate();
-    if (WindowsCreatedFlag)
-        FitWindowsToClient();
+    if (Frame && ToolBar && WindowBar)
+        FitWindowsAround([this] { PlaceBars(!ToolBar->isHidden(), !WindowBar->isHidden()); });
 }
 
 void TMDIApp::CmToolBarPosition() { ToggleBarPlace(ToolBarAtRight); }

@@ -333,9 +333,10 @@ TEST_F(ToolBarTest, FrameBarsAtTheTopTakeARowEach)
 
 class BarPlaceTest : public ToolBarTest, public ::testing::WithParamInterface<std::vector<uint16_t>> { };
 
-// Each bar moved to the right and back, in either order: the tool bar's row
-// is the top one again, the window bar's below it. While a bar stands at
-// the right the client, and the windows in it, end left of it.
+// Each bar moved to the right and back, in either order, or moved hidden
+// and shown there: the tool bar's row is the top one again, the window bar's
+// below it. While a bar stands at the right the client, and the windows in
+// it, end left of it.
 TEST_P(BarPlaceTest, EveryBarComesBackToItsOwnRow)
 {
     TMDIApp& app = TestApplication();
@@ -348,7 +349,7 @@ TEST_P(BarPlaceTest, EveryBarComesBackToItsOwnRow)
         MainFrameWindow->ProcessCommand(command);
         PumpEvents();
         for (QToolBar* bar : {app.ToolBar, app.WindowBar})
-            if (bar->orientation() == Qt::Vertical) {
+            if (bar->isVisible() && bar->orientation() == Qt::Vertical) {
                 EXPECT_LE(client->geometry().right(), bar->geometry().left()) << command;
                 for (TVDWindow* window : DebugWindowTable) {
                     if (window && window->SubWindow()->isVisible()) {
@@ -372,6 +373,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, BarPlaceTest,
                                                                  kCmToolBarPosition, kCmWindowBarPosition},
                                            std::vector<uint16_t>{kCmToolBarPosition, kCmWindowBarPosition,
                                                                  kCmWindowBarPosition, kCmToolBarPosition},
-                                           std::vector<uint16_t>{kCmWindowBarPosition, kCmWindowBarPosition}));
+                                           std::vector<uint16_t>{kCmWindowBarPosition, kCmWindowBarPosition},
+                                           // Hidden at the top, moved, shown at the right.
+                                           std::vector<uint16_t>{kCmToolBarShown, kCmToolBarPosition, kCmToolBarShown,
+                                                                 kCmToolBarPosition}));
 
 }   // namespace
