@@ -74,6 +74,7 @@ TEST_F(HelpExamplesTest, EachExampleDoesWhatItsPageSays)
         {"1242", "<code>KILL NAME</code> deletes the macro NAME", {"KILL KEPT", "MLIST"}, "", "\nKEPT\n"},
         {"1260", "<pre>REPEAT{a,b,c\nlines\n}</pre>", {"REPEAT{a,b,c", "PRINTF '<%0>'", "}"}, "\r\n<c>", ""},
         {"1401", "(<code>!IBP1</code> off)", {"BH !IBP1", "BH"}, "IBP1 Disable", addressError},
+        {"1401", "Y n[,n...] / Y *", {"W IntGlob", "W 80000000", "Y 2", "Y *"}, "", Message(kMessageBadData)},
         {"86", "<code>ENV</code> alone lists the settings and the probe", {"ENV"}, "JTAG", ""},
         {"95", "<code>CACHE</code> alone", {"CACHE 80000000,100", "CACHE"}, "", addressError},
         {"65", "<code>ROM</code> alone lists the entries", {"ROM"}, " No   Addr", ""},
