@@ -80,6 +80,7 @@ TEST_F(HelpExamplesTest, EachExampleDoesWhatItsPageSays)
          {"DEF ANSWER 0x2A", "? ANSWER", "DEF ANSWER"},
          "42",
          Message(kMessageBadData)},
+        {"1401", "<code>FPU</code> is refused as a command error", {"FPU"}, Message(kMessageCommandError), ""},
         {"86", "<code>ENV</code> alone lists the settings and the probe", {"ENV"}, "JTAG", ""},
         {"95", "<code>CACHE</code> alone", {"CACHE 80000000,100", "CACHE"}, "", addressError},
         {"65", "<code>ROM</code> alone lists the entries", {"ROM"}, " No   Addr", ""},
