@@ -45,6 +45,7 @@ protected:
 TEST_F(HelpExamplesTest, EachExampleDoesWhatItsPageSays)
 {
     const std::string addressError = Message(kMessageBadAddress);
+    const std::string kept = (std::filesystem::current_path() / "kept.mcr").string();
     const HelpExample examples[] = {
         {"1401", "A range is <code>start,end</code>, the end", {"D 80000000,8000001F"}, "80000010", addressError},
         {"1401", "<code>N 10</code>", {"N 10", "H 10"}, "0000000A", ""},
@@ -64,6 +65,28 @@ TEST_F(HelpExamplesTest, EachExampleDoesWhatItsPageSays)
          addressError},
         {"1207", "<code>. name=value</code>", {". ANSWER=2A", "H ANSWER"}, "0000002A", ""},
         {"1242", "<code>KILL *</code>", {"{GONE", "}", "KILL *", "MLIST"}, "", "\nGONE\n"},
+        {"1248",
+         "name the file\nby its full path both times",
+         {"{KEPT", "PRINTF 'kept'", "}", "MLIST >" + kept, "KILL KEPT", "< " + kept, "KEPT"},
+         "\r\nkept",
+         ""},
+        {"1248", "<code>MLIST NAME</code> shows a body", {"MLIST KEPT"}, "PRINTF 'kept'", ""},
+        {"1242", "<code>KILL NAME</code> deletes the macro NAME", {"KILL KEPT", "MLIST"}, "", "\nKEPT\n"},
+        {"1260", "<pre>REPEAT{a,b,c\nlines\n}</pre>", {"REPEAT{a,b,c", "PRINTF '<%0>'", "}"}, "\r\n<c>", ""},
+        {"1401", "(<code>!IBP1</code> off)", {"BH !IBP1", "BH"}, "IBP1 Disable", addressError},
+        {"1401", "Y n[,n...] / Y *", {"W IntGlob", "W 80000000", "Y 2", "Y *"}, "", Message(kMessageBadData)},
+        {"1401",
+         "(<code>DEF ANSWER 0x2A</code>, then <code>? ANSWER</code>)",
+         {"DEF ANSWER 0x2A", "? ANSWER", "DEF ANSWER"},
+         "42",
+         Message(kMessageBadData)},
+        {"1401", "<code>FPU</code> is refused as a command error", {"FPU"}, Message(kMessageCommandError), ""},
+        {"1401",
+         "while the code window shows disassembly (after <code>U</code>",
+         {"U 80000000", "UPUSH 80000100", "UEND", "UPOP"},
+         "",
+         Message(kMessageCommandError)},
+        {"86", "<code>ENV</code> alone lists the settings and the probe", {"ENV"}, "JTAG", ""},
         {"95", "<code>CACHE</code> alone", {"CACHE 80000000,100", "CACHE"}, "", addressError},
         {"65", "<code>ROM</code> alone lists the entries", {"ROM"}, " No   Addr", ""},
     };

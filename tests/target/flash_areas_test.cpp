@@ -212,8 +212,11 @@ TEST_F(FlashAreaTest, AnAreaTableTheEmulatorRefusesIsReported)
     ZxeLibrary.SetDataEx = RefuseTheAreas;
     InitTargetEnvironment(0);
     ASSERT_EQ(Boxes().size(), 1u);
+    // The emulator's text: ﾌﾗｯｼｭ領域またはﾌﾗｯｼｭの設定が不正です
     EXPECT_EQ(Boxes()[0].text,
-              "The emulator refused the flash memory areas (FLASH_MEM)\nInvalid flash area or flash record");
+              "The emulator refused the flash memory areas (FLASH_MEM)\n"
+              "\xCC\xD7\xAF\xBC\xAD\x97\xCC\x88\xE6\x82\xDC\x82\xBD\x82\xCD\xCC\xD7\xAF\xBC\xAD\x82\xCC\x90\xDD\x92\xE8"
+              "\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7");
     EXPECT_EQ(FatalExitFlags, 1) << "at start-up, as any other fault of the configuration";
     EXPECT_EQ(FlashAreas.count, 0u);
     EXPECT_EQ(FlashStateOf(0xBFC00000), 0) << "no area is left that the emulator does not know";
