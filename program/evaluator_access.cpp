@@ -52,7 +52,8 @@ void MarkUnreadable(ValueRecord* v, std::uint32_t type)
 
 bool ApplyDereference(ValueRecord* v, std::int32_t index)
 {
-    if (!Dereference(v, index))
+    // What a pointer to void points at has no type to be read as.
+    if (!Dereference(v, index) || ResolveTypedef(v->type) == kBasicVoid)
         return EvalFail();
     FetchSized(v);
     return true;

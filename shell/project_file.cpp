@@ -164,7 +164,7 @@ void LoadLayoutSection(uint16_t sectionAndFlag)
         ReloadRecords(section);
 }
 
-void SaveLayoutSection(uint16_t section)
+bool SaveLayoutSection(uint16_t section)
 {
     CloseTransientInspect();
     if (section == SectionSys)
@@ -174,6 +174,7 @@ void SaveLayoutSection(uint16_t section)
         ReplaceLayoutSection(text, section, NewSectionBody(section)) && WriteLayoutFile(ProjectLayoutFile, text);
     if (!written)
         ShowFileError("Can't Write %s");
+    return written;
 }
 
 void ReloadLayoutSection(uint16_t sectionAndFlag)

@@ -37,8 +37,8 @@ extern const char* const ProjectLayoutFile;
 // records (kLayoutReload, or a user layout) re-places the windows. Only a
 // start-up read that fails is fatal.
 void LoadLayoutSection(uint16_t sectionAndFlag);
-// Rewrites one section; "Can't Write" when it could not.
-void SaveLayoutSection(uint16_t section);
+// Rewrites one section; "Can't Write" and false when it could not.
+bool SaveLayoutSection(uint16_t section);
 void ReloadLayoutSection(uint16_t sectionAndFlag);
 // The same once the current message is handled (a request of the engine).
 void ReloadLayoutSectionLater(uint16_t sectionAndFlag);

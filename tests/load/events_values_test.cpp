@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "load/stopped_program.h"
+#include "program/evaluator.h"
 #include "program/watch_list.h"
 
 namespace {
@@ -64,6 +65,32 @@ TEST_F(EventsProgram, PointerToVoid)
     ExpectPrints({{"? ctx", "(void *) " + machine}, {"? (struct machine *)ctx == m", "(int ) 1 (0x1)"}});
     const std::string frame = InnermostFrame();
     EXPECT_EQ(frame.substr(frame.find('(')), "(ev=-128,ctx=" + machine + ")");
+}
+
+// gdb: *ctx and ctx[0] are "Attempt to take contents of a non-pointer
+// value."; through a cast the machine is read, and ctx+1 steps one byte.
+TEST_F(EventsProgram, ContentsOfAPointerToVoidAreRefused)
+{
+    LoadEvents("O0");
+    RunTo(EventsLine("note_event(m, ev);", "act"));
+    struct EvalCase {
+        const char* text;
+        uint16_t error;
+    };
+    for (const EvalCase& c : {EvalCase{"*ctx", 1},
+                              {"ctx[0]", 1},
+                              {"sizeof(*ctx)", 1},
+                              {"&*ctx", 1},
+                              {"*(int *)ctx", 0},
+                              {"ctx+1", 0},
+                              {"ctx", 0}}) {
+        ValueRecord v{};
+        EXPECT_EQ(EvalCExpression(&v, GetTargetPc(), c.text, false), c.error) << c.text;
+        EngineErrorWord = 0;
+    }
+    // ? takes a text that is no expression as a name pattern: *ctx lists ctx.
+    const uint32_t machine = Address("g_mach");
+    ExpectPrints({{"? *ctx", "(void *)ctx = *" + Hex8(machine)}, {"? ctx+1", "(void *) *" + Hex8(machine + 1)}});
 }
 
 // gdb: act_reset (ev=ev@entry=-128, ctx=0x4102f0 <g_mach>), and

@@ -31,8 +31,15 @@
 namespace {
 
 constexpr const char* kHistoryFile = "RVDVR4120T.DAT";
+constexpr const char* kProjectFile = "RVDVR4120T.YPJ";
 
 bool HistorySaved() { return std::filesystem::exists(kHistoryFile); }
+
+std::string FileText(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 // 0 when all went as expected, else the number of the step that did not.
 // Cancel keeps everything open; OK asks the windows, saves the layout,
@@ -74,9 +81,24 @@ int FullDiskHistorySaveIsShownInABox()
         return 1;
     if (LastBox.text != text || LastBox.title != "VELDRIN ERROR")
         return 2;
-    std::ifstream in(kHistoryFile, std::ios::binary);
-    std::string kept((std::istreambuf_iterator<char>(in)), {});
-    return kept == old ? 0 : 3;
+    return FileText(kHistoryFile) == old ? 0 : 3;
+}
+
+// A disk too full for the project file at exit: the save ends at the first
+// section that fails, with one box that names the file, and the old file
+// stays whole.
+int FullDiskLayoutSaveShowsOneBox()
+{
+    VD_Frame& frame = TestFrame();
+    const std::string old = FileText(kProjectFile);
+    const int boxes = LastBox.count;
+    {
+        FileSizeLimit full(1024);   // the file alone takes more
+        frame.SaveLayoutOnExit();
+    }
+    if (LastBox.count != boxes + 1 || LastBox.text != "Can't Write RVDVR4120T.YPJ")
+        return 1;
+    return FileText(kProjectFile) == old ? 0 : 2;
 }
 
 // A window that does not agree keeps the frame, and the emulator open.
@@ -252,6 +274,12 @@ TEST(WindowCloseDeathTest, AFailedHistorySaveIsShownInABox)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::_Exit(FullDiskHistorySaveIsShownInABox()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowCloseDeathTest, AFullDiskEndsTheLayoutSaveWithOneBox)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(FullDiskLayoutSaveShowsOneBox()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowCloseDeathTest, CloseWhileTheTargetRunsStopsItAndEnds)
