@@ -87,16 +87,16 @@ void OpenAtStartup()
 
 // Passes 1 and 2 of the window placement, the windows taken in the order
 // of their zOrders as they are before the first pass (placing a window
-// activates it, which renumbers the zOrders).
+// activates it, which renumbers the zOrders). Windows of equal zOrder, as a
+// section that names only some windows leaves them, are all placed, in the
+// order of their kinds: none stays as it was, maximised say.
 void ReplaceWindows()
 {
     std::vector<TVDWindow*> order;
     for (int zOrder = 1; zOrder <= 13; ++zOrder)
         for (int kind = 0; kind < kDebugWindowCount; ++kind)
-            if (kind != KindInspect && DebugWindowTable[kind] && WindowLayoutTable[kind].zOrder == zOrder) {
+            if (kind != KindInspect && DebugWindowTable[kind] && WindowLayoutTable[kind].zOrder == zOrder)
                 order.push_back(DebugWindowTable[kind]);
-                break;
-            }
     for (int pass = 1; pass <= 2; ++pass)
         for (TVDWindow* window : order)
             window->SetupLayout(pass);

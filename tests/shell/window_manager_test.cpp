@@ -220,4 +220,25 @@ TEST_F(WindowManagerTest, LayoutReloadPlacesTheWindowsFromTheirRecords)
     WriteDefaultProjectFile();
 }
 
+// Windows that share a zOrder, as a section that names only some windows
+// leaves them, are all placed again: a maximised one of them comes back.
+TEST_F(WindowManagerTest, LayoutReloadPlacesWindowsOfEqualZOrder)
+{
+    TVDWindow& watch = *DebugWindowTable[KindWatch];
+    TVDWindow& code = *DebugWindowTable[KindCode1];
+    Restore(&watch);
+    Restore(&code);
+    const QRect before = code.WindowRect();
+    code.Maximize();
+    PumpEvents();
+    ASSERT_TRUE(code.IsZoomed());
+    WindowLayoutTable[KindCode1].zOrder = WindowLayoutTable[KindWatch].zOrder;
+    SendKey(CommandWindow, Qt::Key_0, QString("0"), Qt::ControlModifier);
+    PumpEvents();
+    EXPECT_FALSE(code.IsZoomed());
+    code.Restore();
+    code.MoveWindow(before);
+    PumpEvents();
+}
+
 }   // namespace
