@@ -278,9 +278,11 @@ TEST(MenuCommandsTest, ItemsReachTheirHandlers)
     }
     NextBoxAnswer = IDOK;
     EXPECT_TRUE(frame.isVisible());
-    for (uint16_t id : {kCmToolBarPosition, kCmWindowBarPosition, kCmResizeMode, kCmHints})
-        Choose(id);
-    for (uint16_t id : {kCmStatusBarShown, kCmToolBarShown, kCmWindowBarShown})
+    // Undone in the reverse order, so that the bars come back in the resize
+    // mode that moved the windows when they went: the windows are scaled back
+    // into the client the bars leave, not left hanging below it.
+    for (uint16_t id : {kCmWindowBarShown, kCmToolBarShown, kCmStatusBarShown, kCmWindowBarPosition, kCmToolBarPosition,
+                        kCmHints, kCmResizeMode})
         Choose(id);
 }
 

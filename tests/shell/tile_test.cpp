@@ -269,11 +269,14 @@ TEST_F(ArrangementTest, ArrangingLeavesTheIconsRowFree)
     for (uint16_t kind : minimised)
         DebugWindowTable[kind]->Minimize();
     PumpEvents();
-    QRect client(QPoint(0, 0), MainFrameWindow->GetClientWindow()->viewport()->size());
     for (uint16_t command : {kCmTile, kCmCascade}) {
         SCOPED_TRACE(command);
         MainFrameWindow->ProcessCommand(command);
         PumpEvents();
+        // Windows left outside the client before the arrangement give it
+        // scroll bars that the arrangement takes away: the icons' row is that
+        // of the client the arrangement leaves.
+        const QRect client(QPoint(0, 0), MainFrameWindow->GetClientWindow()->viewport()->size());
         for (uint16_t icon : minimised) {
             QRect place = DebugWindowTable[icon]->WindowRect();
             EXPECT_TRUE(client.contains(place)) << icon;
