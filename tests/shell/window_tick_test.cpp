@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
 #include "engine/handover.h"
+#include "engine/interpreter.h"
 #include "engine/keyinput.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
@@ -168,29 +170,40 @@ TEST_F(TickTest, YesSetsTheTargetUpAgain)
 
 namespace {
 
+// The address the command area's last dump line starts with.
+uint32_t LastDumpLineAddress()
+{
+    return static_cast<uint32_t>(std::strtoul(ScreenRowText(TextScreen.cursorRow).c_str(), nullptr, 16));
+}
+
 // A key poll of keystroke playback, which a long command makes on every
-// line, is answered as soon as the interface is idle: a dump of 256 lines
-// played back goes on between the ticks, not one line a tick.
+// line, is answered as soon as the interface is idle: a dump played back
+// goes on between the ticks, not one line a tick. The dump of a megabyte
+// outlasts any moment a tick gives the engine, so a poll still waits after
+// the tick; then the events alone, with no tick, move the dump on.
 TEST_F(TickTest, PlaybackKeyPollsAreAnsweredBetweenTicks)
 {
-    constexpr int kTicks = 100;
+    constexpr int kTicks = 10;
     // A line after the dump keeps the script open while the dump runs.
-    std::ofstream("dump.key", std::ios::binary) << "D 80000000,80000FFF\r\nN 16\r\n";
+    std::ofstream("dump.key", std::ios::binary) << "D 80000000,800FFFFF\r\nN 16\r\n";
     KeystrokeScript = {};
     KeystrokeScript.handle = FileOpen("dump.key", kFileRead);
     ASSERT_GT(KeystrokeScript.handle, 0);
-    int ticks = 0;
-    for (; ticks < kTicks && (PlaybackRuns() || EngineWaitState != WaitStateKey); ++ticks)
+    const uint16_t radix = DefaultRadix;   // an earlier test may have left N 10
+    DefaultRadix = 16;
+    for (int ticks = 0; ticks < kTicks && !PlaybackPollWaits; ++ticks)
         RunTick();
-    EXPECT_LT(ticks, kTicks);
-    EXPECT_EQ(ScreenRowText(TextScreen.cursorRow - 2).substr(0, 8), "80000FF0") << "the dump ended";
-    if (PlaybackRuns()) {
-        // The script ends; Esc, a live key again, ends the dump.
-        FileClose(KeystrokeScript.handle);
-        KeystrokeScript.handle = 0;
-        EngineInputMailbox.character = 0x1B;
-        TickUntil(5000, [] { return EngineWaitState == WaitStateKey; });
-    }
+    EXPECT_TRUE(PlaybackPollWaits) << "the dump waits at a key poll";
+    const uint32_t reached = LastDumpLineAddress();
+    EXPECT_GE(reached, 0x80000000u);
+    PumpEvents();
+    EXPECT_GT(LastDumpLineAddress(), reached) << "the dump went on without a tick";
+    // The script ends; Esc, a live key again, ends the dump.
+    FileClose(KeystrokeScript.handle);
+    KeystrokeScript = {};
+    EngineInputMailbox.character = 0x1B;
+    EXPECT_TRUE(TickUntil(5000, [] { return EngineWaitState == WaitStateKey; }));
+    DefaultRadix = radix;
     std::remove("dump.key");
 }
 
