@@ -189,6 +189,7 @@ struct ListRequest {
 // that order past 999 too, and the newest is chosen first.
 TEST(DialogsTest, HistoryListKeepsTheOrderItWasTypedIn)
 {
+    TestApplication();
     std::vector<std::string> newestFirst;
     for (int i = 1002; i >= 1; --i)
         newestFirst.push_back("cmd" + std::to_string(i));
@@ -209,6 +210,7 @@ TEST(DialogsTest, HistoryListKeepsTheOrderItWasTypedIn)
 
 TEST(DialogsTest, SymbolListIsSortedAndCancelLeavesNoText)
 {
+    TestApplication();
     ListRequest request(0, {"main", "Add", "disp"});
     Answer answer([](QDialog& dialog) {
         QListWidget* list = Field<QListWidget>(dialog, "list100");
