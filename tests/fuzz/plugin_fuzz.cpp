@@ -4,7 +4,8 @@
 // notices, as a plug-in looks at the target when it is told of a change;
 // between command lines and on the interface's timer while a line runs, as
 // its own timer would. Meanwhile the engine runs the sample program by T, G
-// and G to an address, a free run being stopped by Esc. The answers are
+// and G to an address, to a breakpoint in its loop or, once the input has
+// cleared the breakpoints, free until Esc stops it. The answers are
 // checked where that is cheap: counts within what was asked, names ended
 // within their buffers, no request left behind to run later.
 //
@@ -61,9 +62,14 @@ constexpr int kServeTicks = 1000;
 constexpr int kEscTries = 10;
 
 // The lines a kLine record types, by its next byte; "%X" takes its address.
-const char* const kLines[] = {"T", "G", "G ,%X", "L", "SYSC OFF", "SYSC ON"};
+// Each input starts with a breakpoint in the sample's loop, so that a run
+// stops within a few hundred instructions; after "BC *" a G runs free until
+// Esc, past the million instructions the emulator runs before it reports
+// the target running.
+const char* const kLines[] = {"T", "G", "G ,%X", "L", "SYSC OFF", "SYSC ON", "BC *"};
 constexpr size_t kLineCount = sizeof kLines / sizeof kLines[0];
 constexpr size_t kLoadLine = 3;
+const char kLoopBreakpoint[] = "BP Proc1";
 
 struct Call {
     int slot = 0;
@@ -414,6 +420,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Ticks = &LoadTicks;
     fuzz::StartEngineWithSample();
     Ticks = nullptr;
+    fuzz::TypeLine(kLoopBreakpoint);
     for (Step& step : Steps)
         RunStep(step);
     Steps.clear();
