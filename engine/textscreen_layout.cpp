@@ -1,5 +1,6 @@
 // The screen split between the code pane and the command area, from the
 // pane sizes the interface writes.
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/textscreen.h"
 
@@ -59,6 +60,10 @@ void LayoutScreenSplit(int mode)
     codePane.bottomRow = ScreenSplitRow;
     if (codePane.cursorRow > code - 2)
         codePane.cursorRow = static_cast<uint16_t>(code - 2);
+    // The code cursor stays on a row of the pane: below its last row it would
+    // have no caret and no mark.
+    if (CodePane.cursorRow > code - 2)
+        CodePane.cursorRow = static_cast<uint16_t>(code - 2);
 
     TextScreen.rows = static_cast<uint16_t>(rows);
     // The right edge keeps its distance from the right border.

@@ -357,12 +357,18 @@ TEST_F(TextScreenFixture, LayoutKeepsTheRightEdgeDistanceFromTheBorder)
     EXPECT_EQ(TextScreen.rightEdge, kScreenColumns - 20);
 }
 
+// Both the text cursor of the pane's region and the code cursor: a code
+// cursor below the pane's last row has no caret and no mark.
 TEST_F(TextScreenFixture, LayoutKeepsTheCodeCursorAboveTheSplit)
 {
+    const uint16_t codeCursorRow = CodePane.cursorRow;
     ScreenRegions[kRegionCode].cursorRow = 8;
+    CodePane.cursorRow = 8;
     CodeSplitRow = 6;
     LayoutScreenSplit(11);
     EXPECT_EQ(ScreenRegions[kRegionCode].cursorRow, 4);
+    EXPECT_EQ(CodePane.cursorRow, 4);
+    CodePane.cursorRow = codeCursorRow;
 }
 
 TEST_F(TextScreenFixture, LayoutForTheTwinWindowKeepsTheDistanceFromTheBottom)
