@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QToolBar>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,62 @@ void ReleaseModifiers()
     SendKey(&bystander, Qt::Key_unknown, QString(), Qt::NoModifier);
 }
 
+// The frame's size, its bars and the places of its open windows as the
+// start left them.
+struct StartPlaces {
+    QSize frame;
+    uint32_t toolBarAtRight = 0, windowBarAtRight = 0;
+    uint16_t resizeMode = 0;
+    QRect windows[kDebugWindowCount];
+    bool open[kDebugWindowCount] = {};
+};
+StartPlaces FrameStart;
+
+TMDIApp* App() { return dynamic_cast<TMDIApp*>(QCoreApplication::instance()); }
+
+void CaptureStartPlaces()
+{
+    FrameStart.frame = MainFrameWindow->size();
+    if (TMDIApp* app = App()) {
+        FrameStart.toolBarAtRight = app->ToolBarAtRight;
+        FrameStart.windowBarAtRight = app->WindowBarAtRight;
+    }
+    FrameStart.resizeMode = ResizeMode;
+    for (int kind = 0; kind < kDebugWindowCount; ++kind)
+        if (TVDWindow* window = DebugWindowTable[kind]; window && kind != KindInspect && !window->IsIconic()) {
+            FrameStart.windows[kind] = window->WindowRect();
+            FrameStart.open[kind] = true;
+        }
+}
+
+// A test that moved the bars, resized the frame or scaled the windows may
+// leave windows outside the client, where its scroll bars show and every
+// later arrangement measures another area: the start's places come back.
+void RestoreStartPlaces()
+{
+    if (TMDIApp* app = App(); app && app->ToolBar && app->WindowBar) {
+        const bool toolBarShown = !app->ToolBar->isHidden(), windowBarShown = !app->WindowBar->isHidden();
+        if (app->ToolBarAtRight != FrameStart.toolBarAtRight || app->WindowBarAtRight != FrameStart.windowBarAtRight ||
+            !toolBarShown || !windowBarShown) {
+            app->ToolBarAtRight = FrameStart.toolBarAtRight;
+            app->WindowBarAtRight = FrameStart.windowBarAtRight;
+            app->PlaceBars(true, true);
+        }
+    }
+    ResizeMode = 0;   // the windows move, not scale, with the frame
+    if (MainFrameWindow->size() != FrameStart.frame)
+        MainFrameWindow->resize(FrameStart.frame);
+    PumpEvents();
+    for (int kind = 0; kind < kDebugWindowCount; ++kind) {
+        TVDWindow* window = DebugWindowTable[kind];
+        if (window && FrameStart.open[kind] && !window->IsIconic() && !window->IsZoomed() &&
+            window->WindowRect() != FrameStart.windows[kind])
+            window->MoveWindow(FrameStart.windows[kind]);
+    }
+    ResizeMode = FrameStart.resizeMode;
+    PumpEvents();
+}
+
 // Every test starts from the frame as its start left it, whatever the test
 // before it did: the engine at the command line's key wait with the line
 // empty, the text windows shown and the command window active with the
@@ -219,6 +276,7 @@ void ResetFrameState()
     for (QMdiSubWindow* frame : MainFrameWindow->GetClientWindow()->subWindowList())
         if (frame->isMaximized())
             frame->showNormal();
+    RestoreStartPlaces();
     for (int kind : {KindCode1, KindCode, KindCommand}) {
         auto* window = static_cast<TMainWindow*>(DebugWindowTable[kind]);
         if (window == nullptr)
@@ -285,6 +343,7 @@ VD_Frame& TestFrame(bool defaultProjectFile)
         while ((WindowsCreatedFlag == 0 || FocusedTextWindow != CommandWindow) && timer.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         PumpEvents();
+        CaptureStartPlaces();
         return made;
     }();
     return *frame;
