@@ -38,6 +38,11 @@ constexpr int kCloseTries = 32;
 constexpr uint32_t kMsPerResume = 55;
 
 std::string Directory;
+// Marks a working directory that a target made: only such a folder is ever
+// emptied, so that a program copied or linked elsewhere, whose "work"
+// beside its folder is then someone else's (/work for a copy in /tmp),
+// removes nothing there.
+const char kOwnedMark[] = ".veldrin-fuzz-work";
 bool Confined = false;
 // Never destroyed at exit: the emulator's own statics may be gone by then.
 UiDouble* Ui = nullptr;
@@ -117,6 +122,23 @@ void ForgetSessionState()
     std::fill(std::begin(DefineTable), std::end(DefineTable), 0);
 }
 
+// An empty folder becomes the target's; one that holds files is taken
+// only when it bears the mark.
+void ClaimWorkDirectory()
+{
+    const fs::path mark = fs::path(Directory) / kOwnedMark;
+    if (fs::exists(mark))
+        return;
+    if (!fs::is_empty(Directory)) {
+        std::fprintf(stderr,
+                     "veldrin-fuzz: %s holds files and is not a fuzz target's working directory;"
+                     " nothing removed (run the target from its own bin folder, or remove that folder)\n",
+                     Directory.c_str());
+        std::exit(2);
+    }
+    std::ofstream(mark).put('\n');
+}
+
 }   // namespace
 
 const std::string& WorkDirectory()
@@ -134,6 +156,7 @@ const std::string& WorkDirectory()
         std::perror("veldrin-fuzz: working directory");
         std::abort();
     }
+    ClaimWorkDirectory();
     // What a run that was killed left there.
     EmptyWorkDirectory();
     std::atexit(EmptyWorkDirectory);
@@ -156,6 +179,8 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
 void EmptyDirectory(const std::string& directory)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename() == kOwnedMark)
+            continue;
         std::error_code ignored;
         fs::remove_all(entry.path(), ignored);
     }

@@ -16,7 +16,8 @@ namespace fuzz {
 
 // The working directory, "work" in the target's folder beside its program's
 // folder, with a trailing '/': made, emptied and entered on first use, when
-// the confinement starts, and emptied at exit.
+// the confinement starts, and emptied at exit. A folder there that holds
+// files but not the mark of a target's own ends the program unemptied.
 const std::string& WorkDirectory();
 
 // Writes the bytes to a file; a relative name is taken in the working
