@@ -96,6 +96,7 @@ void Emulator::UpdateHooks()
 void Emulator::ResetCpu(Lock& lock)
 {
     Break(lock);
+    pausedFreeRun_ = false;   // what runs next starts anew
     machine.Reset();
     board.Io().Reset();
     causes_ = 0;

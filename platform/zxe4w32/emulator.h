@@ -87,6 +87,9 @@ private:
     std::atomic<bool> running_{false};
     bool runRequested_ = false;
     bool quit_ = false;
+    bool pausedFreeRun_ = false;   // the last stop was Break's of a free run
+    // How the run thread starts: resuming, or where the caller's batch ended.
+    vr4120::RunStart threadStart_ = vr4120::RunStart::kContinue;
     bool traceStop_ = false;   // the trace filled and TFULL BREAK asked for a stop
     uint32_t causes_ = 0;
     std::thread thread_;

@@ -12,7 +12,9 @@ constexpr uint64_t kBatch = 1u << 16;
 // a run that stops this soon (a breakpoint's next pass, a short go, a step
 // over a call) costs no hand-over between threads, which on a busy host
 // can take longer than the run. A few milliseconds at most, so the
-// interface stays responsive.
+// interface stays responsive. A run that follows the caller's own break
+// of a free run skips it: that target was running free and most likely
+// goes on so (the debugger pauses a running target for each look at it).
 constexpr uint64_t kCallerBatch = 1u << 20;
 
 uint32_t CauseOf(vr4120::StopReason reason)
@@ -43,6 +45,7 @@ void Emulator::BeginRun()
 {
     causes_ = 0;
     traceStop_ = false;
+    pausedFreeRun_ = false;
     hwBreak.RestartSequence();
     machine.ClearStopRequest();
 }
@@ -65,11 +68,16 @@ int Emulator::Run()
 {
     if (running_)
         return ZXE_ERR_RUNNING;
+    const bool resumesFreeRun = pausedFreeRun_;
     BeginRun();
-    vr4120::RunResult result = machine.Run(kCallerBatch, vr4120::RunStart::kResume);
-    if (result.reason != vr4120::StopReason::kBudget) {
-        NoteStop(result);
-        return ZXE_OK;   // stopped already: the next status poll sees it
+    threadStart_ = vr4120::RunStart::kResume;
+    if (!resumesFreeRun) {
+        vr4120::RunResult result = machine.Run(kCallerBatch, vr4120::RunStart::kResume);
+        if (result.reason != vr4120::StopReason::kBudget) {
+            NoteStop(result);
+            return ZXE_OK;   // stopped already: the next status poll sees it
+        }
+        threadStart_ = vr4120::RunStart::kContinue;
     }
     running_ = true;
     runRequested_ = true;   // the run thread goes on when the caller's lock ends
@@ -99,6 +107,7 @@ void Emulator::Break(Lock& lock)
     machine.RequestStop();
     cv_.notify_all();   // the run thread may be waiting for this caller to finish
     cv_.wait(lock.held, [this] { return !running_; });
+    pausedFreeRun_ = true;
 }
 
 void Emulator::RunThread()
@@ -115,7 +124,7 @@ void Emulator::RunThread()
 
 void Emulator::RunBatches(std::unique_lock<std::mutex>& lk)
 {
-    vr4120::RunStart start = vr4120::RunStart::kContinue;   // Run made the start
+    vr4120::RunStart start = threadStart_;
     for (;;) {
         if (waiters_.load() > 0) {
             uint64_t seen = served_;

@@ -125,6 +125,43 @@ TEST_F(EmulatorTest, AShortRunHasStoppedWhenZxeRunReturns)
     EXPECT_EQ(ReadWord(kData), 100000u);
 }
 
+// The debugger pauses a running target for each look at it (a memory
+// read, a code pane drawn) and then lets it go on: that run goes to the run
+// thread at once, with no caller's batch run on the debugger's thread.
+TEST_F(EmulatorTest, ARunAfterABreakOfAFreeRunGoesStraightToTheRunThread)
+{
+    LoadProgram(CountingLoop());
+    ASSERT_EQ(ZxeSetReg(h, 2 * t2, 0), ZXE_OK);   // counts until it wraps: free for the test
+    ASSERT_EQ(ZxeRun(h), ZXE_OK);
+    ASSERT_TRUE(Running());
+    ASSERT_EQ(ZxeBreak(h), ZXE_OK);
+    std::shared_ptr<zxe4w32::Emulator> e = zxe4w32::FindEmulator(h);
+    uint64_t counted = 0;
+    {
+        // Held, the lock keeps the run thread from running: all that runs
+        // meanwhile runs in this thread.
+        zxe4w32::Emulator::Lock lock(*e);
+        counted = e->machine.Gpr(t1);
+        EXPECT_EQ(e->Run(), ZXE_OK);
+        EXPECT_TRUE(e->Running());
+        EXPECT_EQ(e->machine.Gpr(t1), counted);
+    }
+    for (int i = 0; i < 1000 && Reg(2 * t1) == counted; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ZxeBreak(h), ZXE_OK);
+    EXPECT_GT(Reg(2 * t1), counted);
+    // That run ends at the program's own BREAK; the run after such a stop
+    // is over when ZxeRun returns, as every short run is.
+    ASSERT_EQ(ZxeSetReg(h, 2 * t2, Reg(2 * t1) + 1000), ZXE_OK);
+    RunToStop();
+    EXPECT_EQ(StopCause(BreakStatus()), 176);
+    LoadProgram(CountingLoop());
+    ASSERT_EQ(ZxeSetReg(h, 2 * t2, 1000), ZXE_OK);
+    ASSERT_EQ(ZxeRun(h), ZXE_OK);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(ReadWord(kData), 1000u);
+}
+
 // The status poll takes no lock: while another caller holds the emulator
 // (as every API call does, and as the run thread does between batches) it
 // still answers, so a poll loop never makes the run thread give way.
