@@ -42,7 +42,7 @@ uint8_t SwapNibbles(uint8_t b) { return static_cast<uint8_t>((b << 4) | (b >> 4)
 
 void TraceMemory::Clear()
 {
-    frames_.clear();
+    held_ = 0;
     recording_ = false;
     nextIsTarget_ = true;
     sequential_ = 0;
@@ -53,7 +53,6 @@ void TraceMemory::Clear()
 void TraceMemory::Start()
 {
     Clear();
-    frames_.reserve(ZXE_TRACE_FRAMES);   // no reallocation while recording
     recording_ = true;
 }
 
@@ -78,7 +77,7 @@ bool TraceMemory::Record(const vr4120::RetireInfo& info)
     if (info.exception >= 0) {
         e.status = ZXE_TRACE_EXP;
         e.count = 7;
-        pendingException_ = static_cast<int64_t>(frames_.size());
+        pendingException_ = static_cast<int64_t>(held_);
         sequential_ = 0;
     } else if (nextIsTarget_ || info.nonSequential) {
         e.status = nextIsTarget_ ? ZXE_TRACE_TPC : ZXE_TRACE_NSEQ;
@@ -90,7 +89,7 @@ bool TraceMemory::Record(const vr4120::RetireInfo& info)
         e.count = sequential_;
     }
     nextIsTarget_ = false;
-    frames_.push_back(e);
+    frames_[held_++] = e;
     if (!Full())
         return false;
     recording_ = false;
@@ -101,11 +100,11 @@ int TraceMemory::Open(const ZxeTraceRequest& request)
 {
     if (request.mode != 0 && request.mode != 1 && request.mode != 3)
         return ZXE_ERR_PARAM;
-    open_ = !frames_.empty();
+    open_ = held_ != 0;
     if (!open_)
         return ZXE_NO_TRACE_DATA;
     openGeneration_ = generation_;
-    openCount_ = static_cast<int64_t>(frames_.size());
+    openCount_ = static_cast<int64_t>(held_);
     cursor_ = std::clamp<int64_t>(request.startFrame, 1 - openCount_, 0);
     mode_ = request.mode;
     return ZXE_OK;

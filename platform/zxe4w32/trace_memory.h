@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/zxe4w32/core/machine.h"
+#include "platform/zxe4w32/zeroed_block.h"
 #include "platform/zxe4w32/zxe4w32.h"
 
 namespace zxe4w32 {
@@ -23,7 +23,7 @@ public:
     void Stop() { recording_ = false; }
     void Clear();
     bool Recording() const { return recording_; }
-    bool Full() const { return frames_.size() >= ZXE_TRACE_FRAMES; }
+    bool Full() const { return held_ >= ZXE_TRACE_FRAMES; }
     // Returns true when this frame filled the memory.
     bool Record(const vr4120::RetireInfo& info);
 
@@ -47,7 +47,10 @@ private:
     void PutBytes(uint8_t* out, uint64_t value, unsigned size) const;
 
     const bool& bigEndian_;
-    std::vector<Entry> frames_;
+    // The frames: pages that cost nothing until recording reaches them.
+    ZeroedBlock store_{sizeof(Entry) * ZXE_TRACE_FRAMES};
+    Entry* const frames_ = reinterpret_cast<Entry*>(store_.data());
+    size_t held_ = 0;
     bool recording_ = false;
     bool nextIsTarget_ = true;        // the next frame carries a full target PC (TPC)
     uint16_t sequential_ = 0;         // instructions since the last non-sequential one
