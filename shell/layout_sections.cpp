@@ -38,9 +38,18 @@ size_t HeaderNameEnd(const std::string& text, size_t at)
     return npos;
 }
 
+// The text is the file's bytes: a NUL in a damaged file is one more byte
+// of its line, not the end of the text as it is to NextLayoutLine.
 size_t NextLineStart(const std::string& text, size_t at)
 {
-    return static_cast<size_t>(NextLayoutLine(text.c_str() + at) - text.c_str());
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == npos)
+        return text.size();
+    if (text[end] == '\r')
+        ++end;
+    if (end < text.size() && text[end] == '\n')
+        ++end;
+    return end;
 }
 
 size_t NextHeader(const std::string& text, size_t at)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hang_guard.h"
 #include "shell/layout_parser.h"
 #include "shell/layout_sections.h"
 #include "shell/project_file.h"
@@ -64,6 +65,19 @@ TEST(LayoutSectionsTest, HeadersStartALineAndEndTheBodyBeforeThem)
     SectionSpan prj = FindLayoutSection(text, SectionPrj);
     EXPECT_EQ(text.substr(prj.body, prj.end - prj.body), "proj\r\n");
     EXPECT_EQ(text.substr(FindLayoutSection(text, SectionSys).body, 5), "key\r\n");
+    EXPECT_EQ(FindLayoutSection(text, SectionDir).header, std::string::npos);
+}
+
+// A damaged file with a NUL in a line: the sections after it are found.
+TEST(LayoutSectionsTest, ANulInALineIsOneMoreByteOfIt)
+{
+    const HangGuard guard(std::chrono::seconds(20));
+    const char bytes[] = "%SYS\r\nFrame Window=[0,\0,1]\r\n%BRK\r\nE a,1\r\n%END\r\n";
+    const std::string text(bytes, sizeof bytes - 1);
+    SectionSpan brk = FindLayoutSection(text, SectionBrk);
+    ASSERT_NE(brk.header, std::string::npos);
+    EXPECT_EQ(text.substr(brk.body, brk.end - brk.body), "E a,1\r\n");
+    EXPECT_EQ(FindLayoutSection(text, SectionSys).end, brk.header);
     EXPECT_EQ(FindLayoutSection(text, SectionDir).header, std::string::npos);
 }
 
