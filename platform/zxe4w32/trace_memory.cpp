@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace zxe4w32 {
 
@@ -38,7 +39,37 @@ uint16_t ExceptionKind(uint64_t handlerPc)
 }
 
 uint8_t SwapNibbles(uint8_t b) { return static_cast<uint8_t>((b << 4) | (b >> 4)); }
+
+// The frames of a closed connection, kept for the next one opened in the
+// same process (the debugger started again): their pages are mapped
+// already, where new ones would each be cleared by the system as a
+// recording first reaches it, which costs more than the recording.
+// What they hold is never read: a memory reads only the frames it recorded.
+std::mutex spareFramesMutex;
+std::unique_ptr<ZeroedBlock> spareFrames;
+
+std::unique_ptr<ZeroedBlock> TakeFrames(size_t size)
+{
+    std::lock_guard<std::mutex> guard(spareFramesMutex);
+    if (spareFrames)
+        return std::move(spareFrames);
+    return std::make_unique<ZeroedBlock>(size);
+}
 }   // namespace
+
+TraceMemory::TraceMemory(const bool& bigEndian)
+    : bigEndian_(bigEndian)
+    , store_(TakeFrames(sizeof(Entry) * ZXE_TRACE_FRAMES))
+    , frames_(reinterpret_cast<Entry*>(store_->data()))
+{
+}
+
+TraceMemory::~TraceMemory()
+{
+    std::lock_guard<std::mutex> guard(spareFramesMutex);
+    if (!spareFrames)
+        spareFrames = std::move(store_);
+}
 
 void TraceMemory::Clear()
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/zxe4w32/core/machine.h"
 #include "platform/zxe4w32/zeroed_block.h"
@@ -12,10 +13,10 @@ namespace zxe4w32 {
 
 class TraceMemory {
 public:
-    explicit TraceMemory(const bool& bigEndian)
-        : bigEndian_(bigEndian)
-    {
-    }
+    explicit TraceMemory(const bool& bigEndian);
+    ~TraceMemory();
+    TraceMemory(const TraceMemory&) = delete;
+    TraceMemory& operator=(const TraceMemory&) = delete;
 
     // Recording: Start clears the memory. Recording ends by itself when the
     // memory is full (Full() then stays true until the next Start).
@@ -47,9 +48,10 @@ private:
     void PutBytes(uint8_t* out, uint64_t value, unsigned size) const;
 
     const bool& bigEndian_;
-    // The frames: pages that cost nothing until recording reaches them.
-    ZeroedBlock store_{sizeof(Entry) * ZXE_TRACE_FRAMES};
-    Entry* const frames_ = reinterpret_cast<Entry*>(store_.data());
+    // The frames: pages that cost nothing until recording reaches them,
+    // kept for the next connection when this one closes.
+    std::unique_ptr<ZeroedBlock> store_;
+    Entry* const frames_;
     size_t held_ = 0;
     bool recording_ = false;
     bool nextIsTarget_ = true;        // the next frame carries a full target PC (TPC)
