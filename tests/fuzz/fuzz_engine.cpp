@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/breakpoints.h"
@@ -51,11 +52,26 @@ std::string StartedOptions;
 
 void EmptyWorkDirectory() { EmptyDirectory(Directory); }
 
-void CopyDemoConfiguration()
+std::string ReadDemoConfiguration()
 {
     const char* source = std::getenv("VELDRIN_SOURCE_DIR");
-    fs::copy_file(fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo" / kConfigFileName,
-                  Directory + kConfigFileName, fs::copy_options::overwrite_existing);
+    std::ifstream in(fs::path(source ? source : VELDRIN_SOURCE_ROOT) / "resources/demo" / kConfigFileName,
+                     std::ios::binary);
+    std::string contents{std::istreambuf_iterator<char>(in), {}};
+    if (contents.empty()) {
+        std::fprintf(stderr, "veldrin-fuzz: the demo board's configuration is missing\n");
+        std::abort();
+    }
+    return contents;
+}
+
+// Written from the bytes read once: a copy of the file for each input was
+// a system call that the fuzzer's timer signal can interrupt.
+void CopyDemoConfiguration()
+{
+    static const std::string contents = ReadDemoConfiguration();
+    std::ofstream(Directory + kConfigFileName, std::ios::binary | std::ios::trunc)
+        .write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 
 // The target's own folder: the one that holds its program's folder.
