@@ -45,14 +45,22 @@ uint8_t SwapNibbles(uint8_t b) { return static_cast<uint8_t>((b << 4) | (b >> 4)
 // already, where new ones would each be cleared by the system as a
 // recording first reaches it, which costs more than the recording.
 // What they hold is never read: a memory reads only the frames it recorded.
-std::mutex spareFramesMutex;
-std::unique_ptr<ZeroedBlock> spareFrames;
+// Never destroyed: a connection may close while the process ends.
+struct SpareFrames {
+    std::mutex mutex;
+    std::unique_ptr<ZeroedBlock> block;
+};
+SpareFrames& Spare()
+{
+    static auto* spare = new SpareFrames;
+    return *spare;
+}
 
 std::unique_ptr<ZeroedBlock> TakeFrames(size_t size)
 {
-    std::lock_guard<std::mutex> guard(spareFramesMutex);
-    if (spareFrames)
-        return std::move(spareFrames);
+    std::lock_guard<std::mutex> guard(Spare().mutex);
+    if (Spare().block)
+        return std::move(Spare().block);
     return std::make_unique<ZeroedBlock>(size);
 }
 }   // namespace
@@ -66,9 +74,9 @@ TraceMemory::TraceMemory(const bool& bigEndian)
 
 TraceMemory::~TraceMemory()
 {
-    std::lock_guard<std::mutex> guard(spareFramesMutex);
-    if (!spareFrames)
-        spareFrames = std::move(store_);
+    std::lock_guard<std::mutex> guard(Spare().mutex);
+    if (!Spare().block)
+        Spare().block = std::move(store_);
 }
 
 void TraceMemory::Clear()
