@@ -16,10 +16,12 @@ namespace fuzz {
 namespace {
 
 // The system's own folders: the libraries, Qt's plug-ins and fonts, the
-// symbolizer a sanitizer report starts.
-constexpr const char* kSystemFolders[] = {"/usr", "/lib", "/lib64", "/bin", "/etc", "/var/cache/fontconfig"};
-// Single files: the empty device, and the map a sanitizer report reads.
-constexpr const char* kSystemFiles[] = {"/dev/null", "/proc/self/maps"};
+// symbolizer a sanitizer report starts, and the process's own folder in
+// /proc, whose maps a report reads and whose threads the leak checker lists.
+constexpr const char* kSystemFolders[] = {"/usr",      "/lib", "/lib64", "/bin", "/etc", "/var/cache/fontconfig",
+                                          "/proc/self"};
+// Single files: the empty device.
+constexpr const char* kSystemFiles[] = {"/dev/null"};
 
 constexpr uint64_t kReadFile = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_EXECUTE;
 constexpr uint64_t kRead = kReadFile | LANDLOCK_ACCESS_FS_READ_DIR;
