@@ -68,7 +68,6 @@ std::unique_ptr<ZeroedBlock> TakeFrames(size_t size)
 TraceMemory::TraceMemory(const bool& bigEndian)
     : bigEndian_(bigEndian)
     , store_(TakeFrames(sizeof(Entry) * ZXE_TRACE_FRAMES))
-    , frames_(reinterpret_cast<Entry*>(store_->data()))
 {
 }
 
@@ -100,7 +99,7 @@ bool TraceMemory::Record(const vr4120::RetireInfo& info)
     if (!recording_)
         return false;
     if (pendingException_ >= 0) {
-        frames_[pendingException_].count = ExceptionKind(info.pc);
+        Frames()[pendingException_].count = ExceptionKind(info.pc);
         pendingException_ = -1;
     }
     Entry e{};
@@ -128,7 +127,7 @@ bool TraceMemory::Record(const vr4120::RetireInfo& info)
         e.count = sequential_;
     }
     nextIsTarget_ = false;
-    frames_[held_++] = e;
+    Frames()[held_++] = e;
     if (!Full())
         return false;
     recording_ = false;
@@ -157,7 +156,7 @@ int TraceMemory::Read(ZxeTraceFrame& frame)
         return ZXE_NO_TRACE_DATA;
     if (cursor_ > 0 || openGeneration_ != generation_)
         return ZXE_TRACE_END;
-    Fill(frames_[static_cast<size_t>(openCount_ - 1 + cursor_)], static_cast<int32_t>(cursor_), frame);
+    Fill(Frames()[static_cast<size_t>(openCount_ - 1 + cursor_)], static_cast<int32_t>(cursor_), frame);
     ++cursor_;
     return ZXE_OK;
 }

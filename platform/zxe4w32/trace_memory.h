@@ -51,7 +51,7 @@ private:
     // The frames: pages that cost nothing until recording reaches them,
     // kept for the next connection when this one closes.
     std::unique_ptr<ZeroedBlock> store_;
-    Entry* const frames_;
+    Entry* Frames() const { return reinterpret_cast<Entry*>(store_->data()); }
     size_t held_ = 0;
     bool recording_ = false;
     bool nextIsTarget_ = true;        // the next frame carries a full target PC (TPC)
