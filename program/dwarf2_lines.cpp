@@ -59,6 +59,7 @@ struct LineRegisters {
     bool isStmt;      // the rows begin statements
     bool discarded;   // the sequence starts at 0 (GCC tool chain)
     bool addressSet;
+    bool hasRow;   // the open module's newest row is of this sequence
 };
 
 uint8_t* CompilationDirectories;   // {u16 length, u32 stmt_list, text}..., length 0 ends
@@ -163,7 +164,13 @@ bool OpenFileModule(const LineProgram& lp, uint32_t n)
     return OpenSourceModule(path, lp.stmtList);
 }
 
-bool AddRow(const LineProgram& lp, const LineRegisters& r)
+bool StoreFull()
+{
+    Dwarf2Status = kLoadStoreFull;
+    return false;
+}
+
+bool AddRow(const LineProgram& lp, LineRegisters& r)
 {
     if (r.discarded)
         return true;
@@ -171,17 +178,23 @@ bool AddRow(const LineProgram& lp, const LineRegisters& r)
         if (!OpenFileModule(lp, r.file))
             return false;
         CurrentFile = static_cast<int>(r.file);
+        r.hasRow = false;
     }
     if (r.line == 0)
         return true;
-    if (AddLineEntry(r.line, r.address, r.isStmt)) {
-        Dwarf2Status = kLoadStoreFull;
-        return false;
-    }
-    return true;
+    r.hasRow = true;
+    return AddLineEntry(r.line, r.address, r.isStmt) == 0 || StoreFull();
 }
 
-LineRegisters FreshRegisters(const LineProgram& lp) { return {0, 1, 1, lp.defaultIsStmt, false, false}; }
+LineRegisters FreshRegisters(const LineProgram& lp) { return {0, 1, 1, lp.defaultIsStmt, false, false, false}; }
+
+// The sequence's last row takes its code up to the sequence's end.
+bool EndSequence(const LineProgram& lp, LineRegisters& r)
+{
+    const bool ended = !r.hasRow || AddLineSequenceEnd(r.address) == 0;
+    r = FreshRegisters(lp);
+    return ended || StoreFull();
+}
 
 bool RunExtended(LineProgram& lp, LineRegisters& r)
 {
@@ -191,7 +204,8 @@ bool RunExtended(LineProgram& lp, LineRegisters& r)
     const uint8_t* next = lp.p + length;
     uint8_t opcode = *lp.p++;
     if (opcode == kEndSequence) {
-        r = FreshRegisters(lp);
+        if (!EndSequence(lp, r))
+            return false;
     } else if (opcode == kSetAddress) {
         if (length != 5)
             return Malformed();

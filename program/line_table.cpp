@@ -125,20 +125,44 @@ void ForgetLineBuilder() { LineBuilder.open = false; }
 
 namespace {
 
+// The last entry at the address of entry i.
+uint32_t LastAtAddress(const SourceModule* m, uint32_t i)
+{
+    const uint32_t address = EntryOf(m, i)->address;
+    while (i + 1 < m->lineCount && EntryOf(m, i + 1)->address == address)
+        ++i;
+    return i;
+}
+
 // The entry an address lookup shows among the entries at the address of
-// entry i: the newest one not shadowed (entry i when all are).
+// entry i: the newest line not shadowed; else a sequence's end there, which
+// gives the address no line; else entry i.
 uint32_t ShownEntry(const SourceModule* m, uint32_t i)
 {
     const uint32_t address = EntryOf(m, i)->address;
-    uint32_t last = i;
-    while (last + 1 < m->lineCount && EntryOf(m, last + 1)->address == address)
-        ++last;
-    for (uint32_t j = last;; --j) {
-        if (!(EntryOf(m, j)->flags & kLineShadowed))
+    uint32_t first = i;
+    while (first > 0 && EntryOf(m, first - 1)->address == address)
+        --first;
+    const uint32_t last = LastAtAddress(m, i);
+    for (uint32_t j = last + 1; j-- > first;)
+        if (!(EntryOf(m, j)->flags & (kLineShadowed | kLineSequenceEnd)))
             return j;
-        if (j == 0 || EntryOf(m, j - 1)->address != address)
-            return i;
+    for (uint32_t j = first; j <= last; ++j)
+        if (IsSequenceEnd(EntryOf(m, j)))
+            return j;
+    return i;
+}
+
+// The shown line entry of the first address after entry i's that has a
+// line, kNoNextLine when none.
+uint32_t FollowingLine(const SourceModule* m, uint32_t i)
+{
+    for (uint32_t j = LastAtAddress(m, i) + 1; j < m->lineCount; j = LastAtAddress(m, j) + 1) {
+        const uint32_t shown = ShownEntry(m, j);
+        if (!IsSequenceEnd(EntryOf(m, shown)))
+            return shown;
     }
+    return kNoNextLine;
 }
 
 // The entry of a line among the builder's newest entries, those at its last
@@ -150,6 +174,38 @@ LineEntry* EntryAtLastAddress(const SourceModule* m, uint32_t line)
         if (EntryOf(m, i)->line == line)
             return EntryOf(m, i);
     return nullptr;
+}
+
+// A new entry at the end of the builder's module, null when the store is
+// full.
+LineEntry* AppendEntry(SourceModule* m)
+{
+    LineBuilderState& b = LineBuilder;
+    if (b.lineCount / kLinesPerBlock >= b.blockCount) {
+        if (b.blockCount >= kMaxLineBlocks)
+            return nullptr;
+        void* block = AllocLineBlock();
+        if (!block)
+            return nullptr;
+        m->blocks[b.blockCount++] = ArenaPosition(block);
+    }
+    return EntryOf(m, b.lineCount++);
+}
+
+// The builder's address range and order take an entry's address.
+void TakeEntryAddress(SourceModule* m, uint32_t address)
+{
+    LineBuilderState& b = LineBuilder;
+    if (b.lastAddress == kNoAddress) {
+        b.low = b.high = m->lowAddress = address;
+    } else if (address < b.lastAddress) {
+        b.unsorted = 1;
+    }
+    b.lastAddress = address;
+    if (address < b.low)
+        b.low = address;
+    if (address > b.high)
+        b.high = address;
 }
 
 }   // namespace
@@ -168,15 +224,8 @@ int AddLineEntry(uint32_t line, uint32_t address, bool statement)
     const uint32_t flags = statement ? kLineStatement : 0;
     LineEntry* own = sameAddress ? EntryAtLastAddress(m, line) : nullptr;
     if (!own) {
-        if (b.lineCount / kLinesPerBlock >= b.blockCount) {
-            if (b.blockCount >= kMaxLineBlocks)
-                return 1;
-            void* block = AllocLineBlock();
-            if (!block)
-                return 1;
-            m->blocks[b.blockCount++] = ArenaPosition(block);
-        }
-        own = EntryOf(m, b.lineCount++);
+        if (!(own = AppendEntry(m)))
+            return 1;
         *own = {line, address, 0, flags | kLineShadowed};
     }
     own->flags |= flags;
@@ -186,18 +235,30 @@ int AddLineEntry(uint32_t line, uint32_t address, bool statement)
         own->flags &= ~kLineShadowed;
         b.lastLine = line;
     }
-    if (b.lastAddress == kNoAddress) {
-        b.low = b.high = m->lowAddress = address;
-    } else if (address < b.lastAddress) {
-        b.unsorted = 1;
-    }
-    b.lastAddress = address;
-    if (address < b.low)
-        b.low = address;
-    if (address > b.high)
-        b.high = address;
+    TakeEntryAddress(m, address);
     if (line > b.maxLine)
         b.maxLine = line;
+    return 0;
+}
+
+int AddLineSequenceEnd(uint32_t address)
+{
+    LineBuilderState& b = LineBuilder;
+    if (!b.open || b.lineCount == 0)
+        return 0;
+    SourceModule* m = GetModuleRecord(b.module);
+    // A row at the end itself has no code: it gives its line the address,
+    // which shows no line.
+    for (uint32_t i = b.lineCount; i-- > 0 && EntryOf(m, i)->address == address;)
+        EntryOf(m, i)->flags |= kLineShadowed;
+    LineEntry* end = AppendEntry(m);
+    if (!end)
+        return 1;
+    *end = {0, address, 0, kLineSequenceEnd};
+    TakeEntryAddress(m, address);
+    if (b.high == address && address > b.low)
+        --b.high;              // the module's code ends before it
+    b.lastLine = 0xFFFFFFFF;   // the next sequence's first row is an entry of its own
     return 0;
 }
 
@@ -249,7 +310,7 @@ int32_t FindAddressOfLine(const char* fileName, uint32_t line, uint32_t* address
     uint32_t best = kNoNextLine;
     for (uint32_t i = 0; i < m->lineCount; ++i) {
         uint32_t l = EntryOf(m, i)->line;
-        if (l >= line && (best == kNoNextLine || l < EntryOf(m, best)->line)) {
+        if (!IsSequenceEnd(EntryOf(m, i)) && l >= line && (best == kNoNextLine || l < EntryOf(m, best)->line)) {
             best = i;
             if (l == line)
                 break;
@@ -277,18 +338,21 @@ const char* FindLineByAddress(uint32_t a, uint32_t* line)
             continue;
         uint32_t i = LastEntryAtOrBelow(m, a);
         const LineEntry* e = EntryOf(m, ShownEntry(m, i));
-        LineAtOrBefore = e->line;
-        *line = e->line;
-        LineBeforeAddressFound = 1;
-        GetNameText(m->name, LineFileName);
-        if (e->address == a)
-            return LineFileName;
-        if (i + 1 < m->lineCount) {
-            uint32_t next = EntryOf(m, i + 1)->address;
-            if (next > a && next - a < nearest) {
-                nearest = next - a;
+        if (!IsSequenceEnd(e)) {
+            LineAtOrBefore = e->line;
+            *line = e->line;
+            LineBeforeAddressFound = 1;
+            GetNameText(m->name, LineFileName);
+            if (e->address == a)
+                return LineFileName;
+        }
+        const uint32_t next = FollowingLine(m, i);
+        if (next != kNoNextLine) {
+            const uint32_t address = EntryOf(m, next)->address;
+            if (address > a && address - a < nearest) {
+                nearest = address - a;
                 NextLineModule = n;
-                NextLineEntry = ShownEntry(m, i + 1);
+                NextLineEntry = next;
             }
         }
     }
@@ -314,7 +378,8 @@ bool FindLinePlace(uint32_t a, LinePlace* place)
             continue;
         uint32_t i = LastEntryAtOrBelow(m, a);
         const LineEntry* e = EntryOf(m, ShownEntry(m, i));
-        if (e->address <= a && a - m->lowAddress <= m->addressSpan && (!found || e->address > place->start)) {
+        if (e->address <= a && !IsSequenceEnd(e) && a - m->lowAddress <= m->addressSpan &&
+            (!found || e->address > place->start)) {
             *place = {n, e->line, e->address, place->end, IsStatement(e)};
             found = true;
         }

@@ -24,7 +24,7 @@ struct LineEntry {
     uint32_t line;
     uint32_t address;
     uint32_t sameLineLink;   // next entry with this line, kNoSameLine at the end, 0 not built
-    uint32_t flags;          // kLineStatement, kLineShadowed
+    uint32_t flags;          // kLineStatement, kLineShadowed, kLineSequenceEnd
 };
 // A line entry's flag: its row begins a statement (DWARF's is_stmt; every
 // row of the formats without the flag).
@@ -32,7 +32,11 @@ constexpr uint32_t kLineStatement = 1;
 // Another line's entry at the same address is the one the address shows;
 // this one only gives its line that address.
 constexpr uint32_t kLineShadowed = 2;
+// Not a line: where the code of a sequence of rows ends, so that the last
+// row's code runs up to it (line 0).
+constexpr uint32_t kLineSequenceEnd = 4;
 inline bool IsStatement(const LineEntry* e) { return e && (e->flags & kLineStatement); }
+inline bool IsSequenceEnd(const LineEntry* e) { return e->flags & kLineSequenceEnd; }
 
 struct SourceModule {
     uint32_t lineCount;
@@ -85,6 +89,9 @@ int AddModule(const char* fileName, const char* compileDirectory);   // 0, 1 ful
 // statement over a statement row. A statement row of the line before starts
 // an entry.
 int AddLineEntry(uint32_t line, uint32_t address, bool statement = true);
+// 0, 1 full. The code of the newest entry ends at the address: what lies
+// from there up to the next entry belongs to no line of the module.
+int AddLineSequenceEnd(uint32_t address);
 void FinishModuleLines();
 // Sorts and indexes every module opened since the last completion; a full
 // pool aborts the command with message 45.

@@ -90,9 +90,11 @@ void ListLineTables()
         ConsolePrintf("%s", name);
         CurrentModule = n;
         for (uint32_t i = 0; i < GetModuleRecord(n)->lineCount; ++i) {
+            const LineEntry* e = GetLineEntry(i);
+            if (IsSequenceEnd(e))
+                continue;   // not a line
             if (PagerNewLine())
                 return;
-            const LineEntry* e = GetLineEntry(i);
             ConsolePrintf("\t%08lx %u", e->address, e->line);
         }
     }

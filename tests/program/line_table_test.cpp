@@ -270,3 +270,44 @@ TEST_F(LineTableTest, LinePlaceOfAnAddress)
     LinePlace place{};
     EXPECT_FALSE(FindLinePlace(0x2FC, &place));
 }
+
+// A sequence's end closes its last line: the line holds up to the end and
+// no line from there, unless the next sequence starts there; a row at the
+// end itself holds no code but keeps its address for its line.
+TEST_F(LineTableTest, SequenceEndClosesTheLastLine)
+{
+    ASSERT_EQ(AddModule("s.c", nullptr), 0);
+    for (auto [line, address] : {std::pair<uint32_t, uint32_t>{1, 0x400},
+                                 {2, 0x408},
+                                 {0, 0x410},
+                                 {3, 0x410},
+                                 {0, 0x418},
+                                 {4, 0x420},
+                                 {5, 0x428},
+                                 {0, 0x428}})
+        ASSERT_EQ(line ? AddLineEntry(line, address) : AddLineSequenceEnd(address), 0);
+    FinishModuleLines();
+    SortSymbolsByAddress();
+    struct Case {
+        uint32_t address, line, end;   // line 0: none
+    } cases[] = {{0x40C, 2, 0x410}, {0x410, 3, 0x418}, {0x414, 3, 0x418}, {0x418, 0, 0},
+                 {0x41C, 0, 0},     {0x424, 4, 0x428}, {0x428, 0, 0}};
+    for (const Case& c : cases) {
+        LinePlace place{};
+        ASSERT_EQ(FindLinePlace(c.address, &place), c.line != 0) << std::hex << c.address;
+        uint32_t line = 0;
+        EXPECT_EQ(FindLineAtOrBefore(c.address, &line) != nullptr, c.line != 0) << std::hex << c.address;
+        if (c.line == 0)
+            continue;
+        EXPECT_EQ(place.line, c.line) << std::hex << c.address;
+        EXPECT_EQ(line, c.line) << std::hex << c.address;
+        EXPECT_EQ(place.end, c.end) << std::hex << c.address;
+    }
+    uint32_t line = 0, address = 0;
+    FindLineByAddress(0x41C, &line);
+    ASSERT_EQ(NextLineModule, 0u);   // the next line after the gap
+    CurrentModule = 0;
+    EXPECT_EQ(GetLineEntry(NextLineEntry)->line, 4u);
+    EXPECT_EQ(FindAddressOfLine("s.c", 5, &address), 5);
+    EXPECT_EQ(address, 0x428u);
+}

@@ -1,0 +1,100 @@
+// LP after the program file was rebuilt: the debug information is read
+// again and the breakpoints go back to their functions and lines in the new
+// program, those that are gone told as not set; LP of the same file keeps
+// the debug information it has.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/breakpoints.h"
+#include "load/exec_fixture.h"
+#include "platform/system/string_resource.h"
+
+namespace {
+
+std::string TailProgram(const std::string& variant)
+{
+    return oracle::BuildDir() + "/tests/load/tail-" + variant + ".elf";
+}
+
+class ReloadRebuiltTest : public ExecSession {
+protected:
+    // The program file that the test loads and rebuilds, in its own folder.
+    std::string Program() const { return (std::filesystem::current_path() / "tail.elf").string(); }
+
+    void Install(const std::string& variant)
+    {
+        std::filesystem::copy_file(TailProgram(variant), Program(), std::filesystem::copy_options::overwrite_existing);
+    }
+
+    static std::string NotSetText(const std::string& locations)
+    {
+        char format[256];
+        LoadStringResource(kMessageBreakpointsNotSet + 1, format, sizeof format);
+        std::string text = format;
+        return text.replace(text.find("%s"), 2, locations);
+    }
+
+    // The table's entries as the break window shows them: address and line.
+    static std::vector<std::string> BreakRows()
+    {
+        std::vector<std::string> rows;
+        for (uint32_t row = 1; row <= SoftwareBreakpointTable.count; ++row) {
+            char text[256];
+            FormatBreakListRow(row, text, sizeof text);
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    static std::string Row(unsigned n, uint32_t address, const std::string& line)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, " %2u  E  %08X %-15s     1 :", n, address, line.c_str());
+        return text;
+    }
+};
+
+TEST_F(ReloadRebuiltTest, RebuiltProgramIsReadAgainWithItsBreakpoints)
+{
+    struct Case {
+        const char* what;
+        const char* installed;   // written over the program before LP, or nothing
+        bool reread;
+    } cases[] = {
+        {"the same file", nullptr, false},
+        {"rebuilt with two lines more above f", "rebuilt-O0", true},
+    };
+    for (const Case& c : cases) {
+        Install("O0");
+        Load(Program());
+        const uint32_t oldF = Symbol("f"), oldFLine = LineStartingAt(oldF);
+        const uint32_t line = ProgramSourceLine("g_calls = y;", "tail_work.c");
+        Run("BP f");
+        Run("BP .tail_work.c:" + std::to_string(line));
+        Run("BP retired");
+        Run("mark=_start+4");   // a symbol of the user's lives in the debug information
+        const std::vector<std::string> before = BreakRows();
+        if (c.installed)
+            Install(c.installed);
+        const std::string out = Run("LP " + Program());
+        EXPECT_NE(out.find("Complete"), std::string::npos) << c.what << out;
+        uint32_t mark = 0;
+        EXPECT_EQ(GetSymbolAddress("mark", &mark), !c.reread) << c.what;
+        if (!c.reread) {
+            EXPECT_EQ(BreakRows(), before) << c.what;
+            EXPECT_EQ(out.find(NotSetText("retired")), std::string::npos) << c.what << out;
+            continue;
+        }
+        EXPECT_NE(Symbol("f"), oldF) << "the rebuilt f lies elsewhere";
+        uint32_t lineAddress = 0;
+        ASSERT_EQ(FindAddressOfLine("tail_work.c", line + 2, &lineAddress), static_cast<int32_t>(line + 2));
+        EXPECT_EQ(BreakRows(), (std::vector<std::string>{Row(1, Symbol("f"), "TAIL_WORK.C:" + std::to_string(oldFLine + 2)),
+                                                         Row(2, lineAddress, "TAIL_WORK.C:" + std::to_string(line + 2))}))
+            << c.what;
+        EXPECT_NE(out.find(NotSetText("retired")), std::string::npos) << c.what << out;
+    }
+}
+
+}   // namespace
