@@ -44,6 +44,9 @@ char* SaveBreakpointText(int quiet);
 bool StoreSavedBreakpointText(const char* text);
 // BL on a text: each line as a BP, 'D' lines disabled again.
 void ReloadSavedBreakpoints(const char* text);
+// The same quietly, into an emptied table: the locations of the lines that
+// set no breakpoint, joined by ", ", into notSet (size bytes).
+void ResetBreakpointsFromText(const char* text, char* notSet, std::size_t size);
 // A breakpoint at the address with pass count 1 / the one there removed
 // (the plug-in's and the code window's requests); 1 done.
 int SetBreakpointAt(uint32_t address);

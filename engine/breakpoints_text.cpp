@@ -124,12 +124,29 @@ char* SaveBreakpointText(int quiet)
     return StoreSavedBreakpointText(text) ? SavedBreakpointText : nullptr;
 }
 
-void ReloadSavedBreakpoints(const char* text)
+namespace {
+
+// The location of a line of the breakpoint text (after its letter, up to
+// its pass count) joined to the list, while the list has room.
+void AppendLocation(char* list, std::size_t size, const char* line)
 {
-    if (!text || !*text) {
-        ShowError(kMessageCommandError);
+    const char* location = line + 1 + std::strspn(line + 1, " ");
+    const std::size_t length = std::strcspn(location, ",");
+    std::size_t used = std::strlen(list);
+    const std::size_t separator = used ? 2 : 0;
+    if (used + separator + length + 1 > size)
         return;
-    }
+    if (separator)
+        StrCat(list, ", ", size);
+    used += separator;
+    std::memcpy(list + used, location, length);
+    list[used + length] = 0;
+}
+
+// Each line of a breakpoint text as a BP, 'D' lines disabled again; the
+// locations of the lines that set none are joined into notSet when given.
+void SetFromText(const char* text, char* notSet, std::size_t size)
+{
     const uint8_t listing = ConsoleListing;
     ConsoleListing = 0;
     char line[kLineBufferSize];
@@ -149,6 +166,8 @@ void ReloadSavedBreakpoints(const char* text)
         CmdBreakpoint();
         ParseCursor = saved;
         const uint16_t count = SoftwareBreakpointTable.count;
+        if (EngineErrorWord != 0 && notSet)
+            AppendLocation(notSet, size, line);
         if (EngineErrorWord == 0 && count >= before && count > 0 && (line[0] == 'D' || line[0] == 'd')) {
             SoftwareBreakpoint& last = SoftwareBreakpointTable.entries[count - 1];
             RemoveEntryFromEmulator(last);
@@ -156,6 +175,29 @@ void ReloadSavedBreakpoints(const char* text)
         }
     }
     ConsoleListing = listing;
+}
+
+}   // namespace
+
+void ReloadSavedBreakpoints(const char* text)
+{
+    if (!text || !*text) {
+        ShowError(kMessageCommandError);
+        return;
+    }
+    SetFromText(text, nullptr, 0);
     RequestBreakWindowUpdate(1);
     ListBreakpoints();
+}
+
+void ResetBreakpointsFromText(const char* text, char* notSet, std::size_t size)
+{
+    notSet[0] = 0;
+    const uint16_t pending = PendingErrorCode;
+    char discarded[kCaptureBufferSize];
+    BeginConsoleCapture(discarded);   // the refusals are told as one list
+    SetFromText(text, notSet, size);
+    EndConsoleCapture();
+    PendingErrorCode = pending;
+    EngineErrorWord = 0;
 }

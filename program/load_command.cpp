@@ -215,5 +215,5 @@ void LoadCommand()
     if (EngineErrorWord)
         ForgetFailedLoad();
     EndLoadProgress(EngineErrorWord);
-    TellMissingLoadSource();
+    TellLoadNotices();
 }

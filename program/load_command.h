@@ -52,9 +52,10 @@ void CmdLoad();       // L and LP
 void LoadCommand();   // from the text at the parse cursor
 // The load proper; `name` (kLoadNameSize bytes) is cut to its directory.
 void LoadProgram(char* name);
-// Tells of the source file that the load could not find, once the load has
-// ended (its end word would go over a line printed while it ran).
-void TellMissingLoadSource();
+// Tells of the source file that the load could not find and of the
+// breakpoints that a reload could not set again, once the load has ended
+// (its end word would go over a line printed while it ran).
+void TellLoadNotices();
 int16_t LoadObjectFile(const char* name, int withSymbols);
 
 int StartLoadProgress(const char* text);     // 1, or 0 when the dialog could not be made

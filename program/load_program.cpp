@@ -10,6 +10,7 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "engine/textscreen.h"
+#include "platform/system/files.h"
 #include "platform/system/string_resource.h"
 #include "program/debug_store.h"
 #include "program/load_command.h"
@@ -118,9 +119,30 @@ void FinishLoad(char* name)
     NotifyPluginStatus(kPluginProgramLoaded);
 }
 
-void FullLoad(char* name)
+// The program file whose debug information the store holds, as it was
+// when it was read; an empty name when the store holds none.
+struct ReadProgramFile {
+    char name[kLoadNameSize];
+    FileStamp stamp;
+};
+ReadProgramFile DebugInfoSource;
+
+// True when the file is not the one whose debug information the store
+// holds, or has been written since it was read.
+bool ChangedSinceRead(const char* name)
 {
-    SaveBreakpointText(1);
+    FileStamp now{};
+    return std::strcmp(name, DebugInfoSource.name) != 0 || !SysFileStamp(name, &now) || now != DebugInfoSource.stamp;
+}
+
+// Reads the program with its symbols and debug information into the
+// emptied store; a failure or a cancel sets LoadFailedFlag or
+// TransferCancelFlag.
+void ReadWithDebugInfo(const char* name)
+{
+    DebugInfoSource.name[0] = 0;
+    FileStamp stamp{};
+    const bool stamped = SysFileStamp(name, &stamp);   // before the read: a write meanwhile reads again
     ResetDebugInfoKeepState();
     int16_t code = LoadObjectFile(name, 1);
     CodeRangeLength -= CodeRangeStart;
@@ -133,16 +155,57 @@ void FullLoad(char* name)
         else
             LoadFailedFlag = 1;
     }
+    if (!LoadFailedFlag && !TransferCancelFlag && stamped) {
+        StrCopyLen(DebugInfoSource.name, name);
+        DebugInfoSource.stamp = stamp;
+    }
+}
+
+// The watches' types were the old store's; a source module shows source.
+void TakeNewDebugInfo()
+{
+    RunHandlerOn(CmdWatchDelete, "*");
+    HasSourceModulesFlag = ModuleCount() != 0;
+}
+
+void FullLoad(char* name)
+{
+    SaveBreakpointText(1);
+    ReadWithDebugInfo(name);
     ClearTargetState();
     if (LoadFailedFlag || TransferCancelFlag)
         return;
-    RunHandlerOn(CmdWatchDelete, "*");
-    HasSourceModulesFlag = ModuleCount() != 0;
+    TakeNewDebugInfo();
+    FinishLoad(name);
+}
+
+// The breakpoints that a reload of a rebuilt program could not set again,
+// told once the load has ended.
+char BreakpointsNotSet[MessageBufferSize];
+
+// A reload of a program file written since its debug information was read
+// reads that again, and sets the breakpoints again where their locations
+// (functions, lines in functions) are in the new program.
+void RereadProgram(char* name)
+{
+    const bool saved = SaveBreakpointText(1) != nullptr;
+    RunHandlerOn(CmdBreakControl, "BC*");
+    ReadWithDebugInfo(name);
+    if (LoadFailedFlag || TransferCancelFlag)
+        return;
+    TakeNewDebugInfo();
+    SortSymbolsByAddress();   // the locations are looked up in the new program
+    if (saved)
+        ResetBreakpointsFromText(SavedBreakpointText, BreakpointsNotSet, sizeof BreakpointsNotSet);
     FinishLoad(name);
 }
 
 void Reload(char* name)
 {
+    if (ChangedSinceRead(name)) {
+        RereadProgram(name);
+        return;
+    }
     int16_t code = LoadObjectFile(name, 0);
     if (code != kLoaded) {
         ReportLoadError(code);
@@ -153,29 +216,38 @@ void Reload(char* name)
         FinishLoad(name);
 }
 
-}   // namespace
-
-// In the engine task the command area tells it, below the load's end word;
-// a load that the interface started runs where the command area takes no
-// text, and the status bar tells it. The message buffer may hold a status
-// text still to be shown: the notice is formatted apart from it.
-void TellMissingLoadSource()
+// Tells a notice of the load's, message n with the text: in the engine
+// task in the command area, below the load's end word; a load that the
+// interface started runs where the command area takes no text, and the
+// status bar tells it. The message buffer may hold a status text still to
+// be shown: the notice is formatted apart from it.
+void TellLoadNotice(unsigned n, char* text)
 {
-    if (MissingLoadSource[0] == 0)
+    if (text[0] == 0)
         return;
-    char format[MessageBufferSize], text[MessageBufferSize];
-    if (LoadStringResource(kMessageSourceNotFound + 1, format, sizeof format) == 0)
+    char format[MessageBufferSize], notice[MessageBufferSize];
+    const bool loaded = LoadStringResource(n + 1, format, sizeof format) != 0;
+    if (loaded)
+        FormatToBuffer(notice, format, text);
+    text[0] = 0;
+    if (!loaded)
         return;
-    FormatToBuffer(text, format, MissingLoadSource);
-    MissingLoadSource[0] = 0;
     if (EngineInTaskFlag) {
-        ConPuts(text);
+        ConPuts(notice);
         return;
     }
-    const char* status = text;
+    const char* status = notice;
     while (*status == '\n' || *status == ' ')
         ++status;
     PostProgressText(status);
+}
+
+}   // namespace
+
+void TellLoadNotices()
+{
+    TellLoadNotice(kMessageSourceNotFound, MissingLoadSource);
+    TellLoadNotice(kMessageBreakpointsNotSet, BreakpointsNotSet);
 }
 
 void LoadProgram(char* name)
@@ -184,4 +256,6 @@ void LoadProgram(char* name)
         Reload(name);
     else
         FullLoad(name);
+    if (LoadFailedFlag || TransferCancelFlag)
+        DebugInfoSource.name[0] = 0;   // the load command clears the debug information
 }

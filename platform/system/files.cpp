@@ -103,6 +103,15 @@ int DescriptorAboveZero(int fd)
     return moved;
 }
 
+bool SysFileStamp(const char* name, FileStamp* stamp)
+{
+    struct stat info { };
+    if (name == nullptr || *name == '\0' || stat(ResolveFileName(name).c_str(), &info) != 0)
+        return false;
+    *stamp = {info.st_size, int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
+    return true;
+}
+
 int SysDeleteFile(const char* name)
 {
     if (name == nullptr || *name == '\0')

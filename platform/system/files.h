@@ -4,6 +4,7 @@
 // matched case-insensitively, component by component.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ std::string ResolveFileName(const char* name);
 int SysOpenFile(const char* name, int flags, int permissions = 0644);
 // The descriptor, moved to another number when it is 0 (closing 0).
 int DescriptorAboveZero(int fd);
+// What tells one version of a file from the next: its size and the time
+// it was last written, in nanoseconds.
+struct FileStamp {
+    int64_t size;
+    int64_t modified;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the resolved name; false when the file cannot be looked at.
+bool SysFileStamp(const char* name, FileStamp* stamp);
 // unlink(2) on the resolved name; 0 or -1.
 int SysDeleteFile(const char* name);
 

@@ -90,8 +90,9 @@ TEST_F(ReloadRebuiltTest, RebuiltProgramIsReadAgainWithItsBreakpoints)
         EXPECT_NE(Symbol("f"), oldF) << "the rebuilt f lies elsewhere";
         uint32_t lineAddress = 0;
         ASSERT_EQ(FindAddressOfLine("tail_work.c", line + 2, &lineAddress), static_cast<int32_t>(line + 2));
-        EXPECT_EQ(BreakRows(), (std::vector<std::string>{Row(1, Symbol("f"), "TAIL_WORK.C:" + std::to_string(oldFLine + 2)),
-                                                         Row(2, lineAddress, "TAIL_WORK.C:" + std::to_string(line + 2))}))
+        EXPECT_EQ(BreakRows(),
+                  (std::vector<std::string>{Row(1, Symbol("f"), "TAIL_WORK.C:" + std::to_string(oldFLine + 2)),
+                                            Row(2, lineAddress, "TAIL_WORK.C:" + std::to_string(line + 2))}))
             << c.what;
         EXPECT_NE(out.find(NotSetText("retired")), std::string::npos) << c.what << out;
     }
