@@ -84,7 +84,6 @@ void BeginUnit(uint32_t base)
     DieReader.depth = 0;
     DieReader.skipLevel = -1;
     DieReader.unitScope = 0;
-    DieReader.unitRangeFromFunctions = 0;
     DieReader.dimensionCount = 0;
     OpenDescriptorCount = 0;
 }

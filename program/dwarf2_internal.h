@@ -44,14 +44,15 @@ struct OpenDie {
     uint16_t inFunctionCode;     // inside a function that has code
     uint16_t hasDescriptor;      // it owns the innermost open descriptor
     uint16_t hasScope;           // a function body or block with code: the scope of the variables below it
+    uint32_t body;               // with a scope: the index of its scope record
+    uint16_t parameterRecords;   // the parameter records placed after its body
 };
 
 struct DieReaderState {
     OpenDie open[kMaxDieNesting];
     int depth;
-    int skipLevel;        // -1 when not skipping
-    uint32_t unitScope;   // number + 1 of the unit's scope record
-    uint16_t unitRangeFromFunctions;
+    int skipLevel;           // -1 when not skipping
+    uint32_t unitScope;      // number + 1 of the unit's scope record
     uint32_t arrayElement;   // the array being read
     uint32_t dimensions[kMaxArrayDimensions];
     int dimensionCount;
@@ -70,6 +71,9 @@ void CloseTypeDie(const OpenDie& die);
 int StoreDieDescriptor(uint32_t die, const uint8_t* bytes, uint32_t length);
 // A type word: 0x83 and the TypeId; 5 bytes.
 uint32_t PutTypeWord(uint8_t* out, uint32_t type);
+// A pointer, qualifier or function without a target or result type is one
+// of void.
+uint32_t OrVoid(uint32_t type);
 // A typedef DIE's descriptor: its target, and its name kept after it.
 void StoreTypedef(const OpenDie& die, uint32_t target);
 // The innermost open DIE, null at unit level.

@@ -53,6 +53,19 @@ uint32_t EntryAddress()
     return entry;
 }
 
+// The unit holds each of its functions wherever it lies: a strict DWARF 2
+// unit names one range, its main text, and gcc puts main in .text.startup
+// outside it. A range the unit already covers adds nothing.
+int AddToUnitRange(uint32_t start, uint32_t end)
+{
+    if (DieReader.unitScope == 0)
+        return 0;
+    ScopeRecord* unit = GetScopeRecord(DieReader.unitScope - 1);
+    if (AddressInScope(start, unit->location, unit->size) && AddressInScope(end - 1, unit->location, unit->size))
+        return 0;
+    return AddRangeToScope(unit, start, end);
+}
+
 // A block scope (kind 2) over the DIE's ranges; a function body carries
 // its frame base. The unit and the code range grow with a function's.
 void AddBlockScope(bool functionBody)
@@ -67,10 +80,7 @@ void AddBlockScope(bool functionBody)
         if (!functionBody)
             return 0;
         WidenCodeRange(start, end);
-        if (DieReader.unitRangeFromFunctions && DieReader.unitScope &&
-            AddRangeToScope(GetScopeRecord(DieReader.unitScope - 1), start, end))
-            return 3;
-        return 0;
+        return AddToUnitRange(start, end);
     });
     if (result == 3)
         Dwarf2Status = kLoadStoreFull;
@@ -90,41 +100,44 @@ void ActOnCompileUnit()
     if (Full((DwarfDie.name && name == 0) || AddScopeRecord(&r)))
         return;
     DieReader.unitScope = ScopeCount();
-    DieReader.unitRangeFromFunctions = !ownRange;
     if (ToolchainKind == kToolchainGcc && BaseNameMode && DwarfDie.compDir)
         AddCompilationDirectory(DwarfDie.stmtList, DwarfDie.compDir);
 }
 
-bool IsFunctionDescriptor(uint32_t type)
+// The descriptor of a function type, null for any other type.
+const uint8_t* FunctionDescriptor(uint32_t type, uint32_t* length)
 {
-    uint32_t length;
-    const uint8_t* d = TypeDescriptorBytes(type, &length);
-    return d && d[0] == kFunctionType;
+    const uint8_t* d = TypeDescriptorBytes(type, length);
+    return d && *length >= kFunctionNameOffset - 1 && d[0] == kFunctionType && d[2] == kTypeWord ? d : nullptr;
 }
 
 // The name an abstract instance keeps after its descriptor, into buffer.
-const char* OriginName(uint32_t type, char* buffer, std::size_t size)
+const char* OriginName(const uint8_t* d, uint32_t length, char* buffer, std::size_t size)
 {
-    uint32_t length;
-    const uint8_t* d = TypeDescriptorBytes(type, &length);
-    if (!d || length < kFunctionNameOffset + 4 || d[kFunctionNameOffset - 1] != kTagNameWord)
+    if (length < kFunctionNameOffset + 4 || d[kFunctionNameOffset - 1] != kTagNameWord)
         return nullptr;
     GetNameText(ReadU32(d + kFunctionNameOffset), buffer, size);
     return buffer;
 }
 
-// The function's type: the one of its abstract instance, or a descriptor
-// of its own 'u' 0x80 <result> 'd' <parameters> [0xA0 <name>].
+// The function's type, a descriptor of its own 'u' 0x80 <result> 'd'
+// <parameters> [0xA0 <name>]; a function without a result type returns
+// void. A concrete instance of an abstract one (an out-of-line copy, or a
+// compiler clone that dropped a constant parameter) takes its name and
+// result from the abstract instance; its parameters are its own.
 void TakeFunctionType(OpenDie& die, char* originName, std::size_t size)
 {
-    if (DwarfDie.typeFromOrigin && IsFunctionDescriptor(DwarfAttributes.type)) {
-        die.functionType = DwarfAttributes.type;
-        if (const char* name = OriginName(DwarfAttributes.type, originName, size))
+    // An origin not read yet gives no result type.
+    uint32_t result = DwarfDie.typeFromOrigin ? kBasicVoid : OrVoid(DwarfAttributes.type);
+    uint32_t length;
+    const uint8_t* origin = DwarfDie.typeFromOrigin ? FunctionDescriptor(DwarfAttributes.type, &length) : nullptr;
+    if (origin) {
+        result = ReadU32(origin + 3);
+        if (const char* name = OriginName(origin, length, originName, size))
             DwarfDie.name = name;
-        return;
     }
     uint8_t d[14] = {kFunctionType, 0x80};
-    uint32_t n = 2 + PutTypeWord(d + 2, DwarfAttributes.type == kNoType ? kBasicInt : DwarfAttributes.type);
+    uint32_t n = 2 + PutTypeWord(d + 2, result);
     d[n++] = kParameterCountItem;
     d[n++] = 0;
     if (!HasCode() && DwarfDie.inlineFlag) {
@@ -163,6 +176,7 @@ void ActOnFunction(OpenDie& die, bool hasChildren)
     AddBlockScope(true);
     die.inFunctionCode = 1;
     die.hasScope = 1;
+    die.body = ScopeCount() - 1;
 }
 
 bool IsUnitLevel()
@@ -232,11 +246,27 @@ void AddPlacelessLocal(const char* name)
     Full(handle == 0 || AddScopeRecord(&r));
 }
 
-void ActOnVariable(const OpenDie& die)
+// A function's parameters are the first records after its body, in their
+// order: one whose DIE follows the function's locals (gcc lists a clone's
+// dropped parameter last) moves up before them.
+void PlaceParameter(OpenDie& function)
 {
-    OpenDie* parent = InnermostDie();
-    if (die.tag == kTagFormalParameter && parent && IsFunctionTag(parent->tag))
-        ++parent->parameters;
+    const uint32_t newest = ScopeCount() - 1;
+    const uint32_t place = function.body + 1 + function.parameterRecords;
+    for (uint32_t i = place; i < newest; ++i) {
+        const uint16_t kind = GetScopeRecord(i)->kind;
+        if (kind < kScopeFrameVariable || kind > kScopeStaticVariable)
+            return;   // a block or a function's records between: left in place
+    }
+    const ScopeRecord moved = *GetScopeRecord(newest);
+    for (uint32_t i = newest; i > place; --i)
+        *GetScopeRecord(i) = *GetScopeRecord(i - 1);
+    *GetScopeRecord(place) = moved;
+    ++function.parameterRecords;
+}
+
+void RecordVariable(const OpenDie& die)
+{
     const DwarfAttributeRecord& a = DwarfAttributes;
     const char* name = DwarfDie.name;
     if (a.type == kNoType)
@@ -271,6 +301,18 @@ void ActOnVariable(const OpenDie& die)
         Full(handle == 0 || AddScopeRecord(&r));
 }
 
+void ActOnVariable(const OpenDie& die)
+{
+    OpenDie* parent = InnermostDie();
+    const bool parameter = die.tag == kTagFormalParameter && parent && IsFunctionTag(parent->tag);
+    if (parameter)
+        ++parent->parameters;
+    const uint32_t before = ScopeCount();
+    RecordVariable(die);
+    if (parameter && parent->hasScope && ScopeCount() > before && !Dwarf2Status)
+        PlaceParameter(*parent);
+}
+
 // The number of parameters goes into the function's own descriptor.
 void CountParameters(const OpenDie& die)
 {
@@ -297,6 +339,7 @@ void ActOnDie(OpenDie& die, bool hasChildren)
         if (die.inFunctionCode && HasCode()) {
             AddBlockScope(false);
             die.hasScope = 1;
+            die.body = ScopeCount() - 1;
         }
         break;
     case kTagVariable:

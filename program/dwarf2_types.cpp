@@ -14,9 +14,6 @@ constexpr uint8_t kIncompleteRecord[] = {kTypeWord, 0x86, 0, 0, 0};   // a uint
 
 uint32_t OrInt(uint32_t type) { return type == kNoType ? kBasicInt : type; }
 
-// A pointer or qualifier without a target type is one of void.
-uint32_t OrVoid(uint32_t type) { return type == kNoType ? kBasicVoid : type; }
-
 const char* WithoutUnderscore(const char* name) { return name && name[0] == '_' ? name + 1 : name; }
 
 // The basic TypeId of a base type by encoding and size; kNoType (status 2)
@@ -233,6 +230,8 @@ void CloseDescriptor(const OpenDie& die)
 }
 
 }   // namespace
+
+uint32_t OrVoid(uint32_t type) { return type == kNoType ? kBasicVoid : type; }
 
 uint32_t PutTypeWord(uint8_t* out, uint32_t type)
 {

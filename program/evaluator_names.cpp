@@ -1,8 +1,9 @@
 // Names as primaries. The command language takes a variable's or a
 // symbol's address, and an unknown name as a number in the default radix
 // (ABC is 0xABC in radix 16). C looks for a local of the scope's frame, a
-// member of the local `this`, a static of the compile unit and a global, in
-// that order, and fetches the value of what it finds.
+// member of the local `this`, a static of the compile unit, a global and a
+// static of another file, in that order, and fetches the value of what it
+// finds.
 #include <cstring>
 
 #include "engine/interpreter.h"
@@ -78,9 +79,9 @@ bool FindThisMember(ValueRecord* v, const char* name, std::uint32_t pc)
     return true;
 }
 
-bool FindStatic(ValueRecord* v, const char* name, std::uint32_t pc)
+// The static record `index` as an object in memory; false for 0.
+bool TakeStatic(ValueRecord* v, std::uint32_t index)
 {
-    const std::uint32_t index = FindStaticByName(name, pc);
     if (index == 0)
         return false;
     const ScopeRecord* r = GetScopeRecord(index);
@@ -98,16 +99,20 @@ bool FindGlobal(ValueRecord* v, const char* name)
     return true;
 }
 
+// A name that no scope of the file and no global holds is a static of
+// another file.
 bool FindVariable(ValueRecord* v, const char* name, std::uint32_t pc)
 {
-    return FindLocal(v, name, pc) || FindThisMember(v, name, pc) || FindStatic(v, name, pc) || FindGlobal(v, name);
+    return FindLocal(v, name, pc) || FindThisMember(v, name, pc) || TakeStatic(v, FindStaticByName(name, pc)) ||
+        FindGlobal(v, name) || TakeStatic(v, FindStaticOfAnyFile(name, pc));
 }
 
-// The command language: a local or static variable's address, or a global
-// symbol's.
+// The command language: a local or static variable's address, a global
+// symbol's, or another file's static.
 bool FindAddress(const char* name, std::uint32_t* address)
 {
-    return VariableAddress(name, address, EvalScopePc) || GetSymbolAddress(name, address);
+    return VariableAddress(name, address, EvalScopePc) || GetSymbolAddress(name, address) ||
+        StaticAddressOfAnyFile(name, address, EvalScopePc);
 }
 
 }   // namespace

@@ -70,12 +70,11 @@ bool Matches(const ScopeRecord* r, uint16_t mode)
 }
 
 // The walk of FindStaticByName and FindNearestFunctionRecord through a
-// compile unit: kind-255 records are stepped over, scopes jumped at their
-// link. Calls visit(i) for every kind-3 record until it returns true; other
-// kinds end the walk only when stopAtOthers.
-template <class Visit> uint32_t WalkUnitAddresses(uint32_t pc, bool stopAtOthers, Visit visit)
+// compile unit (number + 1, 0 none): kind-255 records are stepped over,
+// scopes jumped at their link. Calls visit(i) for every kind-3 record until
+// it returns true; other kinds end the walk only when stopAtOthers.
+template <class Visit> uint32_t WalkUnitAddresses(uint32_t unit, bool stopAtOthers, Visit visit)
 {
-    uint32_t unit = FindScopeChain(0, kScopeCompileUnit, pc);
     if (unit == 0)
         return 0;
     for (uint32_t i = unit; i < ScopeCount();) {
@@ -97,6 +96,12 @@ template <class Visit> uint32_t WalkUnitAddresses(uint32_t pc, bool stopAtOthers
         }
     }
     return 0;
+}
+
+// The kind-3 record of the name in the compile unit (number + 1), 0 none.
+uint32_t FindStaticInUnit(const char* name, uint32_t unit)
+{
+    return WalkUnitAddresses(unit, false, [name](uint32_t i) { return NameIs(GetScopeRecord(i), name); });
 }
 
 }   // namespace
@@ -151,13 +156,38 @@ uint32_t FindLocalByName(const char* name, uint32_t pc)
 
 uint32_t FindStaticByName(const char* name, uint32_t pc)
 {
-    return WalkUnitAddresses(pc, false, [name](uint32_t i) { return NameIs(GetScopeRecord(i), name); });
+    return FindStaticInUnit(name, FindScopeChain(0, kScopeCompileUnit, pc));
+}
+
+uint32_t FindStaticOfAnyFile(const char* name, uint32_t pc)
+{
+    if (uint32_t found = FindStaticByName(name, pc))
+        return found;
+    uint32_t count = ScopeCount();
+    for (uint32_t i = 0; i < count && GetScopeRecord(i)->kind == kScopeCompileUnit;) {
+        if (uint32_t found = FindStaticInUnit(name, i + 1))
+            return found;
+        uint32_t next = GetScopeRecord(i)->link;
+        if (next <= i + 1)
+            break;   // the last unit, or a damaged chain
+        i = next - 1;
+    }
+    return 0;
+}
+
+int StaticAddressOfAnyFile(const char* name, uint32_t* address, uint32_t pc)
+{
+    uint32_t i = FindStaticOfAnyFile(name, pc);
+    if (i == 0)
+        return 0;
+    *address = GetScopeRecord(i)->location;
+    return 1;
 }
 
 uint32_t FindNearestFunctionRecord(uint32_t pc)
 {
     uint32_t best = 0, distance = kNearestLimit;
-    uint32_t exact = WalkUnitAddresses(pc, true, [&](uint32_t i) {
+    uint32_t exact = WalkUnitAddresses(FindScopeChain(0, kScopeCompileUnit, pc), true, [&](uint32_t i) {
         uint32_t address = GetScopeRecord(i)->location;
         if (address > pc || pc - address >= distance)
             return false;

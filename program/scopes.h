@@ -93,6 +93,11 @@ bool IsExternDeclaration(const ScopeRecord* record);
 bool EndsScopeContent(const ScopeRecord* scope, uint32_t i);
 uint32_t FindLocalByName(const char* name, uint32_t pc);
 uint32_t FindStaticByName(const char* name, uint32_t pc);
+// A file-level static or static function of any file: the one of the file
+// that holds pc, else the first file's that has the name; 0 none.
+uint32_t FindStaticOfAnyFile(const char* name, uint32_t pc);
+// Its address: 1 found, 0 not.
+int StaticAddressOfAnyFile(const char* name, uint32_t* address, uint32_t pc);
 int VariableAddress(const char* name, uint32_t* address, uint32_t pc);
 uint32_t VariableLocation(const ScopeRecord* record, uint32_t* value, uint16_t* isRegister);
 uint32_t VariableLocation(const ValueRecord* record, uint32_t* value, uint16_t* isRegister);

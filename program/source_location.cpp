@@ -9,6 +9,7 @@
 #include "platform/system/shift_jis.h"
 #include "program/evaluator.h"
 #include "program/modules.h"
+#include "program/scopes.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
 #include "target/registers.h"
@@ -156,7 +157,7 @@ int ParseSourceLocation(const char** text, uint16_t* line)
             return 1;
         StrCopyLen(name, LocationBuffer);
         uint32_t address = GetTargetPc();
-        if (length != 0 && !GetSymbolAddress(name, &address))
+        if (length != 0 && !GetSymbolAddress(name, &address) && !StaticAddressOfAnyFile(name, &address, GetTargetPc()))
             return 1;
         if (!LineOfAddress(address, length ? name : nullptr, &n))
             return 1;
