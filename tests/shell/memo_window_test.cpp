@@ -220,8 +220,9 @@ protected:
 };
 
 // A memo is drawn in its window's font from the start, not from its first
-// focus on.
-TEST_F(MemoWindowTest, StartsInItsSavedFontWithoutTheFocus)
+// focus on. In a child: the second memo stays out of the other tests'
+// windows.
+void MemoStartsInItsSavedFont()
 {
     VD_Frame& frame = TestFrame();
     auto* memo = new TMemoWindow(frame.GetClientWindow(), "", new UnfocusedMemo);
@@ -229,8 +230,11 @@ TEST_F(MemoWindowTest, StartsInItsSavedFontWithoutTheFocus)
     ASSERT_NE(memo->Font, nullptr);
     EXPECT_EQ(QFontInfo(memo->Editor->font()).family(), QFontInfo(*memo->Font).family());
     EXPECT_EQ(memo->Editor->font().pixelSize(), memo->Font->pixelSize());
-    memo->Destroy();
-    PumpEvents();
+}
+
+TEST(MemoWindowDeathTest, StartsInItsSavedFontWithoutTheFocus)
+{
+    ExpectPassesInAChild([] { TestFrame(); }, MemoStartsInItsSavedFont);
 }
 
 // In a child: the memo's file read when the window is made, typed text
