@@ -4,6 +4,7 @@
 #include "engine/console_internal.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
+#include "engine/lineeditor.h"
 #include "engine/strfuncs.h"
 #include "engine/textscreen.h"
 #include "platform/system/file_replace.h"
@@ -51,11 +52,12 @@ bool EndCopyFile(bool written)
 }
 
 // A failed write closes the file, first, so that the message does not go
-// to the file again.
+// to the file again. The write may be the one at a key wait, while a line
+// is being typed.
 void CloseAfterFailedWrite()
 {
     EndCopyFile(false);
-    ShowError(kMessageDiskFull);
+    ShowErrorApartFromEditLine(kMessageDiskFull);
 }
 
 int TakeCopyFile(int32_t handle, bool whole)

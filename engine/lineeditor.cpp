@@ -202,6 +202,25 @@ void KeepLineAcrossStop()
     ScrollBackRing.end = E.scrollBackMark;
 }
 
+void ShowErrorApartFromEditLine(unsigned message)
+{
+    if (!LineOpen || ErrorBoxMode) {
+        ShowError(message);
+        return;
+    }
+    char prompt[kWorkingLineSize];
+    const uint8_t* row = TextScreen.cells + TextScreen.cursorRow * kScreenRowStride;
+    int n = 0;
+    for (; n < E.startColumn && n < kWorkingLineSize - 1; ++n)
+        prompt[n] = static_cast<char>(row[n * 2]);
+    prompt[n] = 0;
+    PrintAboveEditLine([&] {
+        ShowError(message);
+        ConPutChar('\n');
+        ConPuts(prompt);
+    });
+}
+
 int EditLine(char* line, int maxLength)
 {
     StartLine(maxLength);

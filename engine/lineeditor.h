@@ -61,6 +61,10 @@ void RedrawEditLine();
 // taken off its row and the scroll-back first, and starts again, drawn
 // anew, where the printed text ended (after the prompt it printed).
 void PrintAboveEditLine(const std::function<void()>& print);
+// An error met while a line is being typed (at its key wait) stands on a
+// line of its own: the message follows the prompt, and the prompt and the
+// line start again under it. Outside a line it is shown as ShowError does.
+void ShowErrorApartFromEditLine(unsigned message);
 // A run's stop seen while a line is being typed takes the engine back to
 // the prompt: the line's echo goes from its row and the scroll-back, and the
 // next line begins with what was typed, the cursor where it stood.

@@ -10,6 +10,7 @@
 #include "shell/codewindow.h"
 #include "shell/data_dialogs.h"
 #include "shell/data_window_actions.h"
+#include "shell/engine_tick.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -61,6 +62,7 @@ void TCODEWindow::AskForExpression(int inspect)
         HandTextToEngine(text, inspect ? kInspectCode : kWatchCode);
         ExecuteEngine();
     }
+    EndStatusMessage();
 }
 
 void TCODEWindow::CmWatch() { AskForExpression(0); }

@@ -1,6 +1,8 @@
 #include "shell/dialog_base.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include "engine/handover.h"
 #include "platform/system/message_box.h"
 #include "shell/combo_history.h"
+#include "shell/engine_tick.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
 #include "shell/message_boxes.h"
@@ -55,8 +58,51 @@ std::string EditText(const QLineEdit* edit, size_t limit)
     return ClipSjisText(QStringToSjis(edit->text()).toStdString(), limit);
 }
 
+namespace {
+
+// The history's inline completion is taken by Right, End or a click in the
+// list; Enter presses OK with the text as typed: the completed part, still
+// selected after the typed prefix, goes first. The keys reach the combo box,
+// which hands them to its edit itself.
+class TypedTextOnEnter : public QObject {
+public:
+    static constexpr const char* kName = "typedTextOnEnter";
+
+    explicit TypedTextOnEnter(QComboBox* combo)
+        : QObject(combo)
+    {
+        setObjectName(kName);
+        combo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QLineEdit* edit = static_cast<QComboBox*>(watched)->lineEdit();
+        if (edit && event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event)) &&
+            ShowsCompletion(edit))
+            edit->setText(edit->text().left(edit->selectionStart()));
+        return false;
+    }
+
+private:
+    static bool IsEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+    static bool ShowsCompletion(const QLineEdit* edit)
+    {
+        const QCompleter* completer = edit->completer();
+        if (!completer || !edit->hasSelectedText())
+            return false;
+        const qsizetype typed = completer->completionPrefix().size();
+        return typed > 0 && edit->selectionStart() == typed && edit->selectionEnd() == edit->text().size();
+    }
+};
+
+}   // namespace
+
 void BindHistory(QComboBox* combo, const TComboBoxData* history)
 {
+    if (!combo->findChild<QObject*>(TypedTextOnEnter::kName, Qt::FindDirectChildrenOnly))
+        new TypedTextOnEnter(combo);
     combo->clear();
     if (!history)
         return;
@@ -145,4 +191,10 @@ int RunDialog(QDialog& dialog)
     return result;
 }
 
-bool TDataDialog::RunAction(const std::string& text, int action) { return RunEngineAction(text.c_str(), action) == 0; }
+bool TDataDialog::RunAction(const std::string& text, int action)
+{
+    if (RunEngineAction(text.c_str(), action) != 0)
+        return false;
+    EndStatusMessage();
+    return true;
+}

@@ -4,6 +4,7 @@
 // the PC; it drives mouse selections and delayed window switches.
 #include "shell/engine_tick.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -193,7 +194,8 @@ bool TickStatusMessage()
     if (ShownMessageWord == 0 && EngineMessageWord == 0)
         return false;
     if (EngineMessageWord == 0 && ShownMessageWord == LastStatusWord) {
-        if (--StatusCountdown <= 0)
+        // A refusal stays told while the dialog that refused waits.
+        if (QApplication::activeModalWidget() == nullptr && --StatusCountdown <= 0)
             ShownMessageWord = 0;
         return true;
     }
@@ -312,4 +314,14 @@ void TCODEWindow::EvTimer(int)
     TickHintTimeout();
     TickProgramCounter();
     TickHousekeeping();
+}
+
+void EndStatusMessage()
+{
+    if (ShownMessageWord == 0)
+        return;
+    ShownMessageWord = 0;
+    PendingLegendIndex = KeyBarIndex;
+    StatusCountdown = 0;
+    TickKeyLegend();
 }

@@ -20,3 +20,7 @@ extern char* PasteBuffer;              // pasted clipboard text while the engine
 // Set by the application's idle pass (its command enablers); the tick works
 // only after it, so that the menus follow a change of the run state first.
 extern uint16_t GuiIdleFlag;
+
+// A good action ends the message an earlier refusal left in the status bar:
+// the key legend stands there again.
+void EndStatusMessage();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
 
 #include "shell/dialog_base.h"
 #include "shell/frame.h"
@@ -56,6 +57,21 @@ QSize HelpWindowSize()
     return screen ? wanted.boundedTo(screen->availableGeometry().size() - margin) : wanted;
 }
 
+// Help asked for from a modal dialog stands over it, in front and open to
+// the keyboard and mouse while the dialog waits; otherwise over the frame.
+// The window system takes a new owner of a shown window only as it shows it.
+void StandOver(QWidget* modal)
+{
+    QWidget* owner = modal ? modal : MainFrameWindow;
+    Viewer->winId();
+    QWindow* wanted = owner ? owner->windowHandle() : nullptr;
+    QWindow* window = Viewer->windowHandle();
+    if (window->transientParent() == wanted)
+        return;
+    Viewer->hide();
+    window->setTransientParent(wanted);
+}
+
 }   // namespace
 
 QString HelpPagePath(uint32_t context)
@@ -81,6 +97,7 @@ void ShowHelpTopic(uint32_t context)
     Viewer->setSource(QUrl::fromLocalFile(HelpPagePath(context)));
     // A minimised help window comes back as it was.
     Viewer->setWindowState(Viewer->windowState() & ~Qt::WindowMinimized);
+    StandOver(QApplication::activeModalWidget());
     Viewer->show();
     CenterWindowOverFrame(Viewer);
     Viewer->raise();

@@ -109,6 +109,11 @@ void TInsWindow::EvDestroy()
 {
     if (NextInspect)
         NextInspect->Destroy();
+    // The keyboard goes back to the window the inspection came from, not to
+    // whichever window the client would activate next.
+    if (IsActive())
+        if (TVDWindow* owner = LiveOwner())
+            owner->BringToTop();
     TInsWindow* previous = nullptr;
     for (TInsWindow* window = InspectWindowChain; window && window != this; window = window->NextInspect)
         previous = window;
@@ -193,16 +198,23 @@ void TInsWindow::EvSysCommand(uint16_t command)
     InspectOpenGuard = 0;
 }
 
+TVDWindow* TInsWindow::LiveOwner() const
+{
+    for (int kind = 0; kind < kDebugWindowCount; ++kind)
+        if (OwnerWindow && DebugWindowTable[kind] == OwnerWindow)
+            return OwnerWindow;
+    for (TInsWindow* window = InspectWindowChain; window && window != this; window = window->NextInspect)
+        if (window == OwnerWindow)
+            return window;
+    return nullptr;
+}
+
 void TInsWindow::ReturnToOwner()
 {
     if (IsZoomed())
         ToggleMaximizeActive();
-    for (int kind = 0; kind < kDebugWindowCount; ++kind)
-        if (OwnerWindow && DebugWindowTable[kind] == OwnerWindow)
-            return OwnerWindow->BringToTop();
-    for (TInsWindow* window = InspectWindowChain; window && window != this; window = window->NextInspect)
-        if (window == OwnerWindow)
-            return window->BringToTop();
+    if (TVDWindow* owner = LiveOwner())
+        owner->BringToTop();
 }
 
 void TInsWindow::EvChar(uint16_t key, uint16_t repeatCount, uint16_t flags)

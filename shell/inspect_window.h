@@ -74,6 +74,8 @@ private:
     // The engine's number of the cursor's item: -1 the header, else the
     // member or element.
     int32_t CursorItem() const;
+    // The window it was opened from while that still exists, else null.
+    TVDWindow* LiveOwner() const;
     void ReturnToOwner();
     void CloseLaterWindows();
     void FitRows(uint16_t rows);

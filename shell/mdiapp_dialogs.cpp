@@ -2,6 +2,7 @@
 // Load, the display-font dialog, and the entries of the dialogs still to
 // come, which end as their Cancel would.
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <algorithm>
 #include <cstring>
@@ -20,7 +21,9 @@ namespace {
 
 constexpr uint8_t kFrontZOrder = 12;   // the window just behind the active one
 
-// The open-file dialog opens centred over the main frame.
+// The open-file dialog opens centred over the main frame, as the user left
+// it: the filter chosen last (FilterIndex counts from 1; 0 is the first),
+// the folder, and in it the file last loaded.
 int RunFileLoadDialog(QWidget* parent, OpenFileData& data)
 {
     QFileDialog dialog(parent, QString(), SjisToQString(data.InitialDir.c_str()), OpenFileFilter(data.Filter.c_str()));
@@ -28,9 +31,18 @@ int RunFileLoadDialog(QWidget* parent, OpenFileData& data)
     // case, as program files are named either way.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = dialog.nameFilters();
+    if (data.FilterIndex > 0 && data.FilterIndex <= static_cast<uint32_t>(filters.size()))
+        dialog.selectNameFilter(filters[static_cast<int>(data.FilterIndex) - 1]);
+    const QFileInfo last(SjisToQString(data.FileName));
+    if (data.FileName[0] && last.absolutePath() == QFileInfo(dialog.directory().path()).absoluteFilePath())
+        dialog.selectFile(last.fileName());
     dialog.adjustSize();
     CenterWindowOverFrame(&dialog);
-    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = RunDialog(dialog);
+    data.FilterIndex = static_cast<uint32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
+    data.InitialDir = QStringToSjis(dialog.directory().absolutePath()).toStdString();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
     QString name = dialog.selectedFiles().front();
     QByteArray sjis = QStringToSjis(name);

@@ -40,10 +40,12 @@ void TMDIApp::CmLoadProgram()
     if (LoadProgressState == kLoadRunning)
         return;
     CloseTransientInspect();
-    LoadDialogData.FileName[0] = 0;
+    // The dialog keeps the file, folder and filter the user left it with;
+    // it starts in the base directory.
     LoadDialogData.Flags |= OFN_LONGNAMES;
     LoadDialogData.Filter = LoadFilter();
-    LoadDialogData.InitialDir = BaseDirectory;
+    if (LoadDialogData.InitialDir.empty())
+        LoadDialogData.InitialDir = BaseDirectory;
     QString current = QDir::currentPath();
     int answer = TFileLoadVDDialog(Frame, LoadDialogData);
     QDir::setCurrent(current);

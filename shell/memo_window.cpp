@@ -259,10 +259,15 @@ void TEditMemo::MoveCharacter(bool forward)
     setTextCursor(cursor);
 }
 
-void TEditMemo::focusInEvent(QFocusEvent* event)
+void TEditMemo::TakeWindowFont()
 {
     if (TMemoWindow* window = Window(); window && window->Font)
         setFont(*window->Font);
+}
+
+void TEditMemo::focusInEvent(QFocusEvent* event)
+{
+    TakeWindowFont();
     YEditFile::focusInEvent(event);
 }
 
@@ -318,6 +323,8 @@ TMemoWindow::TMemoWindow(QMdiArea* parent, const char* title, TEditMemo* editor)
 
 void TMemoWindow::EvCreate()
 {
+    // Drawn in its saved font from the start, not from its first focus on.
+    Editor->TakeWindowFont();
     Editor->Read();
     SetCaption(Editor->FileName().empty() ? "(Untitled)" : Editor->FileName().c_str());
 }

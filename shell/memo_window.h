@@ -40,6 +40,8 @@ public:
     void CmFind();
     void CmFindNext();
     bool CeFindNext() const;
+    // The memo window's font, as the editor takes it with the focus.
+    void TakeWindowFont();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

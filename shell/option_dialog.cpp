@@ -13,8 +13,10 @@
 
 #include "platform/system/dialog_controls.h"
 #include "shell/dialog_base.h"
+#include "shell/engine_tick.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
+#include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
 #include "ui_cache_flush.h"
 #include "ui_cpu_environment.h"
@@ -193,10 +195,15 @@ int ItemText(void* window, int control, int index, char* buffer, int size)
     return -1;
 }
 
+// A dialog whose values were taken ends what a refused value left in the
+// status bar.
 int RunDialog(int resource, const DialogHandler* handler, void* context)
 {
     TOptDialog dialog(MainFrameWindow, resource, handler, context);
-    return dialog.Run();
+    const int result = dialog.Run();
+    if (result == IDOK)
+        EndStatusMessage();
+    return result;
 }
 
 void EndDialog(void* window, int result) { static_cast<TOptDialog*>(window)->done(result); }

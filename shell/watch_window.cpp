@@ -169,6 +169,7 @@ void TWatchWindow::CmAdd()
         if (CurrentCodeWindow)
             CurrentCodeWindow->TMainWindow::ExecuteEngine();
     } while (EngineErrorWord != 0);
+    EndStatusMessage();
 }
 
 void TWatchWindow::CmCancel()

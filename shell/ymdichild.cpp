@@ -123,7 +123,7 @@ void YMDIChild::Create()
     Frame->installEventFilter(this);
     EvCreate();
     if (Attr.Style & WS_MINIMIZE)
-        Frame->showMinimized();
+        Minimize();
     else if (Attr.Style & WS_MAXIMIZE)
         Frame->showMaximized();
     else
@@ -240,8 +240,11 @@ void YMDIChild::ScrollIntoView()
 
 void YMDIChild::Minimize()
 {
-    if (Frame)
-        Frame->showMinimized();
+    if (Frame == nullptr)
+        return;
+    MinimizingItself = true;
+    Frame->showMinimized();
+    MinimizingItself = false;
 }
 
 void YMDIChild::Maximize()
@@ -541,9 +544,31 @@ bool YMDIChild::FilterFrameEvent(QEvent* event)
         if (UserSizing)
             EvSizing();
         return false;
+    case QEvent::WindowStateChange:
+        return MinimizeAsSystemCommand(static_cast<QWindowStateChangeEvent*>(event));
     default:
         return false;
     }
+}
+
+// The frame's minimise button and its menu's Minimise minimise the frame
+// themselves: the change is put back before the frame acts on it, and the
+// window gets the system command, which it may answer otherwise (an inspect
+// window returns to its owner).
+bool YMDIChild::MinimizeAsSystemCommand(const QWindowStateChangeEvent* change)
+{
+    if (PuttingStateBack)
+        return true;
+    if (MinimizingItself || !Frame->isMinimized() || (change->oldState() & Qt::WindowMinimized))
+        return false;
+    PuttingStateBack = true;
+    Frame->setWindowState(change->oldState());
+    PuttingStateBack = false;
+    QTimer::singleShot(0, this, [this] {
+        if (!Destroyed)
+            EvSysCommand(SC_MINIMIZE);
+    });
+    return true;
 }
 
 void YMDIChild::wheelEvent(QWheelEvent* event)

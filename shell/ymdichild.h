@@ -18,6 +18,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QScrollBar;
+class QWindowStateChangeEvent;
 class YDC;
 
 // Creation style bits.
@@ -203,6 +204,7 @@ private:
     void OnSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
     void ResizeSurface(const QSize& size);
     bool FilterFrameEvent(QEvent* event);
+    bool MinimizeAsSystemCommand(const QWindowStateChangeEvent* change);
 
     QMdiArea* Client;
     QMdiSubWindow* Frame = nullptr;
@@ -219,4 +221,6 @@ private:
     bool InPaint = false;
     bool ReportedMaximized = false;   // as the last state change said
     bool UserSizing = false;          // a border or the title bar is being dragged
+    bool MinimizingItself = false;    // Minimize runs: the state change is the window's own
+    bool PuttingStateBack = false;    // a minimise of the frame's buttons is being undone
 };

@@ -8,6 +8,7 @@ class YString : public std::string {
 public:
     YString() = default;
     // An argument with a blank is quoted as it was typed: "-Ddir with blank"
-    // becomes -D"dir with blank", "@my file" @"my file", others "...".
+    // becomes -D"dir with blank", "@my file" @"my file", "-SDmy src"
+    // -SD"my src", others "..."; one that holds a double quote stays as given.
     YString(int argc, char** argv);
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/keyinput.h"
@@ -18,6 +19,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "platform/system/beep.h"
+#include "platform/system/string_resource.h"
 #include "program/symbols.h"
 #include "resources/message_ids.h"
 #include "ui_double.h"
@@ -288,6 +290,21 @@ TEST_F(LineEditorTest, ScopedWordGetsAWildcardInFront)
     Keys("X ::f{SF6}");
     EXPECT_STREQ(InputLine, "*::f*");
     EXPECT_EQ(EngineMessageWord, 0x8015 + kStatusNothingFound);
+}
+
+// The copy file's failed write at the key wait is told on a line of its
+// own: the prompt and what is typed go on under it.
+TEST_F(LineEditorTest, DiskFullAtTheKeyWaitStandsApartFromTheTypedLine)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Enter({"> /dev/full"});
+    Keys("VER");
+    EXPECT_EQ(EditRow(), ">VER");
+    char message[256];
+    LoadStringResource(kMessageDiskFull + 1, message, sizeof message);
+    EXPECT_EQ(UiDouble::ScreenRow(TextScreen.cursorRow - 1u), message + 1);   // after its line feed
+    EXPECT_EQ(CopyFileHandle, 0);
 }
 
 TEST_F(LineEditorTest, QuitSavesTheHistory)

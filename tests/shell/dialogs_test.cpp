@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,11 +35,13 @@
 #include "shell/dialog_base.h"
 #include "shell/dialog_data.h"
 #include "shell/frame.h"
+#include "shell/help_window.h"
 #include "shell/layout_keys.h"
 #include "shell/load_program_file.h"
 #include "shell/mdiapp.h"
 #include "shell/message_boxes.h"
 #include "shell/sjis_text.h"
+#include "shell/status_bar.h"
 #include "shell/vdwindow.h"
 #include "shell/window_layout.h"
 #include "shell_test_main.h"
@@ -46,6 +53,15 @@ struct Answer {
     explicit Answer(std::function<void(QDialog&)> hook) { DialogTestHook = std::move(hook); }
     ~Answer() { DialogTestHook = nullptr; }
 };
+
+// The dialog shown again as the user has it: modal, over the frame.
+void MakeModal(QDialog& dialog)
+{
+    dialog.hide();
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    PumpEvents();
+}
 
 template <class Widget> Widget* Field(QDialog& dialog, const char* name)
 {
@@ -419,6 +435,124 @@ TEST(DialogsTest, HistoryCombosOpenWithTheirTextSelected)
     }
     *FindHistory = kept[0];
     *BreakpointHistory = kept[1];
+}
+
+// Enter presses OK with the text as typed; the history's completion is
+// taken only by the keys that take it. The text OK took is the history's
+// newest entry afterwards, in every dialog with a history.
+TEST(DialogsTest, EnterTakesTheTypedTextAndRightOrEndTheCompletion)
+{
+    TestFrame();
+    const TComboBoxData kept[] = {*FindHistory, *BreakpointHistory, *ExpressionHistory};
+    TComboBoxData addresses;
+    char result[1024];
+    auto noRegion = [](uint32_t, uint32_t) { return 1; };
+    struct Dialog {
+        const char* what;
+        const char* combo;
+        TComboBoxData* history;
+        const char *completion, *typed;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"watch", "combo101", ExpressionHistory, "channels[0]", "channels",
+         [&] { InsWatchString(nullptr, 0, result); }},
+        {"find", "combo100", FindHistory, "chan_10", "chan_1",
+         [] {
+             std::string text;
+             FindDialog(*DebugWindowTable[KindCommand], text);
+         }},
+        {"breakpoint", "combo100", BreakpointHistory, "chan_10", "chan_1", [] { BreakPointDialog(nullptr); }},
+        {"memory address", "combo100", &addresses, "80001000", "8000",
+         [&] { MemAdrDialog(nullptr, addresses, 16, noRegion); }},
+    };
+    const struct {
+        Qt::Key key;   // pressed before Enter; 0 none
+        bool completed;
+    } keys[] = {{Qt::Key(0), false}, {Qt::Key_Right, true}, {Qt::Key_End, true}};
+    for (const Dialog& d : dialogs)
+        for (const auto& k : keys) {
+            *d.history = {{d.completion}, ""};
+            Answer answer([&](QDialog& dialog) {
+                PumpEvents();
+                // The keys go where the window system sends them: to the combo box.
+                auto* combo = Field<QComboBox>(dialog, d.combo);
+                TypeText(combo, d.typed);
+                EXPECT_EQ(combo->currentText(), d.completion) << d.what << ": the completion is offered";
+                if (k.key)
+                    SendKey(combo, k.key, QString(), Qt::NoModifier);
+                SendKey(combo, Qt::Key_Return, "\r", Qt::NoModifier);
+                if (dialog.isVisible())
+                    PressDialogButton(dialog, "cancel");
+            });
+            d.open();
+            EXPECT_EQ(d.history->Strings.front(), k.completed ? d.completion : d.typed) << d.what << " " << k.key;
+        }
+    *FindHistory = kept[0];
+    *BreakpointHistory = kept[1];
+    *ExpressionHistory = kept[2];
+}
+
+// Help from a modal dialog is readable while the dialog waits: the window
+// system's keys reach the help window and scroll it.
+TEST(DialogsTest, HelpFromAModalDialogTakesTheKeysWhileTheDialogWaits)
+{
+    TestFrame();
+    // A contents page of the test's own, longer than the window.
+    std::filesystem::create_directories("modalhelp/help");
+    std::ofstream("modalhelp/help/index.html") << "<html><body>" << std::string(200, 'x') << "<p>"
+                                               << QString("line<br>").repeated(100).toStdString() << "</body></html>";
+    char* const savedPath = HelpFilePath;
+    std::string path = QDir::current().absoluteFilePath("modalhelp/RVDVR4120T.HLP").toStdString();
+    HelpFilePath = path.data();
+    Answer answer([](QDialog& dialog) {
+        MakeModal(dialog);
+        PressDialogButton(dialog, "help");
+        PumpEvents();
+        QTextBrowser* viewer = HelpViewer();
+        ASSERT_NE(viewer, nullptr);
+        viewer->resize(240, 120);
+        PumpEvents();
+        QScrollBar* bar = viewer->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(0);
+        QTest::keyClick(viewer->windowHandle(), Qt::Key_End);
+        PumpEvents();
+        EXPECT_EQ(bar->value(), bar->maximum());
+        viewer->close();
+        PressDialogButton(dialog, "cancel");
+    });
+    BreakPointDialog(nullptr);
+    HelpFilePath = savedPath;
+    std::filesystem::remove_all("modalhelp");
+}
+
+// A refused breakpoint is told in the status bar for as long as the dialog
+// waits, and the breakpoint then taken ends the message.
+TEST(DialogsTest, RefusalStaysToldWhileTheDialogWaitsAndAGoodValueEndsIt)
+{
+    LoadDry();
+    EngineTimerHold hold;
+    QString refusal, afterRefusal, afterGood;
+    Answer answer([&](QDialog& dialog) {
+        MakeModal(dialog);
+        for (const char* address : {"nosuchfn", "Proc3"}) {
+            SetCombo(dialog, "combo100", address);
+            PressDialogButton(dialog, "ok");
+            if (refusal.isEmpty()) {
+                RunTick();
+                refusal = MainStatusBar->MessageText();
+                for (int i = 0; i < 80; ++i)
+                    RunTick();
+                afterRefusal = MainStatusBar->MessageText();
+            }
+        }
+        RunTick();
+        afterGood = MainStatusBar->MessageText();
+    });
+    ASSERT_EQ(BreakPointDialog(nullptr), IDOK);
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(afterRefusal, refusal) << "still told after the message's time";
+    EXPECT_NE(afterGood, refusal) << "the good value ended it";
 }
 
 // Empty input does nothing; text the engine refuses keeps the dialog open.

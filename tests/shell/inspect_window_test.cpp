@@ -3,6 +3,7 @@
 // closed in every order, and the changes made through them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <algorithm>
@@ -35,6 +36,13 @@ std::string Line(TInsWindow* window, uint16_t row)
     char text[kLineWorkSize];
     window->GetLine(row, window->TopLine + row, text, sizeof text);
     return text;
+}
+
+QMdiSubWindow* FrameOf(QWidget* window)
+{
+    while (window && !qobject_cast<QMdiSubWindow*>(window))
+        window = window->parentWidget();
+    return static_cast<QMdiSubWindow*>(window);
 }
 
 std::vector<TInsWindow*> Chain()
@@ -155,6 +163,31 @@ TEST_F(InspectChainTest, MemberOpensAFurtherWindowThatEscReturnsFrom)
     PumpEvents();
     EXPECT_EQ(Chain(), std::vector<TInsWindow*>{first});
     EXPECT_EQ(DebugWindowTable[KindInspect], first);
+}
+
+// The frame's minimise (its button and its menu's Minimise) returns to the
+// window the inspection came from, as Esc does, and leaves no icon; closing
+// gives that window the keyboard, not the window the client comes to next.
+TEST_F(InspectChainTest, MinimiseAndCloseReturnToTheOwner)
+{
+    const struct {
+        const char* what;
+        void (*leave)(TInsWindow*);
+    } cases[] = {
+        {"minimised", [](TInsWindow* w) { FrameOf(w)->showMinimized(); }},
+        {"closed", [](TInsWindow* w) { w->EvSysCommand(SC_CLOSE); }},
+    };
+    for (const auto& c : cases) {
+        TInsWindow* first = Inspect("*PtrGlb");
+        TInsWindow* second = InspectRow(first, 1);
+        ASSERT_EQ(second->OwnerWindow, first);
+        c.leave(second);
+        Settle();
+        EXPECT_EQ(Chain(), std::vector<TInsWindow*>{first}) << c.what;
+        EXPECT_TRUE(first->IsActive()) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(first)) << c.what;
+        CloseAll();
+    }
 }
 
 TEST_F(InspectChainTest, ChainsCloseInEveryOrder)

@@ -7,12 +7,14 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/codepane.h"
@@ -162,6 +164,16 @@ TEST(LoadDialogTest, EscOnTheBarCancelsTheTransfer)
 // answers in their place.
 const FileLoadDialogHook kFileLoadDialog = TFileLoadVDDialog;
 
+// The file dialog opens as at the start of a run: what an earlier opening
+// left it with is forgotten.
+void ForgetLoadDialog()
+{
+    OpenFileData& data = TestApplication().LoadDialogData;
+    data.FileName[0] = 0;
+    data.FilterIndex = 0;
+    data.InitialDir.clear();
+}
+
 // The names the file dialog lists under its current filter, once its model
 // has read the folder.
 QStringList ListedNames(QFileDialog& dialog, const QString& folder)
@@ -213,6 +225,7 @@ TEST(LoadDialogTest, OffersTheProgramsThenAllFiles)
     const QString where = QString::fromStdString(folder.string());
     for (const Case& c : cases) {
         ToolchainKind = c.toolchain;
+        ForgetLoadDialog();
         DialogAnswer answer([&](QDialog& shown) {
             auto& dialog = static_cast<QFileDialog&>(shown);
             EXPECT_EQ(dialog.nameFilters(), QStringList({QString::fromUtf8(c.programs), all}));
@@ -226,6 +239,53 @@ TEST(LoadDialogTest, OffersTheProgramsThenAllFiles)
     }
     ToolchainKind = savedToolchain;
     std::memcpy(BaseDirectory, savedBase, sizeof savedBase);
+}
+
+// While the debugger runs the dialog opens as it was left: the filter the
+// user chose, the folder, and there the file last loaded.
+TEST(LoadDialogTest, OpensAsItWasLeft)
+{
+    TestFrame();
+    TFileLoadVDDialog = kFileLoadDialog;
+    ForgetLoadDialog();
+    TestTempFolder files("veldrin-load-left");
+    const QString elsewhere = QString::fromStdString(files.Path().string());
+    const QFileInfo program(QString::fromStdString(Fixture()));
+    const QString all = QString::fromUtf8("全てのﾌｧｲﾙ (*)");
+    struct Opening {
+        const char* what;
+        std::function<void(QFileDialog&)> leave;
+        QString filter, folder, file;   // as the next opening shows them
+    } openings[] = {
+        {"cancelled elsewhere",
+         [&](QFileDialog& dialog) {
+             dialog.selectNameFilter(all);
+             dialog.setDirectory(elsewhere);
+             dialog.reject();
+         },
+         all, elsewhere, ""},
+        {"a program loaded",
+         [&](QFileDialog& dialog) {
+             dialog.setDirectory(program.absolutePath());
+             dialog.selectFile(program.fileName());
+             static_cast<QDialog&>(dialog).accept();   // as its Open button
+         },
+         all, program.absolutePath(), program.absoluteFilePath()},
+    };
+    for (const Opening& o : openings) {
+        DialogAnswer answer([&](QDialog& shown) { o.leave(static_cast<QFileDialog&>(shown)); });
+        TestFrame().ProcessCommand(kCmLoadProgram);
+        DialogAnswer look([&](QDialog& shown) {
+            auto& dialog = static_cast<QFileDialog&>(shown);
+            EXPECT_EQ(dialog.selectedNameFilter(), o.filter) << o.what;
+            EXPECT_EQ(dialog.directory().absolutePath(), o.folder) << o.what;
+            const QStringList selected = dialog.selectedFiles();
+            EXPECT_EQ(!o.file.isEmpty() && selected.contains(o.file), !o.file.isEmpty()) << o.what;
+            dialog.reject();
+        });
+        TestFrame().ProcessCommand(kCmLoadProgram);
+    }
+    ForgetLoadDialog();
 }
 
 // The test runs in a locale that names no language: Qt's own file dialog

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -209,6 +210,31 @@ TEST_F(MemoWindowTest, NewBackgroundColourReachesTheEditorAtTheNextRepaint)
     memo.Layout->colours[0] = old;
     memo.Redraw();
     memo.Editor->viewport()->grab();
+}
+
+// An editor that takes no font with the focus, as a memo that never had
+// the keyboard since the start.
+class UnfocusedMemo : public TEditMemo {
+protected:
+    void focusInEvent(QFocusEvent* event) override { YEditFile::focusInEvent(event); }
+};
+
+// A memo is drawn in its window's font from the start, not from its first
+// focus on. In a child: the second memo stays out of the other tests'
+// windows.
+void MemoStartsInItsSavedFont()
+{
+    VD_Frame& frame = TestFrame();
+    auto* memo = new TMemoWindow(frame.GetClientWindow(), "", new UnfocusedMemo);
+    memo->Create();
+    ASSERT_NE(memo->Font, nullptr);
+    EXPECT_EQ(QFontInfo(memo->Editor->font()).family(), QFontInfo(*memo->Font).family());
+    EXPECT_EQ(memo->Editor->font().pixelSize(), memo->Font->pixelSize());
+}
+
+TEST(MemoWindowDeathTest, StartsInItsSavedFontWithoutTheFocus)
+{
+    ExpectPassesInAChild([] { TestFrame(); }, MemoStartsInItsSavedFont);
 }
 
 // In a child: the memo's file read when the window is made, typed text

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/options.h"
 #include "shell/mdiapp.h"
@@ -50,13 +51,35 @@ INSTANTIATE_TEST_SUITE_P(
                       // A Shift-JIS name stays whole (ア is 0x83 0x41).
                       OptionCase{"a @r\x83\x41x b", "@", 1, "r\x83\x41x", "a       b"}));
 
-TEST(YStringTest, JoinsTheArgumentsAndQuotesBlanksAsTyped)
+// The shell words after the program name, and the option text they make.
+struct JoinCase {
+    const char* name;
+    std::vector<std::string> words;
+    std::string joined;
+};
+
+class YStringTest : public ::testing::TestWithParam<JoinCase> { };
+
+TEST_P(YStringTest, JoinsTheWordsAsTheShellGaveThem)
 {
-    char program[] = "rvdvr4120t", file[] = "dry", dir[] = "-Dmy dir", response[] = "@my file", other[] = "a b";
-    char* argv[] = {program, file, dir, response, other, nullptr};
-    EXPECT_EQ(YString(5, argv), "dry -D\"my dir\" @\"my file\" \"a b\"");
-    EXPECT_EQ(YString(1, argv), "");
+    std::vector<std::string> words = GetParam().words;
+    std::vector<char*> argv{const_cast<char*>("rvdvr4120t")};
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(YString(static_cast<int>(argv.size()) - 1, argv.data()), GetParam().joined);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, YStringTest,
+    ::testing::Values(JoinCase{"None", {}, ""},
+                      JoinCase{"PlainWordsWithBlanksAreQuotedOnce",
+                               {"dry", "-Dmy dir", "@my file", "-SDmy src", "-sd$my list", "a b"},
+                               "dry -D\"my dir\" @\"my file\" -SD\"my src\" -sd$\"my list\" \"a b\""},
+                      // A word that holds the option's quotes reads as the user typed it.
+                      JoinCase{"QuotedSourceList", {"-XG", "-SD\"my src\"", "dry"}, "-XG -SD\"my src\" dry"},
+                      JoinCase{"UnclosedQuoteStaysUnclosed", {"-D\"/home/u/no end", "dry"}, "-D\"/home/u/no end dry"}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
 class ResponseFileTest : public ::testing::Test {
 protected:
