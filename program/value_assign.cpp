@@ -1,7 +1,7 @@
 // Storing a value into a variable of the target: memory in the target's
 // byte order, bit fields inside their word, register variables in the
-// frame's save slot or the register cache, float and double variables in
-// memory or the floating-point register file.
+// frame's save slot or the register cache (a pair for 8 bytes), float and
+// double variables in memory or the register file their register names.
 #include <cstring>
 
 #include "engine/memory_display.h"
@@ -53,8 +53,17 @@ Width AssignWidth(const ValueRecord* v)
     }
 }
 
+int WriteFrameBytes(uint32_t address, const uint8_t* bytes, unsigned size);
+
 int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
 {
+    uint32_t reg, shift;
+    if (ArgumentRegisterAt(address, &reg, &shift) || ArgumentRegisterAt(address + bytes - 1, &reg, &shift)) {
+        uint8_t inOrder[8];
+        for (unsigned i = 0; i < bytes; ++i)
+            inOrder[i] = static_cast<uint8_t>(value >> 8 * (TargetLittleEndian ? i : bytes - 1 - i));
+        return WriteFrameBytes(address, inOrder, bytes);
+    }
     switch (bytes) {
     case 1:
         return WriteTargetByte(address, static_cast<uint8_t>(value));
@@ -75,6 +84,13 @@ int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
 // register cache, which reaches the target before the next run.
 int WriteRegister(uint32_t r, uint64_t value, unsigned bytes)
 {
+    if (bytes == 8) {
+        // A pair: the high word in the first register of a big-endian
+        // target.
+        const auto high = static_cast<uint32_t>(value >> 32), low = static_cast<uint32_t>(value);
+        return WriteRegister(r, TargetLittleEndian ? low : high, 4) |
+            WriteRegister(r + 1, TargetLittleEndian ? high : low, 4);
+    }
     if (r >= 32 || bytes > 4)
         return 1;
     if (const uint32_t slot = UnwindState.saveSlots[r]) {
@@ -90,6 +106,22 @@ int WriteRegister(uint32_t r, uint64_t value, unsigned bytes)
     return 0;
 }
 
+// The bytes at address in memory order, one by one: one in an argument
+// register's home at a function's entry goes into that register.
+int WriteFrameBytes(uint32_t address, const uint8_t* bytes, unsigned size)
+{
+    int failed = 0;
+    for (unsigned i = 0; i < size; ++i) {
+        uint32_t reg, shift;
+        if (ArgumentRegisterAt(address + i, &reg, &shift))
+            failed |=
+                WriteRegister(reg, (FrameContext.registers[reg] & ~(0xFFu << shift)) | uint32_t{bytes[i]} << shift, 4);
+        else
+            failed |= WriteTargetByte(address + i, bytes[i]);
+    }
+    return failed;
+}
+
 // A bit field: the field's bits replaced inside its word.
 int WriteBitField(uint32_t address, uint32_t extra, uint64_t value, bool isSigned, uint64_t* stored)
 {
@@ -102,9 +134,7 @@ int WriteBitField(uint32_t address, uint32_t extra, uint64_t value, bool isSigne
     word = (word & ~(mask << offset)) | (field << offset);
     uint8_t bytes[4];
     ValueToTargetBytes(word, 4, bytes);
-    int failed = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-        failed |= WriteTargetByte(address + i, bytes[i]);
+    const int failed = WriteFrameBytes(address, bytes, 4);
     *stored = ExtendBits(field, width, isSigned);
     return failed;
 }
@@ -157,16 +187,19 @@ int AssignRealValue(ValueRecord* left, double value)
     if (!IsRealType(left->type) || kind == kValuePlain)
         return 1;
     const bool isDouble = TypeSizeBytes(left->type) == 8;
-    if (kind == kValueRegister) {
-        if (left->location < kFirstFloatRegister)
-            return 1;
+    if (kind == kValueRegister && left->location >= kFirstFloatRegister) {
         StoreFloatRegister(left->location - kFirstFloatRegister, value, isDouble);
         return 0;
     }
+    uint64_t bits = DoubleToFloat(value);
+    if (isDouble)
+        std::memcpy(&bits, &value, sizeof bits);
+    if (kind == kValueRegister)
+        return WriteRegister(left->location, bits, isDouble ? 8 : 4);
     const uint32_t address = PlaceOf(left).address;
     if (isDouble) {
         WriteTargetDouble(address, value);
         return 0;
     }
-    return WriteTargetWord(address, DoubleToFloat(value));
+    return WriteTargetWord(address, static_cast<uint32_t>(bits));
 }

@@ -30,6 +30,13 @@ bool IsUnsignedClass(uint32_t valueClass);
 // The 32-bit word that contains a bit field at address, in target order:
 // false when it could not be read.
 bool ReadFieldWord(uint32_t address, uint32_t* word);
+// The `size` bytes at address in memory order, one by one: target memory,
+// or an argument register where its home is at a function's entry. False
+// when one could not be read.
+bool ReadFrameBytes(uint32_t address, unsigned size, uint8_t* bytes);
+// The value of `size` (up to 8) bytes in memory order, in the target's
+// byte order.
+uint64_t TargetBytesValue(const uint8_t* bytes, unsigned size);
 // Shows a value that could not be read: the mark, or in fetch mode that
 // nothing was fetched.
 void ShowUnreadable(uint16_t mode);

@@ -9,6 +9,7 @@
 #include "program/scopes.h"
 #include "program/types.h"
 #include "program/value_format.h"
+#include "program/value_internal.h"
 #include "program/variable_lines.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
@@ -46,14 +47,7 @@ bool ReadPiece(const LocationPiece& piece, uint8_t* out)
     const ScopeRecord place{piece.kind, piece.value, 0, 0, 0, 0, piece.baseRegister};
     uint32_t unused = 0;
     uint16_t isRegister = 0;
-    const uint32_t address = VariableLocation(&place, &unused, &isRegister);
-    for (unsigned i = 0; i < piece.size; ++i) {
-        uint32_t byte;
-        if (TryReadTargetItem(address + i, 1, &byte) != 0)
-            return false;
-        out[i] = static_cast<uint8_t>(byte);
-    }
-    return true;
+    return ReadFrameBytes(VariableLocation(&place, &unused, &isRegister), piece.size, out);
 }
 
 // The value's bytes: false when a piece cannot be read, or the pieces do
@@ -84,12 +78,7 @@ void LoadPiecedValue(ValueRecord* v, NameHandle list, uint32_t type)
         v->flags = kValueUnreadable;
         return;
     }
-    const uint32_t size = TypeSizeBytes(type);
-    uint64_t value = 0;
-    for (uint32_t i = 0; i < size; ++i) {
-        const uint32_t at = TargetLittleEndian ? size - 1 - i : i;
-        value = value << 8 | bytes[at];
-    }
+    const uint64_t value = TargetBytesValue(bytes, TypeSizeBytes(type));
     v->flags = IsRealType(type) ? kRealBitsHeld : kValueHeld;
     v->value = static_cast<uint32_t>(value);
     v->high = static_cast<uint32_t>(value >> 32);

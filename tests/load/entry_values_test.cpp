@@ -1,0 +1,199 @@
+// The entry program's values as gdb shows them on the same code (gdb 13 on
+// qemu-mips and qemu-mipsel, the program's objects linked as a Linux
+// program): floats and doubles that code without a floating-point unit
+// keeps in general registers, and parameters, locals and a static local at
+// their functions' first instructions, in both byte orders. From -O1 up
+// gdb stops there too; at -O0 its values are those after the prologue,
+// where the parameters have reached their homes in the frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "load/stopped_program.h"
+#include "program/watch_list.h"
+
+namespace {
+
+struct VariantCase {
+    const char* variant;
+    bool little;
+};
+
+class EntryProgram : public StoppedProgram {
+protected:
+    void TearDown() override
+    {
+        Run("Y *");
+        Run("N 16");
+        StoppedProgram::TearDown();
+    }
+
+    void LoadEntry(const VariantCase& c)
+    {
+        Run("N 10");
+        LoadFile(oracle::BuildDir() + "/tests/load/entry-" + c.variant + ".elf");
+    }
+
+    // The board of the variant's byte order, set before the session starts.
+    static void SetUpBoard(const VariantCase& c)
+    {
+        if (c.little)
+            setenv("ZXE4W32_TARGET", "little", 1);
+    }
+
+    // Runs to the function's first instruction, `passes` times.
+    static void RunToEntry(const char* function, int passes)
+    {
+        const uint32_t at = Address(function);
+        for (int pass = 0; pass < passes; ++pass)
+            RunTo(at);
+    }
+
+    std::string Arguments()
+    {
+        const std::string frame = InnermostFrame();
+        return frame.substr(frame.find('('));
+    }
+};
+
+// gdb at -O2: scaled = -64067.25 in r2 (0xc77a4340).
+TEST_F(EntryProgram, FloatInAGeneralRegister)
+{
+    SetUpBoard({"O2", false});
+    LoadEntry({"O2", false});
+    unsetenv("ZXE4W32_TARGET");
+    RunTo(LineAddress("sink = n;", "entry.c"));
+    ASSERT_EQ(RegisterCache.low[2], 0xC77A4340u);
+    EXPECT_EQ(Print("? scaled"), "(float ) -6.406725e+004");
+    EXPECT_EQ(Print("W ?scaled"), "");
+    FillWatchList();
+    EXPECT_EQ(std::string(WatchLines.lines[0]), " 1| (float )scaled = -6.406725e+004");
+    ExpectPrints({{"VAL scaled = 2.5", "(float ) 2.500000e+000"}, {"? scaled", "(float ) 2.500000e+000"}});
+    EXPECT_EQ(RegisterCache.low[2], 0x40200000u);
+}
+
+// A function's first instruction, reached `passes` times, and what ?, K
+// and the list of the visible variables (? *, its locals first) show there.
+struct EntryCase {
+    const char* function;
+    int passes;
+    std::vector<PrintCase> prints;
+    const char* arguments;
+    const char* locals;
+};
+
+struct EntryParam {
+    VariantCase variant;
+    EntryCase entry;
+};
+
+void PrintTo(const EntryParam& p, std::ostream* os) { *os << p.variant.variant << ' ' << p.entry.function; }
+
+class AtEntry : public EntryProgram, public ::testing::WithParamInterface<EntryParam> {
+protected:
+    void SetUp() override
+    {
+        SetUpBoard(GetParam().variant);
+        EntryProgram::SetUp();
+        unsetenv("ZXE4W32_TARGET");
+    }
+};
+
+TEST_P(AtEntry, ParametersLocalsAndStatics)
+{
+    const EntryCase& c = GetParam().entry;
+    LoadEntry(GetParam().variant);
+    RunToEntry(c.function, c.passes);
+    ExpectPrints(c.prints);
+    EXPECT_EQ(Arguments(), c.arguments);
+    const std::string listed = Print("? *");
+    EXPECT_EQ(listed.substr(0, std::string(c.locals).size()), c.locals) << listed;
+}
+
+// gdb: mixd (a=2, b=3, n=3); apply_op (op=42 '*', a=29, b=23, line=3,
+// col=4, flags=0 '\000') at its third call, r <optimized out>; stat_add
+// (s={min = 11701, max = 32767, sum = 132786, count = 5}, v=-7); stat_make
+// (min=-3, v=9); log_event (code=42) at its third call, pos = 2.
+const EntryCase kEntries[] = {
+    {"mixd",
+     1,
+     {{"? a", "(double ) 2.000000000000000e+000"}, {"? b", "(float ) 3.000000e+000"}, {"? n", "(int ) 3 (0x3)"}},
+     "(a=2.000000000000000e+000,b=3.000000e+000,n=3)",
+     "(double )a = 2.000000000000000e+000\n(float )b = 3.000000e+000\n(int )n = 3 (0x3)\n(struct stat)g_made"},
+    {"apply_op",
+     3,
+     {{"? op", "(char ) '*'   42 (0x2a)"},
+      {"? a * b", "(long long ) 667 (0x29b)"},
+      {"? flags", "(uchar ) '\\0'   0 (0x0)"},
+      {"? r", "(long long ) ???"}},
+     "(op=42,a=29,b=23,line=3,col=4,flags=0)",
+     "(char )op = '*'   42 (0x2a)\n(long long )a = 29 (0x1d)\n(long long )b = 23 (0x17)\n(int )line = 3 (0x3)"},
+    {"stat_add",
+     1,
+     {{"? s", "(struct stat)  {min=11701,max=32767,sum=132786,count=5}"},
+      {"? s.sum", "(long long ) 132786 (0x206b2)"},
+      {"? v", "(short ) -7 (0xfff9)"}},
+     "(s= {min=11701,max=32767,sum=132786,count=5},v=-7)",
+     "(struct stat)s =  {min=11701,max=32767,sum=132786,count=5}\n(short )v = -7 (0xfff9)\n(struct stat)g_made"},
+    {"stat_make",
+     1,
+     {{"? min", "(int ) -3 (0xfffffffd)"}, {"? v", "(short ) 9 (0x9)"}},
+     "(min=-3,v=9)",
+     "(int )min = -3 (0xfffffffd)\n(short )v = 9 (0x9)\n(struct stat)s = ???\n(struct stat)g_made"},
+    {"log_event",
+     3,
+     {
+         {"? pos", "(int ) 2 (0x2)"},
+         {"? code", "(int ) 42 (0x2a)"},
+     },
+     "(code=42)",
+     "(int )code = 42 (0x2a)\n(int )pos = 2 (0x2)\n(struct stat)g_made"},
+};
+
+std::vector<EntryParam> EntryParams()
+{
+    std::vector<EntryParam> params;
+    for (const VariantCase& v :
+         {VariantCase{"O0", false}, VariantCase{"O0-EL", true}, VariantCase{"O1", false}, VariantCase{"O1-EL", true}})
+        for (const EntryCase& e : kEntries)
+            params.push_back({v, e});
+    return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, AtEntry, ::testing::ValuesIn(EntryParams()), [](const auto& info) {
+    std::string name = std::string(info.param.variant.variant) + "_" + info.param.entry.function;
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+});
+
+// Assignments at the entry write where the values were read: the argument
+// registers, a structure's words among them, and the caller's stack.
+class AssignAtEntry : public AtEntry { };
+
+TEST_P(AssignAtEntry, WritesTheArgumentPlaces)
+{
+    LoadEntry(GetParam().variant);
+    RunToEntry("apply_op", 1);
+    ExpectPrints(
+        {{"VAL a = -2", "(long long ) -2 (0xfffffffffffffffe)"}, {"? a * b", "(long long ) -54 (0xffffffffffffffca)"}});
+
+    RunToEntry("stat_add", 1);
+    ExpectPrints({{"VAL s.sum = 0x100000002", "(long long ) 4294967298 (0x100000002)"},
+                  {"VAL s.count = 8", "(int ) 8 (0x8)"},
+                  {"? s", "(struct stat)  {min=11701,max=32767,sum=4294967298,count=8}"}});
+    const bool little = GetParam().variant.little;
+    EXPECT_EQ(RegisterCache.low[6], little ? 2u : 1u);
+    EXPECT_EQ(RegisterCache.low[7], little ? 1u : 2u);
+    EXPECT_EQ(ReadTargetWord(RegisterCache.low[kSp] + 16), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, AssignAtEntry,
+                         ::testing::Values(EntryParam{{"O0", false}, kEntries[2]},
+                                           EntryParam{{"O0-EL", true}, kEntries[2]}),
+                         [](const auto& info) { return info.param.variant.little ? "Little" : "Big"; });
+
+}   // namespace
