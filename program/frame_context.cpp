@@ -57,3 +57,9 @@ bool ArgumentRegisterAt(uint32_t address, uint32_t* reg, uint32_t* shift)
     *shift = 8 * (TargetLittleEndian ? offset % 4 : 3 - offset % 4);
     return true;
 }
+
+bool TouchesArgumentRegisters(uint32_t address, uint32_t size)
+{
+    uint32_t reg, shift;
+    return ArgumentRegisterAt(address, &reg, &shift) || ArgumentRegisterAt(address + size - 1, &reg, &shift);
+}

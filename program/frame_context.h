@@ -31,3 +31,5 @@ uint32_t FindCallerFrame(uint32_t address);
 // registers are those words. True when address lies there, with the
 // register and the shift of the byte in it.
 bool ArgumentRegisterAt(uint32_t address, uint32_t* reg, uint32_t* shift);
+// Whether a byte of the `size` (up to 8) at address lies there.
+bool TouchesArgumentRegisters(uint32_t address, uint32_t size);

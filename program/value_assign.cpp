@@ -1,7 +1,8 @@
 // Storing a value into a variable of the target: memory in the target's
 // byte order, bit fields inside their word, register variables in the
 // frame's save slot or the register cache (a pair for 8 bytes), float and
-// double variables in memory or the register file their register names.
+// double variables in memory or the register file their register names,
+// values read from pieces into their pieces.
 #include <cstring>
 
 #include "engine/memory_display.h"
@@ -53,12 +54,9 @@ Width AssignWidth(const ValueRecord* v)
     }
 }
 
-int WriteFrameBytes(uint32_t address, const uint8_t* bytes, unsigned size);
-
 int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
 {
-    uint32_t reg, shift;
-    if (ArgumentRegisterAt(address, &reg, &shift) || ArgumentRegisterAt(address + bytes - 1, &reg, &shift)) {
+    if (TouchesArgumentRegisters(address, bytes)) {
         uint8_t inOrder[8];
         for (unsigned i = 0; i < bytes; ++i)
             inOrder[i] = static_cast<uint8_t>(value >> 8 * (TargetLittleEndian ? i : bytes - 1 - i));
@@ -78,6 +76,45 @@ int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
     }
     }
 }
+
+// A bit field: the field's bits replaced inside its word.
+int WriteBitField(uint32_t address, uint32_t extra, uint64_t value, bool isSigned, uint64_t* stored)
+{
+    const unsigned width = (extra >> 8) & 0xFF ? (extra >> 8) & 0xFF : 32, offset = extra & 0xFF;
+    const uint32_t mask = width >= 32 ? 0xFFFFFFFF : (1u << width) - 1;
+    const uint32_t field = static_cast<uint32_t>(value) & mask;
+    uint32_t word;
+    if (!ReadFieldWord(address, &word))
+        return 1;   // its other bits are not known
+    word = (word & ~(mask << offset)) | (field << offset);
+    uint8_t bytes[4];
+    ValueToTargetBytes(word, 4, bytes);
+    const int failed = WriteFrameBytes(address, bytes, 4);
+    *stored = ExtendBits(field, width, isSigned);
+    return failed;
+}
+
+void StoreFloatRegister(uint32_t n, double value, bool isDouble)
+{
+    auto& f = RegisterCache.fgr;
+    n &= 31;
+    if (!isDouble) {
+        const auto single = static_cast<float>(value);
+        std::memcpy(&f[n][0], &single, sizeof single);
+        return;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (RegisterCache.cp0[12] & kStatusFr) {
+        f[n][0] = static_cast<uint32_t>(bits);
+        f[n][1] = static_cast<uint32_t>(bits >> 32);
+    } else {
+        f[n & ~1u][0] = static_cast<uint32_t>(bits);
+        f[n | 1][0] = static_cast<uint32_t>(bits >> 32);
+    }
+}
+
+}   // namespace
 
 // A register variable: into the slot where an inner frame saved the
 // register (bytes and halfwords at the slot's low-order end), else into the
@@ -122,55 +159,19 @@ int WriteFrameBytes(uint32_t address, const uint8_t* bytes, unsigned size)
     return failed;
 }
 
-// A bit field: the field's bits replaced inside its word.
-int WriteBitField(uint32_t address, uint32_t extra, uint64_t value, bool isSigned, uint64_t* stored)
-{
-    const unsigned width = (extra >> 8) & 0xFF ? (extra >> 8) & 0xFF : 32, offset = extra & 0xFF;
-    const uint32_t mask = width >= 32 ? 0xFFFFFFFF : (1u << width) - 1;
-    const uint32_t field = static_cast<uint32_t>(value) & mask;
-    uint32_t word;
-    if (!ReadFieldWord(address, &word))
-        return 1;   // its other bits are not known
-    word = (word & ~(mask << offset)) | (field << offset);
-    uint8_t bytes[4];
-    ValueToTargetBytes(word, 4, bytes);
-    const int failed = WriteFrameBytes(address, bytes, 4);
-    *stored = ExtendBits(field, width, isSigned);
-    return failed;
-}
-
-void StoreFloatRegister(uint32_t n, double value, bool isDouble)
-{
-    auto& f = RegisterCache.fgr;
-    n &= 31;
-    if (!isDouble) {
-        const auto single = static_cast<float>(value);
-        std::memcpy(&f[n][0], &single, sizeof single);
-        return;
-    }
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (RegisterCache.cp0[12] & kStatusFr) {
-        f[n][0] = static_cast<uint32_t>(bits);
-        f[n][1] = static_cast<uint32_t>(bits >> 32);
-    } else {
-        f[n & ~1u][0] = static_cast<uint32_t>(bits);
-        f[n | 1][0] = static_cast<uint32_t>(bits >> 32);
-    }
-}
-
-}   // namespace
-
 int AssignValue(ValueRecord* left, const ValueRecord* right)
 {
     const Width w = AssignWidth(left);
     const uint16_t kind = left->flags & kKindBits;
-    if (w.bytes == 0 || kind == kValuePlain)
+    const bool pieces = (left->flags & kValueInPieces) != 0;
+    if (w.bytes == 0 || (kind == kValuePlain && !pieces))
         return 1;
     uint64_t value = ExtendBits(IntegerValue(right), 8 * w.bytes, w.isSigned);
     const ValuePlace place = PlaceOf(left);
     int failed;
-    if (left->extra != 0)
+    if (pieces)
+        failed = WritePieces(left->baseRegister, value, w.bytes);
+    else if (left->extra != 0)
         failed = WriteBitField(place.address, left->extra, value, w.isSigned, &value);
     else if (kind == kValueRegister)
         failed = WriteRegister(left->location, value, w.bytes);
@@ -184,7 +185,8 @@ int AssignValue(ValueRecord* left, const ValueRecord* right)
 int AssignRealValue(ValueRecord* left, double value)
 {
     const uint16_t kind = left->flags & kKindBits;
-    if (!IsRealType(left->type) || kind == kValuePlain)
+    const bool pieces = (left->flags & kValueInPieces) != 0;
+    if (!IsRealType(left->type) || (kind == kValuePlain && !pieces))
         return 1;
     const bool isDouble = TypeSizeBytes(left->type) == 8;
     if (kind == kValueRegister && left->location >= kFirstFloatRegister) {
@@ -194,6 +196,11 @@ int AssignRealValue(ValueRecord* left, double value)
     uint64_t bits = DoubleToFloat(value);
     if (isDouble)
         std::memcpy(&bits, &value, sizeof bits);
+    if (pieces) {
+        left->value = static_cast<uint32_t>(bits);
+        left->high = static_cast<uint32_t>(bits >> 32);
+        return WritePieces(left->baseRegister, bits, isDouble ? 8 : 4);
+    }
     if (kind == kValueRegister)
         return WriteRegister(left->location, bits, isDouble ? 8 : 4);
     const uint32_t address = PlaceOf(left).address;

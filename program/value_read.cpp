@@ -22,8 +22,7 @@ constexpr uint32_t kStatusFr = 0x04000000;
 // home at its entry, are read from the registers.
 bool ReadMemory(uint32_t address, unsigned size, uint64_t* value)
 {
-    uint32_t reg, shift;
-    if (ArgumentRegisterAt(address, &reg, &shift) || ArgumentRegisterAt(address + size - 1, &reg, &shift)) {
+    if (TouchesArgumentRegisters(address, size)) {
         uint8_t bytes[8];
         const bool read = ReadFrameBytes(address, size, bytes);
         *value = TargetBytesValue(bytes, size);

@@ -5,6 +5,7 @@
 #include "engine/console.h"
 #include "program/frame_context.h"
 #include "program/location_lists.h"
+#include "program/modules.h"
 #include "program/scopes.h"
 #include "program/types.h"
 #include "program/value_format.h"
@@ -73,8 +74,9 @@ bool ArgumentWord(uint32_t index, uint32_t* word)
     return false;
 }
 
-// Record `index` at its function's first instruction, where its home in
-// the frame is not made yet: a parameter where the caller passed it (a
+// Record `index` at its function's first instruction, where the place it
+// has after the prologue is not made yet: a parameter where the caller
+// passed it (a
 // scalar in its argument register or pair, else its words in the caller's
 // frame, a small scalar at the word's low-order end), any other variable
 // nowhere.
@@ -146,16 +148,17 @@ void LoadScopeVariable(ValueRecord* v, uint32_t index)
     SetVariablePlace(v, r->kind, r->location, r->type, r->baseRegister);
     if (r->kind != kScopeFrameVariable && r->kind != kScopeRegisterVariable)
         return;
-    if (r->size == 0) {
-        // One place for the whole function; a home in its frame does not
-        // exist at its first instruction.
-        if (FrameContext.entryMode && r->kind == kScopeFrameVariable)
-            PlaceAtEntry(v, index);
+    const LocationRange* range = r->size ? FindLocationRange(r->size, FrameContext.pc) : nullptr;
+    // One place for the whole function (no list, or one range over all
+    // code) is where the function keeps the variable after its prologue.
+    if (FrameContext.entryMode && (r->size == 0 || (range && range->start == 0 && range->end == kNoAddress))) {
+        PlaceAtEntry(v, index);
         return;
     }
+    if (r->size == 0)
+        return;
     // Where the location list puts it at the frame's pc; where no entry
     // covers the pc, or the entry is no plain place, it has no value here.
-    const LocationRange* range = FindLocationRange(r->size, FrameContext.pc);
     if (range != nullptr && range->kind == kLocationPieces)
         LoadPiecedValue(v, range->value, r->type);
     else if (range != nullptr && range->kind != kLocationNotPlain)

@@ -15,8 +15,9 @@ void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location
 // Variable record `index` of the frame FindCallerFrame set: where its
 // location list places it at the frame's pc (a file-level static becomes
 // an object in memory); unreadable where the list gives it no place. At
-// the function's first instruction a home in its frame is not made yet: a
-// parameter is where the caller passed it, another variable has no value.
+// the function's first instruction one place for the whole function (the
+// one it has after the prologue) is not made yet: a parameter is where the
+// caller passed it, another variable has no value.
 void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
 // A value of the type in the pieces of the list, read now where the frame
 // holds them; unreadable when a piece cannot be read, or when the pieces

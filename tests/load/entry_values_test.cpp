@@ -152,48 +152,80 @@ const EntryCase kEntries[] = {
      "(int )code = 42 (0x2a)\n(int )pos = 2 (0x2)\n(struct stat)g_made"},
 };
 
+// Unoptimised, where parameters have homes in the frame, and -O1, where
+// location lists place them, in both byte orders.
+const VariantCase kVariants[] = {{"O0", false}, {"O0-EL", true}, {"O1", false}, {"O1-EL", true}};
+
 std::vector<EntryParam> EntryParams()
 {
     std::vector<EntryParam> params;
-    for (const VariantCase& v :
-         {VariantCase{"O0", false}, VariantCase{"O0-EL", true}, VariantCase{"O1", false}, VariantCase{"O1-EL", true}})
+    for (const VariantCase& v : kVariants)
         for (const EntryCase& e : kEntries)
             params.push_back({v, e});
     return params;
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, AtEntry, ::testing::ValuesIn(EntryParams()), [](const auto& info) {
-    std::string name = std::string(info.param.variant.variant) + "_" + info.param.entry.function;
-    for (char& c : name)
-        if (c == '-')
-            c = '_';
+// A test name of the variant's: O0-EL gives O0_EL.
+std::string VariantName(const VariantCase& c)
+{
+    std::string name = c.variant;
+    for (char& letter : name)
+        if (letter == '-')
+            letter = '_';
     return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, AtEntry, ::testing::ValuesIn(EntryParams()), [](const auto& info) {
+    return VariantName(info.param.variant) + "_" + info.param.entry.function;
 });
 
-// Assignments at the entry write where the values were read: the argument
-// registers, a structure's words among them, and the caller's stack.
-class AssignAtEntry : public AtEntry { };
+// Assignments at the entries write where the values were read: the
+// argument registers (a double, and at -O1 a long long, in pieces), a
+// structure's words among them, and the caller's stack.
+class AssignAtEntry : public EntryProgram, public ::testing::WithParamInterface<VariantCase> {
+protected:
+    void SetUp() override
+    {
+        SetUpBoard(GetParam());
+        EntryProgram::SetUp();
+        unsetenv("ZXE4W32_TARGET");
+    }
+
+    // The pair of registers from r holds the 64-bit value, in the target's
+    // byte order.
+    void ExpectPair(unsigned r, uint64_t value)
+    {
+        const auto high = static_cast<uint32_t>(value >> 32), low = static_cast<uint32_t>(value);
+        const bool little = GetParam().little;
+        EXPECT_EQ(RegisterCache.low[r], little ? low : high) << r;
+        EXPECT_EQ(RegisterCache.low[r + 1], little ? high : low) << r + 1;
+    }
+};
 
 TEST_P(AssignAtEntry, WritesTheArgumentPlaces)
 {
-    LoadEntry(GetParam().variant);
+    LoadEntry(GetParam());
+    RunToEntry("mixd", 1);
+    ExpectPrints({{"VAL a = 0.5", "(double ) 5.000000000000000e-001"},
+                  {"VAL b = 1.5", "(float ) 1.500000e+000"},
+                  {"? a", "(double ) 5.000000000000000e-001"}});
+    ExpectPair(4, 0x3FE0000000000000);
+    EXPECT_EQ(RegisterCache.low[6], 0x3FC00000u);
+
     RunToEntry("apply_op", 1);
     ExpectPrints(
         {{"VAL a = -2", "(long long ) -2 (0xfffffffffffffffe)"}, {"? a * b", "(long long ) -54 (0xffffffffffffffca)"}});
+    ExpectPair(6, 0xFFFFFFFFFFFFFFFE);
 
     RunToEntry("stat_add", 1);
     ExpectPrints({{"VAL s.sum = 0x100000002", "(long long ) 4294967298 (0x100000002)"},
                   {"VAL s.count = 8", "(int ) 8 (0x8)"},
                   {"? s", "(struct stat)  {min=11701,max=32767,sum=4294967298,count=8}"}});
-    const bool little = GetParam().variant.little;
-    EXPECT_EQ(RegisterCache.low[6], little ? 2u : 1u);
-    EXPECT_EQ(RegisterCache.low[7], little ? 1u : 2u);
+    ExpectPair(6, 0x100000002);
     EXPECT_EQ(ReadTargetWord(RegisterCache.low[kSp] + 16), 8u);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, AssignAtEntry,
-                         ::testing::Values(EntryParam{{"O0", false}, kEntries[2]},
-                                           EntryParam{{"O0-EL", true}, kEntries[2]}),
-                         [](const auto& info) { return info.param.variant.little ? "Little" : "Big"; });
+INSTANTIATE_TEST_SUITE_P(Variants, AssignAtEntry, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return VariantName(info.param); });
 
 }   // namespace
