@@ -36,11 +36,13 @@ protected:
         LoadFile(oracle::BuildDir() + "/tests/load/entry-" + c.variant + ".elf");
     }
 
-    // The board of the variant's byte order, set before the session starts.
-    static void SetUpBoard(const VariantCase& c)
+    // The session on a board of the variant's byte order.
+    void SetUpFor(const VariantCase& c)
     {
         if (c.little)
             setenv("ZXE4W32_TARGET", "little", 1);
+        StoppedProgram::SetUp();
+        unsetenv("ZXE4W32_TARGET");
     }
 
     // Runs to the function's first instruction, `passes` times.
@@ -61,9 +63,7 @@ protected:
 // gdb at -O2: scaled = -64067.25 in r2 (0xc77a4340).
 TEST_F(EntryProgram, FloatInAGeneralRegister)
 {
-    SetUpBoard({"O2", false});
     LoadEntry({"O2", false});
-    unsetenv("ZXE4W32_TARGET");
     RunTo(LineAddress("sink = n;", "entry.c"));
     ASSERT_EQ(RegisterCache.low[2], 0xC77A4340u);
     EXPECT_EQ(Print("? scaled"), "(float ) -6.406725e+004");
@@ -93,12 +93,7 @@ void PrintTo(const EntryParam& p, std::ostream* os) { *os << p.variant.variant <
 
 class AtEntry : public EntryProgram, public ::testing::WithParamInterface<EntryParam> {
 protected:
-    void SetUp() override
-    {
-        SetUpBoard(GetParam().variant);
-        EntryProgram::SetUp();
-        unsetenv("ZXE4W32_TARGET");
-    }
+    void SetUp() override { SetUpFor(GetParam().variant); }
 };
 
 TEST_P(AtEntry, ParametersLocalsAndStatics)
@@ -184,12 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, AtEntry, ::testing::ValuesIn(EntryParams()),
 // structure's words among them, and the caller's stack.
 class AssignAtEntry : public EntryProgram, public ::testing::WithParamInterface<VariantCase> {
 protected:
-    void SetUp() override
-    {
-        SetUpBoard(GetParam());
-        EntryProgram::SetUp();
-        unsetenv("ZXE4W32_TARGET");
-    }
+    void SetUp() override { SetUpFor(GetParam()); }
 
     // The pair of registers from r holds the 64-bit value, in the target's
     // byte order.
