@@ -35,6 +35,9 @@ constexpr std::uint16_t kValueUnreadable = 0x2000;
 // flags: value and high hold the bits of a float or double with no place
 // of its own (one read from pieces).
 constexpr std::uint16_t kRealBitsHeld = 0x1000;
+// flags: the value was read from pieces, whose list baseRegister keeps: an
+// assignment writes them.
+constexpr std::uint16_t kValueInPieces = 0x0800;
 constexpr std::uint16_t kKindBits = 0x00FF;
 constexpr std::uint32_t kTypeInt = 2;   // a number with the suffix L
 

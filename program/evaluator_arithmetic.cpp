@@ -242,6 +242,8 @@ bool HoldsValue(const ValueRecord* v) { return (v->flags & kValueBits) != 0; }
 
 bool IsLvalue(const ValueRecord* v) { return (v->flags & kKindBits) != kValuePlain; }
 
+bool IsAssignable(const ValueRecord* v) { return IsLvalue(v) || (v->flags & kValueInPieces) != 0; }
+
 void SetPlainValue(ValueRecord* v, std::uint32_t value, std::uint32_t type)
 {
     v->flags = kValueHeld;

@@ -98,7 +98,7 @@ bool RefuseAssignment(bool plainAssign)
 
 bool ApplyAssignment(ValueRecord* v, const char* op, std::uint16_t level)
 {
-    if (!IsLvalue(v))
+    if (!IsAssignable(v))
         return EvalFail();
     const bool plain = op[0] == '=';
     if (plain && IsRealType(v->type))
@@ -126,7 +126,7 @@ bool ApplyAssignment(ValueRecord* v, const char* op, std::uint16_t level)
 
 bool ApplyIncrement(ValueRecord* v, int delta, bool postfix)
 {
-    if (!IsLvalue(v) || !HoldsValue(v))
+    if (!IsAssignable(v) || !HoldsValue(v))
         return EvalFail();
     const ValueRecord old = *v;
     ValueRecord next = *v, one{};

@@ -28,8 +28,9 @@ bool ParseBinary(ValueRecord* v);
 bool ArithmeticOperatorAt(const char* text);
 
 // ---- Values ----
-bool HoldsValue(const ValueRecord* v);   // a scalar or an address
-bool IsLvalue(const ValueRecord* v);     // a variable, member or element
+bool HoldsValue(const ValueRecord* v);     // a scalar or an address
+bool IsLvalue(const ValueRecord* v);       // a variable, member or element
+bool IsAssignable(const ValueRecord* v);   // an lvalue, or a value read from pieces
 void SetPlainValue(ValueRecord* v, std::uint32_t value, std::uint32_t type);
 // Fetches a sized variable's value (the formatter's fetch mode): it keeps
 // its kind and place and gains the scalar or address bit, or the unreadable

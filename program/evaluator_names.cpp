@@ -9,7 +9,6 @@
 #include "engine/interpreter.h"
 #include "platform/system/shift_jis.h"
 #include "program/evaluator_internal.h"
-#include "program/frame_context.h"
 #include "program/scopes.h"
 #include "program/symbols.h"
 #include "program/types.h"
@@ -43,25 +42,12 @@ void NarrowValidityRange()
         ValidityRange.length = LastScopeSize;
 }
 
-// Variable record `index` of the frame that FindLocalByName found: a
-// parameter at a function entry where entry mode put it.
-void LoadLocal(ValueRecord* v, std::uint32_t index)
-{
-    if (!FrameContext.entryMode) {
-        LoadScopeVariable(v, index);
-        return;
-    }
-    const std::uint16_t reg = FrameContext.parameterRegister;
-    SetVariablePlace(v, reg ? kValueRegister : kValueFrame, reg ? reg : FrameContext.parameterOffset,
-                     GetScopeRecord(index)->type, 0);
-}
-
 bool FindLocal(ValueRecord* v, const char* name, std::uint32_t pc)
 {
     const std::uint32_t index = FindLocalByName(name, pc);
     if (index == 0)
         return false;
-    LoadLocal(v, index);
+    LoadScopeVariable(v, index);
     NarrowValidityRange();
     return true;
 }

@@ -8,6 +8,8 @@
 #include "engine/options.h"
 #include "program/backtrace.h"
 #include "program/scopes.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
 #include "target/run_control.h"
 
 namespace {
@@ -42,4 +44,22 @@ uint32_t FindCallerFrame(uint32_t address)
         ScanPrologue(pc);
     }
     return 0;
+}
+
+bool ArgumentRegisterAt(uint32_t address, uint32_t* reg, uint32_t* shift)
+{
+    // Only while the frame is the stopped target's own, at its entry.
+    const uint32_t sp = FrameContext.registers[kSp], offset = address - sp;
+    if (!FrameContext.entryMode || FrameContext.pc != RegisterCache.low[kRowPc] || sp != RegisterCache.low[kSp] ||
+        offset >= 4 * kArgumentRegisters)
+        return false;
+    *reg = kFirstArgumentRegister + offset / 4;
+    *shift = 8 * (TargetLittleEndian ? offset % 4 : 3 - offset % 4);
+    return true;
+}
+
+bool TouchesArgumentRegisters(uint32_t address, uint32_t size)
+{
+    uint32_t reg, shift;
+    return ArgumentRegisterAt(address, &reg, &shift) || ArgumentRegisterAt(address + size - 1, &reg, &shift);
 }

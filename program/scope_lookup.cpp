@@ -12,9 +12,6 @@
 namespace {
 
 constexpr std::size_t kNameSize = 256;
-constexpr uint32_t kFirstParameterRegister = 4;
-constexpr uint32_t kRegisterParameters = 4;
-constexpr uint32_t kStackSlot = 4;
 constexpr uint16_t kElfDebugFormat = 1;
 
 bool NameIs(const ScopeRecord* r, const char* name)
@@ -22,28 +19,6 @@ bool NameIs(const ScopeRecord* r, const char* name)
     char text[kNameSize];
     ScopeRecordName(r, text, sizeof text);
     return SymbolNamesEqual(text, name);
-}
-
-// Entry mode: the first parameterCount records after the body are the
-// parameters; the first four small ones arrive in r4 to r7, the others in
-// 4-byte stack slots (a larger one its size), right-aligned.
-uint32_t FindParameter(uint32_t scope, const char* name)
-{
-    const ScopeRecord* body = GetScopeRecord(scope - 1);
-    uint32_t offset = 0;
-    for (uint32_t n = 0, i = scope; n < FrameContext.parameterCount && !EndsScopeContent(body, i); ++n, ++i) {
-        const ScopeRecord* r = GetScopeRecord(i);
-        uint32_t size = TypeSizeBytes(r->type);
-        uint32_t slot = size > kStackSlot ? size : kStackSlot;
-        if (IsVariableKind(r->kind) && NameIs(r, name)) {
-            bool inRegister = n < kRegisterParameters && size <= kStackSlot;
-            FrameContext.parameterRegister = inRegister ? static_cast<uint16_t>(kFirstParameterRegister + n) : 0;
-            FrameContext.parameterOffset = offset + (size < kStackSlot ? kStackSlot - size : 0);
-            return i;
-        }
-        offset += slot;
-    }
-    return 0;
 }
 
 // The last record of scope s's content with the name, 0 when none.
@@ -143,10 +118,10 @@ uint32_t FindLocalByName(const char* name, uint32_t pc)
     std::memcpy(CommandBuffer, saved, sizeof saved);
     if (scope == 0)
         return 0;
-    // At its first instruction the frame is the function's entry, where an
-    // inlined call the function begins with has not started yet.
+    // At its first instruction the frame is its function's body: an inlined
+    // call the function begins with has not started yet.
     if (FrameContext.entryMode)
-        return FindParameter(FrameContext.functionScope, name);
+        scope = FrameContext.functionScope;
     // An extern declaration ends the search: the name is no local there.
     for (; scope; scope = EnclosingScope(scope))
         if (uint32_t found = FindInScope(scope, name))

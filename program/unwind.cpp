@@ -52,6 +52,16 @@ uint16_t ParameterCount(uint32_t type)
     return at + 1 < length && d[at] == 'd' ? d[at + 1] : 0;
 }
 
+// Whether the function returns a structure or union: o32 passes where it
+// goes as a hidden first argument.
+bool ReturnsAggregate(uint32_t type)
+{
+    uint32_t length;
+    const uint8_t* d = type ? TypeDescriptorBytes(type, &length) : nullptr;
+    return d != nullptr && d[0] == kFunctionType && length >= 3 + kTypeWordBytes && d[2] == kTypeWord &&
+        ValueClassOf(ResolveTypedef(ReadU32(d + 3))) == kClassAggregate;
+}
+
 // A return address: it follows a call and its delay slot.
 bool IsReturnAddress(uint32_t word)
 {
@@ -136,6 +146,7 @@ void PrintArguments(uint32_t pc)
     const uint32_t body = FrameFacts.type ? FunctionScopeAt(FrameFacts.start) : 0;
     if (body != 0) {
         EnterUnwoundFrame(pc, UnwindState.registers);
+        FrameContext.functionScope = body;
         PrintParameterList(body, FrameFacts.parameterCount);
         return;
     }
@@ -257,6 +268,7 @@ void EnterUnwoundFrame(uint32_t pc, const uint32_t* registers)
     FrameContext.registers[kSp] = UnwindState.frameSp;
     FrameContext.entryMode = FrameFacts.entryMode;
     FrameContext.parameterCount = FrameFacts.parameterCount;
+    FrameContext.resultPointer = ReturnsAggregate(FrameFacts.type);
     FrameContext.pc = pc;
 }
 

@@ -1,7 +1,8 @@
 // Storing a value into a variable of the target: memory in the target's
 // byte order, bit fields inside their word, register variables in the
-// frame's save slot or the register cache, float and double variables in
-// memory or the floating-point register file.
+// frame's save slot or the register cache (a pair for 8 bytes), float and
+// double variables in memory or the register file their register names,
+// values read from pieces into their pieces.
 #include <cstring>
 
 #include "engine/memory_display.h"
@@ -55,6 +56,12 @@ Width AssignWidth(const ValueRecord* v)
 
 int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
 {
+    if (TouchesArgumentRegisters(address, bytes)) {
+        uint8_t inOrder[8];
+        for (unsigned i = 0; i < bytes; ++i)
+            inOrder[i] = static_cast<uint8_t>(value >> 8 * (TargetLittleEndian ? i : bytes - 1 - i));
+        return WriteFrameBytes(address, inOrder, bytes);
+    }
     switch (bytes) {
     case 1:
         return WriteTargetByte(address, static_cast<uint8_t>(value));
@@ -70,26 +77,6 @@ int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
     }
 }
 
-// A register variable: into the slot where an inner frame saved the
-// register (bytes and halfwords at the slot's low-order end), else into the
-// register cache, which reaches the target before the next run.
-int WriteRegister(uint32_t r, uint64_t value, unsigned bytes)
-{
-    if (r >= 32 || bytes > 4)
-        return 1;
-    if (const uint32_t slot = UnwindState.saveSlots[r]) {
-        const uint32_t end = TargetLittleEndian ? 0 : 4 - bytes;
-        return WriteMemory(slot + end, value, bytes);
-    }
-    if (r == 0)
-        return 1;
-    const auto word = static_cast<uint32_t>(value);
-    RegisterCache.low[r] = word;
-    RegisterCache.upper[r] = static_cast<int32_t>(word) < 0 ? 0xFFFFFFFF : 0;
-    FrameContext.registers[r] = word;
-    return 0;
-}
-
 // A bit field: the field's bits replaced inside its word.
 int WriteBitField(uint32_t address, uint32_t extra, uint64_t value, bool isSigned, uint64_t* stored)
 {
@@ -102,9 +89,7 @@ int WriteBitField(uint32_t address, uint32_t extra, uint64_t value, bool isSigne
     word = (word & ~(mask << offset)) | (field << offset);
     uint8_t bytes[4];
     ValueToTargetBytes(word, 4, bytes);
-    int failed = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-        failed |= WriteTargetByte(address + i, bytes[i]);
+    const int failed = WriteFrameBytes(address, bytes, 4);
     *stored = ExtendBits(field, width, isSigned);
     return failed;
 }
@@ -131,16 +116,62 @@ void StoreFloatRegister(uint32_t n, double value, bool isDouble)
 
 }   // namespace
 
+// A register variable: into the slot where an inner frame saved the
+// register (bytes and halfwords at the slot's low-order end), else into the
+// register cache, which reaches the target before the next run.
+int WriteRegister(uint32_t r, uint64_t value, unsigned bytes)
+{
+    if (bytes == 8) {
+        // A pair: the high word in the first register of a big-endian
+        // target.
+        const auto high = static_cast<uint32_t>(value >> 32), low = static_cast<uint32_t>(value);
+        return WriteRegister(r, TargetLittleEndian ? low : high, 4) |
+            WriteRegister(r + 1, TargetLittleEndian ? high : low, 4);
+    }
+    if (r >= 32 || bytes > 4)
+        return 1;
+    if (const uint32_t slot = UnwindState.saveSlots[r]) {
+        const uint32_t end = TargetLittleEndian ? 0 : 4 - bytes;
+        return WriteMemory(slot + end, value, bytes);
+    }
+    if (r == 0)
+        return 1;
+    const auto word = static_cast<uint32_t>(value);
+    RegisterCache.low[r] = word;
+    RegisterCache.upper[r] = static_cast<int32_t>(word) < 0 ? 0xFFFFFFFF : 0;
+    FrameContext.registers[r] = word;
+    return 0;
+}
+
+// The bytes at address in memory order, one by one: one in an argument
+// register's home at a function's entry goes into that register.
+int WriteFrameBytes(uint32_t address, const uint8_t* bytes, unsigned size)
+{
+    int failed = 0;
+    for (unsigned i = 0; i < size; ++i) {
+        uint32_t reg, shift;
+        if (ArgumentRegisterAt(address + i, &reg, &shift))
+            failed |=
+                WriteRegister(reg, (FrameContext.registers[reg] & ~(0xFFu << shift)) | uint32_t{bytes[i]} << shift, 4);
+        else
+            failed |= WriteTargetByte(address + i, bytes[i]);
+    }
+    return failed;
+}
+
 int AssignValue(ValueRecord* left, const ValueRecord* right)
 {
     const Width w = AssignWidth(left);
     const uint16_t kind = left->flags & kKindBits;
-    if (w.bytes == 0 || kind == kValuePlain)
+    const bool pieces = (left->flags & kValueInPieces) != 0;
+    if (w.bytes == 0 || (kind == kValuePlain && !pieces))
         return 1;
     uint64_t value = ExtendBits(IntegerValue(right), 8 * w.bytes, w.isSigned);
     const ValuePlace place = PlaceOf(left);
     int failed;
-    if (left->extra != 0)
+    if (pieces)
+        failed = WritePieces(left->baseRegister, value, w.bytes);
+    else if (left->extra != 0)
         failed = WriteBitField(place.address, left->extra, value, w.isSigned, &value);
     else if (kind == kValueRegister)
         failed = WriteRegister(left->location, value, w.bytes);
@@ -154,19 +185,28 @@ int AssignValue(ValueRecord* left, const ValueRecord* right)
 int AssignRealValue(ValueRecord* left, double value)
 {
     const uint16_t kind = left->flags & kKindBits;
-    if (!IsRealType(left->type) || kind == kValuePlain)
+    const bool pieces = (left->flags & kValueInPieces) != 0;
+    if (!IsRealType(left->type) || (kind == kValuePlain && !pieces))
         return 1;
     const bool isDouble = TypeSizeBytes(left->type) == 8;
-    if (kind == kValueRegister) {
-        if (left->location < kFirstFloatRegister)
-            return 1;
+    if (kind == kValueRegister && left->location >= kFirstFloatRegister) {
         StoreFloatRegister(left->location - kFirstFloatRegister, value, isDouble);
         return 0;
     }
+    uint64_t bits = DoubleToFloat(value);
+    if (isDouble)
+        std::memcpy(&bits, &value, sizeof bits);
+    if (pieces) {
+        left->value = static_cast<uint32_t>(bits);
+        left->high = static_cast<uint32_t>(bits >> 32);
+        return WritePieces(left->baseRegister, bits, isDouble ? 8 : 4);
+    }
+    if (kind == kValueRegister)
+        return WriteRegister(left->location, bits, isDouble ? 8 : 4);
     const uint32_t address = PlaceOf(left).address;
     if (isDouble) {
         WriteTargetDouble(address, value);
         return 0;
     }
-    return WriteTargetWord(address, DoubleToFloat(value));
+    return WriteTargetWord(address, static_cast<uint32_t>(bits));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/console.h"
+#include "program/name_pool.h"
 #include "program/value_format.h"
 
 // Where a value lies: its address, or its register's value.
@@ -30,6 +31,24 @@ bool IsUnsignedClass(uint32_t valueClass);
 // The 32-bit word that contains a bit field at address, in target order:
 // false when it could not be read.
 bool ReadFieldWord(uint32_t address, uint32_t* word);
+// The `size` bytes at address in memory order, one by one: target memory,
+// or an argument register where its home is at a function's entry. False
+// when one could not be read.
+bool ReadFrameBytes(uint32_t address, unsigned size, uint8_t* bytes);
+// The value of `size` (up to 8) bytes in memory order, in the target's
+// byte order.
+uint64_t TargetBytesValue(const uint8_t* bytes, unsigned size);
+// Register variable r of the frame takes the value's `bytes` (8: r and the
+// next register); 1 when it cannot.
+int WriteRegister(uint32_t r, uint64_t value, unsigned bytes);
+// The `size` bytes at address take bytes, in memory order, one by one: an
+// argument register where its home is at a function's entry, else target
+// memory. 1 when one could not be written.
+int WriteFrameBytes(uint32_t address, const uint8_t* bytes, unsigned size);
+// The `size` bytes of value, in the target's byte order, into the pieces
+// of the list; 1 when a piece cannot be written or the pieces do not make
+// the size.
+int WritePieces(NameHandle list, uint64_t value, unsigned size);
 // Shows a value that could not be read: the mark, or in fetch mode that
 // nothing was fetched.
 void ShowUnreadable(uint16_t mode);

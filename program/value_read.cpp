@@ -1,7 +1,9 @@
 // Reading a variable's bits: from the value a record holds, from its
-// register (a register pair for 8-byte values, the floating-point register
-// file for float and double), or from target memory in the target's byte
-// order; bit fields from the word that contains them.
+// register (a register pair for 8-byte values; a float or double in the
+// register file its register number names, general or floating-point), or
+// from target memory in the target's byte order; bit fields from the word
+// that contains them. At a function's entry its argument registers stand
+// for their home words in the caller's frame.
 #include <cstdint>
 #include <cstring>
 
@@ -16,9 +18,16 @@ namespace {
 constexpr uint32_t kStatusFr = 0x04000000;
 
 // The `size` bytes at address in the target's byte order: false when they
-// could not be read.
+// could not be read. Words of a function's argument registers, in their
+// home at its entry, are read from the registers.
 bool ReadMemory(uint32_t address, unsigned size, uint64_t* value)
 {
+    if (TouchesArgumentRegisters(address, size)) {
+        uint8_t bytes[8];
+        const bool read = ReadFrameBytes(address, size, bytes);
+        *value = TargetBytesValue(bytes, size);
+        return read;
+    }
     uint32_t first = 0, second = 0;
     if (size <= 4) {
         const bool read = TryReadTargetItem(address, static_cast<int>(size), &first) == 0;
@@ -73,16 +82,33 @@ bool IsUnsignedClass(uint32_t c)
     return c == 3 || c == 8 || c == 10 || c == 12 || c == 13 || (c & kClassPointer) != 0;
 }
 
+bool ReadFrameBytes(uint32_t address, unsigned size, uint8_t* bytes)
+{
+    bool read = true;
+    for (uint32_t i = 0; i < size; ++i) {
+        uint32_t byte = 0, reg, shift;
+        if (ArgumentRegisterAt(address + i, &reg, &shift))
+            byte = FrameContext.registers[reg] >> shift;
+        else
+            read &= TryReadTargetItem(address + i, 1, &byte) == 0;
+        bytes[i] = static_cast<uint8_t>(byte);
+    }
+    return read;
+}
+
+uint64_t TargetBytesValue(const uint8_t* bytes, unsigned size)
+{
+    uint64_t value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value = value << 8 | bytes[TargetLittleEndian ? size - 1 - i : i];
+    return value;
+}
+
 bool ReadFieldWord(uint32_t address, uint32_t* word)
 {
     uint8_t bytes[4];
-    bool read = true;
-    for (uint32_t i = 0; i < 4; ++i) {
-        uint32_t byte;
-        read &= TryReadTargetItem(address + i, 1, &byte) == 0;
-        bytes[i] = static_cast<uint8_t>(byte);
-    }
-    *word = TargetBytesToValue(bytes, 4);
+    const bool read = ReadFrameBytes(address, 4, bytes);
+    *word = static_cast<uint32_t>(TargetBytesValue(bytes, 4));
     return read;
 }
 
@@ -139,13 +165,18 @@ bool ReadRealValue(const ValueRecord* v, double* value)
     if (IsRealType(v->type) && (v->flags & kKindBits) != kValuePlain) {
         const bool isDouble = TypeSizeBytes(v->type) == 8;
         const ValuePlace place = PlaceOf(v);
-        if (place.isRegister) {
-            *value =
-                v->location >= kFirstFloatRegister ? FloatRegister(v->location - kFirstFloatRegister, isDouble) : 0.0;
+        if (place.isRegister && v->location >= kFirstFloatRegister) {
+            *value = FloatRegister(v->location - kFirstFloatRegister, isDouble);
             return true;
         }
-        uint64_t bits;
-        const bool read = ReadMemory(place.address, isDouble ? 8 : 4, &bits);
+        // Code without a floating-point unit keeps a float in the low word
+        // of a general register, a double in a pair.
+        uint64_t bits = place.registerValue;
+        bool read = true;
+        if (place.isRegister && isDouble)
+            bits = ReadRegisterPair(v->location);
+        else if (!place.isRegister)
+            read = ReadMemory(place.address, isDouble ? 8 : 4, &bits);
         if (isDouble)
             std::memcpy(value, &bits, sizeof *value);
         else

@@ -5,32 +5,96 @@
 #include "engine/console.h"
 #include "program/frame_context.h"
 #include "program/location_lists.h"
+#include "program/modules.h"
 #include "program/scopes.h"
 #include "program/types.h"
 #include "program/value_format.h"
+#include "target/memory_layer.h"
+#include "target/registers.h"
 
 namespace {
 
 constexpr std::size_t kNameSize = 256;
-constexpr uint32_t kFirstParameterRegister = 4;
-constexpr uint32_t kRegisterParameters = 4;
-constexpr uint32_t kStackSlot = 4;
+constexpr uint32_t kWordBytes = 4;
 
-// Visits the first `count` records of the function body (its parameters)
-// at the function's entry.
-bool VisitParameters(uint32_t body, uint32_t count, VariableVisitor visit, void* context)
+void MarkNoPlace(ValueRecord* v, uint32_t type)
 {
-    const ScopeRecord* scope = GetScopeRecord(body - 1);
-    uint32_t offset = 0;
-    char name[kNameSize];
-    for (uint32_t n = 0, i = body; n < count && !EndsScopeContent(scope, i); ++n, ++i) {
-        ValueRecord v{};
-        LoadEntryParameter(&v, i, n, &offset);
-        ScopeRecordName(GetScopeRecord(i), name, sizeof name);
-        if (IsVariableKind(GetScopeRecord(i)->kind) && visit(i, &v, name, context))
+    SetVariablePlace(v, kValuePlain, 0, type, 0);
+    v->flags = kValueUnreadable;
+}
+
+// Whether o32 passes a value of the type from an even argument word: an
+// 8-byte scalar, or a structure or array that holds one.
+bool DoubleWordAligned(uint32_t type, unsigned depth)
+{
+    CheckTypeDepth(depth);
+    type = ResolveTypedef(type);
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(type, &length);
+    if (d == nullptr || ValueClassOf(type) != kClassAggregate)
+        return TypeSizeBytes(type) == 8;
+    if (d[0] == kArrayType) {
+        uint32_t item;
+        ReadDescriptorSize(d + 1, &item);
+        return DoubleWordAligned(ReadU32(d + 2 + item), depth + 1);
+    }
+    MemberCursor cursor;
+    uint32_t count;
+    MemberInfo m;
+    if (!MemberListStart(d, length, &cursor, &count))
+        return false;
+    while (NextMember(&cursor, &m))
+        if (!m.isStatic && DoubleWordAligned(m.type, depth + 1))
             return true;
+    return false;
+}
+
+// The first argument word of record `index` of the frame's function, at
+// its entry, as o32 passes the parameters: in order, each in the words its
+// size takes, from an even word where DoubleWordAligned, after the pointer
+// to a structure result. False when the record is no parameter.
+bool ArgumentWord(uint32_t index, uint32_t* word)
+{
+    const uint32_t body = FrameContext.functionScope;
+    if (body == 0)
+        return false;
+    const ScopeRecord* scope = GetScopeRecord(body - 1);
+    uint32_t next = FrameContext.resultPointer ? 1 : 0;
+    for (uint32_t n = 0, i = body; n < FrameContext.parameterCount && !EndsScopeContent(scope, i); ++n, ++i) {
+        const uint32_t type = GetScopeRecord(i)->type;
+        if (DoubleWordAligned(type, 0))
+            next = (next + 1) & ~1u;
+        if (i == index) {
+            *word = next;
+            return true;
+        }
+        const uint32_t size = TypeSizeBytes(type);
+        next += size > kWordBytes ? (size + kWordBytes - 1) / kWordBytes : 1;
     }
     return false;
+}
+
+// Record `index` at its function's first instruction, where the place it
+// has after the prologue is not made yet: a parameter where the caller
+// passed it (a
+// scalar in its argument register or pair, else its words in the caller's
+// frame, a small scalar at the word's low-order end), any other variable
+// nowhere.
+void PlaceAtEntry(ValueRecord* v, uint32_t index)
+{
+    const uint32_t type = v->type, size = TypeSizeBytes(type);
+    uint32_t word;
+    if (!ArgumentWord(index, &word)) {
+        MarkNoPlace(v, type);
+        return;
+    }
+    const bool scalar = ValueClassOf(ResolveTypedef(type)) != kClassAggregate;
+    if (scalar && word * kWordBytes + size <= kArgumentRegisters * kWordBytes) {
+        SetVariablePlace(v, kValueRegister, kFirstArgumentRegister + word, type, 0);
+        return;
+    }
+    const uint32_t low = scalar && !TargetLittleEndian && size < kWordBytes ? kWordBytes - size : 0;
+    SetVariablePlace(v, kValueMemory, FrameContext.registers[kSp] + word * kWordBytes + low, type, 0);
 }
 
 bool VisitScope(uint32_t scope, VariableVisitor visit, void* context)
@@ -84,31 +148,23 @@ void LoadScopeVariable(ValueRecord* v, uint32_t index)
     SetVariablePlace(v, r->kind, r->location, r->type, r->baseRegister);
     if (r->kind != kScopeFrameVariable && r->kind != kScopeRegisterVariable)
         return;
+    const LocationRange* range = r->size ? FindLocationRange(r->size, FrameContext.pc) : nullptr;
+    // One place for the whole function (no list, or one range over all
+    // code) is where the function keeps the variable after its prologue.
+    if (FrameContext.entryMode && (r->size == 0 || (range && range->start == 0 && range->end == kNoAddress))) {
+        PlaceAtEntry(v, index);
+        return;
+    }
     if (r->size == 0)
-        return;   // one place for the whole function
+        return;
     // Where the location list puts it at the frame's pc; where no entry
     // covers the pc, or the entry is no plain place, it has no value here.
-    const LocationRange* range = FindLocationRange(r->size, FrameContext.pc);
-    if (range != nullptr && range->kind == kLocationPieces) {
+    if (range != nullptr && range->kind == kLocationPieces)
         LoadPiecedValue(v, range->value, r->type);
-    } else if (range != nullptr && range->kind != kLocationNotPlain) {
+    else if (range != nullptr && range->kind != kLocationNotPlain)
         SetVariablePlace(v, range->kind, range->value, r->type, range->baseRegister);
-    } else {
-        SetVariablePlace(v, kValuePlain, 0, r->type, 0);
-        v->flags = kValueUnreadable;
-    }
-}
-
-void LoadEntryParameter(ValueRecord* v, uint32_t index, uint32_t n, uint32_t* offset)
-{
-    const uint32_t type = GetScopeRecord(index)->type;
-    const uint32_t size = TypeSizeBytes(type);
-    if (n < kRegisterParameters && size <= kStackSlot) {
-        SetVariablePlace(v, kValueRegister, kFirstParameterRegister + n, type, 0);
-    } else {
-        SetVariablePlace(v, kValueFrame, *offset + (size < kStackSlot ? kStackSlot - size : 0), type, 0);
-    }
-    *offset += size > kStackSlot ? size : kStackSlot;
+    else
+        MarkNoPlace(v, r->type);
 }
 
 uint32_t ListFrameVariables(uint32_t pc, VariableVisitor visit, void* context)
@@ -116,11 +172,10 @@ uint32_t ListFrameVariables(uint32_t pc, VariableVisitor visit, void* context)
     const uint32_t frame = FindCallerFrame(pc);
     if (frame == 0)
         return 0;
-    if (FrameContext.entryMode) {
-        VisitParameters(FrameContext.functionScope, FrameContext.parameterCount, visit, context);
-        return frame;
-    }
-    for (uint32_t scope = frame; scope; scope = EnclosingScope(scope))
+    // At its first instruction the frame is its function's body: an inlined
+    // call the function begins with has not started yet.
+    for (uint32_t scope = FrameContext.entryMode ? FrameContext.functionScope : frame; scope;
+         scope = EnclosingScope(scope))
         if (VisitScope(scope, visit, context))
             break;
     return frame;
@@ -131,17 +186,13 @@ void PrintParameterList(uint32_t bodyScope, uint16_t count)
     const uint16_t mode = VariableListMode;
     VariableListMode = kListParameters;
     ParameterListState state{true};
-    if (FrameContext.entryMode) {
-        VisitParameters(bodyScope, count, PrintParameter, &state);
-    } else {
-        const ScopeRecord* scope = GetScopeRecord(bodyScope - 1);
-        for (uint32_t n = 0, i = bodyScope; n < count && !EndsScopeContent(scope, i) && !AtRightEdge(); ++n, ++i) {
-            ValueRecord v{};
-            LoadScopeVariable(&v, i);
-            char name[kNameSize];
-            ScopeRecordName(GetScopeRecord(i), name, sizeof name);
-            PrintParameter(i, &v, name, &state);
-        }
+    const ScopeRecord* scope = GetScopeRecord(bodyScope - 1);
+    for (uint32_t n = 0, i = bodyScope; n < count && !EndsScopeContent(scope, i) && !AtRightEdge(); ++n, ++i) {
+        ValueRecord v{};
+        LoadScopeVariable(&v, i);
+        char name[kNameSize];
+        ScopeRecordName(GetScopeRecord(i), name, sizeof name);
+        PrintParameter(i, &v, name, &state);
     }
     VariableListMode = mode;
 }

@@ -14,21 +14,19 @@ void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location
                       std::uint32_t baseRegister);
 // Variable record `index` of the frame FindCallerFrame set: where its
 // location list places it at the frame's pc (a file-level static becomes
-// an object in memory); unreadable where the list gives it no place.
+// an object in memory); unreadable where the list gives it no place. At
+// the function's first instruction one place for the whole function (the
+// one it has after the prologue) is not made yet: a parameter is where the
+// caller passed it, another variable has no value.
 void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
 // A value of the type in the pieces of the list, read now where the frame
 // holds them; unreadable when a piece cannot be read, or when the pieces
 // make no scalar of the type's size.
 void LoadPiecedValue(ValueRecord* v, NameHandle list, std::uint32_t type);
-// Parameter n (from 0) of a function at its first instruction, the offsets
-// of the parameters before it in *offset: r4 + n for the first four small
-// ones, else its stack slot from the frame base (right-aligned in it).
-void LoadEntryParameter(ValueRecord* v, std::uint32_t index, std::uint32_t n, std::uint32_t* offset);
-
 // Calls visit(index, value, name) for each visible variable of kinds 3 to 6
 // with a sized type in the frame whose function contains pc: the innermost
-// scope's first, then each enclosing scope's (at a function entry only the
-// parameters of its body). Ends early when visit returns true; returns the
+// scope's first, then each enclosing scope's (at a function entry from its
+// body's). Ends early when visit returns true; returns the
 // frame scope.
 using VariableVisitor = bool (*)(std::uint32_t index, ValueRecord* v, const char* name, void* context);
 std::uint32_t ListFrameVariables(std::uint32_t pc, VariableVisitor visit, void* context);

@@ -215,12 +215,18 @@ TEST_P(PiecedSum, IsReadFromEveryPieceInTheTargetsByteOrder)
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PiecedSum,
                          ::testing::Values(ByteOrderCase{"O1", false}, ByteOrderCase{"O1-EL", true}));
 
-// gdb: level = 0.75, which soft-float code keeps in r6 and r7.
+// gdb: level = 0.75, which soft-float code keeps in r6 and r7; an
+// assignment writes both.
 TEST_F(EventsProgram, DoubleInPieces)
 {
     LoadEvents("O1-soft");
     RunTo(EventsLine("g_level = level;", "filt"));
-    ExpectPrints({{"? level", "(double ) 7.500000000000000e-001"}, {"? n", "(int ) 2 (0x2)"}});
+    ExpectPrints({{"? level", "(double ) 7.500000000000000e-001"},
+                  {"? n", "(int ) 2 (0x2)"},
+                  {"VAL level = -2.5", "(double ) -2.500000000000000e+000"},
+                  {"? level", "(double ) -2.500000000000000e+000"}});
+    EXPECT_EQ(RegisterCache.low[6], 0xC0040000u);
+    EXPECT_EQ(RegisterCache.low[7], 0u);
 }
 
 // The sum's list with its two entries over the loop's first line (r2 and

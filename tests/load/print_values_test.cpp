@@ -165,7 +165,8 @@ TEST_F(PrintValues, NamePatternsListTheMatchingVariables)
     for (const char* line : {"(int )got_odd_level = 21 (0x15)", "(int )got_odd_sign = -2 (0xfffffffe)"})
         EXPECT_NE(all.find(line), std::string::npos) << line << " in " << all;
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1) << all;
-    EXPECT_EQ(Print("?"), "(int )n = 1 (0x1)");   // the locals of the frame
+    // The variables of the frame, at leaf's entry: its local has no home yet.
+    EXPECT_EQ(Print("?"), "(int )n = 1 (0x1)\n(struct point)here = ???");
     EXPECT_NE(Run("? nosuch").find(Message(kMessageNoVariable)), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/interpreter.h"
 #include "program/frame_context.h"
 #include "program/store_fixture.h"
+#include "program/variable_lines.h"
 #include "target/memory_layer.h"
 #include "target/registers.h"
 
@@ -131,9 +132,15 @@ TEST_F(ScopeTest, LookupsFindNothingWhileTheStoreIsIncomplete)
 TEST_F(ScopeTest, EntryModePlacesTheParameters)
 {
     StopAt(0x100);   // f's first instruction: its two parameters are in r4 and r5
-    EXPECT_EQ(FindLocalByName("b", 0x100), 5u);
-    EXPECT_EQ(FrameContext.parameterRegister, 5);   // the second small parameter: r5
-    EXPECT_EQ(FindLocalByName("x", 0x100), 0u);     // not a parameter
+    ASSERT_EQ(FindLocalByName("b", 0x100), 5u);
+    ValueRecord v{};
+    LoadScopeVariable(&v, 5);
+    EXPECT_EQ(v.flags, kValueRegister);
+    EXPECT_EQ(v.location, 5u);   // the second small parameter: r5
+    // A local, whose home in the frame is not made yet.
+    ASSERT_EQ(FindLocalByName("x", 0x100), 6u);
+    LoadScopeVariable(&v, 6);
+    EXPECT_TRUE(IsUnreadable(&v));
 }
 
 TEST_F(ScopeTest, StaticsAndNearestFunction)
