@@ -156,19 +156,15 @@ private:
             Advance(u, past);
             return FrameStatus::Good;
         case kOffsetExtended:
+        case kGnuNegativeOffsetExtended:
             if (!Uleb(&r) || !Uleb(&u))
                 return FrameStatus::Malformed;
-            SetSaved(r, static_cast<int32_t>(u));
+            SetSaved(r, op == kOffsetExtended ? static_cast<int32_t>(u) : -static_cast<int32_t>(u));
             return FrameStatus::Good;
         case kOffsetExtendedSf:
             if (!Uleb(&r) || !Sleb(&s))
                 return FrameStatus::Malformed;
             SetSaved(r, s);
-            return FrameStatus::Good;
-        case kGnuNegativeOffsetExtended:
-            if (!Uleb(&r) || !Uleb(&u))
-                return FrameStatus::Malformed;
-            SetSaved(r, -static_cast<int32_t>(u));
             return FrameStatus::Good;
         case kRestoreExtended:
         case kUndefined:
