@@ -1,8 +1,9 @@
 // The back-trace of the frames program at every instruction from main's
 // first to its return, at -O0 to -O3 and in both byte orders: each frame's
 // function and address as the calls made them, in prologues, bodies and
-// epilogues, in functions whose first instruction is a branch before the
-// stack adjustment, and in division routines without debug information.
+// epilogues, in a function that saves its return address more than thirty
+// instructions after its start, and in division routines without debug
+// information.
 // gdb 13's bt on the same code under qemu-mips lists the same functions
 // and return addresses at each of these instructions.
 #include <gtest/gtest.h>
@@ -48,15 +49,22 @@ protected:
         }
     }
 
+    // The text without the frame names' highlight escapes.
+    static std::string Plain(const std::string& text)
+    {
+        std::string plain;
+        for (char c : text)
+            if (c != '\xFF' && c != '\x03' && c != '\xFE')
+                plain += c;
+        return plain;
+    }
+
     // The frames of the back-trace list, outermost first, as name@address.
     static std::vector<std::string> Listed()
     {
         std::vector<std::string> frames;
         for (uint16_t i = BuildBacktraceList(); i-- > 0;) {
-            std::string line;
-            for (const char* c = BacktraceList[i]; *c; ++c)   // without the name's highlight escapes
-                if (*c != '\xFF' && *c != '\x03' && *c != '\xFE')
-                    line += *c;
+            const std::string line = Plain(BacktraceList[i]);
             const size_t open = line.find('(');
             const size_t name = line.rfind(' ', open) + 1;
             const size_t end = std::min(line.find('+', name), open);
@@ -121,10 +129,7 @@ TEST_P(FramesBacktrace, ListsTheCallsAtEveryInstruction)
 TEST_P(FramesBacktrace, KListsTheConversionAndMainWithTheirLines)
 {
     RunTo(LineAddress("dev_now.usec =", "frames_dev.c"));
-    std::string out;
-    for (char c : Print("K"))   // without the name's highlight escapes
-        if (c != '\xFF' && c != '\x03' && c != '\xFE')
-            out += c;
+    const std::string out = Plain(Print("K"));
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
