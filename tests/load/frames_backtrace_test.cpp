@@ -1,9 +1,9 @@
 // The back-trace of the frames program at every instruction from main's
 // first to its return, at -O0 to -O3 and in both byte orders: each frame's
 // function and address as the calls made them, in prologues, bodies and
-// epilogues, in a function that saves its return address more than thirty
-// instructions after its start, and in division routines without debug
-// information.
+// epilogues (one before a call in tail position), in a function that saves
+// its return address more than thirty instructions after its start, and in
+// division routines without debug information.
 // gdb 13's bt on the same code under qemu-mips lists the same functions
 // and return addresses at each of these instructions.
 #include <gtest/gtest.h>
@@ -82,7 +82,8 @@ protected:
 };
 
 // The calls made so far, outermost first: each function entered by a
-// linking call, with the address it returns to.
+// linking call, with the address it returns to. A jump to a function (a
+// call in tail position) puts that function in the caller's place.
 struct Call {
     std::string function;
     uint32_t returnAddress;
@@ -113,6 +114,8 @@ TEST_P(FramesBacktrace, ListsTheCallsAtEveryInstruction)
         Step();   // a call takes its delay slot along
         if (mips::IsLinkingCall(word))
             calls.push_back({functions_[GetTargetPc()], pc + mips::kReturnOffset});
+        else if (mips::kJ.Matches(word) && functions_.count(GetTargetPc()))
+            calls.back().function = functions_[GetTargetPc()];
         else if (GetTargetPc() == calls.back().returnAddress)
             calls.pop_back();
     }
