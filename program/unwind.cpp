@@ -1,5 +1,6 @@
 // The unwinder: from the frame at UnwindState's pc and sp to its caller,
-// through the function's prologue, and the frame text name+offset(args).
+// through the program's frame description or the function's prologue, and
+// the frame text name+offset(args).
 #include <cstring>
 
 #include "engine/console.h"
