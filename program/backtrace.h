@@ -1,6 +1,7 @@
-// The call back-trace: an unwinder that reads each function's prologue from
-// target memory (the stack adjustment and the register saves), computes
-// the caller's pc and stack pointer, and formats each frame as
+// The call back-trace: an unwinder that reads each frame's description
+// (.debug_frame) where the program has one, else its function's prologue
+// from target memory (the stack adjustment and the register saves),
+// computes the caller's pc and stack pointer, and formats each frame as
 // name+offset(arguments); the K command, the back-trace and stack window
 // lines, and the frame that local variables are read in.
 #pragma once

@@ -7,6 +7,7 @@
 #include "program/debug_section_buffer.h"
 #include "program/debug_store.h"
 #include "program/dwarf1_reader.h"
+#include "program/dwarf2_frame.h"
 #include "program/dwarf2_reader.h"
 #include "program/elf_reader.h"
 #include "program/load_command.h"
@@ -73,6 +74,7 @@ int16_t ReadDebugInformation(const char* name)
     }
     if (DwarfSectionFlags & kDwarfLineSeen)
         Dwarf2LineReader();
+    ReadFrameDescriptions();
     if ((ToolchainKind == kToolchainGcc || ToolchainKind == kToolchainD) && ElfSectionDirectory.sourceInfo.size &&
         ElfSectionDirectory.sourceFileNames.size)
         SourceInfoReader();

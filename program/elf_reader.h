@@ -30,6 +30,7 @@ struct ElfSectionDirectoryRecord {
     ElfSectionSpan abbreviations;     // .debug_abbrev
     ElfSectionSpan locations;         // .debug_loc
     ElfSectionSpan ranges;            // .debug_ranges
+    ElfSectionSpan frames;            // .debug_frame
     ElfSectionSpan strings;           // .debug_str
     ElfSectionSpan sourceInfo;        // .debug_srcinfo
     ElfSectionSpan sourceFileNames;   // .debug_sfnames

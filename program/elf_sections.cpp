@@ -47,6 +47,7 @@ const NotedSection kNotedSections[] = {
     {".debug_abbrev", &ElfSectionDirectoryRecord::abbreviations, kDwarfInfoSeen, false},
     {".debug_loc", &ElfSectionDirectoryRecord::locations, kDwarfInfoSeen, false},
     {".debug_ranges", &ElfSectionDirectoryRecord::ranges, 0, false},
+    {".debug_frame", &ElfSectionDirectoryRecord::frames, 0, false},
     {".debug_str", &ElfSectionDirectoryRecord::strings, 0, false},
     {".debug_srcinfo", &ElfSectionDirectoryRecord::sourceInfo, 0, false},
     {".debug_sfnames", &ElfSectionDirectoryRecord::sourceFileNames, 0, false},

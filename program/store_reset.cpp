@@ -6,6 +6,7 @@
 #include "engine/lineeditor.h"
 #include "engine/strfuncs.h"
 #include "program/debug_store.h"
+#include "program/dwarf2_frame.h"
 #include "program/evaluator.h"
 #include "program/modules.h"
 #include "program/name_pool.h"
@@ -53,6 +54,7 @@ void ResetDebugInfoStore()
     ++DebugStoreResets;
     CodeRangeStart = 0;
     CodeRangeLength = 0;
+    ForgetFrameDescriptions();
     EmptyArena();
     CodePaneFileName[0] = 0;
     ResetSymbolTables();

@@ -1,5 +1,6 @@
 // The unwinder: from the frame at UnwindState's pc and sp to its caller,
-// through the function's prologue, and the frame text name+offset(args).
+// through the program's frame description or the function's prologue, and
+// the frame text name+offset(args).
 #include <cstring>
 
 #include "engine/console.h"
@@ -9,6 +10,7 @@
 #include "engine/textscreen.h"
 #include "program/backtrace.h"
 #include "program/debug_store.h"
+#include "program/dwarf2_frame.h"
 #include "program/frame_context.h"
 #include "program/location_lists.h"
 #include "program/mips_encoding.h"
@@ -30,6 +32,28 @@ constexpr unsigned kStackSearchWords = 32;
 constexpr unsigned kMaxArgumentWords = 10;
 constexpr std::size_t kNameSize = 256;
 constexpr uint16_t kElfDebugFormat = 1;
+
+// The frames of the walk so far, from UnwindInit on: a caller found at the
+// pc and sp of one of them would walk the same frames again.
+struct WalkedFrame {
+    uint32_t pc, sp;
+};
+WalkedFrame Walked[kBacktraceLines];
+unsigned WalkedCount;
+
+bool WalkedBefore(uint32_t pc, uint32_t sp)
+{
+    for (unsigned i = 0; i < WalkedCount; ++i)
+        if (Walked[i].pc == pc && Walked[i].sp == sp)
+            return true;
+    return false;
+}
+
+void NoteWalked(uint32_t pc, uint32_t sp)
+{
+    if (WalkedCount < kBacktraceLines)
+        Walked[WalkedCount++] = {pc, sp};
+}
 
 bool InCodeRange(uint32_t pc) { return pc - CodeRangeStart < CodeRangeLength; }
 
@@ -119,6 +143,42 @@ uint32_t ToolchainFrameBase(const PrologueFacts& f, uint32_t frameSp, uint32_t c
     return FrameFacts.entryMode ? frameSp + static_cast<uint32_t>(f.adjustment) : frameSp;
 }
 
+// The frame at pc as the program's frame description gives it: its size up
+// to the CFA (the caller's sp) and where it saved the caller's registers.
+// False where the program has no description for pc, or where a rule keeps
+// a register in another one or loses the return address: the prologue
+// tells then.
+bool DescribedFrame(uint32_t pc, uint32_t frameSp, PrologueFacts* f)
+{
+    FrameRow row;
+    if (!FrameRowAt(pc, &row) || row.returnColumn != kRa || row.rules[kRa].kind == FrameRuleKind::Undefined)
+        return false;
+    for (const FrameRule& rule : row.rules)
+        if (rule.kind == FrameRuleKind::InRegister)
+            return false;
+    const uint32_t base = row.cfaRegister == kSp ? frameSp : UnwindState.registers[row.cfaRegister];
+    const uint32_t cfa = base + static_cast<uint32_t>(row.cfaOffset);
+    f->frameSize = cfa - frameSp;
+    for (unsigned r = 0; r < kFrameGeneralRegisters; ++r) {
+        const bool saved = row.rules[r].kind == FrameRuleKind::Saved;
+        f->saveOffsets[r] = saved ? cfa + static_cast<uint32_t>(row.rules[r].value) - frameSp + 1 : 0;
+        f->wideSaves[r] = false;   // o32 code saves words
+    }
+    f->raSaved = f->saveOffsets[kRa] != 0;
+    f->raOffset = f->raSaved ? static_cast<int32_t>(f->saveOffsets[kRa] - 1) : 0;
+    return true;
+}
+
+// What the frame at pc (of the function FrameFacts describes) holds: by its
+// frame description where the program has one, else by its prologue. The
+// prologue's stack adjustment still places the locals of a tool chain that
+// gives no frame base.
+void ReadFrameLayout(uint32_t pc, uint32_t frameSp, PrologueFacts* f)
+{
+    AnalyzePrologue(FrameFacts.start, pc, f);
+    DescribedFrame(pc, frameSp, f);
+}
+
 // main ends the walk (after one leading '_').
 bool IsMainName(const char* name)
 {
@@ -189,6 +249,7 @@ void UnwindInit()
     UnwindState.sp = RegisterCache.low[kSp];
     UnwindState.startSp = UnwindState.sp;
     UnwindState.frameSp = UnwindState.sp;
+    WalkedCount = 0;
 }
 
 NameHandle GetFrameInfo(uint32_t pc)
@@ -224,9 +285,9 @@ uint16_t UnwindOneFrame(uint16_t mode)
         return 0;
     char name[kNameSize];
     GetNameText(handle, name);
-    PrologueFacts f;
-    AnalyzePrologue(FrameFacts.start, pc, &f);
     const uint32_t frameSp = UnwindState.sp;
+    PrologueFacts f;
+    ReadFrameLayout(pc, frameSp, &f);
     const uint32_t callerSp = frameSp + f.frameSize;
     uint32_t callerPc = UnwindState.registers[kRa];
     if (f.frameSize && f.raSaved)
@@ -235,10 +296,11 @@ uint16_t UnwindOneFrame(uint16_t mode)
     if (!DebugFrameBase(pc, frameSp, &UnwindState.frameBase))
         UnwindState.frameBase = ToolchainFrameBase(f, frameSp, callerSp);
     UnwindState.sp = callerSp;
-    // A caller at the same pc and sp makes no progress; a recursion's frames
-    // share their pc but not their sp.
+    // A caller at the pc and sp of this frame or an earlier one makes no
+    // progress; a recursion's frames share their pc but not their sp.
+    NoteWalked(pc, frameSp);
     UnwindState.outermost = IsMainName(name) || IsStartName(name);
-    if (UnwindState.outermost || (callerPc == pc && callerSp == frameSp))
+    if (UnwindState.outermost || WalkedBefore(callerPc, callerSp))
         UnwindState.stop = 1;
     if (!UnwindState.stop && !InCodeRange(callerPc))
         callerPc = SearchStack(callerPc);
@@ -284,7 +346,7 @@ void ScanPrologue(uint32_t pc)
     if (GetFrameInfo(pc) == 0)
         return;
     PrologueFacts f;
-    AnalyzePrologue(FrameFacts.start, pc, &f);
+    ReadFrameLayout(pc, UnwindState.frameSp, &f);
     for (unsigned r = 1; r < 32; ++r) {
         if (f.saveOffsets[r] == 0)
             continue;
