@@ -143,27 +143,8 @@ void ResumeFromTick(TCODEWindow& tickWindow)
         tickWindow.TMainWindow::ExecuteEngine();
 }
 
-bool PlaybackResumeScheduled = false;
-
 // The tick's own conditions for resuming the engine.
 bool TickMayResume() { return !WindowsClosingFlag && GuiIdleFlag && ErrorBoxCode == 0 && PendingErrorCode == 0; }
-
-// A key poll of keystroke playback is answered as soon as the interface has
-// nothing else to do, not at the next tick: a script runs its commands at
-// their own speed.
-void ResumePlaybackWhenIdle(TCODEWindow& tickWindow)
-{
-    if (PlaybackResumeScheduled || !PlaybackPollWaits)
-        return;
-    PlaybackResumeScheduled = true;
-    QTimer::singleShot(0, &tickWindow, [&tickWindow] {
-        PlaybackResumeScheduled = false;
-        if (tickWindow.IsDestroyed() || !TickMayResume())
-            return;
-        ResumeFromTick(tickWindow);
-        ResumePlaybackWhenIdle(tickWindow);
-    });
-}
 
 // An engine text without one leading line feed and its leading blanks.
 void CopyBoxText(char* text, int size, const char* source)
@@ -205,6 +186,16 @@ bool TickStatusMessage()
     ShownMessageWord = LastStatusWord = PendingLegendIndex = word;
     EngineMessageWord = 0;
     return true;
+}
+
+bool IdleResumeScheduled = false;
+
+// What the engine waits for is done once the interface has had its turn:
+// a key poll of keystroke playback is answered, a status message that the
+// engine hands over (a breakpoint's number at a stop) is taken.
+bool EngineWaitsForTheInterface()
+{
+    return PlaybackPollWaits || (EngineWaitState == WaitStatePoll && EngineMessageWord == kWordBuffer);
 }
 
 void TickKeyLegend()
@@ -306,10 +297,28 @@ void TCODEWindow::EvTimer(int)
     ResumeFromTick(*this);
     if (WindowsClosingFlag)
         return;
-    ResumePlaybackWhenIdle(*this);
     if (!TickStatusMessage())
         TickKeyLegend();
     TickHintTimeout();
     TickProgramCounter();
     TickHousekeeping();
+}
+
+void ResumeEngineWhenIdle()
+{
+    auto* tickWindow = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
+    if (IdleResumeScheduled || tickWindow == nullptr || !EngineWaitsForTheInterface())
+        return;
+    IdleResumeScheduled = true;
+    if (!GuiIdleFlag)
+        ScheduleIdleAction();   // the menus follow a new run state first
+    QTimer::singleShot(0, tickWindow, [tickWindow] {
+        IdleResumeScheduled = false;
+        // A request served further up, a load or a box: the tick resumes it.
+        if (tickWindow->IsDestroyed() || !TickMayResume() || UiRequestCode != 0 || EngineActionActive)
+            return;
+        if (EngineMessageWord != 0)
+            TickStatusMessage();   // as the tick would take it
+        ResumeFromTick(*tickWindow);
+    });
 }

@@ -20,3 +20,7 @@ extern char* PasteBuffer;              // pasted clipboard text while the engine
 // Set by the application's idle pass (its command enablers); the tick works
 // only after it, so that the menus follow a change of the run state first.
 extern uint16_t GuiIdleFlag;
+// After a resume: when what the engine waits for is done by the interface
+// (a playback key poll, a status message to take), the engine goes on as
+// soon as the interface has nothing else to do, not at the next tick.
+void ResumeEngineWhenIdle();
