@@ -4,12 +4,14 @@
 // the PC; it drives mouse selections and delayed window switches.
 #include "shell/engine_tick.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/handover.h"
 #include "engine/keyinput.h"
+#include "platform/zxe4w32/stop_notice.h"
 #include "platform/system/string_resource.h"
 #include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
@@ -198,6 +200,34 @@ bool EngineWaitsForTheInterface()
     return PlaybackPollWaits || (EngineWaitState == WaitStatePoll && EngineMessageWord == kWordBuffer);
 }
 
+TCODEWindow* TickWindow() { return static_cast<TCODEWindow*>(DebugWindowTable[KindCode]); }
+
+// A resume before the tick waits, as the tick does, and also while a request
+// is served further up, a load runs or a box is up: the tick resumes then.
+bool MayResumeBeforeTheTick(const TCODEWindow& tickWindow)
+{
+    return !tickWindow.IsDestroyed() && TickMayResume() && UiRequestCode == 0 && !EngineActionActive;
+}
+
+// On the emulator's run thread: the interface's thread resumes the engine,
+// which polls the target and sees the stop, as at the tick. The engine may
+// first take its input poll, a yield of its own, before it asks the
+// emulator: a second resume gets it there.
+void PostTargetStop()
+{
+    constexpr int kResumesToTheStop = 2;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            TCODEWindow* tickWindow = TickWindow();
+            for (int resume = 0; resume < kResumesToTheStop && tickWindow && (RunState & kRunRunning) &&
+                 MayResumeBeforeTheTick(*tickWindow);
+                 ++resume)
+                ResumeFromTick(*tickWindow);
+        },
+        Qt::QueuedConnection);
+}
+
 void TickKeyLegend()
 {
     if (KeyBarIndex == LastStatusWord) {
@@ -306,7 +336,7 @@ void TCODEWindow::EvTimer(int)
 
 void ResumeEngineWhenIdle()
 {
-    auto* tickWindow = static_cast<TCODEWindow*>(DebugWindowTable[KindCode]);
+    TCODEWindow* tickWindow = TickWindow();
     if (IdleResumeScheduled || tickWindow == nullptr || !EngineWaitsForTheInterface())
         return;
     IdleResumeScheduled = true;
@@ -314,11 +344,12 @@ void ResumeEngineWhenIdle()
         ScheduleIdleAction();   // the menus follow a new run state first
     QTimer::singleShot(0, tickWindow, [tickWindow] {
         IdleResumeScheduled = false;
-        // A request served further up, a load or a box: the tick resumes it.
-        if (tickWindow->IsDestroyed() || !TickMayResume() || UiRequestCode != 0 || EngineActionActive)
+        if (!MayResumeBeforeTheTick(*tickWindow))
             return;
         if (EngineMessageWord != 0)
             TickStatusMessage();   // as the tick would take it
         ResumeFromTick(*tickWindow);
     });
 }
+
+void ListenForTargetStops(bool listen) { zxe4w32::SetStopNotice(listen ? PostTargetStop : nullptr); }

@@ -24,3 +24,6 @@ extern uint16_t GuiIdleFlag;
 // (a playback key poll, a status message to take), the engine goes on as
 // soon as the interface has nothing else to do, not at the next tick.
 void ResumeEngineWhenIdle();
+// While the tick window lives: a free run's stop that the emulator reports
+// resumes the engine at once to see it, not at the next tick.
+void ListenForTargetStops(bool listen);

@@ -14,6 +14,7 @@
 #include "shell/sjis_text.h"
 #include "shell/status_bar.h"
 #include "shell_test_main.h"
+#include "target/emulator_calls.h"
 #include "target/registers.h"
 #include "target/run_control.h"
 
@@ -93,13 +94,35 @@ TEST_F(RunResumptionTest, StopAtABreakpointIsShownWithoutTheTick)
     }
 }
 
-TEST_F(RunResumptionTest, EscOnAFreeRunIsShownWithoutTheTick)
+// dry runs free, the engine waits for a key.
+void RunFree()
 {
     TypeText(CommandWindow, "BC *\r");
     TypeText(CommandWindow, "G\r");
     ASSERT_TRUE(EventsUntil([] { return EngineWaitState == WaitStateKey; }));
     ASSERT_TRUE(RunState & kRunRunning);
+}
+
+TEST_F(RunResumptionTest, EscOnAFreeRunIsShownWithoutTheTick)
+{
+    RunFree();
     SendKey(CommandWindow, Qt::Key_Escape, "\x1b", Qt::NoModifier);
+    EXPECT_TRUE(EventsUntil(AtPrompt));
+}
+
+// A stop of the emulator's own (here its break, called past the debugger)
+// while the engine waits for a key: the emulator tells the interface, and
+// the engine polls and shows the stop.
+TEST_F(RunResumptionTest, FreeRunsStopIsTakenWithoutTheTick)
+{
+    RunFree();
+    QElapsedTimer settled;   // the running notice taken, the engine's rounds over
+    settled.start();
+    while (settled.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(EngineMessageWord, 0);
+    ASSERT_TRUE(RunState & kRunRunning);
+    ASSERT_EQ(ZxeBinding::Break(), 0);
     EXPECT_TRUE(EventsUntil(AtPrompt));
 }
 
