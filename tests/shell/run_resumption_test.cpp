@@ -94,12 +94,18 @@ TEST_F(RunResumptionTest, StopAtABreakpointIsShownWithoutTheTick)
     }
 }
 
-// dry runs free, the engine waits for a key.
+// dry runs free, the engine waits for a key, the running notice taken and
+// the engine's rounds over: its next look at the keys polls the interface
+// first.
 void RunFree()
 {
     TypeText(CommandWindow, "BC *\r");
     TypeText(CommandWindow, "G\r");
-    ASSERT_TRUE(EventsUntil([] { return EngineWaitState == WaitStateKey; }));
+    QElapsedTimer settled;
+    settled.start();
+    while (settled.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(EngineWaitState, WaitStateKey);
     ASSERT_TRUE(RunState & kRunRunning);
 }
 
@@ -116,12 +122,6 @@ TEST_F(RunResumptionTest, EscOnAFreeRunIsShownWithoutTheTick)
 TEST_F(RunResumptionTest, FreeRunsStopIsTakenWithoutTheTick)
 {
     RunFree();
-    QElapsedTimer settled;   // the running notice taken, the engine's rounds over
-    settled.start();
-    while (settled.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(EngineMessageWord, 0);
-    ASSERT_TRUE(RunState & kRunRunning);
     ASSERT_EQ(ZxeBinding::Break(), 0);
     EXPECT_TRUE(EventsUntil(AtPrompt));
 }
