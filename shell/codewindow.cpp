@@ -12,6 +12,7 @@
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/command_ids.h"
+#include "shell/engine_tick.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ void TCODEWindow::EvDestroy()
     if (Kind == KindCode) {
         KillTimer(kEngineTickTimerId);
         TimerRunning = 0;
+        ListenForTargetStops(false);
     }
     if (Twin && Twin->Twin == this)
         Twin->Twin = nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/handover.h"
 #include "engine/keyinput.h"
+#include "platform/zxe4w32/stop_notice.h"
 #include "platform/system/string_resource.h"
 #include "resources/message_ids.h"
 #include "shell/cmdwindow.h"
@@ -144,27 +145,8 @@ void ResumeFromTick(TCODEWindow& tickWindow)
         tickWindow.TMainWindow::ExecuteEngine();
 }
 
-bool PlaybackResumeScheduled = false;
-
 // The tick's own conditions for resuming the engine.
 bool TickMayResume() { return !WindowsClosingFlag && GuiIdleFlag && ErrorBoxCode == 0 && PendingErrorCode == 0; }
-
-// A key poll of keystroke playback is answered as soon as the interface has
-// nothing else to do, not at the next tick: a script runs its commands at
-// their own speed.
-void ResumePlaybackWhenIdle(TCODEWindow& tickWindow)
-{
-    if (PlaybackResumeScheduled || !PlaybackPollWaits)
-        return;
-    PlaybackResumeScheduled = true;
-    QTimer::singleShot(0, &tickWindow, [&tickWindow] {
-        PlaybackResumeScheduled = false;
-        if (tickWindow.IsDestroyed() || !TickMayResume())
-            return;
-        ResumeFromTick(tickWindow);
-        ResumePlaybackWhenIdle(tickWindow);
-    });
-}
 
 // An engine text without one leading line feed and its leading blanks.
 void CopyBoxText(char* text, int size, const char* source)
@@ -207,6 +189,44 @@ bool TickStatusMessage()
     ShownMessageWord = LastStatusWord = PendingLegendIndex = word;
     EngineMessageWord = 0;
     return true;
+}
+
+bool IdleResumeScheduled = false;
+
+// What the engine waits for is done once the interface has had its turn:
+// a key poll of keystroke playback is answered, a status message that the
+// engine hands over (a breakpoint's number at a stop) is taken.
+bool EngineWaitsForTheInterface()
+{
+    return PlaybackPollWaits || (EngineWaitState == WaitStatePoll && EngineMessageWord == kWordBuffer);
+}
+
+TCODEWindow* TickWindow() { return static_cast<TCODEWindow*>(DebugWindowTable[KindCode]); }
+
+// A resume before the tick waits, as the tick does, and also while a request
+// is served further up, a load runs or a box is up: the tick resumes then.
+bool MayResumeBeforeTheTick(const TCODEWindow& tickWindow)
+{
+    return !tickWindow.IsDestroyed() && TickMayResume() && UiRequestCode == 0 && !EngineActionActive;
+}
+
+// On the emulator's run thread: the interface's thread resumes the engine,
+// which polls the target and sees the stop, as at the tick. The engine may
+// first take its input poll, a yield of its own, before it asks the
+// emulator: a second resume gets it there.
+void PostTargetStop()
+{
+    constexpr int kResumesToTheStop = 2;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            TCODEWindow* tickWindow = TickWindow();
+            for (int resume = 0; resume < kResumesToTheStop && tickWindow && (RunState & kRunRunning) &&
+                 MayResumeBeforeTheTick(*tickWindow);
+                 ++resume)
+                ResumeFromTick(*tickWindow);
+        },
+        Qt::QueuedConnection);
 }
 
 void TickKeyLegend()
@@ -308,7 +328,6 @@ void TCODEWindow::EvTimer(int)
     ResumeFromTick(*this);
     if (WindowsClosingFlag)
         return;
-    ResumePlaybackWhenIdle(*this);
     if (!TickStatusMessage())
         TickKeyLegend();
     TickHintTimeout();
@@ -325,3 +344,23 @@ void EndStatusMessage()
     StatusCountdown = 0;
     TickKeyLegend();
 }
+
+void ResumeEngineWhenIdle()
+{
+    TCODEWindow* tickWindow = TickWindow();
+    if (IdleResumeScheduled || tickWindow == nullptr || !EngineWaitsForTheInterface())
+        return;
+    IdleResumeScheduled = true;
+    if (!GuiIdleFlag)
+        ScheduleIdleAction();   // the menus follow a new run state first
+    QTimer::singleShot(0, tickWindow, [tickWindow] {
+        IdleResumeScheduled = false;
+        if (!MayResumeBeforeTheTick(*tickWindow))
+            return;
+        if (EngineMessageWord != 0)
+            TickStatusMessage();   // as the tick would take it
+        ResumeFromTick(*tickWindow);
+    });
+}
+
+void ListenForTargetStops(bool listen) { zxe4w32::SetStopNotice(listen ? PostTargetStop : nullptr); }

@@ -24,3 +24,11 @@ extern uint16_t GuiIdleFlag;
 // A good action ends the message an earlier refusal left in the status bar:
 // the key legend stands there again.
 void EndStatusMessage();
+
+// After a resume: when what the engine waits for is done by the interface
+// (a playback key poll, a status message to take), the engine goes on as
+// soon as the interface has nothing else to do, not at the next tick.
+void ResumeEngineWhenIdle();
+// While the tick window lives: a free run's stop that the emulator reports
+// resumes the engine at once to see it, not at the next tick.
+void ListenForTargetStops(bool listen);

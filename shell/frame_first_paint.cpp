@@ -11,6 +11,7 @@
 #include "platform/system/string_resource.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
+#include "shell/engine_tick.h"
 #include "shell/combo_history.h"
 #include "shell/data_windows.h"
 #include "shell/frame.h"
@@ -160,6 +161,7 @@ void VD_Frame::CreateDebugWindows()
     SetPluginTimerWindow(SendPluginTimer);
     code->SetTimer(kEngineTickTimerId, kEngineTickMilliseconds);
     code->TimerRunning = 1;
+    ListenForTargetStops(true);
     WindowsCreatedFlag = 1;
     RescaleLayout();
     BringWindowsIntoClient();

@@ -8,6 +8,7 @@
 #include "engine/task.h"
 #include "engine/textscreen.h"
 #include "shell/codewindow.h"
+#include "shell/engine_tick.h"
 #include "shell/mainwindow.h"
 
 namespace {
@@ -39,6 +40,7 @@ void TMainWindow::ExecuteEngine()
     }
     if (CodePaneTitlePtr && CurrentCodeWindow)
         CurrentCodeWindow->SetCaption();
+    ResumeEngineWhenIdle();
 }
 
 namespace {

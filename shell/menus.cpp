@@ -1,6 +1,7 @@
 #include "shell/menus.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -319,6 +320,40 @@ public:
     }
 };
 
+// A menu closed with Esc leaves the bar holding the keyboard, as Alt does,
+// and the bar would take the next Esc only to give the keyboard back: that
+// Esc goes on to the window that has the keyboard then, as any Esc does
+// (while the target runs, it stops it).
+class EscapeThroughBar : public QObject {
+public:
+    explicit EscapeThroughBar(QMenuBar* bar)
+        : QObject(bar)
+        , Bar(bar)
+    {
+        bar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (Passing || event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        Passing = true;
+        QCoreApplication::sendEvent(Bar, event);
+        Passing = false;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != Bar) {
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(focus, &again);
+        }
+        return true;
+    }
+
+private:
+    QMenuBar* Bar;
+    bool Passing = false;
+};
+
 void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame);
 
 QMenu* BuildMenu(const char* title, const MenuItem* items, QWidget* parent, QPointer<YMDIFrame> frame)
@@ -378,6 +413,7 @@ void InstallMainMenu(YMDIFrame& frame)
     QMenuBar* bar = frame.menuBar();
     for (const MenuItem* item = kMainMenu; item->Id != kMenuEnd; ++item)
         bar->addMenu(BuildMenu(item->Text, item->Submenu, bar, &frame));
+    new EscapeThroughBar(bar);
 }
 
 QMenu* WindowPopupMenu(uint16_t kind)

@@ -1,6 +1,7 @@
 // The run thread and the stops: ZxeRun hands the core to the run thread,
 // which runs it in batches and lets API calls in between them.
 #include "platform/zxe4w32/emulator.h"
+#include "platform/zxe4w32/stop_notice.h"
 
 namespace zxe4w32 {
 
@@ -136,6 +137,7 @@ void Emulator::RunBatches(std::unique_lock<std::mutex>& lk)
             NoteStop(result);
             running_ = false;
             cv_.notify_all();
+            NotifyStop();
             return;
         }
     }
