@@ -94,44 +94,55 @@ void TraceMemory::Start()
     recording_ = true;
 }
 
-bool TraceMemory::Record(const vr4120::RetireInfo& info)
+bool TraceMemory::Record(std::span<const vr4120::RetireInfo> infos)
 {
     if (!recording_)
         return false;
-    if (pendingException_ >= 0) {
-        Frames()[pendingException_].count = ExceptionKind(info.pc);
-        pendingException_ = -1;
+    // The state in locals: the frames' stores cannot change them.
+    Entry* const frames = Frames();
+    size_t held = held_;
+    uint16_t sequential = sequential_;
+    bool nextIsTarget = nextIsTarget_;
+    for (const vr4120::RetireInfo& info : infos) {
+        if (pendingException_ >= 0) [[unlikely]] {
+            frames[pendingException_].count = ExceptionKind(info.pc);
+            pendingException_ = -1;
+        }
+        // Written in place; the data fields only where a size says they hold something.
+        Entry& e = frames[held];
+        e.pc = info.pc;
+        e.cycle = info.cycle;
+        e.word = info.word;
+        e.dataSize = info.hasData ? info.data.size : 0;
+        if (info.hasData) {
+            e.dataAddress = info.data.vaddr;
+            e.dataValue = info.data.value;
+            e.store = info.data.store;
+        }
+        if (info.exception >= 0) [[unlikely]] {
+            e.status = ZXE_TRACE_EXP;
+            e.count = 7;
+            pendingException_ = static_cast<int64_t>(held);
+            sequential = 0;
+        } else if (nextIsTarget || info.nonSequential) {
+            e.status = nextIsTarget ? ZXE_TRACE_TPC : ZXE_TRACE_NSEQ;
+            e.count = sequential;
+            sequential = 0;
+        } else {
+            e.status = ZXE_TRACE_LSEQ;
+            sequential = static_cast<uint16_t>(std::min<unsigned>(sequential + 1u, 0xFFFF));
+            e.count = sequential;
+        }
+        nextIsTarget = false;
+        if (++held == ZXE_TRACE_FRAMES) [[unlikely]] {
+            recording_ = false;
+            break;
+        }
     }
-    Entry e{};
-    e.pc = info.pc;
-    e.cycle = info.cycle;
-    e.word = info.word;
-    if (info.hasData) {
-        e.dataAddress = info.data.vaddr;
-        e.dataValue = info.data.value;
-        e.dataSize = info.data.size;
-        e.store = info.data.store;
-    }
-    if (info.exception >= 0) {
-        e.status = ZXE_TRACE_EXP;
-        e.count = 7;
-        pendingException_ = static_cast<int64_t>(held_);
-        sequential_ = 0;
-    } else if (nextIsTarget_ || info.nonSequential) {
-        e.status = nextIsTarget_ ? ZXE_TRACE_TPC : ZXE_TRACE_NSEQ;
-        e.count = sequential_;
-        sequential_ = 0;
-    } else {
-        e.status = ZXE_TRACE_LSEQ;
-        sequential_ = static_cast<uint16_t>(std::min<unsigned>(sequential_ + 1u, 0xFFFF));
-        e.count = sequential_;
-    }
-    nextIsTarget_ = false;
-    Frames()[held_++] = e;
-    if (!Full())
-        return false;
-    recording_ = false;
-    return true;
+    held_ = held;
+    sequential_ = sequential;
+    nextIsTarget_ = nextIsTarget;
+    return !recording_;
 }
 
 int TraceMemory::Open(const ZxeTraceRequest& request)
