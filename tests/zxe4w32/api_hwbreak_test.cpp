@@ -33,6 +33,16 @@ ZxeHwBreakChannel Channel(uint16_t kind, uint32_t address, uint16_t size = 0xFFF
     return c;
 }
 
+// A case's name with its spaces as underscores, for the test's name.
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+}
+
 struct DataCase {
     const char* name;
     ZxeHwBreakChannel channel;
@@ -81,13 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"data inverted", WithData(Channel(ZXE_ABP_WRITE, kWatched, 4), 0x23, 0, 2), 173, kCode + 0x18},
         DataCase{"address masked", WithMask(Channel(ZXE_ABP_WRITE, kWatched), 0xF), 173, kCode + 0x10},
         DataCase{"other address", Channel(ZXE_ABP_WRITE, kWatched + 4), 176, kCode + 0x24}),
-    [](const ::testing::TestParamInfo<DataCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+    CaseName<DataCase>);
 
 // Two hundred passes of a loop that stores its count at kData + 4 * count.
 std::vector<uint32_t> CountingStores()
@@ -154,13 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"store masked", 3, WithMask(Channel(ZXE_ABP_WRITE, kData + 602), 0x3), 173, 0x1C, 150},
         LoopCase{"data elsewhere", 2, Channel(ZXE_ABP_ACCESS, (kData + 600) ^ kElsewhere), 176, 0x30, 200},
         LoopCase{"no load", 3, Channel(ZXE_ABP_READ, kData + 600), 176, 0x30, 200}),
-    [](const ::testing::TestParamInfo<LoopCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+    CaseName<LoopCase>);
 
 TEST_F(EmulatorTest, InstructionChannelStopsBeforeTheInstruction)
 {
