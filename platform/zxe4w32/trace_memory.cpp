@@ -103,35 +103,32 @@ bool TraceMemory::Record(std::span<const vr4120::RetireInfo> infos)
     size_t held = held_;
     uint16_t sequential = sequential_;
     bool nextIsTarget = nextIsTarget_;
+    int64_t pendingException = pendingException_;
     for (const vr4120::RetireInfo& info : infos) {
-        if (pendingException_ >= 0) [[unlikely]] {
-            frames[pendingException_].count = ExceptionKind(info.pc);
-            pendingException_ = -1;
+        if (pendingException >= 0) [[unlikely]] {
+            frames[pendingException].count = ExceptionKind(info.pc);
+            pendingException = -1;
         }
-        // Written in place; the data fields only where a size says they hold something.
+        // Written in place, without a branch on what the instruction did:
+        // the data fields count only where the size says they hold something.
         Entry& e = frames[held];
         e.pc = info.pc;
         e.cycle = info.cycle;
         e.word = info.word;
         e.dataSize = info.hasData ? info.data.size : 0;
-        if (info.hasData) {
-            e.dataAddress = info.data.vaddr;
-            e.dataValue = info.data.value;
-            e.store = info.data.store;
-        }
+        e.dataAddress = info.data.vaddr;
+        e.dataValue = info.data.value;
+        e.store = info.data.store;
+        const bool jumped = nextIsTarget || info.nonSequential;
+        const uint16_t counted = static_cast<uint16_t>(std::min<unsigned>(sequential + 1u, 0xFFFF));
+        e.status = nextIsTarget ? ZXE_TRACE_TPC : jumped ? ZXE_TRACE_NSEQ : ZXE_TRACE_LSEQ;
+        e.count = jumped ? sequential : counted;
+        sequential = jumped ? 0 : counted;
         if (info.exception >= 0) [[unlikely]] {
             e.status = ZXE_TRACE_EXP;
             e.count = 7;
-            pendingException_ = static_cast<int64_t>(held);
+            pendingException = static_cast<int64_t>(held);
             sequential = 0;
-        } else if (nextIsTarget || info.nonSequential) {
-            e.status = nextIsTarget ? ZXE_TRACE_TPC : ZXE_TRACE_NSEQ;
-            e.count = sequential;
-            sequential = 0;
-        } else {
-            e.status = ZXE_TRACE_LSEQ;
-            sequential = static_cast<uint16_t>(std::min<unsigned>(sequential + 1u, 0xFFFF));
-            e.count = sequential;
         }
         nextIsTarget = false;
         if (++held == ZXE_TRACE_FRAMES) [[unlikely]] {
@@ -142,6 +139,7 @@ bool TraceMemory::Record(std::span<const vr4120::RetireInfo> infos)
     held_ = held;
     sequential_ = sequential;
     nextIsTarget_ = nextIsTarget;
+    pendingException_ = pendingException;
     return !recording_;
 }
 
