@@ -1,10 +1,11 @@
-// Load time of a large DWARF 2 program: a C program of 4,000 functions,
-// each with locals, a structure global and a dozen lines, generated and
-// built with the cross gcc here; then L from the command line to the next
-// prompt, and the debugger's memory after it, against gdb-multiarch
-// -batch -readnow reading the same file in the same run.
+// Load time of a large DWARF 2 program: a C program of 4,000 functions (or
+// as many as asked), each with locals, a structure global and a dozen
+// lines, generated and built with the cross gcc here; then L from the
+// command line to the next prompt, and the debugger's memory after it,
+// against gdb-multiarch -batch -readnow reading the same file in the same
+// run. A program built before in the work directory is used again.
 //
-// Usage: bench_load_speed <work directory>
+// Usage: bench_load_speed <work directory> [functions]
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/child_exec.h"
+#include "bench/generated_program.h"
 #include "engine/ui_double.h"
 #include "program/debug_store.h"
 #include "program/elf_reader.h"
@@ -28,50 +30,6 @@
 namespace {
 
 constexpr int kFunctions = 4000;
-
-void WriteProgram(const std::string& path)
-{
-    std::ofstream out(path);
-    for (int i = 1; i <= kFunctions; ++i) {
-        out << "struct r" << i << " { int a; int b; short c; char d[8]; };\n"
-            << "struct r" << i << " g" << i << ";\n"
-            << "int f" << i << "(int x)\n{\n"
-            << "\tint i = x + " << i << ";\n"
-            << "\tint j = i * 3;\n"
-            << "\tstruct r" << i << " *p = &g" << i << ";\n"
-            << "\tp->a = i;\n\tp->b = j;\n\tp->c = (short)(i - j);\n\tp->d[0] = (char)i;\n"
-            << "\tif (i > j)\n\t\tj = i;\n\treturn p->a + j;\n}\n";
-    }
-    out << "int main(void)\n{\n\treturn f1(1);\n}\n";
-}
-
-struct ChildRun {
-    int status = -1;
-    double seconds = 0;
-    long maxRssKb = 0;
-};
-
-ChildRun Run(const std::vector<std::string>& argv, bool quiet)
-{
-    ChildRun result;
-    std::fflush(stdout);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (quiet) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-        }
-        ExecProgram(argv);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.maxRssKb = usage.ru_maxrss;
-    return result;
-}
 
 long ResidentKb()
 {
@@ -87,20 +45,20 @@ long ResidentKb()
 int main(int argc, char** argv)
 {
     std::string work = argc > 1 ? argv[1] : ".";
-    std::string source = work + "/big.c", program = work + "/big.elf";
-    WriteProgram(source);
-    ChildRun built = Run({"mips-linux-gnu-gcc", "-EB", "-mno-abicalls", "-fno-pic", "-ffreestanding", "-nostdlib",
-                          "-mabi=32", "-march=vr4120", "-O1", "-G", "0", "-gdwarf-2", "-static", "-no-pie",
-                          "-Wl,-Ttext=0x80000000", "-Wl,-e,main", source, "-o", program},
-                         false);
-    if (built.status != 0) {
-        std::fprintf(stderr, "bench_load_speed: the program could not be built\n");
-        return 1;
+    const int functions = argc > 2 ? std::atoi(argv[2]) : kFunctions;
+    const std::string stem = work + "/big-" + std::to_string(functions);
+    std::string source = stem + ".c", program = stem + ".elf";
+    if (access(program.c_str(), R_OK) != 0) {
+        WriteGeneratedProgram(source, functions);
+        if (RunChild(GeneratedProgramBuild(source, program), false).status != 0) {
+            std::fprintf(stderr, "bench_load_speed: the program could not be built\n");
+            return 1;
+        }
     }
 
-    // Enough store for the one large unit: 64 units.
+    // Enough store for the one large unit: 64 units, the most for a larger program.
     UiDouble ui;
-    ui.Start("-B64000 -XG");
+    ui.Start(functions > kFunctions ? "-B199000 -XG" : "-B64000 -XG");
     long before = ResidentKb();
     auto start = std::chrono::steady_clock::now();
     ui.TypeLine("L " + program);
@@ -109,13 +67,13 @@ int main(int argc, char** argv)
     const ElfSectionDirectoryRecord& d = ElfSectionDirectory;
     std::printf("program: %d functions, %u symbols, %u line entries, DWARF %u KB (info %u, abbrev %u, loc %u, "
                 "line %u, str %u)%s\n",
-                kFunctions, SymbolCount(), ModuleCount() ? GetModuleRecord(0)->lineCount : 0,
+                functions, SymbolCount(), ModuleCount() ? GetModuleRecord(0)->lineCount : 0,
                 (d.debug.size + d.abbreviations.size + d.locations.size + d.line.size + d.strings.size) / 1024,
                 d.debug.size, d.abbreviations.size, d.locations.size, d.line.size, d.strings.size,
                 DebugInfoIncompleteFlag ? " (store full!)" : "");
     ui.Quit();
 
-    ChildRun gdb = Run({"gdb-multiarch", "-batch", "-nx", "-readnow", program}, true);
+    ChildRun gdb = RunChild({"gdb-multiarch", "-batch", "-nx", "-readnow", program}, true);
     std::printf("L (ours):               %8.3f s, resident %ld KB after (%ld KB more than before)\n", ours, after,
                 after - before);
     if (gdb.status != 0) {

@@ -1,6 +1,7 @@
 // Speed of the simulated emulator through its C API: instructions per second
-// of a free run (plain, with trace recording, with four hardware break
-// channels armed) and single steps per second through ZxeStep; two loops
+// of a free run (plain; with trace recording or with hardware break channels
+// armed, each beside the plain free run and as a share of it) and single
+// steps per second through ZxeStep; two loops
 // (bench/peer) run on the board and under qemu-mips in the same run, with
 // the ratio of the instruction rates; and the integer loop run with the
 // trace memory filled early beside the same run with recording stopped.
@@ -170,31 +171,34 @@ public:
         ZxeBreak(h_);
     }
     // Each status poll takes the run thread's lock between two batches: a
-    // long run is polled seldom.
+    // long run is polled seldom. A run that stopped within ZxeRun is seen at
+    // once.
     void RunToStop(std::chrono::microseconds poll = std::chrono::microseconds(20))
     {
         ZxeRun(h_);
         ZxeStatusRecord status{};
-        do {
+        for (ZxeInfo(h_, &status); status.flags & ZXE_STATUS_RUNNING; ZxeInfo(h_, &status))
             std::this_thread::sleep_for(poll);
-            ZxeInfo(h_, &status);
-        } while (status.flags & ZXE_STATUS_RUNNING);
     }
 
 private:
     EmulatorHandle h_ = 0;
 };
 
-enum class RunKind { kPlain, kTrace, kHardwareBreaks };
+// Hardware break channels armed on addresses the program never reaches: the
+// first `instruction` instruction channels and the first `data` data ones.
+struct Channels {
+    int instruction = 0, data = 0;
+};
 
-// Four channels that never match the program.
-void ArmFourChannels(EmulatorHandle h)
+void ArmChannels(EmulatorHandle h, Channels channels)
 {
     HwBreakRecord record{};
     ZxeGetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record);
     const uint16_t kinds[4] = {ZXE_IBP_ON, ZXE_IBP_ON, ZXE_ABP_WRITE, ZXE_ABP_ACCESS};
     for (int i = 0; i < 4; ++i) {
-        record.channel[i].kind = kinds[i];
+        bool armed = i < 2 ? i < channels.instruction : i - 2 < channels.data;
+        record.channel[i].kind = armed ? kinds[i] : 0;
         record.channel[i].address = 0x80FFFF00 + 16 * i;
         record.channel[i].asid = 0xFFFF;
         record.channel[i].size = 0xFFFF;
@@ -202,38 +206,75 @@ void ArmFourChannels(EmulatorHandle h)
     ZxeSetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record);
 }
 
-void FreeRun(benchmark::State& state, RunKind kind)
+enum class RunKind { kPlain, kTrace, kHardwareBreaks };
+
+// Instructions of one run of `kind` and its time.
+struct Slice {
+    uint64_t instructions = 0;
+    double seconds = 0;
+};
+
+Slice RunOnce(Target& target, RunKind kind, Channels channels)
+{
+    ArmChannels(target.Handle(), kind == RunKind::kHardwareBreaks ? channels : Channels{});
+    if (kind == RunKind::kTrace) {
+        // A step first: a run after the break of a free run starts in the
+        // run thread, whose wake-up on a busy host would outlast the
+        // recording; after a step it runs in this thread from the start.
+        ZxeStep(target.Handle());
+        ZxeTrace(target.Handle(), 1);
+    }
+    uint64_t before = target.Cycles();
+    auto start = std::chrono::steady_clock::now();
+    if (kind == RunKind::kTrace)
+        target.RunToStop();
+    else
+        target.RunFor(std::chrono::milliseconds(20));
+    Slice slice;
+    slice.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    slice.instructions = target.Cycles() - before;
+    return slice;
+}
+
+// Each iteration runs `kind` and then the plain free run on the same target,
+// so that the ratio of the two rates holds under any load of the host.
+void FreeRun(benchmark::State& state, RunKind kind, Channels channels = {})
 {
     Target target;
     const Program& program = BenchProgram();
     target.Load(program);
     uint8_t reply[ZXE_COMMAND_BUFFER_SIZE];
-    if (kind == RunKind::kHardwareBreaks)
-        ArmFourChannels(target.Handle());
     if (kind == RunKind::kTrace)
         target.Command("TFULL BREAK", reply);
-    uint64_t instructions = 0;
+    Slice ours, free;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (kind == RunKind::kTrace)
-            ZxeTrace(target.Handle(), 1);
-        uint64_t before = target.Cycles();
-        state.ResumeTiming();
-        if (kind == RunKind::kTrace)
-            target.RunToStop();
-        else
-            target.RunFor(std::chrono::milliseconds(20));
-        state.PauseTiming();
-        instructions += target.Cycles() - before;
-        state.ResumeTiming();
+        Slice a = RunOnce(target, kind, channels);
+        ours.instructions += a.instructions;
+        ours.seconds += a.seconds;
+        if (kind != RunKind::kPlain) {
+            state.PauseTiming();
+            Slice b = RunOnce(target, RunKind::kPlain, channels);
+            free.instructions += b.instructions;
+            free.seconds += b.seconds;
+            state.ResumeTiming();
+        }
     }
-    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+    const double rate = static_cast<double>(ours.instructions) / ours.seconds;
+    state.counters["instr/s"] = rate;
+    if (kind != RunKind::kPlain) {
+        const double freeRate = static_cast<double>(free.instructions) / free.seconds;
+        state.counters["free instr/s"] = freeRate;
+        state.counters["of free"] = rate / freeRate;
+    }
     state.SetLabel(program.name);
 }
 
 void BM_FreeRun(benchmark::State& state) { FreeRun(state, RunKind::kPlain); }
 void BM_FreeRunTrace(benchmark::State& state) { FreeRun(state, RunKind::kTrace); }
-void BM_FreeRunFourHwBreaks(benchmark::State& state) { FreeRun(state, RunKind::kHardwareBreaks); }
+void BM_FreeRunHwBreaks(benchmark::State& state)
+{
+    FreeRun(state, RunKind::kHardwareBreaks, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+}
 
 // Single steps through the program.
 void BM_Step(benchmark::State& state)
@@ -409,7 +450,15 @@ void BM_PeerCrc32(benchmark::State& state) { PeerLoop(state, PEER_LOOP_CRC32, 60
 
 BENCHMARK(BM_FreeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FreeRunTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FreeRunFourHwBreaks)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Instruction channels, data channels armed.
+BENCHMARK(BM_FreeRunHwBreaks)
+    ->ArgNames({"ibp", "abp"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 1})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Step)->UseRealTime();
 BENCHMARK(BM_PeerIntegerLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeerCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,6 +3,9 @@
 #include "program/modules.h"
 #include "program/symbols.h"
 
+#include <utility>
+#include <vector>
+
 #include "program/comb_sort.h"
 
 namespace {
@@ -45,12 +48,19 @@ void SortSymbolsByAddress()
 {
     CompletePendingModules();
     uint32_t count = SymbolCount();
-    if (SymbolIndexState == kIndexUnsorted)
-        CombSort(count, AddressAt, [](uint32_t i, uint32_t j) {
-            uint32_t t = *AddressIndexSlot(i);
-            *AddressIndexSlot(i) = *AddressIndexSlot(j);
-            *AddressIndexSlot(j) = t;
-        });
+    if (SymbolIndexState == kIndexUnsorted) {
+        // The same passes and exchanges over a flat copy of the positions,
+        // each with its address above its symbol number, so that no
+        // comparison looks a record up through the page tables.
+        std::vector<uint64_t> keyed(count);
+        for (uint32_t i = 0; i < count; ++i)
+            keyed[i] = uint64_t{AddressAt(i)} << 32 | *AddressIndexSlot(i);
+        CombSort(
+            count, [&keyed](uint32_t i) { return static_cast<uint32_t>(keyed[i] >> 32); },
+            [&keyed](uint32_t i, uint32_t j) { std::swap(keyed[i], keyed[j]); });
+        for (uint32_t i = 0; i < count; ++i)
+            *AddressIndexSlot(i) = static_cast<uint32_t>(keyed[i]);
+    }
     bool recompute = SymbolIndexState == kIndexUnsorted || SymbolIndexState == kIndexBoundsStale;
     SymbolIndexState = kIndexInOrder;
     if (recompute && count)

@@ -74,9 +74,11 @@ bool Emulator::BeforeInstruction(uint64_t pc, uint8_t asid) { return hwBreak.Mat
 
 bool Emulator::OnDataAccess(const vr4120::DataAccess& access, uint8_t asid) { return hwBreak.MatchData(access, asid); }
 
-void Emulator::OnRetire(const vr4120::RetireInfo& info)
+void Emulator::OnRetire(const vr4120::RetireInfo& info) { OnRetireBatch({&info, 1}); }
+
+void Emulator::OnRetireBatch(std::span<const vr4120::RetireInfo> infos)
 {
-    if (!trace.Record(info))
+    if (!trace.Record(infos))
         return;
     // The memory is full and recording has ended: the run needs this hook
     // no more and goes back to the free loops.
@@ -90,6 +92,7 @@ void Emulator::OnRetire(const vr4120::RetireInfo& info)
 void Emulator::UpdateHooks()
 {
     unsigned kinds = hwBreak.HookKinds() | (trace.Recording() ? vr4120::kHookRetire : 0u);
+    machine.SetHookAddresses(hwBreak.Addresses(false), hwBreak.Addresses(true));
     machine.SetHooks(kinds ? this : nullptr, kinds);
 }
 

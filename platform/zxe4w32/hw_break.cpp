@@ -50,6 +50,17 @@ unsigned HwBreakUnit::HookKinds() const
     return kinds;
 }
 
+std::vector<vr4120::AddressPattern> HwBreakUnit::Addresses(bool data) const
+{
+    std::vector<vr4120::AddressPattern> patterns;
+    for (unsigned i = data ? kAbp1 : kIbp1; i < (data ? kChannels : kAbp1); ++i) {
+        const ZxeHwBreakChannel& c = record_.channel[i];
+        if (Armed(i))
+            patterns.push_back({c.address, c.addressMask, (c.invert & kInvertAddress) != 0});
+    }
+    return patterns;
+}
+
 // Address and mask compare the low 32 bits; mask bits set are not compared.
 bool HwBreakUnit::ChannelMatches(unsigned channel, uint64_t address, uint8_t asid,
                                  const vr4120::DataAccess* access) const

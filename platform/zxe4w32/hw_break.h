@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/zxe4w32/core/machine.h"
 #include "platform/zxe4w32/zxe4w32.h"
@@ -20,6 +21,9 @@ public:
     void Clear();
     // Hook kinds (vr4120::HookKind) the armed channels need.
     unsigned HookKinds() const;
+    // The addresses the armed instruction (IBP) or data (ABP) channels can
+    // match: elsewhere a match answers false and leaves the sequence as it is.
+    std::vector<vr4120::AddressPattern> Addresses(bool data) const;
     // Starts sequential mode over at the first channel (at each run start).
     void RestartSequence() { stage_ = 0; }
 

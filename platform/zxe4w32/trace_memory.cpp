@@ -94,44 +94,53 @@ void TraceMemory::Start()
     recording_ = true;
 }
 
-bool TraceMemory::Record(const vr4120::RetireInfo& info)
+bool TraceMemory::Record(std::span<const vr4120::RetireInfo> infos)
 {
     if (!recording_)
         return false;
-    if (pendingException_ >= 0) {
-        Frames()[pendingException_].count = ExceptionKind(info.pc);
-        pendingException_ = -1;
-    }
-    Entry e{};
-    e.pc = info.pc;
-    e.cycle = info.cycle;
-    e.word = info.word;
-    if (info.hasData) {
+    // The state in locals: the frames' stores cannot change them.
+    Entry* const frames = Frames();
+    size_t held = held_;
+    uint16_t sequential = sequential_;
+    bool nextIsTarget = nextIsTarget_;
+    int64_t pendingException = pendingException_;
+    for (const vr4120::RetireInfo& info : infos) {
+        if (pendingException >= 0) [[unlikely]] {
+            frames[pendingException].count = ExceptionKind(info.pc);
+            pendingException = -1;
+        }
+        // Written in place, without a branch on what the instruction did:
+        // the data fields count only where the size says they hold something.
+        Entry& e = frames[held];
+        e.pc = info.pc;
+        e.cycle = info.cycle;
+        e.word = info.word;
+        e.dataSize = info.hasData ? info.data.size : 0;
         e.dataAddress = info.data.vaddr;
         e.dataValue = info.data.value;
-        e.dataSize = info.data.size;
         e.store = info.data.store;
+        const bool jumped = nextIsTarget || info.nonSequential;
+        const uint16_t counted = static_cast<uint16_t>(std::min<unsigned>(sequential + 1u, 0xFFFF));
+        e.status = nextIsTarget ? ZXE_TRACE_TPC : jumped ? ZXE_TRACE_NSEQ : ZXE_TRACE_LSEQ;
+        e.count = jumped ? sequential : counted;
+        sequential = jumped ? 0 : counted;
+        if (info.exception >= 0) [[unlikely]] {
+            e.status = ZXE_TRACE_EXP;
+            e.count = 7;
+            pendingException = static_cast<int64_t>(held);
+            sequential = 0;
+        }
+        nextIsTarget = false;
+        if (++held == ZXE_TRACE_FRAMES) [[unlikely]] {
+            recording_ = false;
+            break;
+        }
     }
-    if (info.exception >= 0) {
-        e.status = ZXE_TRACE_EXP;
-        e.count = 7;
-        pendingException_ = static_cast<int64_t>(held_);
-        sequential_ = 0;
-    } else if (nextIsTarget_ || info.nonSequential) {
-        e.status = nextIsTarget_ ? ZXE_TRACE_TPC : ZXE_TRACE_NSEQ;
-        e.count = sequential_;
-        sequential_ = 0;
-    } else {
-        e.status = ZXE_TRACE_LSEQ;
-        sequential_ = static_cast<uint16_t>(std::min<unsigned>(sequential_ + 1u, 0xFFFF));
-        e.count = sequential_;
-    }
-    nextIsTarget_ = false;
-    Frames()[held_++] = e;
-    if (!Full())
-        return false;
-    recording_ = false;
-    return true;
+    held_ = held;
+    sequential_ = sequential;
+    nextIsTarget_ = nextIsTarget;
+    pendingException_ = pendingException;
+    return !recording_;
 }
 
 int TraceMemory::Open(const ZxeTraceRequest& request)

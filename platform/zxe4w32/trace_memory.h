@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/zxe4w32/core/machine.h"
 #include "platform/zxe4w32/zeroed_block.h"
@@ -25,8 +26,11 @@ public:
     void Clear();
     bool Recording() const { return recording_; }
     bool Full() const { return held_ >= ZXE_TRACE_FRAMES; }
-    // Returns true when this frame filled the memory.
-    bool Record(const vr4120::RetireInfo& info);
+    // Frames that can still be recorded.
+    size_t Room() const { return ZXE_TRACE_FRAMES - held_; }
+    // One frame per record, in order; true when they filled the memory (the
+    // records after the one that did are not kept).
+    bool Record(std::span<const vr4120::RetireInfo> infos);
 
     // Reading: Open fixes the frames held at that moment; the newest is 0.
     int Open(const ZxeTraceRequest& request);

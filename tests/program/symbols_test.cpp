@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "program/comb_sort.h"
 #include "program/store_fixture.h"
 
 using SymbolTest = StoreFixture;
@@ -75,6 +78,25 @@ TEST_F(SymbolTest, ManySymbolsAcrossIndexPagesSortRight)
     uint32_t p = FindSymbolIndexByAddr(16 * 4500 + 3);
     EXPECT_EQ(SymbolByAddressIndex(p - 1)->address, 16u * 4500);
     EXPECT_EQ(FindSymbolByName("s8999", 2), n);
+}
+
+// Symbols at one address keep the order the comb sort's gaps give them
+// (the rule the line tables share), here taken over a plain array.
+TEST_F(SymbolTest, EqualAddressesKeepTheCombSortsOrder)
+{
+    const uint32_t n = 9000;                               // more than one index page
+    std::vector<std::pair<uint32_t, uint32_t>> expected;   // address, symbol number
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t address = 0x1000 + (i * 7919u % 61) * 4;
+        ASSERT_EQ(AddGlobalSymbol(("s" + std::to_string(i)).c_str(), address, 0), 0);
+        expected.push_back({address, i});
+    }
+    SortSymbolsByAddress();
+    CombSort(
+        n, [&](uint32_t i) { return expected[i].first; },
+        [&](uint32_t i, uint32_t j) { std::swap(expected[i], expected[j]); });
+    for (uint32_t i = 0; i < n; ++i)
+        ASSERT_EQ(*AddressIndexSlot(i), expected[i].second) << i;
 }
 
 TEST_F(SymbolTest, SymbolNameAtGivesNameAndOffset)

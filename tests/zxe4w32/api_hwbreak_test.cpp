@@ -33,6 +33,16 @@ ZxeHwBreakChannel Channel(uint16_t kind, uint32_t address, uint16_t size = 0xFFF
     return c;
 }
 
+// A case's name with its spaces as underscores, for the test's name.
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+}
+
 struct DataCase {
     const char* name;
     ZxeHwBreakChannel channel;
@@ -81,13 +91,74 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"data inverted", WithData(Channel(ZXE_ABP_WRITE, kWatched, 4), 0x23, 0, 2), 173, kCode + 0x18},
         DataCase{"address masked", WithMask(Channel(ZXE_ABP_WRITE, kWatched), 0xF), 173, kCode + 0x10},
         DataCase{"other address", Channel(ZXE_ABP_WRITE, kWatched + 4), 176, kCode + 0x24}),
-    [](const ::testing::TestParamInfo<DataCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+    CaseName<DataCase>);
+
+// Two hundred passes of a loop that stores its count at kData + 4 * count.
+std::vector<uint32_t> CountingStores()
+{
+    return {
+        Addiu(t1, zero, 200),   // 0x00
+        Addiu(t2, zero, 0),     // 0x04
+        Lui(t0, kData >> 16),   // 0x08
+        Ori(t0, t0, kData & 0xFFFF),
+        Addiu(t2, t2, 1),     // 0x10 loop
+        Addiu(t0, t0, 4),     // 0x14
+        Sw(t2, 0, t0),        // 0x18
+        Addiu(t1, t1, -1),    // 0x1C
+        Bne(t1, zero, -5),    // 0x20 back to 0x10
+        Nop(),                // 0x24 delay slot
+        Addiu(t3, zero, 7),   // 0x28
+        Break(),              // 0x2C
+    };
+}
+
+ZxeHwBreakChannel WithAsid(ZxeHwBreakChannel c, uint16_t asid)
+{
+    c.asid = asid;
+    return c;
+}
+
+struct LoopCase {
+    const char* name;
+    unsigned index;   // the channel's place in the record
+    ZxeHwBreakChannel channel;
+    int cause;
+    uint32_t pc;      // offset from kCode
+    uint32_t count;   // passes begun
+};
+
+class LoopBreakTest : public EmulatorTest, public ::testing::WithParamInterface<LoopCase> { };
+
+// The channel is met, or not, however long the run before it.
+TEST_P(LoopBreakTest, StopsWhereTheChannelMatches)
+{
+    LoadProgram(CountingStores());
+    HwBreakRecord record{};
+    ASSERT_EQ(ZxeGetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record), ZXE_OK);
+    record.channel[GetParam().index] = GetParam().channel;
+    ASSERT_EQ(ZxeSetDataEx(h, ZXE_DATA_HW_BREAK, &record, sizeof record), ZXE_OK);
+    RunToStop();
+    EXPECT_EQ(StopCause(BreakStatus()), GetParam().cause);
+    EXPECT_EQ(Pc(), kCode + GetParam().pc);
+    EXPECT_EQ(Reg(t2 * 2), GetParam().count);
+}
+
+constexpr uint32_t kElsewhere = 0x01000000;   // another 16 MB: the same low bits
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, LoopBreakTest,
+    ::testing::Values(
+        LoopCase{"after the loop", 0, Channel(ZXE_IBP_ON, kCode + 0x28), 171, 0x28, 200},
+        LoopCase{"delay slot", 1, Channel(ZXE_IBP_ON, kCode + 0x24), 171, 0x20, 1},
+        LoopCase{"masked", 0, WithMask(Channel(ZXE_IBP_ON, kCode + 0x2C), 0x7), 171, 0x28, 200},
+        LoopCase{"outside", 1, WithData(WithMask(Channel(ZXE_IBP_ON, kCode), 0x1F), 0, 0, 1), 171, 0x20, 1},
+        LoopCase{"code elsewhere", 0, Channel(ZXE_IBP_ON, (kCode + 0x14) ^ kElsewhere), 176, 0x30, 200},
+        LoopCase{"other ASID", 0, WithAsid(Channel(ZXE_IBP_ON, kCode + 0x14), 5), 176, 0x30, 200},
+        LoopCase{"store", 2, Channel(ZXE_ABP_WRITE, kData + 600), 173, 0x1C, 150},
+        LoopCase{"store masked", 3, WithMask(Channel(ZXE_ABP_WRITE, kData + 602), 0x3), 173, 0x1C, 150},
+        LoopCase{"data elsewhere", 2, Channel(ZXE_ABP_ACCESS, (kData + 600) ^ kElsewhere), 176, 0x30, 200},
+        LoopCase{"no load", 3, Channel(ZXE_ABP_READ, kData + 600), 176, 0x30, 200}),
+    CaseName<LoopCase>);
 
 TEST_F(EmulatorTest, InstructionChannelStopsBeforeTheInstruction)
 {

@@ -312,10 +312,16 @@ TEST_F(CoreFixture, BreakpointsSetInDecodedCodeStopAndClearedOnesDoNot)
 
 // ---- The same as the checked loop
 
-class RetireCounter : public vr4120::DebugHooks {
+// What the retire hook saw, in the fields that tell one run from another.
+class RetireLog : public vr4120::DebugHooks {
 public:
-    uint64_t retired = 0;
-    void OnRetire(const vr4120::RetireInfo&) override { ++retired; }
+    std::vector<std::vector<uint64_t>> retired;
+    void OnRetire(const vr4120::RetireInfo& i) override
+    {
+        retired.push_back({i.pc, i.word, i.nonSequential, uint64_t(int64_t{i.exception}), i.hasData, i.cycle,
+                           i.hasData ? i.data.vaddr : 0, i.hasData ? i.data.paddr : 0, i.hasData ? i.data.value : 0,
+                           i.hasData ? i.data.size : 0u, i.hasData && i.data.store});
+    }
 };
 
 // A program of the decoded operations and of interpreted ones among them,
@@ -327,7 +333,7 @@ protected:
     struct Run {
         TestBus bus;
         Machine m{bus};
-        RetireCounter hooks;
+        RetireLog hooks;
     };
     static void Load(Run& run)
     {
@@ -416,25 +422,32 @@ protected:
     }
 };
 
+// The checked run: an instruction hook asked at every address sends each
+// instruction through the interpreter. The recording run retires what the
+// decoded loop does itself.
 TEST_F(DecodedAgainstChecked, EveryBudgetEndsInTheSameState)
 {
     for (uint64_t budget = 1; budget < 140; ++budget) {
         SCOPED_TRACE(budget);
-        Run decoded, checked;
-        Load(decoded);
-        Load(checked);
-        checked.m.SetHooks(&checked.hooks, vr4120::kHookRetire);
-        RunResult a = decoded.m.Run(budget), b = checked.m.Run(budget);
-        ASSERT_EQ(a.reason, b.reason);
-        ASSERT_EQ(a.executed, b.executed);
-        ASSERT_EQ(a.stopPc, b.stopPc);
-        ASSERT_EQ(StateOf(decoded), StateOf(checked));
-        // And on to the end from there.
-        a = decoded.m.Run(1000);
-        b = checked.m.Run(1000);
-        ASSERT_EQ(a.reason, StopReason::kBreakInstruction);
-        ASSERT_EQ(a.reason, b.reason);
-        ASSERT_EQ(StateOf(decoded), StateOf(checked));
+        Run decoded, checked, recording;
+        for (Run* run : {&decoded, &checked, &recording})
+            Load(*run);
+        checked.m.SetHooks(&checked.hooks, vr4120::kHookRetire | vr4120::kHookInstruction);
+        recording.m.SetHooks(&recording.hooks, vr4120::kHookRetire);
+        for (uint64_t length : {budget, uint64_t{1000}}) {   // and on to the end from there
+            RunResult b = checked.m.Run(length);
+            for (Run* run : {&decoded, &recording}) {
+                RunResult a = run->m.Run(length);
+                ASSERT_EQ(a.reason, b.reason);
+                ASSERT_EQ(a.executed, b.executed);
+                ASSERT_EQ(a.stopPc, b.stopPc);
+                ASSERT_EQ(StateOf(*run), StateOf(checked));
+            }
+            ASSERT_EQ(recording.hooks.retired, checked.hooks.retired);
+            if (length == 1000) {
+                ASSERT_EQ(b.reason, StopReason::kBreakInstruction);
+            }
+        }
     }
 }
 

@@ -655,12 +655,24 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start)
         uint64_t end = AtStopPoint() ? std::min(budgetEnd, s_.cycles + kChunk) : s_.cycles + 1;
         if (timerCycle_ < end)
             end = std::max(timerCycle_, s_.cycles + 1);
-        if (attention_)
+        if (attention_) {
             RunChunk<LoopKind::kChecked>(end);
-        else if (!breakpoints_.empty())
-            RunDecoded<LoopKind::kBreakpoints>(end);
-        else
-            RunDecoded<LoopKind::kFree>(end);
+        } else {
+            switch (FastLoop()) {
+            case LoopKind::kRecording:
+                RunDecoded<LoopKind::kRecording>(end);
+                break;
+            case LoopKind::kHooked:
+                RunDecoded<LoopKind::kHooked>(end);
+                break;
+            case LoopKind::kBreakpoints:
+                RunDecoded<LoopKind::kBreakpoints>(end);
+                break;
+            default:
+                RunDecoded<LoopKind::kFree>(end);
+                break;
+            }
+        }
         if (s_.cycles >= timerCycle_)
             TimerFired();
     }
@@ -675,7 +687,7 @@ RunResult Machine::Run(uint64_t maxInstructions, RunStart start)
 // PC against the breakpoint filter; kChecked does every check and hook and
 // notes each data access for the hooks. The free-running loops over decoded
 // instructions hand the instructions they do not do to kFree and
-// kBreakpoints one at a time.
+// kBreakpoints one at a time, the hooked ones theirs to kChecked.
 template <Machine::LoopKind kKind> void Machine::RunChunk(uint64_t end)
 {
     constexpr bool kChecked = kKind == LoopKind::kChecked;

@@ -12,6 +12,8 @@ namespace vr4120 {
 Machine::Machine(PhysicalBus& bus)
     : bus_(bus)
 {
+    const AddressPattern every;
+    SetHookAddresses({&every, 1}, {&every, 1});
     RefreshBus();
     SetBigEndian(true);
     Reset();
@@ -86,14 +88,44 @@ void Machine::SetHooks(DebugHooks* hooks, unsigned kinds)
     hooks_ = hooks;
     hookKinds_ = hooks ? kinds : 0;
     ModeChanged();
+    UpdateCheckFilters();
     UpdateAttention();
 }
 
-void Machine::UpdateAttention()
+namespace {
+// Sets the bits of `filter` that address bits [shift, shift + 12) take in
+// some address one of the patterns holds.
+void FillFilter(uint64_t (&filter)[64], std::span<const AddressPattern> patterns, unsigned shift)
 {
-    attention_ = skipChecks_ || interruptCheck_ || stopAfter_ ||
-        (hookKinds_ & (kHookInstruction | kHookData | kHookRetire)) != 0;
+    std::fill(std::begin(filter), std::end(filter), 0);
+    const uint32_t field = 0xFFFu << shift;
+    for (const AddressPattern& p : patterns)
+        for (uint32_t bit = 0; bit < 4096; ++bit)
+            if (p.outside || (((bit << shift) ^ p.value) & ~p.ignore & field) == 0)
+                filter[bit >> 6] |= 1ull << (bit & 63);
 }
+}   // namespace
+
+void Machine::SetHookAddresses(std::span<const AddressPattern> instructions, std::span<const AddressPattern> data)
+{
+    FillFilter(hookPcFilter_, instructions, 2);   // as FilterBit
+    FillFilter(hookDataFilter_, data, 0);
+    UpdateCheckFilters();
+}
+
+void Machine::UpdateCheckFilters()
+{
+    const bool instructions = hookKinds_ & kHookInstruction, data = hookKinds_ & kHookData;
+    pcChecks_ = dataChecks_ = false;
+    for (unsigned i = 0; i < 64; ++i) {
+        pcCheckFilter_[i] = breakFilter_[i] | (instructions ? hookPcFilter_[i] : 0);
+        dataCheckFilter_[i] = data ? hookDataFilter_[i] : 0;
+        pcChecks_ |= pcCheckFilter_[i] != 0;
+        dataChecks_ |= dataCheckFilter_[i] != 0;
+    }
+}
+
+void Machine::UpdateAttention() { attention_ = skipChecks_ || interruptCheck_ || stopAfter_; }
 
 // ---- Breakpoints
 
@@ -104,7 +136,7 @@ void Machine::AddBreakpoint(uint64_t vaddr)
         return;
     breakpoints_.insert(at, vaddr);
     breakFilter_[FilterBit(vaddr) >> 6] |= 1ull << (FilterBit(vaddr) & 63);
-    UpdateAttention();
+    UpdateCheckFilters();
 }
 
 void Machine::RemoveBreakpoint(uint64_t vaddr)
@@ -116,14 +148,14 @@ void Machine::RemoveBreakpoint(uint64_t vaddr)
     std::fill(std::begin(breakFilter_), std::end(breakFilter_), 0);
     for (uint64_t b : breakpoints_)
         breakFilter_[FilterBit(b) >> 6] |= 1ull << (FilterBit(b) & 63);
-    UpdateAttention();
+    UpdateCheckFilters();
 }
 
 void Machine::ClearBreakpoints()
 {
     breakpoints_.clear();
     std::fill(std::begin(breakFilter_), std::end(breakFilter_), 0);
-    UpdateAttention();
+    UpdateCheckFilters();
 }
 
 bool Machine::HasBreakpoint(uint64_t vaddr) const

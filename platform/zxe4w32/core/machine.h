@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/zxe4w32/core/cp0.h"
@@ -85,10 +86,32 @@ public:
     // instruction.
     virtual bool OnDataAccess(const DataAccess& access, uint8_t asid) { return false; }
     // After each instruction, and for each exception taken (then the record's
-    // `exception` is set and the instruction did not complete).
+    // `exception` is set and the instruction did not complete). Called from
+    // the fast loop too, where the machine's PC and counters lag behind: the
+    // record tells what ran.
     virtual void OnRetire(const RetireInfo& info) { }
+    // Records of instructions that ran one after the other, as OnRetire
+    // would see them one at a time.
+    virtual void OnRetireBatch(std::span<const RetireInfo> infos)
+    {
+        for (const RetireInfo& info : infos)
+            OnRetire(info);
+    }
+    // How many more records OnRetire can take before it may act on the run
+    // (ask for a stop, change the hooks): the fast loop gathers up to that
+    // many for one OnRetireBatch. 1: each one at once.
+    virtual uint64_t RetireRoom() { return 1; }
     // A CACHE instruction: its operation field (bits 20:16) and address.
     virtual void OnCacheOp(unsigned op, uint64_t vaddr, uint64_t paddr) { }
+};
+
+// Addresses a hook acts on: those whose low 32 bits equal `value` in every
+// bit that `ignore` leaves clear; with `outside`, all the others. The
+// default pattern holds every address.
+struct AddressPattern {
+    uint32_t value = 0;
+    uint32_t ignore = ~0u;
+    bool outside = false;
 };
 
 enum HookKind : unsigned {
@@ -189,14 +212,36 @@ public:
 
     void SetHooks(DebugHooks* hooks, unsigned kinds);
     unsigned HookKinds() const { return hookKinds_; }   // the kinds being called
+    // Where BeforeInstruction and OnDataAccess can answer true or change
+    // anything: PCs and data addresses that match one of the patterns. The
+    // fast loops run on elsewhere without asking them. Until set, everywhere.
+    void SetHookAddresses(std::span<const AddressPattern> instructions, std::span<const AddressPattern> data);
 
 private:
     // Interpreter (interpreter.cpp, instructions*.cpp).
-    enum class LoopKind { kFree, kBreakpoints, kChecked };
+    // kHooked and kRecording are decoded loops only: they hand every
+    // instruction that a hook may need to see to kChecked.
+    enum class LoopKind { kFree, kBreakpoints, kHooked, kRecording, kChecked };
+    template <LoopKind kKind>
+    static constexpr bool kHooks = kKind == LoopKind::kHooked || kKind == LoopKind::kRecording;
     template <LoopKind kKind> void RunChunk(uint64_t end);
+    // The loop that runs what needs no per-instruction attention.
+    LoopKind FastLoop() const
+    {
+        if (hookKinds_ & kHookRetire)
+            return LoopKind::kRecording;
+        if (hookKinds_ & (kHookInstruction | kHookData))
+            return LoopKind::kHooked;
+        return breakpoints_.empty() ? LoopKind::kFree : LoopKind::kBreakpoints;
+    }
     // The free-running loops over decoded instructions (run_decoded.cpp).
     template <LoopKind kKind> void RunDecoded(uint64_t end);
     template <LoopKind kKind> void RunDecodedOps(uint64_t end);
+    template <LoopKind kKind> bool DecodedGoesOn(uint64_t end) const;
+    // Recording: the records gathered for OnRetireBatch, and how many may be.
+    static constexpr size_t kRetireBatch = 256;
+    size_t RetireLimit() const;
+    bool PassRetired(size_t& gathered, size_t& limit, bool slotPending);
     bool CheckBeforeInstruction();
     void Retired(uint32_t word);
     void StopAfter(StopReason reason);
@@ -276,13 +321,13 @@ private:
     // Asked before every instruction while breakpoints are set: the filter
     // answers most addresses without the search.
     static unsigned FilterBit(uint64_t pc) { return static_cast<unsigned>(pc >> 2) & 4095; }
-    bool BreakpointAt(uint64_t pc) const
-    {
-        unsigned bit = FilterBit(pc);
-        if (!(breakFilter_[bit >> 6] & (1ull << (bit & 63))))
-            return false;
-        return HasBreakpoint(pc);
-    }
+    static bool FilterHas(const uint64_t (&filter)[64], unsigned bit) { return (filter[bit >> 6] >> (bit & 63)) & 1; }
+    bool BreakpointAt(uint64_t pc) const { return FilterHas(breakFilter_, FilterBit(pc)) && HasBreakpoint(pc); }
+    // The hooked loops: a PC that may meet a breakpoint or the instruction
+    // hook, a data address (its low 12 bits) that may meet the data hook.
+    bool PcNeedsCheck(uint64_t pc) const { return pcChecks_ && FilterHas(pcCheckFilter_, FilterBit(pc)); }
+    bool DataNeedsCheck(uint64_t vaddr) const { return dataChecks_ && FilterHas(dataCheckFilter_, vaddr & 4095); }
+    void UpdateCheckFilters();
 
     PhysicalBus& bus_;
     CpuState s_;
@@ -332,9 +377,17 @@ private:
     // Breakpoints: a sorted list and a filter bit per (pc >> 2) & 4095.
     std::vector<uint64_t> breakpoints_;
     uint64_t breakFilter_[64] = {};
+    // The hooks' addresses (SetHookAddresses) as filters of the same kind;
+    // then what the hooked loops check: breakpoints and the enabled hooks'.
+    uint64_t hookPcFilter_[64];
+    uint64_t hookDataFilter_[64];
+    uint64_t pcCheckFilter_[64] = {};
+    uint64_t dataCheckFilter_[64] = {};
+    bool pcChecks_ = false, dataChecks_ = false;   // the filters have bits set
 
     DebugHooks* hooks_ = nullptr;
     unsigned hookKinds_ = 0;
+    std::vector<RetireInfo> retired_ = std::vector<RetireInfo>(kRetireBatch);
 };
 
 }   // namespace vr4120

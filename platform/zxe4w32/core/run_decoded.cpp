@@ -5,8 +5,12 @@
 // are done here, each exactly as the interpreter does it; any other word,
 // and any case that would take an exception or leave the fast data path,
 // hands that one instruction to the interpreter's loop and comes back.
-// The checked loop (RunChunk<kChecked>) never comes here: trace recording,
-// hardware breaks and steps see every instruction in the interpreter.
+// The checked loop (RunChunk<kChecked>) never comes here: steps and pending
+// interrupts see every instruction in the interpreter. With instruction or
+// data hooks set, the hooked loop hands each instruction whose PC or data
+// address a hook or breakpoint may meet to the checked loop; recording also
+// reports each instruction it runs itself to the retire hook.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -16,14 +20,24 @@
 
 namespace vr4120 {
 
+template <Machine::LoopKind kKind> bool Machine::DecodedGoesOn(uint64_t end) const
+{
+    // A hook's stop request ends the run after the instruction it saw.
+    if constexpr (kHooks<kKind>) {
+        if (AtStopPoint() && stopRequest_.load(std::memory_order_relaxed))
+            return false;
+    }
+    return s_.cycles < end && !attention_ && FastLoop() == kKind;
+}
+
 template <Machine::LoopKind kKind> void Machine::RunDecoded(uint64_t end)
 {
-    while (s_.cycles < end && !attention_) {
+    while (DecodedGoesOn<kKind>(end)) {
         RunDecodedOps<kKind>(end);
-        // The decoded loop stopped in front of an instruction it does not do:
-        // the interpreter runs that one.
-        if (s_.cycles < end && !attention_)
-            RunChunk<kKind>(s_.cycles + 1);
+        // The decoded loop stopped in front of an instruction it does not do
+        // (or that a hook may need to see): the interpreter runs that one.
+        if (DecodedGoesOn<kKind>(end))
+            RunChunk<kHooks<kKind> ? LoopKind::kChecked : kKind>(s_.cycles + 1);
     }
 }
 
@@ -51,6 +65,16 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
     uint64_t word = 0;   // index of the instruction in the fetch page
     const DecodedOp* op = nullptr;
     bool atBreakpoint = false;
+    // Recording: the records gathered (the next one filled as the
+    // instruction runs) and the PC of the instruction before.
+    RetireInfo* const retired = retired_.data();
+    size_t gathered = 0, limit = kKind == LoopKind::kRecording ? RetireLimit() : 0;
+    uint64_t lastPc = lastPc_;
+    auto wordAt = [&](uint64_t index) {
+        uint32_t w;
+        std::memcpy(&w, fetchHost_ + 4 * index, 4);
+        return swap_ ? ByteSwap(w) : w;
+    };
 
     static const void* const kLabels[] = {
 #define VR4120_KIND_LABEL(name) &&do_##name,
@@ -58,8 +82,9 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
 #undef VR4120_KIND_LABEL
     };
 
-// Before each instruction: the budget, the breakpoints, the fetch page;
-// then the interpreter's own bookkeeping, and on to the operation.
+// Before each instruction: the budget, the breakpoints (and what the hooks
+// may need to see: the checked loop takes it), the fetch page; then the
+// interpreter's own bookkeeping, and on to the operation.
 #define VR4120_NEXT()                                                                                                  \
     do {                                                                                                               \
         if (cycles >= end)                                                                                             \
@@ -67,11 +92,18 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
         if constexpr (kKind == LoopKind::kBreakpoints) {                                                               \
             if (BreakpointAt(pc)) [[unlikely]]                                                                         \
                 goto breakpoint;                                                                                       \
+        } else if constexpr (kHooks<kKind>) {                                                                          \
+            if (PcNeedsCheck(pc)) [[unlikely]]                                                                         \
+                goto finished;                                                                                         \
         }                                                                                                              \
         word = std::rotr(pc - winBase, 2);                                                                             \
         if (word >= winWords) [[unlikely]]                                                                             \
             goto finished;                                                                                             \
         op = &ops[word];                                                                                               \
+        if constexpr (kKind == LoopKind::kRecording) {                                                                 \
+            retired[gathered].word = wordAt(word);                                                                     \
+            retired[gathered].hasData = false;                                                                         \
+        }                                                                                                              \
         currentPc = pc;                                                                                                \
         inDelay = delayNext;                                                                                           \
         delayNext = false;                                                                                             \
@@ -83,6 +115,15 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
 #define VR4120_DONE()                                                                                                  \
     do {                                                                                                               \
         ++cycles;                                                                                                      \
+        if constexpr (kKind == LoopKind::kRecording) {                                                                 \
+            RetireInfo& done = retired[gathered];                                                                      \
+            done.pc = currentPc;                                                                                       \
+            done.nonSequential = currentPc != lastPc + 4;                                                              \
+            done.cycle = cycles;                                                                                       \
+            lastPc = currentPc;                                                                                        \
+            if (++gathered == limit && !PassRetired(gathered, limit, delayNext && !inDelay)) [[unlikely]]              \
+                goto finished;                                                                                         \
+        }                                                                                                              \
         VR4120_NEXT();                                                                                                 \
     } while (0)
 #define VR4120_BRANCH(taken)                                                                                           \
@@ -103,20 +144,36 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
         }                                                                                                              \
         VR4120_DONE();                                                                                                 \
     } while (0)
+// A data access: the checked loop takes one the data hook may need to see;
+// recording keeps what it touched for the retire hook.
+#define VR4120_ACCESS(T, fast, isStore)                                                                                \
+    do {                                                                                                               \
+        if constexpr (kHooks<kKind>) {                                                                                 \
+            if (DataNeedsCheck(vaddr)) [[unlikely]]                                                                    \
+                goto interpret;                                                                                        \
+        }                                                                                                              \
+        if (!(fast))                                                                                                   \
+            goto interpret;                                                                                            \
+        if constexpr (kKind == LoopKind::kRecording) {                                                                 \
+            retired[gathered].data = DataAccess{vaddr, paddr, v, sizeof(T), isStore};                                  \
+            retired[gathered].hasData = true;                                                                          \
+        }                                                                                                              \
+    } while (0)
 #define VR4120_LOAD(T, convert)                                                                                        \
     do {                                                                                                               \
         T v;                                                                                                           \
         uint64_t paddr;                                                                                                \
-        if (!TryFastLoad(r[op->rs] + op->imm, v, paddr))                                                               \
-            goto interpret;                                                                                            \
+        const uint64_t vaddr = r[op->rs] + op->imm;                                                                    \
+        VR4120_ACCESS(T, TryFastLoad(vaddr, v, paddr), false);                                                         \
         r[op->rt] = convert;                                                                                           \
         VR4120_DONE();                                                                                                 \
     } while (0)
 #define VR4120_STORE(T)                                                                                                \
     do {                                                                                                               \
+        const T v = static_cast<T>(r[op->rt]);                                                                         \
         uint64_t paddr;                                                                                                \
-        if (!TryFastStore(r[op->rs] + op->imm, static_cast<T>(r[op->rt]), paddr))                                      \
-            goto interpret;                                                                                            \
+        const uint64_t vaddr = r[op->rs] + op->imm;                                                                    \
+        VR4120_ACCESS(T, TryFastStore(vaddr, v, paddr), true);                                                         \
         VR4120_DONE();                                                                                                 \
     } while (0)
 #define VR4120_WIDE()                                                                                                  \
@@ -127,15 +184,10 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
 
     VR4120_NEXT();
 
-do_Undecoded : {
-    uint32_t bits;
-    std::memcpy(&bits, fetchHost_ + 4 * word, 4);
-    if (swap_)
-        bits = ByteSwap(bits);
-    ops[word] = DecodeOp(bits);
+do_Undecoded:
+    ops[word] = DecodeOp(wordAt(word));
     decoded_.NoteDecoded(fetchPhys_ + 4 * word);
     goto* kLabels[static_cast<unsigned>(op->kind)];
-}
 do_Interpret:
     goto interpret;
 do_Nop:
@@ -375,24 +427,32 @@ do_Sd:
 #undef VR4120_WIDE
 #undef VR4120_STORE
 #undef VR4120_LOAD
+#undef VR4120_ACCESS
 #undef VR4120_BRANCH_LIKELY
 #undef VR4120_BRANCH
 #undef VR4120_DONE
+
 #undef VR4120_NEXT
 
 interpret:
     // Back to the state in front of this instruction, which the interpreter
     // runs next.
-    // (The interpreter sets currentPc_ and lastPc_ itself.)
+    // (The interpreter sets currentPc_ itself, and lastPc_ unless recording.)
     s_.pc = currentPc;
     s_.nextPc = pc;
     delaySlotNext_ = inDelay;
     s_.cycles = cycles;
+    if constexpr (kKind == LoopKind::kRecording) {
+        PassRetired(gathered, limit, true);
+        lastPc_ = lastPc;
+    }
     return;
 breakpoint:
     __attribute__((unused));   // kBreakpoints only
     atBreakpoint = true;
 finished:
+    if constexpr (kKind == LoopKind::kRecording)
+        PassRetired(gathered, limit, true);
     s_.pc = pc;
     s_.nextPc = nextPc;
     delaySlotNext_ = delayNext;
@@ -401,10 +461,33 @@ finished:
     inDelaySlot_ = inDelay;
     if (atBreakpoint)
         StopBefore(StopReason::kBreakpoint, pc);
-    lastPc_ = currentPc;   // after StopBefore, as the interpreter's loop leaves it
+    // After StopBefore, as the interpreter's loop leaves it.
+    lastPc_ = kKind == LoopKind::kRecording ? lastPc : currentPc;
+}
+
+size_t Machine::RetireLimit() const
+{
+    return static_cast<size_t>(std::clamp<uint64_t>(hooks_->RetireRoom(), 1, kRetireBatch));
+}
+
+// Recording: hands the records gathered to the hook. false ends the decoded
+// loop: recording ended (the trace memory is full), or the hook asked for a
+// stop and no delay slot is pending.
+bool Machine::PassRetired(size_t& gathered, size_t& limit, bool slotPending)
+{
+    if (gathered == 0)
+        return true;
+    hooks_->OnRetireBatch({retired_.data(), gathered});
+    gathered = 0;
+    if (!(hookKinds_ & kHookRetire))
+        return false;
+    limit = RetireLimit();
+    return slotPending || !stopRequest_.load(std::memory_order_relaxed);
 }
 
 template void Machine::RunDecoded<Machine::LoopKind::kFree>(uint64_t end);
 template void Machine::RunDecoded<Machine::LoopKind::kBreakpoints>(uint64_t end);
+template void Machine::RunDecoded<Machine::LoopKind::kHooked>(uint64_t end);
+template void Machine::RunDecoded<Machine::LoopKind::kRecording>(uint64_t end);
 
 }   // namespace vr4120

@@ -1,0 +1,120 @@
+// What the debug-information store needs of real programs: for each, the
+// least -B that loads it whole (found by loading it at fewer and more store
+// units), its functions, its DWARF in KB and the functions one -B unit
+// (1000) holds. The programs: the sample, two-file test programs at -O0,
+// -O1 and -O2 (types and scopes) and at -O0 and -O2 (calls), and generated programs (bench/generated_program.h) of
+// 4,000, 20,000 and 50,000 functions, or of the counts given.
+//
+// Usage: bench_store_size <work directory> [functions...]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/generated_program.h"
+#include "engine/ui_double.h"
+#include "program/debug_store.h"
+#include "program/elf_reader.h"
+
+namespace {
+
+constexpr uint32_t kLeastUnits = 4, kMostUnits = 199;   // the store's own bounds
+
+std::string BuildDirectory()
+{
+    if (const char* build = std::getenv("VELDRIN_BUILD_DIR"))
+        return build;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir(self, n > 0 ? static_cast<size_t>(n) : 0);
+    dir = dir.substr(0, dir.rfind('/'));   // build/bench
+    return dir.substr(0, dir.rfind('/'));
+}
+
+struct Load {
+    bool whole = false;
+    uint32_t dwarfKb = 0;
+};
+
+Load LoadWith(const std::string& program, uint32_t units)
+{
+    UiDouble ui;
+    ui.Start(("-B" + std::to_string(units * 1000) + " -XG").c_str());
+    ui.TypeLine("L " + program);
+    const ElfSectionDirectoryRecord& d = ElfSectionDirectory;
+    Load load{DebugInfoIncompleteFlag == 0,
+              (d.debug.size + d.abbreviations.size + d.locations.size + d.line.size + d.strings.size) / 1024};
+    ui.Quit();
+    return load;
+}
+
+// Functions defined in the program, as the cross nm lists them.
+int FunctionCount(const std::string& program)
+{
+    std::string command = "mips-linux-gnu-nm --defined-only " + program;
+    FILE* nm = popen(command.c_str(), "r");
+    if (!nm)
+        return -1;
+    int count = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, nm)) {
+        std::string text(line);
+        size_t type = text.find(' ');
+        if (type != std::string::npos && type + 1 < text.size() && (text[type + 1] == 'T' || text[type + 1] == 't'))
+            ++count;
+    }
+    pclose(nm);
+    return count;
+}
+
+void Measure(const std::string& name, const std::string& program)
+{
+    Load most = LoadWith(program, kMostUnits);
+    int functions = FunctionCount(program);
+    if (!most.whole) {
+        std::printf("%-24s %8d functions %8u KB DWARF: more than -B%u\n", name.c_str(), functions, most.dwarfKb,
+                    kMostUnits * 1000);
+        return;
+    }
+    // The least units that load it whole: whole at `high`, not at `low`.
+    uint32_t low = kLeastUnits - 1, high = kMostUnits;
+    while (high - low > 1) {
+        uint32_t mid = (low + high) / 2;
+        (mid >= kLeastUnits && LoadWith(program, mid).whole ? high : low) = mid;
+    }
+    std::printf("%-24s %8d functions %8u KB DWARF: -B%-7u %7.0f functions per -B unit, %5.1f KB per unit\n",
+                name.c_str(), functions, most.dwarfKb, high * 1000, static_cast<double>(functions) / high,
+                static_cast<double>(most.dwarfKb) / high);
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    std::string work = argc > 1 ? argv[1] : ".";
+    std::string build = BuildDirectory();
+    Measure("sample (dry)", build + "/demo/dry");
+    for (const char* variant : {"O0", "plain", "strict"})
+        Measure(std::string("types+scopes ") + variant, build + "/tests/load/program-" + variant + ".elf");
+    for (const char* level : {"O0", "O2"})
+        Measure(std::string("calls ") + level, build + "/tests/load/calls-" + level + ".elf");
+    std::vector<int> counts;
+    for (int i = 2; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = {4000, 20000, 50000};
+    for (int functions : counts) {
+        const std::string stem = work + "/big-" + std::to_string(functions);
+        if (access((stem + ".elf").c_str(), R_OK) != 0) {
+            WriteGeneratedProgram(stem + ".c", functions);
+            if (RunChild(GeneratedProgramBuild(stem + ".c", stem + ".elf"), false).status != 0) {
+                std::fprintf(stderr, "bench_store_size: the program of %d functions could not be built\n", functions);
+                return 1;
+            }
+        }
+        Measure("generated " + std::to_string(functions), stem + ".elf");
+    }
+    return 0;
+}
