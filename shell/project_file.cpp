@@ -103,7 +103,8 @@ void ReplaceWindows()
 }
 
 // Placing the windows has rewritten their records: they are read again,
-// then fitted to the client's present size.
+// each at a size its window can take, then fitted to the client's present
+// size.
 void ReloadRecords(uint16_t section)
 {
     ReplaceWindows();
@@ -113,6 +114,9 @@ void ReloadRecords(uint16_t section)
     SectionSpan span = FindLayoutSection(text, section);
     if (span.header != std::string::npos)
         ReadLayoutKeyLines(text.c_str() + span.body, false);
+    for (int kind = 0; kind < kDebugWindowCount; ++kind)
+        if (kind != KindInspect && DebugWindowTable[kind])
+            DebugWindowTable[kind]->FitLayoutRecord();
     RescaleLayout();
 }
 
