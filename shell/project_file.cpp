@@ -209,7 +209,7 @@ void ReloadLayoutSectionLater(uint16_t sectionAndFlag)
 
 void RemoveSaveLeftovers()
 {
-    for (const char* name : {ProjectLayoutFile, kHistoryStateFileName})
+    for (const char* name : {ProjectLayoutFile, kHistoryStateFileName, kMemoFileName})
         RemoveReplacementLeftovers(name);
 }
 

@@ -51,7 +51,7 @@ void ReloadLayoutSectionLater(uint16_t sectionAndFlag);
 // At start, after the %DIR section: a base directory that does not exist
 // is reported in a box.
 void ReportMissingBaseDirectory();
-// At start: removes the new files that saves of this file and of the
-// history-state file left when their debugger ended between writing and
-// renaming.
+// At start: removes the new files that saves of this file, of the
+// history-state file and of the memo left when their debugger ended between
+// writing and renaming.
 void RemoveSaveLeftovers();
