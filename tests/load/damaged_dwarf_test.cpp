@@ -39,6 +39,15 @@ uint32_t BigWordAt(const std::vector<uint8_t>& bytes, size_t at)
 
 class SelfReferringDwarfTest : public LoadSession {
 protected:
+    // The file as the oracle reads it; an empty image when it cannot.
+    static oracle::ElfImage Image(const std::string& file)
+    {
+        std::string error;
+        std::optional<oracle::ElfImage> image = oracle::ReadElfImage(file, &error);
+        EXPECT_TRUE(image) << error;
+        return image ? *image : oracle::ElfImage{};
+    }
+
     static const std::vector<uint8_t>& SectionBytes(const oracle::ElfImage& image, const char* name)
     {
         const oracle::ElfSection* section = image.Section(name);
@@ -51,15 +60,12 @@ protected:
     // (a unit-relative ref4) names its own DIE.
     static Patches SelfPointer(const std::string& file, const char* variable)
     {
-        std::string error;
-        std::optional<oracle::ElfImage> image = oracle::ReadElfImage(file, &error);
-        EXPECT_TRUE(image) << error;
-        if (!image)
-            return {};
-        const std::vector<uint8_t>& info = SectionBytes(*image, ".debug_info");
+        const oracle::ElfImage image = Image(file);
+        const std::vector<uint8_t>& info = SectionBytes(image, ".debug_info");
         std::vector<oracle::DwarfDie> dies;
-        EXPECT_TRUE(oracle::WalkDwarfInfo(info, SectionBytes(*image, ".debug_abbrev"),
-                                          SectionBytes(*image, ".debug_str"), &dies, &error))
+        std::string error;
+        EXPECT_TRUE(oracle::WalkDwarfInfo(info, SectionBytes(image, ".debug_abbrev"), SectionBytes(image, ".debug_str"),
+                                          &dies, &error))
             << error;
         uint32_t unit = 0;
         for (size_t i = 0; i < dies.size(); ++i) {
@@ -84,12 +90,8 @@ protected:
     // Every line program of the file with the line range 1.
     static Patches LineRangeOne(const std::string& file)
     {
-        std::string error;
-        std::optional<oracle::ElfImage> image = oracle::ReadElfImage(file, &error);
-        EXPECT_TRUE(image) << error;
-        if (!image)
-            return {};
-        const std::vector<uint8_t>& lines = SectionBytes(*image, ".debug_line");
+        const oracle::ElfImage image = Image(file);
+        const std::vector<uint8_t>& lines = SectionBytes(image, ".debug_line");
         const size_t base = Section(file, ".debug_line").offset;
         Patches patches;
         for (size_t at = 0; at + kLineRangeOffset < lines.size(); at += 4 + BigWordAt(lines, at))
