@@ -201,6 +201,7 @@ void ReadUnit(uint32_t base, const UnitHeader& h)
         return;
     }
     uint32_t end = base + 4 + h.length;
+    const uint32_t firstType = TypeCount();
     for (uint32_t at = base + kUnitHeaderSize; at < end && !TransferCancelFlag;) {
         uint32_t used = ReadOneDie(at, end);
         if (used == 0)
@@ -209,6 +210,8 @@ void ReadUnit(uint32_t base, const UnitHeader& h)
     }
     while (DieReader.depth > 0 && !Dwarf2Status)
         CloseInnermostDie();
+    if (!Dwarf2Status && !TypeChainsEnd(firstType))
+        Dwarf2Status = kLoadBadFormat;
 }
 
 }   // namespace

@@ -76,6 +76,11 @@ uint32_t PutTypeWord(uint8_t* out, uint32_t type);
 uint32_t OrVoid(uint32_t type);
 // A typedef DIE's descriptor: its target, and its name kept after it.
 void StoreTypedef(const OpenDie& die, uint32_t target);
+// Whether every type from `first` on reaches a basic type, a record or an
+// enumeration through its targets (typedefs, qualifiers, pointers, arrays,
+// function results) within the nesting limit: no C type refers to itself
+// but through a record, and a unit whose types do is damaged.
+bool TypeChainsEnd(uint32_t first);
 // The innermost open DIE, null at unit level.
 OpenDie* InnermostDie();
 

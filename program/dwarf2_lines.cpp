@@ -1,6 +1,7 @@
 // The line programs of .debug_line (versions 2 and 3, any opcode base) into
 // source modules and their line entries, and the units' compilation
 // directories that place relative file names.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/codepane.h"
@@ -196,6 +197,17 @@ bool EndSequence(const LineProgram& lp, LineRegisters& r)
     return ended || StoreFull();
 }
 
+// Lines are numbered from 1 (0 for code of no line): a program that takes
+// the line register below that, or past its range, is damaged.
+bool AdvanceLine(LineRegisters& r, int64_t by)
+{
+    const int64_t line = int64_t{r.line} + by;
+    if (line < 0 || line > int64_t{UINT32_MAX})
+        return Malformed();
+    r.line = static_cast<uint32_t>(line);
+    return true;
+}
+
 bool RunExtended(LineProgram& lp, LineRegisters& r)
 {
     uint32_t length;
@@ -239,8 +251,7 @@ bool RunStandard(LineProgram& lp, LineRegisters& r, uint8_t opcode)
     case kAdvanceLine:
         if (!(lp.p = ReadSleb128(lp.p, lp.end, &s)))
             return Malformed();
-        r.line += static_cast<uint32_t>(s);
-        return true;
+        return AdvanceLine(r, s);
     case kSetFile:
         return ReadUleb(lp, &r.file);
     case kSetColumn:
@@ -278,8 +289,7 @@ bool RunProgram(LineProgram& lp)
         if (opcode >= lp.opcodeBase) {
             uint32_t adjusted = opcode - lp.opcodeBase;
             r.address += adjusted / lp.lineRange * lp.minimumInstructionLength;
-            r.line += static_cast<uint32_t>(lp.lineBase + static_cast<int>(adjusted % lp.lineRange));
-            ok = AddRow(lp, r);
+            ok = AdvanceLine(r, lp.lineBase + static_cast<int>(adjusted % lp.lineRange)) && AddRow(lp, r);
         } else if (opcode == 0) {
             ok = RunExtended(lp, r);
         } else {

@@ -229,9 +229,46 @@ void CloseDescriptor(const OpenDie& die)
     PopPendingDescriptor();
 }
 
+// The type a descriptor is made from (its target, element or result), or
+// kNoType for one that is made from none.
+uint32_t InnerType(uint32_t type)
+{
+    uint32_t length, item;
+    const uint8_t* d = type >= kFirstDescriptorType ? TypeDescriptorBytes(type, &length) : nullptr;
+    if (!d || length < kTypeWordBytes)
+        return kNoType;
+    const uint8_t* word = nullptr;
+    if (d[0] == kTypeWord) {
+        word = d;
+    } else if (d[0] == kPointerType) {
+        word = d + 2;
+    } else if (d[0] == kFunctionType) {
+        word = d + 1 + (d[1] == 0x80);
+    } else if (d[0] == kArrayType) {
+        ReadDescriptorSize(d + 1, &item);
+        word = d + 1 + item;
+    }
+    if (!word || word + kTypeWordBytes > d + length || word[0] != kTypeWord)
+        return kNoType;
+    return ReadU32(word + 1);
+}
+
 }   // namespace
 
 uint32_t OrVoid(uint32_t type) { return type == kNoType ? kBasicVoid : type; }
+
+bool TypeChainsEnd(uint32_t first)
+{
+    for (uint32_t type = kFirstDescriptorType + first; type < kFirstDescriptorType + TypeCount(); ++type) {
+        uint32_t inner = type;
+        for (unsigned depth = 0; inner != kNoType; ++depth) {
+            if (depth == kTypeNestingLimit)
+                return false;
+            inner = InnerType(inner);
+        }
+    }
+    return true;
+}
 
 uint32_t PutTypeWord(uint8_t* out, uint32_t type)
 {

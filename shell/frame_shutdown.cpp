@@ -107,11 +107,7 @@ void VD_Frame::SaveLayoutOnExit()
         frame.right = rect.left() + rect.width();
         frame.bottom = rect.top() + rect.height();
     }
-    // The first section that cannot be written ends the save with its one
-    // box: a full disk would fail every other section the same way.
-    for (uint16_t section : {SectionSys, SectionBrk, SectionOpt, SectionDir, SectionPrj, SectionEnd})
-        if (!SaveLayoutSection(section))
-            break;
+    SaveLayoutSections({SectionSys, SectionBrk, SectionOpt, SectionDir, SectionPrj, SectionEnd});
     CloseTarget();
 }
 

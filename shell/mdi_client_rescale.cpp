@@ -59,8 +59,10 @@ void RecordFrameState()
     }
 }
 
-void RescaleRecord(uint16_t kind, int32_t oldWidth, int32_t oldHeight, QSize size)
+// Scaled to a small client, a record stays at its window's smallest size.
+void RescaleRecord(TVDWindow& window, int32_t oldWidth, int32_t oldHeight, QSize size)
 {
+    uint16_t kind = window.Kind;
     WindowLayoutRecord& record = WindowLayoutTable[kind];
     ScaleBase& base = ScaleBases[kind];
     if (!base.valid || EdgesOf(record) != base.scaled)
@@ -75,6 +77,7 @@ void RescaleRecord(uint16_t kind, int32_t oldWidth, int32_t oldHeight, QSize siz
     record.right = Scaled(base.placed.right, x);
     record.top = Scaled(base.placed.top, y);
     record.bottom = Scaled(base.placed.bottom, y);
+    window.FitLayoutRecord();
     base.scaled = EdgesOf(record);
 }
 
@@ -112,7 +115,7 @@ void Rescale(bool scaleWindows)
             ScaleBases[kind].valid = false;   // the next rescale starts from the record
             continue;
         }
-        RescaleRecord(static_cast<uint16_t>(kind), oldWidth, oldHeight, size);
+        RescaleRecord(*window, oldWidth, oldHeight, size);
         if (!window->IsIconic() && !window->IsZoomed()) {
             WindowLayoutTable[kind].show = 4;   // the window takes the record's rectangle
             window->MoveWindow(LayoutRect(WindowLayoutTable[kind]));

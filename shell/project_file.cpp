@@ -103,7 +103,8 @@ void ReplaceWindows()
 }
 
 // Placing the windows has rewritten their records: they are read again,
-// then fitted to the client's present size.
+// each at a size its window can take, then fitted to the client's present
+// size.
 void ReloadRecords(uint16_t section)
 {
     ReplaceWindows();
@@ -113,6 +114,9 @@ void ReloadRecords(uint16_t section)
     SectionSpan span = FindLayoutSection(text, section);
     if (span.header != std::string::npos)
         ReadLayoutKeyLines(text.c_str() + span.body, false);
+    for (int kind = 0; kind < kDebugWindowCount; ++kind)
+        if (kind != KindInspect && DebugWindowTable[kind])
+            DebugWindowTable[kind]->FitLayoutRecord();
     RescaleLayout();
 }
 
@@ -164,18 +168,28 @@ void LoadLayoutSection(uint16_t sectionAndFlag)
         ReloadRecords(section);
 }
 
-bool SaveLayoutSection(uint16_t section)
+bool SaveLayoutSections(std::initializer_list<uint16_t> sections)
 {
     CloseTransientInspect();
-    if (section == SectionSys)
-        CaptureSettings();
     std::string text;
-    bool written = section <= SectionEnd && ReadLayoutFile(ProjectLayoutFile, text) &&
-        ReplaceLayoutSection(text, section, NewSectionBody(section)) && WriteLayoutFile(ProjectLayoutFile, text);
+    bool read = ReadLayoutFile(ProjectLayoutFile, text);
+    // A section with no place in the file is left out; the others are
+    // written all the same.
+    bool placedAll = read, placedAny = false;
+    for (uint16_t section : sections) {
+        if (section == SectionSys)
+            CaptureSettings();
+        bool placed = read && section <= SectionEnd && ReplaceLayoutSection(text, section, NewSectionBody(section));
+        placedAll = placedAll && placed;
+        placedAny = placedAny || placed;
+    }
+    bool written = placedAny && WriteLayoutFile(ProjectLayoutFile, text) && placedAll;
     if (!written)
         ShowFileError("Can't Write %s");
     return written;
 }
+
+bool SaveLayoutSection(uint16_t section) { return SaveLayoutSections({section}); }
 
 void ReloadLayoutSection(uint16_t sectionAndFlag)
 {
@@ -195,7 +209,7 @@ void ReloadLayoutSectionLater(uint16_t sectionAndFlag)
 
 void RemoveSaveLeftovers()
 {
-    for (const char* name : {ProjectLayoutFile, kHistoryStateFileName})
+    for (const char* name : {ProjectLayoutFile, kHistoryStateFileName, kMemoFileName})
         RemoveReplacementLeftovers(name);
 }
 

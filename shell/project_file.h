@@ -2,10 +2,12 @@
 // window layout, bars and display options, three user layouts, the saved
 // breakpoints, extra start-up options, the base directory and a project
 // text passed through. Its sections are read at start-up and on layout
-// reloads and rewritten one by one at exit and on the save-layout commands.
+// reloads, and rewritten at exit (all its sections in one replacement) and
+// on the save-layout commands.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 // Sections.
 enum LayoutSection : uint16_t {
@@ -37,7 +39,11 @@ extern const char* const ProjectLayoutFile;
 // records (kLayoutReload, or a user layout) re-places the windows. Only a
 // start-up read that fails is fatal.
 void LoadLayoutSection(uint16_t sectionAndFlag);
-// Rewrites one section; "Can't Write" and false when it could not.
+// Rewrites the sections, in this order, in one replacement of the file, so
+// that a save cut off leaves the old file or the new one. "Can't Write" and
+// false when the file could not be written, or a section had no place in it
+// (the others are written).
+bool SaveLayoutSections(std::initializer_list<uint16_t> sections);
 bool SaveLayoutSection(uint16_t section);
 void ReloadLayoutSection(uint16_t sectionAndFlag);
 // The same once the current message is handled (a request of the engine).
@@ -45,7 +51,7 @@ void ReloadLayoutSectionLater(uint16_t sectionAndFlag);
 // At start, after the %DIR section: a base directory that does not exist
 // is reported in a box.
 void ReportMissingBaseDirectory();
-// At start: removes the new files that saves of this file and of the
-// history-state file left when their debugger ended between writing and
-// renaming.
+// At start: removes the new files that saves of this file, of the
+// history-state file and of the memo left when their debugger ended between
+// writing and renaming.
 void RemoveSaveLeftovers();

@@ -170,6 +170,13 @@ void TVDWindow::StoreLayoutRect()
     Layout->resizeFlag = static_cast<uint8_t>(ResizeMode);
 }
 
+void TVDWindow::FitLayoutRecord()
+{
+    QRect fitted = FittedPlace(LayoutRect(*Layout));
+    Layout->right = Layout->left + fitted.width();
+    Layout->bottom = Layout->top + fitted.height();
+}
+
 void TVDWindow::EvSize(uint16_t sizeType, const QSize&)
 {
     StoreLayoutRect();

@@ -86,6 +86,10 @@ public:
     void SetupLayout(int mode);
     virtual void SetFont(const LogFont& logFont);
     void StoreLayoutRect();
+    // The record's size made one the window can take: at least its smallest,
+    // at most the screen's. A record from a file may hold any, and one
+    // scaled to a small client one too small.
+    void FitLayoutRecord();
     void InvalidateAll();
     // Rows and columns recomputed from the client size.
     void Recompute() { EvSize(kSizeRecompute, size()); }

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -118,7 +119,7 @@ void YMDIChild::Create()
     // The window goes only through Destroy, which deletes it itself.
     Frame->setAttribute(Qt::WA_DeleteOnClose, false);
     Frame->setWindowTitle(windowTitle());
-    Frame->setGeometry(Attr.X, Attr.Y, Attr.W, Attr.H);
+    Frame->setGeometry(FittedPlace(QRect(Attr.X, Attr.Y, Attr.W, Attr.H)));
     connect(Frame, &QMdiSubWindow::windowStateChanged, this, &YMDIChild::OnSubWindowStateChanged);
     Frame->installEventFilter(this);
     EvCreate();
@@ -270,7 +271,18 @@ QRect YMDIChild::WindowRect() const { return Frame ? Frame->geometry() : QRect()
 void YMDIChild::MoveWindow(const QRect& rect)
 {
     if (Frame)
-        Frame->setGeometry(rect);
+        Frame->setGeometry(FittedPlace(rect));
+}
+
+QSize YMDIChild::ScreenSize() const
+{
+    QScreen* screen = Client->screen() ? Client->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+QRect YMDIChild::FittedPlace(const QRect& rect) const
+{
+    return QRect(rect.topLeft(), rect.size().expandedTo(Frame->minimumSizeHint()).boundedTo(ScreenSize()));
 }
 
 QPoint YMDIChild::MapToClientArea(const QPoint& point) const { return mapTo(Client->viewport(), point); }

@@ -97,9 +97,16 @@ public:
     void Maximize();
     void Restore();
     void Hide();
-    // The window rectangle in the client's coordinates, and moving it there.
+    // The window rectangle in the client's coordinates, and moving it there
+    // (at a size it can take, FittedPlace).
     QRect WindowRect() const;
     void MoveWindow(const QRect& rect);
+    // A rectangle from a layout record may be of any size, inverted too: the
+    // window takes it at no less than its smallest size (what its border can
+    // be dragged to) and no more than the screen's, so that it has columns
+    // to lay out and its surface no more pixels than a screen.
+    QRect FittedPlace(const QRect& rect) const;
+    QSize ScreenSize() const;
     // Client coordinates of this window to those of the MDI client.
     QPoint MapToClientArea(const QPoint& point) const;
 

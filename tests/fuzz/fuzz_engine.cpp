@@ -37,6 +37,10 @@ constexpr int kCloseTries = 32;
 // Each resume is one engine tick of the interface, so that playback delays
 // and polls pass as they would in the window, without waiting for them.
 constexpr uint32_t kMsPerResume = 55;
+// A keystroke script's delays (*TM_MAX, *TM_KEY), in ticks, are held to a
+// few: each tick is a resume, and a delay of the full range (half an hour
+// a line) tests nothing that a short one does not.
+constexpr uint16_t kPlaybackDelayTicks = 4;
 
 std::string Directory;
 // Marks a working directory that a target made: only such a folder is ever
@@ -120,6 +124,13 @@ void BackToCommandLine()
     Ui->ClearRequests();
 }
 
+void ForgetKeyMacrosAndDefines()
+{
+    for (auto& slot : UserKeyMacroSlots)
+        slot[0] = 0;
+    std::fill(std::begin(DefineTable), std::end(DefineTable), 0);
+}
+
 // A new process holds no history, key macros or defines: the start reads
 // them from the state file, and a file it leaves alone (a short one) must
 // not leave an earlier engine's, whose defines name texts in a store that
@@ -133,9 +144,7 @@ void ForgetSessionState()
     SoftwareBreakpointTable.count = 0;
     FreeMem(SavedBreakpointText);
     SavedBreakpointText = nullptr;
-    for (auto& slot : UserKeyMacroSlots)
-        slot[0] = 0;
-    std::fill(std::begin(DefineTable), std::end(DefineTable), 0);
+    ForgetKeyMacrosAndDefines();
 }
 
 // An empty folder becomes the target's; one that holds files is taken
@@ -216,7 +225,11 @@ UiDouble& RestartEngine(const char* options)
     delete Ui;
     ForgetSessionState();
     Ui = new UiDouble;
-    Ui->beforeResume = [] { UiDouble::AdvanceTime(kMsPerResume); };
+    Ui->beforeResume = [] {
+        UiDouble::AdvanceTime(kMsPerResume);
+        KeystrokeScript.lineDelay = std::min(KeystrokeScript.lineDelay, kPlaybackDelayTicks);
+        KeystrokeScript.keyDelay = std::min(KeystrokeScript.keyDelay, kPlaybackDelayTicks);
+    };
     StartedOptions = options;
     Ui->Start(options);
     ++EngineStarts;
@@ -236,6 +249,13 @@ void StartEngineWithSample()
     if (loadedInto != EngineStarts)
         TypeLine(std::string("L ") + FUZZ_PROGRAM);
     loadedInto = EngineStarts;
+}
+
+void ForgetUserDefinitions()
+{
+    for (const char* line : {"KILL *", "BC *"})
+        TypeLine(line);
+    ForgetKeyMacrosAndDefines();
 }
 
 void PlayKeystrokeScript(UiDouble& ui)

@@ -41,6 +41,10 @@ void StartEngine(const char* options);
 void StartEngineWithSample();
 // A fresh engine with the options, for what the start itself reads.
 UiDouble& RestartEngine(const char* options);
+// Deletes what an earlier input defined in the running engine (macros,
+// breakpoints, key macros, defines), so that an input runs as it would
+// alone.
+void ForgetUserDefinitions();
 // Lets the engine play the keystroke script it opened until the script
 // ends or the engine has ended (for a bounded number of rounds), the
 // session's requests served as they come.

@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzz::MayRunInput(data, size))
         return -1;
     fuzz::StartEngine("-XG");
+    fuzz::ForgetUserDefinitions();
     fuzz::WriteInput("commands.mcr", data, size);
     fuzz::TypeLine("< commands.mcr");
     return 0;

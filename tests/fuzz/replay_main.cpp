@@ -1,5 +1,5 @@
-// Replays the inputs kept under a fuzz target's regression folder through
-// the target's own entry, as the fuzzer ran them; each input is named
+// Replays the inputs of the folders given (a fuzz target's regressions and
+// seeds) through the target's own entry, as the fuzzer ran them; each input is named
 // before it runs, so that a crash shows which one. All are read first: the
 // first input confines the process to the files the targets use.
 #include <algorithm>
@@ -35,5 +35,7 @@ int main(int argc, char** argv)
         LLVMFuzzerTestOneInput(contents[i].data(), contents[i].size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
-    return 0;
+    // A replay with nothing to replay has tested nothing: its folders are
+    // missing or empty.
+    return inputs.empty() ? 1 : 0;
 }

@@ -286,7 +286,7 @@ TEST(ProjectFileDeathTest, AMissingBaseDirectoryIsReported)
 // renaming goes at start; the new file of a save under way stays.
 TEST(ProjectFileTest, TheStartRemovesWhatKilledSavesLeft)
 {
-    const std::string left[] = {std::string(ProjectLayoutFile) + ".a1B2c3", "RVDVR4120T.DAT.zz9ZZ9"};
+    const std::string left[] = {std::string(ProjectLayoutFile) + ".a1B2c3", "RVDVR4120T.DAT.zz9ZZ9", "Memo.VD.Qx7k2P"};
     for (const std::string& name : left)
         std::ofstream(name) << "cut off";
     const std::string other = std::string(ProjectLayoutFile) + ".bak";   // not a name a save makes

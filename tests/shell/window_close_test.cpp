@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "engine/handover.h"
@@ -84,9 +85,36 @@ int FullDiskHistorySaveIsShownInABox()
     return FileText(kHistoryFile) == old ? 0 : 3;
 }
 
-// A disk too full for the project file at exit: the save ends at the first
-// section that fails, with one box that names the file, and the old file
-// stays whole.
+// The exit writes every section it changes in one replacement of the
+// project file: a kill at any moment leaves the old file or the new one,
+// never the new window layout beside the old breakpoints.
+int ExitSaveReplacesTheFileOnce()
+{
+    VD_Frame& frame = TestFrame();
+    TypeText(CommandWindow, "BP 80001000\r");
+    RunTick();
+    // Each replacement writes a new file of its own beside the old one.
+    int watch = inotify_init1(IN_NONBLOCK);
+    if (watch < 0 || inotify_add_watch(watch, ".", IN_CREATE) < 0)
+        return 1;
+    frame.SaveLayoutOnExit();
+    alignas(inotify_event) char events[4096];
+    const std::string prefix = std::string(kProjectFile) + ".";
+    int replacements = 0;
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n;
+             at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            replacements += std::string(reinterpret_cast<inotify_event*>(at)->name).rfind(prefix, 0) == 0;
+    close(watch);
+    if (replacements != 1)
+        return 10 + replacements;
+    const std::string text = FileText(kProjectFile);
+    return text.find("%SYS\r\nWatch Window=") != std::string::npos && text.find("80001000") != std::string::npos ? 0
+                                                                                                                 : 3;
+}
+
+// A disk too full for the project file at exit: the save fails with one
+// box that names the file, and the old file stays whole.
 int FullDiskLayoutSaveShowsOneBox()
 {
     VD_Frame& frame = TestFrame();
@@ -274,6 +302,12 @@ TEST(WindowCloseDeathTest, AFailedHistorySaveIsShownInABox)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::_Exit(FullDiskHistorySaveIsShownInABox()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowCloseDeathTest, TheExitReplacesTheProjectFileOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(ExitSaveReplacesTheFileOnce()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowCloseDeathTest, AFullDiskEndsTheLayoutSaveWithOneBox)

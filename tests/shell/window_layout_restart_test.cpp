@@ -81,18 +81,93 @@ int RestoreAUserLayout()
     return 0;
 }
 
-// The project file's record of one window, "Watch Window=[l,t,r,b]".
-bool PlaceInProjectFile(std::string& text, const char* name, const QRect& place)
+// The edges "l,t,r,b" of the project file's record of one window,
+// "Watch Window=[l,t,r,b]".
+bool SetEdgesInProjectFile(std::string& text, const std::string& name, const std::string& edges)
 {
-    const std::string key = std::string(name) + " Window=[";
+    const std::string key = name + " Window=[";
     size_t start = text.find(key);
     if (start == std::string::npos)
         return false;
     start += key.size();
-    text.replace(start, text.find(']', start) - start,
-                 std::to_string(place.left()) + "," + std::to_string(place.top()) + "," +
-                     std::to_string(place.left() + place.width()) + "," + std::to_string(place.top() + place.height()));
+    text.replace(start, text.find(']', start) - start, edges);
     return true;
+}
+
+bool PlaceInProjectFile(std::string& text, const char* name, const QRect& place)
+{
+    return SetEdgesInProjectFile(text, name,
+                                 std::to_string(place.left()) + "," + std::to_string(place.top()) + "," +
+                                     std::to_string(place.left() + place.width()) + "," +
+                                     std::to_string(place.top() + place.height()));
+}
+
+std::string DefaultProjectText()
+{
+    WriteDefaultProjectFile();
+    std::ifstream in("RVDVR4120T.YPJ", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every debugger window shows at least one column and its least rows, and
+// is no larger than the screen; its layout record holds a size it can take.
+int EveryWindowCanBeShown(int step)
+{
+    for (int kind = 0; kind < kDebugWindowCount; ++kind) {
+        TVDWindow* window = DebugWindowTable[kind];
+        if (window == nullptr || kind == KindInspect || window->IsIconic() || window->IsZoomed())
+            continue;
+        const QSize screen = window->ScreenSize(), size = window->WindowRect().size();
+        if (window->width() < window->CellWidth() || window->Columns == 0 || window->Surface().width() > screen.width())
+            return step;
+        if (size.width() > screen.width() || size.height() > screen.height())
+            return step + 1;
+        const QRect record = LayoutRect(WindowLayoutTable[kind]);
+        if (!ResizeMode && record.size() != size)
+            return step + 2;
+    }
+    return 0;
+}
+
+// Records no window can be shown at, as an editor or another screen left
+// them: too narrow, inverted, empty, of the extreme size a file can hold.
+// Each window starts at the smallest size of its kind, or within the
+// screen; a layout reload and a rescale place them so too.
+int StartWithRecordsThatCannotBeShown()
+{
+    std::string text = DefaultProjectText();
+    const std::pair<const char*, const char*> records[] = {
+        {"Code1", "0,0,-1,340"}, {"Code", "0,0,10,300"},      {"Watch", "-2147483648,-2147483648,2980,2147483647"},
+        {"Memo", "5,5,5,5"},     {"Break", "300,200,100,50"},
+    };
+    for (const auto& [name, edges] : records)
+        if (!SetEdgesInProjectFile(text, name, edges))
+            return 1;
+    std::ofstream("RVDVR4120T.YPJ", std::ios::binary) << text;
+    TestFrame(false);
+    PumpEvents();
+    if (int failed = EveryWindowCanBeShown(10))
+        return failed;
+    ReloadLayoutSection(kLayoutReload | SectionSys);
+    PumpEvents();
+    if (int failed = EveryWindowCanBeShown(20))
+        return failed;
+    // The frame made small in window resize mode scales every record down
+    // with the client: none is scaled below its window's smallest, so the
+    // file saved then starts as well.
+    ResizeMode = 1;
+    MainFrameWindow->resize(160, 120);
+    PumpEvents();
+    for (int kind = 0; kind < kDebugWindowCount; ++kind) {
+        TVDWindow* window = DebugWindowTable[kind];
+        if (window == nullptr || kind == KindInspect)
+            continue;
+        const QSize least = window->SubWindow()->minimumSizeHint();
+        const QRect record = LayoutRect(WindowLayoutTable[kind]);
+        if (record.width() < least.width() || record.height() < least.height() || record.width() <= 10)
+            return 30 + kind;
+    }
+    return EveryWindowCanBeShown(50);
 }
 
 // A project file written on a larger screen, or before the frame shrank:
@@ -160,6 +235,13 @@ TEST(WindowLayoutRestartDeathTest, AWindowSavedMaximisedStartsMaximised)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::_Exit(StartWithAWindowSavedMaximised()), ::testing::ExitedWithCode(0), "");
+    WriteDefaultProjectFile();
+}
+
+TEST(WindowLayoutRestartDeathTest, RecordsThatCannotBeShownTakeASizeTheWindowsCanHave)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(StartWithRecordsThatCannotBeShown()), ::testing::ExitedWithCode(0), "");
     WriteDefaultProjectFile();
 }
 

@@ -1,7 +1,8 @@
 # The seed corpora, one folder per target under build/fuzz/seeds: programs
 # the cross compiler builds (unoptimised, optimised, with macro information)
-# and what objcopy makes of them, the generated formats no GNU tool writes,
-# the demo's configuration and project files, the shipped device files, and
+# and what objcopy makes of them and the generated formats no GNU tool
+# writes, in every build (the replays run on them); for the fuzzer also the
+# demo's configuration and project files, the shipped device files, and
 # typed lines kept in the tree.
 set(seed_sources ${PROJECT_SOURCE_DIR}/tests/load/programs)
 set(seed_flags -G 8 -fno-toplevel-reorder -gdwarf-2)
@@ -64,6 +65,11 @@ add_custom_command(OUTPUT ${generated}
   DEPENDS make_seeds ${fuzz_seeds}/elf_dwarf2/types-O0.elf ${fuzz_seeds}/ecoff/types-O0.ecoff
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
 list(APPEND seed_outputs ${generated})
+
+if(NOT VELDRIN_FUZZ)
+  add_custom_target(fuzz_seeds ALL DEPENDS ${seed_outputs})
+  return()
+endif()
 
 # Files as shipped, and the typed lines of the tree.
 set(copied ${fuzz_seeds}/config/RVDVR4120T.CFG)
