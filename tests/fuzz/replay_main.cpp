@@ -34,8 +34,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         LLVMFuzzerTestOneInput(contents[i].data(), contents[i].size());
     }
-    std::printf("%zu inputs replayed\n", inputs.size());
     // A replay with nothing to replay has tested nothing: its folders are
     // missing or empty.
-    return inputs.empty() ? 1 : 0;
+    if (inputs.empty()) {
+        std::fprintf(stderr, "no input to replay: the folders are missing or empty\n");
+        return 1;
+    }
+    std::printf("%zu inputs replayed\n", inputs.size());
+    return 0;
 }
