@@ -106,6 +106,27 @@ uint16_t EndConsoleCapture()
     return length;
 }
 
+ConsoleRedirection SetAsideConsoleRedirection()
+{
+    const ConsoleRedirection saved{LineCollectorMode,  LineCollectorPtr,  LineCollectorEnd,    LineCollectorLength,
+                                   LineCollectorCount, ConsoleCapturePtr, ConsoleCaptureColumn};
+    LineCollectorMode = 0;
+    ConsoleCapturePtr = nullptr;
+    ConsoleCaptureColumn = 0;
+    return saved;
+}
+
+void RestoreConsoleRedirection(const ConsoleRedirection& saved)
+{
+    LineCollectorMode = saved.collectorMode;
+    LineCollectorPtr = saved.collectorPtr;
+    LineCollectorEnd = saved.collectorEnd;
+    LineCollectorLength = saved.collectorLength;
+    LineCollectorCount = saved.collectorCount;
+    ConsoleCapturePtr = saved.capturePtr;
+    ConsoleCaptureColumn = saved.captureColumn;
+}
+
 void ConPutChar(int character)
 {
     uint8_t c = static_cast<uint8_t>(character);

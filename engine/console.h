@@ -31,6 +31,23 @@ extern uint16_t ConsoleCaptureColumn;
 void BeginConsoleCapture(char* buffer);
 uint16_t EndConsoleCapture();   // NUL-terminates; returns the length
 
+// The line collector and the capture as they are. The engine sets its own
+// aside while the interface runs: the windows' refreshes on the interface's
+// stack capture their lines through the same console, and would otherwise
+// end a capture that a command left open at a yield, or write into it.
+struct ConsoleRedirection {
+    uint16_t collectorMode;
+    char* collectorPtr;
+    char* collectorEnd;
+    uint32_t collectorLength;
+    uint32_t collectorCount;
+    char* capturePtr;
+    uint16_t captureColumn;
+};
+// Returns the redirection and turns both off.
+ConsoleRedirection SetAsideConsoleRedirection();
+void RestoreConsoleRedirection(const ConsoleRedirection& saved);
+
 extern uint8_t ConsoleListing;   // 1 = console text reaches the command area
 extern uint8_t MacroEchoFlag;    // SALL / LALL
 

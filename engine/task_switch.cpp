@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "engine/console.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ENGINE_TASK_ASAN 1
 #elif defined(__has_feature)
@@ -280,10 +282,13 @@ void YieldToGui()
 {
     if (!EngineInTaskFlag)
         return;
+    // What the interface prints meanwhile goes where its own code sends it.
+    const ConsoleRedirection engineOutput = SetAsideConsoleRedirection();
     EngineInTaskFlag = 0;
     BeginStackSwitch(&EngineFakeStack, GuiStack);
     SwitchSides(EngineTaskContext, GuiContext);
     EndStackSwitch(EngineFakeStack, &GuiStack);
+    RestoreConsoleRedirection(engineOutput);
 }
 
 void SwitchToGuiStack(void (*call)(void*), void* argument)

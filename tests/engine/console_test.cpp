@@ -111,6 +111,41 @@ TEST_F(ConsoleRoutingTest, ListingOffDropsCommandAreaText)
     EXPECT_EQ(Row(kCommandBottom - 1), "");
 }
 
+// A command's capture or line collection open at a yield, while the
+// interface's refresh captures a window line of its own meanwhile: each
+// keeps its text, and none of it reaches the command area.
+TEST_F(ConsoleRoutingTest, InterfaceCaptureAtAYieldLeavesTheEnginesOutputAlone)
+{
+    char window[kCaptureBufferSize];
+    ConsoleTaskRunner task;
+    task.onRequest = [&](const TaskRequest&) {
+        BeginConsoleCapture(window);
+        ConPuts("R0 00000000");
+        EndConsoleCapture();
+    };
+    char captured[kCaptureBufferSize];
+    char collected[64] = {};
+    uint16_t length = 0;
+    task.Run([&] {
+        BeginConsoleCapture(captured);
+        ConPuts("\"1.1");
+        RequestScreenRefresh();
+        ConPuts("\\0\"");
+        length = EndConsoleCapture();
+        StartLineCollector(collected, sizeof collected);
+        ConPuts("ab");
+        RequestScreenRefresh();
+        ConPuts("c\n");
+        StopLineCollector();
+    });
+    EXPECT_EQ(task.Count(RequestRefresh), 2);
+    EXPECT_STREQ(window, "R0 00000000");
+    EXPECT_EQ(length, 7u);
+    EXPECT_STREQ(captured, "\"1.1\\0\"");
+    EXPECT_STREQ(collected, "abc");
+    EXPECT_EQ(RingText(), "");
+}
+
 // ---- Output helpers ----
 
 TEST_F(ConsoleRoutingTest, Helpers)
