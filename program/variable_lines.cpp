@@ -76,10 +76,9 @@ bool ArgumentWord(uint32_t index, uint32_t* word)
 
 // Record `index` at its function's first instruction, where the place it
 // has after the prologue is not made yet: a parameter where the caller
-// passed it (a
-// scalar in its argument register or pair, else its words in the caller's
-// frame, a small scalar at the word's low-order end), any other variable
-// nowhere.
+// passed it (a scalar in its argument register or pair, else its words in
+// the caller's frame, a small scalar at the word's low-order end), any
+// other variable nowhere.
 void PlaceAtEntry(ValueRecord* v, uint32_t index)
 {
     const uint32_t type = v->type, size = TypeSizeBytes(type);

@@ -41,7 +41,7 @@ void TMDIApp::CmLoadProgram()
         return;
     CloseTransientInspect();
     // The dialog keeps the file, folder and filter the user left it with;
-    // it starts in the base directory.
+    // its first opening starts in the base directory.
     LoadDialogData.Flags |= OFN_LONGNAMES;
     LoadDialogData.Filter = LoadFilter();
     if (LoadDialogData.InitialDir.empty())
