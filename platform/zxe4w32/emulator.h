@@ -75,7 +75,7 @@ private:
     bool OnDataAccess(const vr4120::DataAccess& access, uint8_t asid) override;
     void OnRetire(const vr4120::RetireInfo& info) override;
     void OnRetireBatch(std::span<const vr4120::RetireInfo> infos) override;
-    uint64_t RetireRoom() override { return trace.Room(); }
+    RetireSpace NextRetireSpace() override { return {trace.NextSlots(), trace.Room()}; }
     void RunThread();
     void RunBatches(std::unique_lock<std::mutex>& lk);
     void BeginRun();

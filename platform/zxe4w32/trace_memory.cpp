@@ -6,6 +6,8 @@
 
 namespace zxe4w32 {
 
+// The memory keeps each instruction's record as the machine wrote it; a
+// frame's status and count are worked out from the records when it is read.
 // Frame layout as this emulator fills it (see ZxeTraceFrame):
 // - status TPC for the first frame of a recording, EXP for an instruction
 //   that raised an exception (count: the kind, by the vector its handler
@@ -23,6 +25,7 @@ constexpr uint16_t kFlagData = 0x0004;
 constexpr uint16_t kAccessStore = 0x0100;
 constexpr uint64_t kCyclesPer100ns = 10;
 constexpr uint64_t kTimeMask = (1ull << 40) - 1;
+constexpr int64_t kMaxCount = 0xFFFF;
 
 uint16_t ExceptionKind(uint64_t handlerPc)
 {
@@ -82,9 +85,6 @@ void TraceMemory::Clear()
 {
     held_ = 0;
     recording_ = false;
-    nextIsTarget_ = true;
-    sequential_ = 0;
-    pendingException_ = -1;
     ++generation_;
 }
 
@@ -98,48 +98,12 @@ bool TraceMemory::Record(std::span<const vr4120::RetireInfo> infos)
 {
     if (!recording_)
         return false;
-    // The state in locals: the frames' stores cannot change them.
-    Entry* const frames = Frames();
-    size_t held = held_;
-    uint16_t sequential = sequential_;
-    bool nextIsTarget = nextIsTarget_;
-    int64_t pendingException = pendingException_;
-    for (const vr4120::RetireInfo& info : infos) {
-        if (pendingException >= 0) [[unlikely]] {
-            frames[pendingException].count = ExceptionKind(info.pc);
-            pendingException = -1;
-        }
-        // Written in place, without a branch on what the instruction did:
-        // the data fields count only where the size says they hold something.
-        Entry& e = frames[held];
-        e.pc = info.pc;
-        e.cycle = info.cycle;
-        e.word = info.word;
-        e.dataSize = info.hasData ? info.data.size : 0;
-        e.dataAddress = info.data.vaddr;
-        e.dataValue = info.data.value;
-        e.store = info.data.store;
-        const bool jumped = nextIsTarget || info.nonSequential;
-        const uint16_t counted = static_cast<uint16_t>(std::min<unsigned>(sequential + 1u, 0xFFFF));
-        e.status = nextIsTarget ? ZXE_TRACE_TPC : jumped ? ZXE_TRACE_NSEQ : ZXE_TRACE_LSEQ;
-        e.count = jumped ? sequential : counted;
-        sequential = jumped ? 0 : counted;
-        if (info.exception >= 0) [[unlikely]] {
-            e.status = ZXE_TRACE_EXP;
-            e.count = 7;
-            pendingException = static_cast<int64_t>(held);
-            sequential = 0;
-        }
-        nextIsTarget = false;
-        if (++held == ZXE_TRACE_FRAMES) [[unlikely]] {
-            recording_ = false;
-            break;
-        }
-    }
-    held_ = held;
-    sequential_ = sequential;
-    nextIsTarget_ = nextIsTarget;
-    pendingException_ = pendingException;
+    Entry* const next = Frames() + held_;
+    const size_t kept = std::min(infos.size(), Room());
+    if (infos.data() != next)
+        std::copy_n(infos.data(), kept, next);
+    held_ += kept;
+    recording_ = !Full();
     return !recording_;
 }
 
@@ -154,6 +118,7 @@ int TraceMemory::Open(const ZxeTraceRequest& request)
     openCount_ = static_cast<int64_t>(held_);
     cursor_ = std::clamp<int64_t>(request.startFrame, 1 - openCount_, 0);
     mode_ = request.mode;
+    breakFor_ = SIZE_MAX;
     return ZXE_OK;
 }
 
@@ -165,9 +130,54 @@ int TraceMemory::Read(ZxeTraceFrame& frame)
         return ZXE_NO_TRACE_DATA;
     if (cursor_ > 0 || openGeneration_ != generation_)
         return ZXE_TRACE_END;
-    Fill(Frames()[static_cast<size_t>(openCount_ - 1 + cursor_)], static_cast<int32_t>(cursor_), frame);
+    const auto i = static_cast<size_t>(openCount_ - 1 + cursor_);
+    FillStatus(i, frame);
+    Fill(Frames()[i], static_cast<int32_t>(cursor_), frame);
     ++cursor_;
     return ZXE_OK;
+}
+
+// The first frame, one reached by a jump and one that raised an exception
+// start a new sequence.
+bool TraceMemory::BreaksSequence(size_t i) const
+{
+    const Entry& e = Frames()[i];
+    return i == 0 || e.nonSequential || e.exception >= 0;
+}
+
+// Looked for no further back than the count can tell: a sequence longer
+// than that counts the same from anywhere behind.
+int64_t TraceMemory::LastBreakBefore(size_t i) const
+{
+    const int64_t floor = std::max<int64_t>(static_cast<int64_t>(i) - kMaxCount - 1, 0);
+    for (auto j = static_cast<int64_t>(i) - 1; j >= floor; --j)
+        if (BreaksSequence(static_cast<size_t>(j)))
+            return j;
+    return floor - 1;
+}
+
+// Frames are read one after the other, so the last break is carried from
+// one to the next and looked for only where a reading starts.
+void TraceMemory::FillStatus(size_t i, ZxeTraceFrame& frame)
+{
+    if (breakFor_ != i)
+        lastBreak_ = LastBreakBefore(i);
+    const Entry& e = Frames()[i];
+    const auto since = static_cast<int64_t>(i) - lastBreak_;
+    if (i == 0) {
+        frame.status = ZXE_TRACE_TPC;
+        frame.count = 0;
+    } else {
+        frame.status = e.nonSequential ? ZXE_TRACE_NSEQ : ZXE_TRACE_LSEQ;
+        frame.count = static_cast<uint16_t>(std::min(e.nonSequential ? since - 1 : since, kMaxCount));
+    }
+    if (e.exception >= 0) {
+        frame.status = ZXE_TRACE_EXP;
+        frame.count = i + 1 < held_ ? ExceptionKind(Frames()[i + 1].pc) : 7;
+    }
+    if (BreaksSequence(i))
+        lastBreak_ = static_cast<int64_t>(i);
+    breakFor_ = i + 1;
 }
 
 void TraceMemory::PutBytes(uint8_t* out, uint64_t value, unsigned size) const
@@ -183,12 +193,11 @@ void TraceMemory::Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) con
     frame.frame = number;
     frame.address = static_cast<uint32_t>(e.pc);
     frame.addressHigh = static_cast<uint32_t>(e.pc >> 32);
-    frame.status = e.status;
     frame.addressSize = 6;
-    frame.count = e.count;
-    if (e.dataSize) {
-        frame.dataAddress = static_cast<uint32_t>(e.dataAddress);
-        frame.access = static_cast<uint16_t>(e.dataSize | (e.store ? kAccessStore : 0));
+    const unsigned dataSize = e.hasData ? e.data.size : 0;
+    if (dataSize) {
+        frame.dataAddress = static_cast<uint32_t>(e.data.vaddr);
+        frame.access = static_cast<uint16_t>(dataSize | (e.data.store ? kAccessStore : 0));
         frame.flags = kFlagData;
     }
     uint64_t time = (e.cycle / kCyclesPer100ns) & kTimeMask;
@@ -196,13 +205,13 @@ void TraceMemory::Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) con
     frame.timeHigh = static_cast<uint32_t>(time >> 32);
     PutBytes(frame.data, e.word, 4);
     if (mode_ != 0) {
-        PutBytes(frame.data + 8, e.dataValue, e.dataSize);
+        PutBytes(frame.data + 8, e.data.value, dataSize);
         return;
     }
-    PutBytes(frame.data + 4, e.dataValue, e.dataSize);
-    for (unsigned i = 0; i < 4u + e.dataSize; ++i)
+    PutBytes(frame.data + 4, e.data.value, dataSize);
+    for (unsigned i = 0; i < 4u + dataSize; ++i)
         frame.data[i] = SwapNibbles(frame.data[i]);
-    frame.count = static_cast<uint16_t>(2 * (4 + e.dataSize));
+    frame.count = static_cast<uint16_t>(2 * (4 + dataSize));
 }
 
 }   // namespace zxe4w32

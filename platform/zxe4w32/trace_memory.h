@@ -29,25 +29,21 @@ public:
     // Frames that can still be recorded.
     size_t Room() const { return ZXE_TRACE_FRAMES - held_; }
     // One frame per record, in order; true when they filled the memory (the
-    // records after the one that did are not kept).
+    // records after the one that did are not kept). Records written in the
+    // slots NextSlots gave are kept where they are.
     bool Record(std::span<const vr4120::RetireInfo> infos);
+    // Where the next records go while recording, else none.
+    vr4120::RetireInfo* NextSlots() { return recording_ ? Frames() + held_ : nullptr; }
 
     // Reading: Open fixes the frames held at that moment; the newest is 0.
     int Open(const ZxeTraceRequest& request);
     int Read(ZxeTraceFrame& frame);
 
 private:
-    struct Entry {
-        uint64_t pc;
-        uint64_t cycle;
-        uint64_t dataAddress;
-        uint64_t dataValue;
-        uint32_t word;
-        uint16_t status;
-        uint16_t count;
-        uint8_t dataSize;
-        bool store;
-    };
+    using Entry = vr4120::RetireInfo;
+    bool BreaksSequence(size_t i) const;
+    int64_t LastBreakBefore(size_t i) const;
+    void FillStatus(size_t i, ZxeTraceFrame& frame);
     void Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) const;
     void PutBytes(uint8_t* out, uint64_t value, unsigned size) const;
 
@@ -58,15 +54,15 @@ private:
     Entry* Frames() const { return reinterpret_cast<Entry*>(store_->data()); }
     size_t held_ = 0;
     bool recording_ = false;
-    bool nextIsTarget_ = true;        // the next frame carries a full target PC (TPC)
-    uint16_t sequential_ = 0;         // instructions since the last non-sequential one
-    int64_t pendingException_ = -1;   // EXP frame waiting for its handler's vector
-    uint64_t generation_ = 0;         // counts Starts, so that a reader sees a restart
+    uint64_t generation_ = 0;   // counts Starts, so that a reader sees a restart
     // Reader.
     bool open_ = false;
     uint64_t openGeneration_ = 0;
     int64_t openCount_ = 0;
     int64_t cursor_ = 0;   // frame number of the next Read
+    // The last frame that broke the sequence before frame `breakFor_`.
+    int64_t lastBreak_ = -1;
+    size_t breakFor_ = SIZE_MAX;
     uint16_t mode_ = 1;
 };
 

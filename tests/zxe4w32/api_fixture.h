@@ -17,7 +17,7 @@
 namespace api_test {
 
 // Registers by number, as the encoder takes them.
-enum : uint32_t { zero = 0, at = 1, v0 = 2, a0 = 4, t0 = 8, t1 = 9, t2 = 10, t3 = 11, ra = 31 };
+enum : uint32_t { zero = 0, at = 1, v0 = 2, a0 = 4, t0 = 8, t1 = 9, t2 = 10, t3 = 11, k0 = 26, ra = 31 };
 
 inline uint32_t Itype(uint32_t op, uint32_t rs, uint32_t rt, uint32_t imm)
 {
@@ -55,6 +55,9 @@ inline uint32_t Bne(uint32_t rs, uint32_t rt, int32_t offset)
 }
 inline uint32_t J(uint32_t target) { return 0x02u << 26 | (target >> 2 & 0x03FFFFFF); }
 inline uint32_t Break() { return 0x0000000D; }
+inline uint32_t Mfc0(uint32_t rt, uint32_t reg) { return 0x40000000 | rt << 16 | reg << 11; }
+inline uint32_t Mtc0(uint32_t rt, uint32_t reg) { return 0x40800000 | rt << 16 | reg << 11; }
+inline uint32_t Eret() { return 0x42000018; }
 
 constexpr uint32_t kCode = 0x80001000;   // programs start here (kseg0 RAM)
 constexpr uint32_t kData = 0x80002000;   // and keep their data here

@@ -171,6 +171,57 @@ TEST_F(EmulatorTest, FullTraceMemoryLeavesTheRunToTheFreeLoops)
     EXPECT_EQ(ReadAllFrames(h, -0x3FFFF).size(), static_cast<size_t>(ZXE_TRACE_FRAMES));
 }
 
+// A load that misses the TLB (its handler skips it), a run of straight code
+// longer than a count can tell, then a loop of three passes.
+std::vector<uint32_t> ExceptionAndLongRun(size_t straight)
+{
+    std::vector<uint32_t> words = {Mtc0(zero, 12), Nop(), Lw(t0, 0, t1)};
+    words.insert(words.end(), straight, Nop());
+    const uint32_t loop[] = {Addiu(t1, zero, 3), Addiu(t1, t1, -1), Bne(t1, zero, -2), Nop(), Break()};
+    words.insert(words.end(), std::begin(loop), std::end(loop));
+    return words;
+}
+
+bool SameFrame(const ZxeTraceFrame& a, const ZxeTraceFrame& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A frame's status and count follow from the frames before it, however far
+// back; a reading that starts anywhere gives the frames of a reading from
+// the oldest.
+TEST_F(EmulatorTest, TraceReadFromAnyFrameGivesTheSameFrames)
+{
+    constexpr size_t kStraight = 0x10000 + 40;
+    const std::vector<uint32_t> handler = {Mfc0(k0, 14), Addiu(k0, k0, 4), Mtc0(k0, 14), Nop(), Eret()};
+    WriteWords(0x80000000, handler);   // TLB refill
+    WriteWords(0x80000180, handler);   // any other exception
+    LoadProgram(ExceptionAndLongRun(kStraight));
+    ASSERT_EQ(ZxeSetReg(h, 2 * t1, 0x7FFF0000), ZXE_OK);
+    ASSERT_EQ(ZxeTrace(h, 1), ZXE_OK);
+    RunToStop();
+    const std::vector<ZxeTraceFrame> all = ReadAllFrames(h, -0x3FFFF);
+    const size_t n = all.size();
+    ASSERT_EQ(n, 3 + handler.size() + kStraight + 11);
+    EXPECT_EQ(all[2].status, ZXE_TRACE_EXP);
+    EXPECT_EQ(all[2].count, 4);   // its handler starts at the TLB refill vector
+    EXPECT_EQ(all[3].status, ZXE_TRACE_NSEQ);
+    EXPECT_EQ(all[3].count, 0);
+    const size_t back = 3 + handler.size();   // the instruction after the load
+    EXPECT_EQ(all[back].status, ZXE_TRACE_NSEQ);
+    EXPECT_EQ(all[back].count, handler.size() - 1);
+    EXPECT_EQ(all[back + 0xFFFE].count, 0xFFFE);
+    EXPECT_EQ(all[back + 0xFFFF].count, 0xFFFF);
+    EXPECT_EQ(all[back + kStraight].count, 0xFFFF);
+    std::vector<size_t> starts = {1, 3, back, back + 1, back + 0xFFFF, back + 0x10001};
+    for (size_t first = back + kStraight; first < n; ++first)   // the loop, its jumps back
+        starts.push_back(first);
+    for (size_t first : starts) {
+        SCOPED_TRACE(first);
+        const std::vector<ZxeTraceFrame> tail = ReadAllFrames(h, static_cast<int32_t>(first - (n - 1)));
+        ASSERT_EQ(tail.size(), n - first);
+        for (size_t i = 0; i < tail.size(); ++i)
+            ASSERT_TRUE(SameFrame(tail[i], all[first + i])) << "frame " << first + i;
+    }
+}
+
 TEST_F(EmulatorTest, TraceIsTheSameOnEveryRun)
 {
     auto record = [this] {

@@ -97,10 +97,16 @@ public:
         for (const RetireInfo& info : infos)
             OnRetire(info);
     }
-    // How many more records OnRetire can take before it may act on the run
-    // (ask for a stop, change the hooks): the fast loop gathers up to that
-    // many for one OnRetireBatch. 1: each one at once.
-    virtual uint64_t RetireRoom() { return 1; }
+    // Where the fast loop gathers the records of its next OnRetireBatch, and
+    // how many more records OnRetire can take before it may act on the run
+    // (ask for a stop, change the hooks). Slots of the hook's own are written
+    // in place, so that the batch it is handed needs no copy; without them
+    // the machine gathers in a batch of its own. Room 1: each one at once.
+    struct RetireSpace {
+        RetireInfo* slots = nullptr;
+        uint64_t room = 1;
+    };
+    virtual RetireSpace NextRetireSpace() { return {}; }
     // A CACHE instruction: its operation field (bits 20:16) and address.
     virtual void OnCacheOp(unsigned op, uint64_t vaddr, uint64_t paddr) { }
 };
@@ -238,10 +244,11 @@ private:
     template <LoopKind kKind> void RunDecoded(uint64_t end);
     template <LoopKind kKind> void RunDecodedOps(uint64_t end);
     template <LoopKind kKind> bool DecodedGoesOn(uint64_t end) const;
-    // Recording: the records gathered for OnRetireBatch, and how many may be.
+    // Recording: where the records for OnRetireBatch are gathered, and how
+    // many may be.
     static constexpr size_t kRetireBatch = 256;
-    size_t RetireLimit() const;
-    bool PassRetired(size_t& gathered, size_t& limit, bool slotPending);
+    RetireInfo* NextRetireSlots(size_t& limit);
+    bool PassRetired(RetireInfo*& slots, size_t& gathered, size_t& limit, bool slotPending);
     bool CheckBeforeInstruction();
     void Retired(uint32_t word);
     void StopAfter(StopReason reason);

@@ -67,8 +67,8 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
     bool atBreakpoint = false;
     // Recording: the records gathered (the next one filled as the
     // instruction runs) and the PC of the instruction before.
-    RetireInfo* const retired = retired_.data();
-    size_t gathered = 0, limit = kKind == LoopKind::kRecording ? RetireLimit() : 0;
+    size_t gathered = 0, limit = 0;
+    RetireInfo* retired = kKind == LoopKind::kRecording ? NextRetireSlots(limit) : nullptr;
     uint64_t lastPc = lastPc_;
     auto wordAt = [&](uint64_t index) {
         uint32_t w;
@@ -102,6 +102,7 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
         op = &ops[word];                                                                                               \
         if constexpr (kKind == LoopKind::kRecording) {                                                                 \
             retired[gathered].word = wordAt(word);                                                                     \
+            retired[gathered].exception = -1;                                                                          \
             retired[gathered].hasData = false;                                                                         \
         }                                                                                                              \
         currentPc = pc;                                                                                                \
@@ -121,7 +122,7 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
             done.nonSequential = currentPc != lastPc + 4;                                                              \
             done.cycle = cycles;                                                                                       \
             lastPc = currentPc;                                                                                        \
-            if (++gathered == limit && !PassRetired(gathered, limit, delayNext && !inDelay)) [[unlikely]]              \
+            if (++gathered == limit && !PassRetired(retired, gathered, limit, delayNext && !inDelay)) [[unlikely]]     \
                 goto finished;                                                                                         \
         }                                                                                                              \
         VR4120_NEXT();                                                                                                 \
@@ -443,7 +444,7 @@ interpret:
     delaySlotNext_ = inDelay;
     s_.cycles = cycles;
     if constexpr (kKind == LoopKind::kRecording) {
-        PassRetired(gathered, limit, true);
+        PassRetired(retired, gathered, limit, true);
         lastPc_ = lastPc;
     }
     return;
@@ -452,7 +453,7 @@ breakpoint:
     atBreakpoint = true;
 finished:
     if constexpr (kKind == LoopKind::kRecording)
-        PassRetired(gathered, limit, true);
+        PassRetired(retired, gathered, limit, true);
     s_.pc = pc;
     s_.nextPc = nextPc;
     delaySlotNext_ = delayNext;
@@ -465,23 +466,25 @@ finished:
     lastPc_ = kKind == LoopKind::kRecording ? lastPc : currentPc;
 }
 
-size_t Machine::RetireLimit() const
+RetireInfo* Machine::NextRetireSlots(size_t& limit)
 {
-    return static_cast<size_t>(std::clamp<uint64_t>(hooks_->RetireRoom(), 1, kRetireBatch));
+    const DebugHooks::RetireSpace space = hooks_->NextRetireSpace();
+    limit = static_cast<size_t>(std::clamp<uint64_t>(space.room, 1, kRetireBatch));
+    return space.slots ? space.slots : retired_.data();
 }
 
 // Recording: hands the records gathered to the hook. false ends the decoded
 // loop: recording ended (the trace memory is full), or the hook asked for a
 // stop and no delay slot is pending.
-bool Machine::PassRetired(size_t& gathered, size_t& limit, bool slotPending)
+bool Machine::PassRetired(RetireInfo*& slots, size_t& gathered, size_t& limit, bool slotPending)
 {
     if (gathered == 0)
         return true;
-    hooks_->OnRetireBatch({retired_.data(), gathered});
+    hooks_->OnRetireBatch({slots, gathered});
     gathered = 0;
     if (!(hookKinds_ & kHookRetire))
         return false;
-    limit = RetireLimit();
+    slots = NextRetireSlots(limit);
     return slotPending || !stopRequest_.load(std::memory_order_relaxed);
 }
 
