@@ -194,10 +194,10 @@ void TraceMemory::Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) con
     frame.address = static_cast<uint32_t>(e.pc);
     frame.addressHigh = static_cast<uint32_t>(e.pc >> 32);
     frame.addressSize = 6;
-    const unsigned dataSize = e.hasData ? e.data.size : 0;
+    const unsigned dataSize = e.dataSize;
     if (dataSize) {
-        frame.dataAddress = static_cast<uint32_t>(e.data.vaddr);
-        frame.access = static_cast<uint16_t>(dataSize | (e.data.store ? kAccessStore : 0));
+        frame.dataAddress = static_cast<uint32_t>(e.dataAddress);
+        frame.access = static_cast<uint16_t>(dataSize | (e.store ? kAccessStore : 0));
         frame.flags = kFlagData;
     }
     uint64_t time = (e.cycle / kCyclesPer100ns) & kTimeMask;
@@ -205,10 +205,10 @@ void TraceMemory::Fill(const Entry& e, int32_t number, ZxeTraceFrame& frame) con
     frame.timeHigh = static_cast<uint32_t>(time >> 32);
     PutBytes(frame.data, e.word, 4);
     if (mode_ != 0) {
-        PutBytes(frame.data + 8, e.data.value, dataSize);
+        PutBytes(frame.data + 8, e.dataValue, dataSize);
         return;
     }
-    PutBytes(frame.data + 4, e.data.value, dataSize);
+    PutBytes(frame.data + 4, e.dataValue, dataSize);
     for (unsigned i = 0; i < 4u + dataSize; ++i)
         frame.data[i] = SwapNibbles(frame.data[i]);
     frame.count = static_cast<uint16_t>(2 * (4 + dataSize));

@@ -318,9 +318,9 @@ public:
     std::vector<std::vector<uint64_t>> retired;
     void OnRetire(const vr4120::RetireInfo& i) override
     {
-        retired.push_back({i.pc, i.word, i.nonSequential, uint64_t(int64_t{i.exception}), i.hasData, i.cycle,
-                           i.hasData ? i.data.vaddr : 0, i.hasData ? i.data.paddr : 0, i.hasData ? i.data.value : 0,
-                           i.hasData ? i.data.size : 0u, i.hasData && i.data.store});
+        const bool data = i.dataSize != 0;
+        retired.push_back({i.pc, i.word, i.nonSequential, uint64_t(int64_t{i.exception}), i.cycle, i.dataSize,
+                           data ? i.dataAddress : 0, data ? i.dataValue : 0, data && i.store});
     }
 };
 

@@ -216,12 +216,12 @@ TEST_F(RunFixture, RetireHookDescribesFlow)
     EXPECT_TRUE(branch.nonSequential);   // first instruction after the PC was set
     EXPECT_EQ(branch.word, op::Beq(0, 0, 2));
     EXPECT_FALSE(slot.nonSequential);
-    EXPECT_TRUE(slot.hasData);
-    EXPECT_EQ(slot.data.vaddr, kData + 4);
+    EXPECT_EQ(slot.dataSize, 4);
+    EXPECT_EQ(slot.dataAddress, kData + 4);
     EXPECT_EQ(load.pc, kCode + 12);
     EXPECT_TRUE(load.nonSequential);   // the branch target
     EXPECT_EQ(load.exception, 4);      // unaligned: AdEL instead of completing
-    EXPECT_FALSE(load.hasData);
+    EXPECT_EQ(load.dataSize, 0);
     EXPECT_EQ(rec.retired[3].pc, K0(0x180));
     EXPECT_TRUE(rec.retired[3].nonSequential);
     EXPECT_EQ(rec.retired[3].cycle, 4u);

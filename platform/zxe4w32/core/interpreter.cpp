@@ -770,8 +770,12 @@ void Machine::Retired(uint32_t word)
         info.word = word;
         info.nonSequential = currentPc_ != lastPc_ + 4;
         info.exception = exceptionTaken_;
-        info.hasData = hasData_;
-        info.data = data_;
+        if (hasData_) {
+            info.dataAddress = data_.vaddr;
+            info.dataValue = data_.value;
+            info.dataSize = data_.size;
+            info.store = data_.store;
+        }
         info.cycle = s_.cycles;
         hooks_->OnRetire(info);
     }

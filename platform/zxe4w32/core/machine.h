@@ -65,15 +65,18 @@ struct DataAccess {
     bool store = false;
 };
 
-// What a retired instruction did, for trace recording.
+// What a retired instruction did, for trace recording: 40 bytes, since the
+// trace memory keeps a quarter of a million of them as they are.
 struct RetireInfo {
     uint64_t pc = 0;
-    uint32_t word = 0;            // the instruction (0 when its fetch failed)
+    uint64_t cycle = 0;         // cycle counter after the instruction
+    uint64_t dataAddress = 0;   // the virtual address of its load or store
+    uint64_t dataValue = 0;     // the bytes read or written, as an unsigned integer of `dataSize` bytes
+    uint32_t word = 0;          // the instruction (0 when its fetch failed)
+    uint8_t dataSize = 0;       // 0: no load or store
+    bool store = false;
     bool nonSequential = false;   // reached by a taken branch or jump, an exception, ERET or a PC change
     int8_t exception = -1;        // ExcCode taken instead of completing the instruction, or -1
-    bool hasData = false;         // `data` holds the instruction's load or store
-    DataAccess data;
-    uint64_t cycle = 0;   // cycle counter after the instruction
 };
 
 // Debug hooks, called only for the kinds enabled in SetHooks()'s mask.
@@ -245,10 +248,14 @@ private:
     template <LoopKind kKind> void RunDecodedOps(uint64_t end);
     template <LoopKind kKind> bool DecodedGoesOn(uint64_t end) const;
     // Recording: where the records for OnRetireBatch are gathered, and how
-    // many may be.
+    // many may be. Passed by value, so that the loop keeps them in registers.
+    struct RetireSlots {
+        RetireInfo* at = nullptr;
+        size_t limit = 0;
+    };
     static constexpr size_t kRetireBatch = 256;
-    RetireInfo* NextRetireSlots(size_t& limit);
-    bool PassRetired(RetireInfo*& slots, size_t& gathered, size_t& limit, bool slotPending);
+    RetireSlots NextRetireSlots();
+    RetireSlots PassRetired(RetireInfo* slots, size_t gathered, bool slotPending);
     bool CheckBeforeInstruction();
     void Retired(uint32_t word);
     void StopAfter(StopReason reason);

@@ -20,6 +20,13 @@
 
 namespace vr4120 {
 
+namespace {
+// Recording writes a record per instruction into the trace memory, far
+// more than the caches hold: each record's line is asked for this many
+// records ahead, so that the write does not wait for it.
+constexpr size_t kRetirePrefetch = 64;
+}   // namespace
+
 template <Machine::LoopKind kKind> bool Machine::DecodedGoesOn(uint64_t end) const
 {
     // A hook's stop request ends the run after the instruction it saw.
@@ -67,13 +74,16 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
     bool atBreakpoint = false;
     // Recording: the records gathered (the next one filled as the
     // instruction runs) and the PC of the instruction before.
-    size_t gathered = 0, limit = 0;
-    RetireInfo* retired = kKind == LoopKind::kRecording ? NextRetireSlots(limit) : nullptr;
+    RetireSlots slots = kKind == LoopKind::kRecording ? NextRetireSlots() : RetireSlots{};
+    size_t gathered = 0;
     uint64_t lastPc = lastPc_;
+    // In locals: the records' byte fields may alias any member.
+    const uint8_t* const fetchHost = fetchHost_;
+    const bool swap = swap_;
     auto wordAt = [&](uint64_t index) {
         uint32_t w;
-        std::memcpy(&w, fetchHost_ + 4 * index, 4);
-        return swap_ ? ByteSwap(w) : w;
+        std::memcpy(&w, fetchHost + 4 * index, 4);
+        return swap ? ByteSwap(w) : w;
     };
 
     static const void* const kLabels[] = {
@@ -101,9 +111,10 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
             goto finished;                                                                                             \
         op = &ops[word];                                                                                               \
         if constexpr (kKind == LoopKind::kRecording) {                                                                 \
-            retired[gathered].word = wordAt(word);                                                                     \
-            retired[gathered].exception = -1;                                                                          \
-            retired[gathered].hasData = false;                                                                         \
+            __builtin_prefetch(slots.at + gathered + kRetirePrefetch, 1);                                              \
+            slots.at[gathered].word = wordAt(word);                                                                    \
+            slots.at[gathered].exception = -1;                                                                         \
+            slots.at[gathered].dataSize = 0;                                                                           \
         }                                                                                                              \
         currentPc = pc;                                                                                                \
         inDelay = delayNext;                                                                                           \
@@ -117,13 +128,17 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
     do {                                                                                                               \
         ++cycles;                                                                                                      \
         if constexpr (kKind == LoopKind::kRecording) {                                                                 \
-            RetireInfo& done = retired[gathered];                                                                      \
+            RetireInfo& done = slots.at[gathered];                                                                     \
             done.pc = currentPc;                                                                                       \
             done.nonSequential = currentPc != lastPc + 4;                                                              \
             done.cycle = cycles;                                                                                       \
             lastPc = currentPc;                                                                                        \
-            if (++gathered == limit && !PassRetired(retired, gathered, limit, delayNext && !inDelay)) [[unlikely]]     \
-                goto finished;                                                                                         \
+            if (++gathered == slots.limit) [[unlikely]] {                                                              \
+                slots = PassRetired(slots.at, gathered, delayNext && !inDelay);                                        \
+                gathered = 0;                                                                                          \
+                if (slots.limit == 0)                                                                                  \
+                    goto finished;                                                                                     \
+            }                                                                                                          \
         }                                                                                                              \
         VR4120_NEXT();                                                                                                 \
     } while (0)
@@ -156,8 +171,11 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
         if (!(fast))                                                                                                   \
             goto interpret;                                                                                            \
         if constexpr (kKind == LoopKind::kRecording) {                                                                 \
-            retired[gathered].data = DataAccess{vaddr, paddr, v, sizeof(T), isStore};                                  \
-            retired[gathered].hasData = true;                                                                          \
+            RetireInfo& access = slots.at[gathered];                                                                   \
+            access.dataAddress = vaddr;                                                                                \
+            access.dataValue = v;                                                                                      \
+            access.dataSize = sizeof(T);                                                                               \
+            access.store = isStore;                                                                                    \
         }                                                                                                              \
     } while (0)
 #define VR4120_LOAD(T, convert)                                                                                        \
@@ -444,7 +462,8 @@ interpret:
     delaySlotNext_ = inDelay;
     s_.cycles = cycles;
     if constexpr (kKind == LoopKind::kRecording) {
-        PassRetired(retired, gathered, limit, true);
+        if (gathered)
+            PassRetired(slots.at, gathered, true);
         lastPc_ = lastPc;
     }
     return;
@@ -452,8 +471,10 @@ breakpoint:
     __attribute__((unused));   // kBreakpoints only
     atBreakpoint = true;
 finished:
-    if constexpr (kKind == LoopKind::kRecording)
-        PassRetired(retired, gathered, limit, true);
+    if constexpr (kKind == LoopKind::kRecording) {
+        if (gathered)
+            PassRetired(slots.at, gathered, true);
+    }
     s_.pc = pc;
     s_.nextPc = nextPc;
     delaySlotNext_ = delayNext;
@@ -466,26 +487,22 @@ finished:
     lastPc_ = kKind == LoopKind::kRecording ? lastPc : currentPc;
 }
 
-RetireInfo* Machine::NextRetireSlots(size_t& limit)
+Machine::RetireSlots Machine::NextRetireSlots()
 {
     const DebugHooks::RetireSpace space = hooks_->NextRetireSpace();
-    limit = static_cast<size_t>(std::clamp<uint64_t>(space.room, 1, kRetireBatch));
-    return space.slots ? space.slots : retired_.data();
+    return {space.slots ? space.slots : retired_.data(),
+            static_cast<size_t>(std::clamp<uint64_t>(space.room, 1, kRetireBatch))};
 }
 
-// Recording: hands the records gathered to the hook. false ends the decoded
-// loop: recording ended (the trace memory is full), or the hook asked for a
-// stop and no delay slot is pending.
-bool Machine::PassRetired(RetireInfo*& slots, size_t& gathered, size_t& limit, bool slotPending)
+// Recording: hands the records gathered to the hook. No slots (limit 0) end
+// the decoded loop: recording ended (the trace memory is full), or the hook
+// asked for a stop and no delay slot is pending.
+Machine::RetireSlots Machine::PassRetired(RetireInfo* slots, size_t gathered, bool slotPending)
 {
-    if (gathered == 0)
-        return true;
     hooks_->OnRetireBatch({slots, gathered});
-    gathered = 0;
-    if (!(hookKinds_ & kHookRetire))
-        return false;
-    slots = NextRetireSlots(limit);
-    return slotPending || !stopRequest_.load(std::memory_order_relaxed);
+    if (!(hookKinds_ & kHookRetire) || (!slotPending && stopRequest_.load(std::memory_order_relaxed)))
+        return {};
+    return NextRetireSlots();
 }
 
 template void Machine::RunDecoded<Machine::LoopKind::kFree>(uint64_t end);
