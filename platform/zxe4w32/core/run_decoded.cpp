@@ -78,12 +78,10 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
     size_t gathered = 0;
     uint64_t lastPc = lastPc_;
     // In locals: the records' byte fields may alias any member.
-    const uint8_t* const fetchHost = fetchHost_;
-    const bool swap = swap_;
     auto wordAt = [&](uint64_t index) {
         uint32_t w;
-        std::memcpy(&w, fetchHost + 4 * index, 4);
-        return swap ? ByteSwap(w) : w;
+        std::memcpy(&w, fetchHost_ + 4 * index, 4);
+        return swap_ ? ByteSwap(w) : w;
     };
 
     static const void* const kLabels[] = {
