@@ -20,8 +20,8 @@ TEST(KeystrokeTarget, ScriptsOfTheLongestDelaysArePlayedToTheirEnd)
 {
     // The delays are held to 0..32767 ticks (half an hour); garbage past the
     // range counts as its end.
-    for (const char* delays : {"*TM_MAX 32767\r\n", "*TM_MAX 99999999\r\n", "*TM_KEY 40000\r\n",
-                               "*TM_MAX 32767\r\n*TM_KEY 32767\r\n"}) {
+    for (const char* delays :
+         {"*TM_MAX 32767\r\n", "*TM_MAX 99999999\r\n", "*TM_KEY 40000\r\n", "*TM_MAX 32767\r\n*TM_KEY 32767\r\n"}) {
         SCOPED_TRACE(delays);
         std::string script = delays;
         for (int i = 0; i < kLines; ++i)
