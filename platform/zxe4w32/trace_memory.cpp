@@ -118,7 +118,7 @@ int TraceMemory::Open(const ZxeTraceRequest& request)
     openCount_ = static_cast<int64_t>(held_);
     cursor_ = std::clamp<int64_t>(request.startFrame, 1 - openCount_, 0);
     mode_ = request.mode;
-    breakFor_ = SIZE_MAX;
+    lastBreak_ = LastBreakBefore(static_cast<size_t>(openCount_ - 1 + cursor_));
     return ZXE_OK;
 }
 
@@ -157,11 +157,9 @@ int64_t TraceMemory::LastBreakBefore(size_t i) const
 }
 
 // Frames are read one after the other, so the last break is carried from
-// one to the next and looked for only where a reading starts.
+// one to the next; Open looks for it where the reading starts.
 void TraceMemory::FillStatus(size_t i, ZxeTraceFrame& frame)
 {
-    if (breakFor_ != i)
-        lastBreak_ = LastBreakBefore(i);
     const Entry& e = Frames()[i];
     const auto since = static_cast<int64_t>(i) - lastBreak_;
     if (i == 0) {
@@ -177,7 +175,6 @@ void TraceMemory::FillStatus(size_t i, ZxeTraceFrame& frame)
     }
     if (BreaksSequence(i))
         lastBreak_ = static_cast<int64_t>(i);
-    breakFor_ = i + 1;
 }
 
 void TraceMemory::PutBytes(uint8_t* out, uint64_t value, unsigned size) const

@@ -60,9 +60,8 @@ private:
     uint64_t openGeneration_ = 0;
     int64_t openCount_ = 0;
     int64_t cursor_ = 0;   // frame number of the next Read
-    // The last frame that broke the sequence before frame `breakFor_`.
+    // The last frame that broke the sequence before the next one read.
     int64_t lastBreak_ = -1;
-    size_t breakFor_ = SIZE_MAX;
     uint16_t mode_ = 1;
 };
 

@@ -92,19 +92,17 @@ void Machine::SetHooks(DebugHooks* hooks, unsigned kinds)
     UpdateAttention();
 }
 
-namespace {
 // Sets the bits of `filter` that address bits [shift, shift + 12) take in
 // some address one of the patterns holds.
-void FillFilter(uint64_t (&filter)[64], std::span<const AddressPattern> patterns, unsigned shift)
+void Machine::FillFilter(uint64_t (&filter)[64], std::span<const AddressPattern> patterns, unsigned shift)
 {
     std::fill(std::begin(filter), std::end(filter), 0);
     const uint32_t field = 0xFFFu << shift;
     for (const AddressPattern& p : patterns)
         for (uint32_t bit = 0; bit < 4096; ++bit)
             if (p.outside || (((bit << shift) ^ p.value) & ~p.ignore & field) == 0)
-                filter[bit >> 6] |= 1ull << (bit & 63);
+                FilterAdd(filter, bit);
 }
-}   // namespace
 
 void Machine::SetHookAddresses(std::span<const AddressPattern> instructions, std::span<const AddressPattern> data)
 {
@@ -135,7 +133,7 @@ void Machine::AddBreakpoint(uint64_t vaddr)
     if (at != breakpoints_.end() && *at == vaddr)
         return;
     breakpoints_.insert(at, vaddr);
-    breakFilter_[FilterBit(vaddr) >> 6] |= 1ull << (FilterBit(vaddr) & 63);
+    FilterAdd(breakFilter_, FilterBit(vaddr));
     UpdateCheckFilters();
 }
 
@@ -147,7 +145,7 @@ void Machine::RemoveBreakpoint(uint64_t vaddr)
     breakpoints_.erase(at);
     std::fill(std::begin(breakFilter_), std::end(breakFilter_), 0);
     for (uint64_t b : breakpoints_)
-        breakFilter_[FilterBit(b) >> 6] |= 1ull << (FilterBit(b) & 63);
+        FilterAdd(breakFilter_, FilterBit(b));
     UpdateCheckFilters();
 }
 

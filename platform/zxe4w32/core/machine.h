@@ -336,6 +336,8 @@ private:
     // answers most addresses without the search.
     static unsigned FilterBit(uint64_t pc) { return static_cast<unsigned>(pc >> 2) & 4095; }
     static bool FilterHas(const uint64_t (&filter)[64], unsigned bit) { return (filter[bit >> 6] >> (bit & 63)) & 1; }
+    static void FilterAdd(uint64_t (&filter)[64], unsigned bit) { filter[bit >> 6] |= 1ull << (bit & 63); }
+    static void FillFilter(uint64_t (&filter)[64], std::span<const AddressPattern> patterns, unsigned shift);
     bool BreakpointAt(uint64_t pc) const { return FilterHas(breakFilter_, FilterBit(pc)) && HasBreakpoint(pc); }
     // The hooked loops: a PC that may meet a breakpoint or the instruction
     // hook, a data address (its low 12 bits) that may meet the data hook.

@@ -77,7 +77,6 @@ template <Machine::LoopKind kKind> SEPARATE_DISPATCH_JUMPS void Machine::RunDeco
     RetireSlots slots = kKind == LoopKind::kRecording ? NextRetireSlots() : RetireSlots{};
     size_t gathered = 0;
     uint64_t lastPc = lastPc_;
-    // In locals: the records' byte fields may alias any member.
     auto wordAt = [&](uint64_t index) {
         uint32_t w;
         std::memcpy(&w, fetchHost_ + 4 * index, 4);
