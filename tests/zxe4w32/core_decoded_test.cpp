@@ -313,15 +313,25 @@ TEST_F(CoreFixture, BreakpointsSetInDecodedCodeStopAndClearedOnesDoNot)
 // ---- The same as the checked loop
 
 // What the retire hook saw, in the fields that tell one run from another.
+// In batches: the fast loop writes the records in the hook's own slots, as
+// it does for the trace memory; else one at a time.
 class RetireLog : public vr4120::DebugHooks {
 public:
     std::vector<std::vector<uint64_t>> retired;
+    bool batches = false;
+    RetireSpace NextRetireSpace() override
+    {
+        return batches ? RetireSpace{slots_.data(), slots_.size()} : RetireSpace{};
+    }
     void OnRetire(const vr4120::RetireInfo& i) override
     {
         const bool data = i.dataSize != 0;
         retired.push_back({i.pc, i.word, i.nonSequential, uint64_t(int64_t{i.exception}), i.cycle, i.dataSize,
                            data ? i.dataAddress : 0, data ? i.dataValue : 0, data && i.store});
     }
+
+private:
+    std::vector<vr4120::RetireInfo> slots_ = std::vector<vr4120::RetireInfo>(16);
 };
 
 // A program of the decoded operations and of interpreted ones among them,
@@ -423,20 +433,22 @@ protected:
 };
 
 // The checked run: an instruction hook asked at every address sends each
-// instruction through the interpreter. The recording run retires what the
-// decoded loop does itself.
+// instruction through the interpreter. The recording runs retire what the
+// decoded loop does itself, one at a time and in batches.
 TEST_F(DecodedAgainstChecked, EveryBudgetEndsInTheSameState)
 {
     for (uint64_t budget = 1; budget < 140; ++budget) {
         SCOPED_TRACE(budget);
-        Run decoded, checked, recording;
-        for (Run* run : {&decoded, &checked, &recording})
+        Run decoded, checked, recording, batched;
+        for (Run* run : {&decoded, &checked, &recording, &batched})
             Load(*run);
         checked.m.SetHooks(&checked.hooks, vr4120::kHookRetire | vr4120::kHookInstruction);
         recording.m.SetHooks(&recording.hooks, vr4120::kHookRetire);
+        batched.hooks.batches = true;
+        batched.m.SetHooks(&batched.hooks, vr4120::kHookRetire);
         for (uint64_t length : {budget, uint64_t{1000}}) {   // and on to the end from there
             RunResult b = checked.m.Run(length);
-            for (Run* run : {&decoded, &recording}) {
+            for (Run* run : {&decoded, &recording, &batched}) {
                 RunResult a = run->m.Run(length);
                 ASSERT_EQ(a.reason, b.reason);
                 ASSERT_EQ(a.executed, b.executed);
@@ -444,6 +456,7 @@ TEST_F(DecodedAgainstChecked, EveryBudgetEndsInTheSameState)
                 ASSERT_EQ(StateOf(*run), StateOf(checked));
             }
             ASSERT_EQ(recording.hooks.retired, checked.hooks.retired);
+            ASSERT_EQ(batched.hooks.retired, checked.hooks.retired);
             if (length == 1000) {
                 ASSERT_EQ(b.reason, StopReason::kBreakInstruction);
             }
