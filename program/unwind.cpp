@@ -83,7 +83,7 @@ bool ReturnsAggregate(uint32_t type)
     uint32_t length;
     const uint8_t* d = type ? TypeDescriptorBytes(type, &length) : nullptr;
     return d != nullptr && d[0] == kFunctionType && length >= 3 + kTypeWordBytes && d[2] == kTypeWord &&
-        ValueClassOf(ResolveTypedef(ReadU32(d + 3))) == kClassAggregate;
+        ValueClassOf(ReadU32(d + 3)) == kClassAggregate;
 }
 
 // A return address: it follows a call and its delay slot.

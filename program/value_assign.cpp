@@ -58,8 +58,7 @@ int WriteMemory(uint32_t address, uint64_t value, unsigned bytes)
 {
     if (TouchesArgumentRegisters(address, bytes)) {
         uint8_t inOrder[8];
-        for (unsigned i = 0; i < bytes; ++i)
-            inOrder[i] = static_cast<uint8_t>(value >> 8 * (TargetLittleEndian ? i : bytes - 1 - i));
+        TargetValueBytes(value, bytes, inOrder);
         return WriteFrameBytes(address, inOrder, bytes);
     }
     switch (bytes) {
@@ -141,6 +140,12 @@ int WriteRegister(uint32_t r, uint64_t value, unsigned bytes)
     RegisterCache.upper[r] = static_cast<int32_t>(word) < 0 ? 0xFFFFFFFF : 0;
     FrameContext.registers[r] = word;
     return 0;
+}
+
+void TargetValueBytes(uint64_t value, unsigned size, uint8_t* bytes)
+{
+    for (unsigned i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> 8 * (TargetLittleEndian ? i : size - 1 - i));
 }
 
 // The bytes at address in memory order, one by one: one in an argument

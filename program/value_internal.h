@@ -38,6 +38,9 @@ bool ReadFrameBytes(uint32_t address, unsigned size, uint8_t* bytes);
 // The value of `size` (up to 8) bytes in memory order, in the target's
 // byte order.
 uint64_t TargetBytesValue(const uint8_t* bytes, unsigned size);
+// The `size` (up to 8) low-order bytes of value in memory order, in the
+// target's byte order.
+void TargetValueBytes(uint64_t value, unsigned size, uint8_t* bytes);
 // Register variable r of the frame takes the value's `bytes` (8: r and the
 // next register); 1 when it cannot.
 int WriteRegister(uint32_t r, uint64_t value, unsigned bytes);

@@ -44,11 +44,7 @@ bool ReadPiece(const LocationPiece& piece, uint8_t* out)
         if (piece.size > kRegisterBytes || piece.value >= 2 * kFirstFloatRegister)
             return false;
         // The register's low-order bytes.
-        const uint32_t value = RegisterValue(piece.value);
-        for (unsigned i = 0; i < piece.size; ++i) {
-            const unsigned shift = TargetLittleEndian ? 8 * i : 8 * (piece.size - 1 - i);
-            out[i] = static_cast<uint8_t>(value >> shift);
-        }
+        TargetValueBytes(RegisterValue(piece.value), piece.size, out);
         return true;
     }
     if (piece.kind != kScopeAddress && piece.kind != kScopeFrameVariable)
@@ -114,8 +110,7 @@ void LoadPiecedValue(ValueRecord* v, NameHandle list, uint32_t type)
 int WritePieces(NameHandle list, uint64_t value, unsigned size)
 {
     uint8_t bytes[kHeldBytes];
-    for (unsigned i = 0; i < size && i < kHeldBytes; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> 8 * (TargetLittleEndian ? i : size - 1 - i));
+    TargetValueBytes(value, size < kHeldBytes ? size : kHeldBytes, bytes);
     const LocationPiece* pieces;
     const uint32_t count = LocationPieceList(list, &pieces);
     uint32_t at = 0;

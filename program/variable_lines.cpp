@@ -87,7 +87,7 @@ void PlaceAtEntry(ValueRecord* v, uint32_t index)
         MarkNoPlace(v, type);
         return;
     }
-    const bool scalar = ValueClassOf(ResolveTypedef(type)) != kClassAggregate;
+    const bool scalar = ValueClassOf(type) != kClassAggregate;
     if (scalar && word * kWordBytes + size <= kArgumentRegisters * kWordBytes) {
         SetVariablePlace(v, kValueRegister, kFirstArgumentRegister + word, type, 0);
         return;

@@ -55,6 +55,12 @@ protected:
         ASSERT_EQ(CodeCursorModeFlag != 0, on);
     }
 
+    // The tail program of the variant (O0, O2, rebuilt-O0).
+    static std::string TailProgram(const std::string& variant)
+    {
+        return oracle::BuildDir() + "/tests/load/tail-" + variant + ".elf";
+    }
+
     void Load(const std::string& file)
     {
         std::string out = Run("L " + file);

@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string TailProgram(const std::string& variant)
-{
-    return oracle::BuildDir() + "/tests/load/tail-" + variant + ".elf";
-}
-
 struct LastLineCase {
     const char* variant;
     const char* function;

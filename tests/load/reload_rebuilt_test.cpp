@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string TailProgram(const std::string& variant)
-{
-    return oracle::BuildDir() + "/tests/load/tail-" + variant + ".elf";
-}
-
 class ReloadRebuiltTest : public ExecSession {
 protected:
     // The program file that the test loads and rebuilds, in its own folder.
