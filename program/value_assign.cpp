@@ -208,10 +208,12 @@ int AssignRealValue(ValueRecord* left, double value)
     }
     if (kind == kValueRegister)
         return WriteRegister(left->location, bits, isDouble ? 8 : 4);
+    // Through WriteMemory, as reads go through ReadMemory: at a function's
+    // entry the argument registers' homes are the registers.
     const uint32_t address = PlaceOf(left).address;
-    if (isDouble) {
+    if (isDouble && !TouchesArgumentRegisters(address, 8)) {
         WriteTargetDouble(address, value);
         return 0;
     }
-    return WriteTargetWord(address, static_cast<uint32_t>(bits));
+    return WriteMemory(address, bits, isDouble ? 8 : 4);
 }

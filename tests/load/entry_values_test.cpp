@@ -7,6 +7,7 @@
 // where the parameters have reached their homes in the frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -213,6 +214,13 @@ TEST_P(AssignAtEntry, WritesTheArgumentPlaces)
                   {"? s", "(struct stat)  {min=11701,max=32767,sum=4294967298,count=8}"}});
     ExpectPair(6, 0x100000002);
     EXPECT_EQ(ReadTargetWord(RegisterCache.low[kSp] + 16), 8u);
+    // A float written through a pointer into the registers' homes is read back
+    // from there.
+    char home[32];
+    std::snprintf(home, sizeof home, "*(float *)0x%x", RegisterCache.low[kSp] + 12);
+    ExpectPrints({{std::string("VAL ") + home + " = 2.5", "(float ) 2.500000e+000"},
+                  {std::string("? ") + home, "(float ) 2.500000e+000"}});
+    EXPECT_EQ(RegisterCache.low[7], 0x40200000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AssignAtEntry, ::testing::ValuesIn(kVariants),
