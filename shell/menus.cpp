@@ -335,9 +335,9 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (Passing || event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (Passing || key == nullptr || key->key() != Qt::Key_Escape)
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
         Passing = true;
         QCoreApplication::sendEvent(Bar, event);
         Passing = false;

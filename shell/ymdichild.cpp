@@ -119,7 +119,7 @@ void YMDIChild::Create()
     // The window goes only through Destroy, which deletes it itself.
     Frame->setAttribute(Qt::WA_DeleteOnClose, false);
     Frame->setWindowTitle(windowTitle());
-    Frame->setGeometry(FittedPlace(QRect(Attr.X, Attr.Y, Attr.W, Attr.H)));
+    MoveWindow(QRect(Attr.X, Attr.Y, Attr.W, Attr.H));
     connect(Frame, &QMdiSubWindow::windowStateChanged, this, &YMDIChild::OnSubWindowStateChanged);
     Frame->installEventFilter(this);
     EvCreate();
