@@ -106,15 +106,12 @@ int main(int argc, char** argv)
     if (counts.empty())
         counts = {4000, 20000, 50000};
     for (int functions : counts) {
-        const std::string stem = work + "/big-" + std::to_string(functions);
-        if (access((stem + ".elf").c_str(), R_OK) != 0) {
-            WriteGeneratedProgram(stem + ".c", functions);
-            if (RunChild(GeneratedProgramBuild(stem + ".c", stem + ".elf"), false).status != 0) {
-                std::fprintf(stderr, "bench_store_size: the program of %d functions could not be built\n", functions);
-                return 1;
-            }
+        const std::string program = BuildGeneratedProgram(work, functions);
+        if (program.empty()) {
+            std::fprintf(stderr, "bench_store_size: the program of %d functions could not be built\n", functions);
+            return 1;
         }
-        Measure("generated " + std::to_string(functions), stem + ".elf");
+        Measure("generated " + std::to_string(functions), program);
     }
     return 0;
 }
