@@ -126,10 +126,7 @@ inline GdbRun RunGdb(const std::string& program, const std::vector<std::string>&
     argv.push_back(program);
     pid_t gdb = Spawn(argv, pipe_[1]);
     close(pipe_[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<std::size_t>(n));
-    close(pipe_[0]);
+    run.output = ReadToEnd(pipe_[0]);
     waitpid(gdb, nullptr, 0);
     kill(qemu, SIGKILL);
     waitpid(qemu, nullptr, 0);

@@ -309,10 +309,7 @@ PeerRun RunQemu(unsigned loop, uint32_t rounds)
         ExecProgram({"qemu-mips", BesideSelf("peer_loops.linux"), std::to_string(loop), std::to_string(rounds)});
     }
     close(pipe_[1]);
-    char buffer[64];
-    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<size_t>(n));
-    close(pipe_[0]);
+    run.output = ReadToEnd(pipe_[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
