@@ -28,10 +28,6 @@
 
 namespace {
 
-using bench::GdbRun;
-using bench::OnPath;
-using bench::RunGdb;
-
 constexpr uint32_t kInstructionSteps = 20000;
 constexpr uint32_t kLineSteps = 600;
 constexpr uint32_t kGdbInstructionSteps = 2000;
@@ -115,7 +111,7 @@ Rates OursOnTheSample(const std::string& dry)
 
 double GdbSeconds(const std::string& program, const std::string& command)
 {
-    return RunGdb(program, {}, command).seconds;
+    return bench::RunGdb(program, {}, command).seconds;
 }
 
 struct PassCountResult {
@@ -169,15 +165,12 @@ PassCountResult OurPassCountHits(const std::string& dry)
 PassCountResult GdbPassCountHits(const std::string& program)
 {
     PassCountResult result;
-    const GdbRun run =
-        RunGdb(program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)},
-               "continue", {"python print('HITS %d' % gdb.breakpoints()[1].hit_count)"});
-    const std::size_t at = run.output.find("HITS ");
-    const unsigned long hits = at == std::string::npos ? 0 : std::strtoul(run.output.c_str() + at + 5, nullptr, 10);
-    if (run.seconds <= 0 || at == std::string::npos) {
+    const bench::GdbHits run = bench::RunGdbCountingHits(
+        program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)}, "continue");
+    if (run.seconds <= 0 || run.hits < 0) {
         result.fault = "gdb did not stop at the line or time the run";
-    } else if (hits != kPassHits) {
-        result.fault = "gdb stopped at hit " + std::to_string(hits);
+    } else if (run.hits != kPassHits) {
+        result.fault = "gdb stopped at hit " + std::to_string(run.hits);
     } else {
         result.hits = kPassHits / run.seconds;
     }
@@ -206,10 +199,7 @@ int main(int argc, char** argv)
     const Rates ours = OursOnTheSample(dry);
     const PassCountResult ourPasses = OurPassCountHits(dry);
     const std::string linux = std::string(build) + "/bench/dry.linux";
-    std::string missing;
-    for (const char* peer : {"gdb-multiarch", "qemu-mips"})
-        if (!OnPath(peer))
-            missing += std::string(missing.empty() ? "" : ", ") + peer + " missing";
+    const std::string missing = bench::MissingPeers();
     double stepi = -1, next = -1;
     PassCountResult gdbPasses;
     gdbPasses.fault = missing;
