@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/build_dir.h"
 #include "bench/gdb_peer.h"
 #include "engine/breakpoints.h"
 #include "engine/handover.h"
@@ -41,15 +42,6 @@ constexpr uint32_t kPassHits = 100000;
 constexpr uint32_t kPassRuns = 2;
 constexpr uint32_t kLoopRounds = 200;
 constexpr int kRowS2 = 18;
-
-std::string BuildDir(const char* argv0)
-{
-    if (const char* dir = std::getenv("VELDRIN_BUILD_DIR"))
-        return dir;
-    std::string path = argv0;
-    std::string bench = path.substr(0, path.find_last_of('/'));
-    return bench + "/..";
-}
 
 // Types a command and waits for the prompt however long it runs, and for
 // the target's stop: a free G gives the prompt back while the target still
@@ -193,7 +185,7 @@ void Report(const char* what, double ours, double peer, const char* unit, const 
 int main(int argc, char** argv)
 {
     char build[PATH_MAX];
-    if (!realpath(BuildDir(argv[0]).c_str(), build) || (argc > 1 && chdir(argv[1]) != 0))
+    if (!realpath(bench::BuildDirectory().c_str(), build) || (argc > 1 && chdir(argv[1]) != 0))
         return 1;
     const std::string dry = std::string(build) + "/demo/dry";
     const Rates ours = OursOnTheSample(dry);

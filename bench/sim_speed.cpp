@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/build_dir.h"
 #include "bench/child_exec.h"
 #include "bench/peer/loops.h"
 #include "platform/zxe4w32/zxe4w32.h"
@@ -79,23 +80,13 @@ bool ReadElf(const std::string& path, Program* program)
 }
 
 // A program built beside this one in the build's bench folder.
-std::string BesideSelf(const std::string& name)
-{
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return "";
-    std::string dir(self, static_cast<size_t>(n));
-    return dir.substr(0, dir.rfind('/')) + "/" + name;
-}
+std::string BesideSelf(const std::string& name) { return bench::SelfDirectory() + "/" + name; }
 
 std::string DryPath()
 {
     if (const char* path = std::getenv("VELDRIN_DRY"))
         return path;
-    if (const char* build = std::getenv("VELDRIN_BUILD_DIR"))
-        return std::string(build) + "/demo/dry";
-    return BesideSelf("../demo/dry");
+    return bench::BuildDirectory() + "/demo/dry";
 }
 
 // Counts t1 down and sums it into t2, forever.

@@ -6,13 +6,12 @@
 // 4,000, 20,000 and 50,000 functions, or of the counts given.
 //
 // Usage: bench_store_size <work directory> [functions...]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/build_dir.h"
 #include "bench/generated_program.h"
 #include "engine/ui_double.h"
 #include "program/debug_store.h"
@@ -21,17 +20,6 @@
 namespace {
 
 constexpr uint32_t kLeastUnits = 4, kMostUnits = 199;   // the store's own bounds
-
-std::string BuildDirectory()
-{
-    if (const char* build = std::getenv("VELDRIN_BUILD_DIR"))
-        return build;
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir(self, n > 0 ? static_cast<size_t>(n) : 0);
-    dir = dir.substr(0, dir.rfind('/'));   // build/bench
-    return dir.substr(0, dir.rfind('/'));
-}
 
 struct Load {
     bool whole = false;
@@ -94,7 +82,7 @@ void Measure(const std::string& name, const std::string& program)
 int main(int argc, char** argv)
 {
     std::string work = argc > 1 ? argv[1] : ".";
-    std::string build = BuildDirectory();
+    const std::string build = bench::BuildDirectory();
     Measure("sample (dry)", build + "/demo/dry");
     for (const char* variant : {"O0", "plain", "strict"})
         Measure(std::string("types+scopes ") + variant, build + "/tests/load/program-" + variant + ".elf");
