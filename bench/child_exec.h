@@ -22,6 +22,18 @@
     _exit(127);
 }
 
+// What a child writes into the pipe's read end until it closes; the end is
+// closed after.
+inline std::string ReadToEnd(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
 struct ChildRun {
     int status = -1;   // the exit status, -1 when it did not exit
     double seconds = 0;

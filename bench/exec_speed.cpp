@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/build_dir.h"
 #include "bench/gdb_peer.h"
 #include "engine/breakpoints.h"
 #include "engine/handover.h"
@@ -27,10 +28,6 @@
 #include "target/run_control.h"
 
 namespace {
-
-using bench::GdbRun;
-using bench::OnPath;
-using bench::RunGdb;
 
 constexpr uint32_t kInstructionSteps = 20000;
 constexpr uint32_t kLineSteps = 600;
@@ -45,15 +42,6 @@ constexpr uint32_t kPassHits = 100000;
 constexpr uint32_t kPassRuns = 2;
 constexpr uint32_t kLoopRounds = 200;
 constexpr int kRowS2 = 18;
-
-std::string BuildDir(const char* argv0)
-{
-    if (const char* dir = std::getenv("VELDRIN_BUILD_DIR"))
-        return dir;
-    std::string path = argv0;
-    std::string bench = path.substr(0, path.find_last_of('/'));
-    return bench + "/..";
-}
 
 // Types a command and waits for the prompt however long it runs, and for
 // the target's stop: a free G gives the prompt back while the target still
@@ -115,7 +103,7 @@ Rates OursOnTheSample(const std::string& dry)
 
 double GdbSeconds(const std::string& program, const std::string& command)
 {
-    return RunGdb(program, {}, command).seconds;
+    return bench::RunGdb(program, {}, command).seconds;
 }
 
 struct PassCountResult {
@@ -169,15 +157,12 @@ PassCountResult OurPassCountHits(const std::string& dry)
 PassCountResult GdbPassCountHits(const std::string& program)
 {
     PassCountResult result;
-    const GdbRun run =
-        RunGdb(program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)},
-               "continue", {"python print('HITS %d' % gdb.breakpoints()[1].hit_count)"});
-    const std::size_t at = run.output.find("HITS ");
-    const unsigned long hits = at == std::string::npos ? 0 : std::strtoul(run.output.c_str() + at + 5, nullptr, 10);
-    if (run.seconds <= 0 || at == std::string::npos) {
+    const bench::GdbHits run = bench::RunGdbCountingHits(
+        program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)}, "continue");
+    if (run.seconds <= 0 || run.hits < 0) {
         result.fault = "gdb did not stop at the line or time the run";
-    } else if (hits != kPassHits) {
-        result.fault = "gdb stopped at hit " + std::to_string(hits);
+    } else if (run.hits != kPassHits) {
+        result.fault = "gdb stopped at hit " + std::to_string(run.hits);
     } else {
         result.hits = kPassHits / run.seconds;
     }
@@ -200,16 +185,13 @@ void Report(const char* what, double ours, double peer, const char* unit, const 
 int main(int argc, char** argv)
 {
     char build[PATH_MAX];
-    if (!realpath(BuildDir(argv[0]).c_str(), build) || (argc > 1 && chdir(argv[1]) != 0))
+    if (!realpath(bench::BuildDirectory().c_str(), build) || (argc > 1 && chdir(argv[1]) != 0))
         return 1;
     const std::string dry = std::string(build) + "/demo/dry";
     const Rates ours = OursOnTheSample(dry);
     const PassCountResult ourPasses = OurPassCountHits(dry);
     const std::string linux = std::string(build) + "/bench/dry.linux";
-    std::string missing;
-    for (const char* peer : {"gdb-multiarch", "qemu-mips"})
-        if (!OnPath(peer))
-            missing += std::string(missing.empty() ? "" : ", ") + peer + " missing";
+    const std::string missing = bench::MissingPeers();
     double stepi = -1, next = -1;
     PassCountResult gdbPasses;
     gdbPasses.fault = missing;

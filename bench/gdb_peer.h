@@ -36,6 +36,17 @@ inline bool OnPath(const std::string& program)
     return false;
 }
 
+// Which of gdb-multiarch and qemu-mips are not on PATH, as "<name> missing"
+// joined by ", "; empty when both are there.
+inline std::string MissingPeers()
+{
+    std::string missing;
+    for (const char* peer : {"gdb-multiarch", "qemu-mips"})
+        if (!OnPath(peer))
+            missing += std::string(missing.empty() ? "" : ", ") + peer + " missing";
+    return missing;
+}
+
 // Waits (at most 10 s) until a socket listens on the local port; qemu's
 // gdbstub takes only one connection, so it is looked for, not tried.
 inline bool WaitForListener(int port)
@@ -126,10 +137,7 @@ inline GdbRun RunGdb(const std::string& program, const std::vector<std::string>&
     argv.push_back(program);
     pid_t gdb = Spawn(argv, pipe_[1]);
     close(pipe_[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<std::size_t>(n));
-    close(pipe_[0]);
+    run.output = ReadToEnd(pipe_[0]);
     waitpid(gdb, nullptr, 0);
     kill(qemu, SIGKILL);
     waitpid(qemu, nullptr, 0);
@@ -138,6 +146,26 @@ inline GdbRun RunGdb(const std::string& program, const std::vector<std::string>&
     if (at != std::string::npos)
         run.seconds = std::atof(run.output.c_str() + at + 8);
     return run;
+}
+
+struct GdbHits {
+    double seconds = -1;   // negative when it could not be run
+    long hits = -1;        // negative when gdb did not report them
+};
+
+// RunGdb with the set-up commands, whose first breakpoint is gdb's second
+// (number 2, after main's); after the timed command, that breakpoint's hit
+// count as gdb keeps it.
+inline GdbHits RunGdbCountingHits(const std::string& program, const std::vector<std::string>& setUp,
+                                  const std::string& command)
+{
+    const GdbRun run = RunGdb(program, setUp, command, {"python print('HITS %d' % gdb.breakpoints()[1].hit_count)"});
+    GdbHits result;
+    result.seconds = run.seconds;
+    const std::size_t at = run.output.find("HITS ");
+    if (at != std::string::npos)
+        result.hits = std::strtol(run.output.c_str() + at + 5, nullptr, 10);
+    return result;
 }
 
 }   // namespace bench

@@ -3,6 +3,8 @@
 // builds a large program: what the load benchmarks read.
 #pragma once
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,4 +49,19 @@ inline std::vector<std::string> GeneratedProgramBuild(const std::string& source,
             source,
             "-o",
             program};
+}
+
+// The program of `functions` functions in the work directory, written and
+// built there unless a build of it is there already: its ELF file's path,
+// empty when it could not be built.
+inline std::string BuildGeneratedProgram(const std::string& work, int functions)
+{
+    const std::string stem = work + "/big-" + std::to_string(functions);
+    const std::string source = stem + ".c", program = stem + ".elf";
+    if (access(program.c_str(), R_OK) != 0) {
+        WriteGeneratedProgram(source, functions);
+        if (RunChild(GeneratedProgramBuild(source, program), false).status != 0)
+            return "";
+    }
+    return program;
 }

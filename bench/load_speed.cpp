@@ -6,11 +6,6 @@
 // run. A program built before in the work directory is used again.
 //
 // Usage: bench_load_speed <work directory> [functions]
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,14 +41,10 @@ int main(int argc, char** argv)
 {
     std::string work = argc > 1 ? argv[1] : ".";
     const int functions = argc > 2 ? std::atoi(argv[2]) : kFunctions;
-    const std::string stem = work + "/big-" + std::to_string(functions);
-    std::string source = stem + ".c", program = stem + ".elf";
-    if (access(program.c_str(), R_OK) != 0) {
-        WriteGeneratedProgram(source, functions);
-        if (RunChild(GeneratedProgramBuild(source, program), false).status != 0) {
-            std::fprintf(stderr, "bench_load_speed: the program could not be built\n");
-            return 1;
-        }
+    const std::string program = BuildGeneratedProgram(work, functions);
+    if (program.empty()) {
+        std::fprintf(stderr, "bench_load_speed: the program could not be built\n");
+        return 1;
     }
 
     // Enough store for the one large unit: 64 units, the most for a larger program.

@@ -152,21 +152,16 @@ struct GdbTimes {
 GdbTimes GdbContinues(const std::string& program)
 {
     GdbTimes times;
-    for (const char* peer : {"gdb-multiarch", "qemu-mips"})
-        if (!bench::OnPath(peer))
-            times.fault += std::string(times.fault.empty() ? "" : ", ") + peer + " missing";
+    times.fault = bench::MissingPeers();
     if (!times.fault.empty())
         return times;
-    const bench::GdbRun run =
-        bench::RunGdb(program, {std::string("break dry.c:") + kLoopLine},
-                      "python [gdb.execute('continue', to_string=True) for _ in range(" + std::to_string(kHits) + ")]",
-                      {"python print('HITS %d' % gdb.breakpoints()[1].hit_count)"});
-    const std::size_t at = run.output.find("HITS ");
-    const long hits = at == std::string::npos ? -1 : std::strtol(run.output.c_str() + at + 5, nullptr, 10);
-    if (run.seconds <= 0 || hits < 0)
+    const bench::GdbHits run = bench::RunGdbCountingHits(
+        program, {std::string("break dry.c:") + kLoopLine},
+        "python [gdb.execute('continue', to_string=True) for _ in range(" + std::to_string(kHits) + ")]");
+    if (run.seconds <= 0 || run.hits < 0)
         times.fault = "gdb did not stop at the line or time the run";
-    else if (hits != kHits)
-        times.fault = "gdb stopped at hit " + std::to_string(hits);
+    else if (run.hits != kHits)
+        times.fault = "gdb stopped at hit " + std::to_string(run.hits);
     else
         times.seconds = run.seconds;
     return times;

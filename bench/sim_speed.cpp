@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/build_dir.h"
 #include "bench/child_exec.h"
 #include "bench/peer/loops.h"
 #include "platform/zxe4w32/zxe4w32.h"
@@ -79,23 +80,13 @@ bool ReadElf(const std::string& path, Program* program)
 }
 
 // A program built beside this one in the build's bench folder.
-std::string BesideSelf(const std::string& name)
-{
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return "";
-    std::string dir(self, static_cast<size_t>(n));
-    return dir.substr(0, dir.rfind('/')) + "/" + name;
-}
+std::string BesideSelf(const std::string& name) { return bench::SelfDirectory() + "/" + name; }
 
 std::string DryPath()
 {
     if (const char* path = std::getenv("VELDRIN_DRY"))
         return path;
-    if (const char* build = std::getenv("VELDRIN_BUILD_DIR"))
-        return std::string(build) + "/demo/dry";
-    return BesideSelf("../demo/dry");
+    return bench::BuildDirectory() + "/demo/dry";
 }
 
 // Counts t1 down and sums it into t2, forever.
@@ -309,10 +300,7 @@ PeerRun RunQemu(unsigned loop, uint32_t rounds)
         ExecProgram({"qemu-mips", BesideSelf("peer_loops.linux"), std::to_string(loop), std::to_string(rounds)});
     }
     close(pipe_[1]);
-    char buffer[64];
-    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<size_t>(n));
-    close(pipe_[0]);
+    run.output = ReadToEnd(pipe_[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)

@@ -6,13 +6,12 @@
 // 4,000, 20,000 and 50,000 functions, or of the counts given.
 //
 // Usage: bench_store_size <work directory> [functions...]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/build_dir.h"
 #include "bench/generated_program.h"
 #include "engine/ui_double.h"
 #include "program/debug_store.h"
@@ -21,17 +20,6 @@
 namespace {
 
 constexpr uint32_t kLeastUnits = 4, kMostUnits = 199;   // the store's own bounds
-
-std::string BuildDirectory()
-{
-    if (const char* build = std::getenv("VELDRIN_BUILD_DIR"))
-        return build;
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir(self, n > 0 ? static_cast<size_t>(n) : 0);
-    dir = dir.substr(0, dir.rfind('/'));   // build/bench
-    return dir.substr(0, dir.rfind('/'));
-}
 
 struct Load {
     bool whole = false;
@@ -94,7 +82,7 @@ void Measure(const std::string& name, const std::string& program)
 int main(int argc, char** argv)
 {
     std::string work = argc > 1 ? argv[1] : ".";
-    std::string build = BuildDirectory();
+    const std::string build = bench::BuildDirectory();
     Measure("sample (dry)", build + "/demo/dry");
     for (const char* variant : {"O0", "plain", "strict"})
         Measure(std::string("types+scopes ") + variant, build + "/tests/load/program-" + variant + ".elf");
@@ -106,15 +94,12 @@ int main(int argc, char** argv)
     if (counts.empty())
         counts = {4000, 20000, 50000};
     for (int functions : counts) {
-        const std::string stem = work + "/big-" + std::to_string(functions);
-        if (access((stem + ".elf").c_str(), R_OK) != 0) {
-            WriteGeneratedProgram(stem + ".c", functions);
-            if (RunChild(GeneratedProgramBuild(stem + ".c", stem + ".elf"), false).status != 0) {
-                std::fprintf(stderr, "bench_store_size: the program of %d functions could not be built\n", functions);
-                return 1;
-            }
+        const std::string program = BuildGeneratedProgram(work, functions);
+        if (program.empty()) {
+            std::fprintf(stderr, "bench_store_size: the program of %d functions could not be built\n", functions);
+            return 1;
         }
-        Measure("generated " + std::to_string(functions), stem + ".elf");
+        Measure("generated " + std::to_string(functions), program);
     }
     return 0;
 }
