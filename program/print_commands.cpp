@@ -90,7 +90,7 @@ bool SearchStatics(uint32_t pc, PatternSearch* search)
         }
         if (r->kind == kScopeAddress && TypeSizeBytes(r->type) != 0) {
             ValueRecord v{};
-            SetVariablePlace(&v, kScopeAddress, r->location, r->type, 0);
+            LoadScopeVariable(&v, i);
             ScopeRecordName(r, name, sizeof name);
             if (PrintMatch(&v, name, search))
                 return true;
