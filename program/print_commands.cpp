@@ -84,7 +84,9 @@ bool SearchStatics(uint32_t pc, PatternSearch* search)
         const ScopeRecord* r = GetScopeRecord(i);
         if (r->kind == kScopeCompileUnit)
             break;
-        if (r->kind == kScopeBlock && r->link > i) {
+        if (r->kind == kScopeBlock) {
+            if (r->link <= i)
+                break;   // the rest is the unit's last function's
             i = r->link;
             continue;
         }

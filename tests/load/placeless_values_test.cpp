@@ -1,12 +1,13 @@
 // Variables without a place of their own in the clones program, as gdb
 // shows them on the same code (gdb 13 on qemu-mips, the objects linked as
 // a Linux program): the constant parameters of gcc's constant-propagation
-// clones at every instruction, in ?, ? *, K and the watch list; a
-// structure passed by value at its function's first instruction, where
-// its words are still in a0 to a3 and the caller's stack (gdb reads the
-// home words there, which hold nothing yet: the test takes the
-// registers); a file static that gcc removed (gdb: <optimized out>) and a
-// static local of a function inlined where it is called.
+// clones at every instruction, in ?, ? with a pattern, K and the watch
+// list; structures passed by value at their functions' first
+// instructions, where their words are still in a0 to a3 and the caller's
+// stack (gdb reads the home words there, which hold nothing yet: the test
+// takes the registers); a file static that gcc removed (gdb: <optimized
+// out>), and static locals of functions inlined where they are called and
+// of an out-of-line copy.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +27,16 @@ struct Variant {
 };
 
 void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+
+// The variant's name as a test name: O2-el is O2_el.
+std::string VariantName(const ::testing::TestParamInfo<Variant>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+}
 
 class ClonesProgram : public StoppedProgram, public ::testing::WithParamInterface<Variant> {
 protected:
@@ -54,6 +65,19 @@ protected:
         return address;
     }
 
+    // The first address in the function's code of a line of clones.c (of
+    // a function inlined there).
+    uint32_t LineAddressIn(const char* function, const std::string& text)
+    {
+        const uint32_t wanted = SourceLine(text, "clones.c");
+        uint32_t address = Address(function), line = 0;
+        for (int n = 0; n < 256; ++n, address += 4)
+            if (FindLineByAddress(address, &line) && line == wanted)
+                return address;
+        ADD_FAILURE() << text << " not in " << function;
+        return 0;
+    }
+
     std::string Arguments()
     {
         const std::string frame = InnermostFrame();
@@ -71,7 +95,8 @@ TEST_P(CloneParameters, AreTheirConstantsAtEveryInstruction)
     EXPECT_EQ(Print("? step"), "(int ) 1 (0x1)");
     EXPECT_EQ(Arguments(), "(v=4660,bits=16,step=1)");
     Step();
-    ExpectPrints({{"? step", "(int ) 1 (0x1)"}, {"? step + bits", "(int ) 17 (0x11)"}, {"? v", "(uint ) 4660 (0x1234)"}});
+    ExpectPrints(
+        {{"? step", "(int ) 1 (0x1)"}, {"? step + bits", "(int ) 17 (0x11)"}, {"? v", "(uint ) 4660 (0x1234)"}});
     RunTo(StaticFunction("spread"));
     EXPECT_EQ(Arguments(), "(v=4667,bits=8,step=1)");
     EXPECT_EQ(Print("W ?step"), "");
@@ -92,9 +117,11 @@ TEST_P(CloneParameters, AreTheirConstantsAtEveryInstruction)
     EXPECT_EQ(Print("? scale"), "(double ) 1.000000000000000e+000");
 }
 
+using StructureArgument = ClonesProgram;
+
 // gdb at pkt_score's first instruction: text = "\000\000\000\000nx of
 // black quartz," with a3 = 0x53706869 ("Sphi").
-TEST_P(ClonesProgram, StructureArgumentAtTheEntry)
+TEST_P(StructureArgument, IsInTheArgumentWordsAtTheEntry)
 {
     RunTo(Address("pkt_score"));
     ExpectPrints({
@@ -104,10 +131,19 @@ TEST_P(ClonesProgram, StructureArgumentAtTheEntry)
         {"? p.text[1]", "(char ) 'p'  112 (0x70)"},
         {"? p.text[4]", "(char ) 'n'  110 (0x6e)"},
     });
+    RunTo(Address("tag_weight"));
+    ExpectPrints({
+        {"? t.name", "(char *) *" + Hex8(RegisterCache.low[4]) + " \"judge\""},
+        {"? *t.name", "(char ) 'j'  106 (0x6a)"},
+        {"? t.name[4]", "(char ) 'e'  101 (0x65)"},
+        {"? t.weight", "(int ) 3 (0x3)"},
+    });
 }
 
+using RemovedStatic = ClonesProgram;
+
 // gdb: last_match = <optimized out>.
-TEST_P(ClonesProgram, RemovedFileStaticHasNoValue)
+TEST_P(RemovedStatic, HasNoValue)
 {
     RunTo(Address("pkt_score"));
     const std::string none = kUnreadableMark;
@@ -120,13 +156,14 @@ TEST_P(ClonesProgram, RemovedFileStaticHasNoValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Optimised, CloneParameters, ::testing::Values(Variant{"O2", false}, Variant{"O2-el", true}),
-                         [](const auto& info) { return std::string(info.param.little ? "Little" : "Big"); });
-INSTANTIATE_TEST_SUITE_P(Optimised, ClonesProgram,
+                         VariantName);
+INSTANTIATE_TEST_SUITE_P(Levels, StructureArgument,
+                         ::testing::Values(Variant{"O0", false}, Variant{"O2", false}, Variant{"O2-el", true},
+                                           Variant{"O1-strict", false}),
+                         VariantName);
+INSTANTIATE_TEST_SUITE_P(Optimised, RemovedStatic,
                          ::testing::Values(Variant{"O2", false}, Variant{"O2-el", true}, Variant{"O1-strict", false}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             return name == "O2" ? std::string("O2") : name == "O2-el" ? "O2Little" : "O1Strict";
-                         });
+                         VariantName);
 
 using InlinedStatic = ClonesProgram;
 
@@ -141,8 +178,23 @@ TEST_P(InlinedStatic, HasItsAddressInTheInlinedCopy)
     EXPECT_EQ(Print("? seen + 1"), "(int ) 3 (0x3)");
 }
 
+// gdb: hits = 1, 3 and 6 at count_hit's last line where it is inlined in
+// place, and 6 at the first instruction of its out-of-line copy, called
+// through hook.
+TEST_P(InlinedStatic, HasItsAddressInEveryCopy)
+{
+    const uint32_t line = LineAddressIn("place", "sink = hits;");
+    for (const char* hits : {"(int ) 1 (0x1)", "(int ) 3 (0x3)", "(int ) 6 (0x6)"}) {
+        RunTo(line);
+        EXPECT_EQ(Print("? hits"), hits);
+    }
+    RunTo(StaticFunction("count_hit"));
+    ExpectPrints({{"? hits", "(int ) 6 (0x6)"}, {"? n", "(int ) 10 (0xa)"}});
+    EXPECT_EQ(Arguments(), "(n=10)");
+    EXPECT_EQ(Print("? hi*"), "(int )hits = 6 (0x6)");
+}
+
 // At -O2 the line's code lies among place's own, where gdb has no seen.
-INSTANTIATE_TEST_SUITE_P(Optimised, InlinedStatic, ::testing::Values(Variant{"O1-strict", false}),
-                         [](const auto&) { return std::string("O1Strict"); });
+INSTANTIATE_TEST_SUITE_P(Optimised, InlinedStatic, ::testing::Values(Variant{"O1-strict", false}), VariantName);
 
 }   // namespace
