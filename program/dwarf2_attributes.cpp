@@ -83,6 +83,8 @@ bool TakeReference(uint32_t attribute, uint32_t target, DwarfAttributeRecord* r)
         return false;
     }
     r->type = type;
+    if (attribute == kAtAbstractOrigin)
+        DwarfDie.originOffset = target;
     if (attribute != kAtType) {
         DwarfDie.typeFromOrigin = 1;
         if (!DwarfDie.name)
@@ -117,8 +119,11 @@ bool TakeConstant(uint32_t attribute, uint32_t v, DwarfAttributeRecord* r)
         if (v)
             r->general = v;
         break;
-    case kAtBitSize:
     case kAtConstValue:
+        DwarfDie.constant = {0, kNoAddress, kLocationConstant, v, 0};
+        r->second = v;
+        break;
+    case kAtBitSize:
         r->second = v;
         break;
     case kAtStmtList:
@@ -146,9 +151,24 @@ bool TakeConstant(uint32_t attribute, uint32_t v, DwarfAttributeRecord* r)
     return true;
 }
 
+// A constant of a block or an 8-byte form: its bytes, in the file's (the
+// target's) order.
+bool TakeConstantBytes(const uint8_t* bytes, uint32_t length)
+{
+    const NameHandle stored = StoreConstantBytes(bytes, length);
+    if (stored == 0) {
+        Dwarf2Status = kLoadStoreFull;
+        return false;
+    }
+    DwarfDie.constant = {0, kNoAddress, kLocationConstantBytes, stored, length};
+    return true;
+}
+
 bool TakeBlock(uint32_t attribute, const uint8_t* block, uint32_t length, DwarfAttributeRecord* r)
 {
     switch (attribute) {
+    case kAtConstValue:
+        return TakeConstantBytes(block, length);
     case kAtLocation:
         return VariableLocationBlock(block, length, r) == 0;
     case kAtDataMemberLocation:
@@ -292,9 +312,12 @@ const uint8_t* ReadDwarfAttribute(const uint8_t* p, const uint8_t* end, uint32_t
         } else {
             p = ReadUleb128(p, end, &v);
         }
-        if (!p)
-            return Fail();
-        return TakeNumber(attribute, form, v, r) ? p : nullptr;
+        if (!p || !TakeNumber(attribute, form, v, r))
+            return p ? nullptr : Fail();
+        // A negative constant: its upper word is all ones.
+        if (form == kFormSdata && attribute == kAtConstValue && static_cast<int32_t>(v) < 0)
+            DwarfDie.constant.baseRegister = 0xFFFFFFFF;
+        return p;
     }
     case kFormIndirect: {
         uint32_t actual;
@@ -306,8 +329,10 @@ const uint8_t* ReadDwarfAttribute(const uint8_t* p, const uint8_t* end, uint32_t
         uint32_t size = FixedSize(form);
         if (size == 0 || static_cast<uint32_t>(end - p) < size)
             return Fail();
+        if (size == 8 && attribute == kAtConstValue)
+            return TakeConstantBytes(p, size) ? p + size : nullptr;
         if (size == 8)
-            return p + size;   // 8-byte values are not kept
+            return p + size;   // other 8-byte values are not kept
         return TakeNumber(attribute, form, FixedValue(p, size), r) ? p + size : nullptr;
     }
     }

@@ -1,6 +1,7 @@
 // The DIE pass over .debug_info: units, the abbreviation of each DIE, its
 // attributes parsed in place in the debug-section window, and the nesting
 // of DIEs with children. Every DIE is bounded by its unit and the section.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/strfuncs.h"
@@ -21,6 +22,8 @@ constexpr uint32_t kUnitHeaderSize = 11;
 constexpr uint32_t kTypeTableReference = 0x1FFFFF;
 constexpr uint16_t kFirstVersion = 2, kLastVersion = 3;
 constexpr uint8_t kAddressSize = 4;
+
+uint32_t UnitEnd;   // section offset after the unit being read
 
 struct UnitHeader {
     uint32_t length;
@@ -133,7 +136,7 @@ const uint8_t* ParseDie(const uint8_t* p, const uint8_t* end, ParsedDie* die)
         return Malformed();
     die->children = *abbreviation++ != 0;
     DwarfAttributes = {4, 0, kNoType, 0, 0, 0, 0, 0};
-    DwarfDie = {nullptr, nullptr, kNoAddress, kNoAddress, kNoValue, 0, 0, kNoValue, 0, 0, 0};
+    DwarfDie = {nullptr, nullptr, kNoAddress, kNoAddress, kNoValue, 0, 0, kNoValue, 0, 0, 0, {}, 0};
     return ReadDieAttributes(abbreviation, p, end);
 }
 
@@ -201,6 +204,7 @@ void ReadUnit(uint32_t base, const UnitHeader& h)
         return;
     }
     uint32_t end = base + 4 + h.length;
+    UnitEnd = end;
     const uint32_t firstType = TypeCount();
     for (uint32_t at = base + kUnitHeaderSize; at < end && !TransferCancelFlag;) {
         uint32_t used = ReadOneDie(at, end);
@@ -215,6 +219,45 @@ void ReadUnit(uint32_t base, const UnitHeader& h)
 }
 
 }   // namespace
+
+void ReadOriginStaticsAhead(uint32_t at, uint32_t origin)
+{
+    const uint32_t fileBase = ElfSectionDirectory.debug.offset;
+    const DwarfAttributeRecord attributes = DwarfAttributes;
+    const DwarfDieValues values = DwarfDie;
+    int depth = 0;
+    while (at < UnitEnd && !Dwarf2Status) {
+        // Only what the window holds: the DIE pass is not moved.
+        const uint32_t distance = fileBase + at - DbgBufFilePosition;
+        if (fileBase + at < DbgBufFilePosition || distance >= kDbgBufWindow)
+            break;
+        const uint8_t* p = DbgBuf + distance;
+        const uint8_t* end = p + std::min(kDbgBufWindow - distance, UnitEnd - at);
+        ParsedDie parsed{};
+        const uint8_t* next = ParseDie(p, end, &parsed);
+        if (!next || parsed.code == kTypeTableReference)
+            break;
+        at += static_cast<uint32_t>(next - p);
+        if (parsed.code == 0) {
+            if (--depth <= 0)
+                break;
+            continue;
+        }
+        const DwarfAttributeRecord& a = DwarfAttributes;
+        if (depth > 0 && parsed.tag == kTagVariable && a.locationFound && a.locationKind == kScopeAddress &&
+            DwarfDie.name)
+            RememberOriginStatic(origin, DwarfDie.name, true);
+        if (parsed.children)
+            ++depth;
+        else if (depth == 0)
+            break;
+    }
+    // What could not be read ahead is left to the DIE pass.
+    if (Dwarf2Status == kLoadBadFormat)
+        Dwarf2Status = kLoaded;
+    DwarfAttributes = attributes;
+    DwarfDie = values;
+}
 
 OpenDie* InnermostDie() { return DieReader.depth ? &DieReader.open[DieReader.depth - 1] : nullptr; }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "program/dwarf2_reader.h"
+#include "program/scopes.h"
 
 enum DwarfTag : uint32_t {
     kTagArray = 0x01,
@@ -97,6 +98,24 @@ int NowhereList(NameHandle* list);
 // non-zero result of `take` or 1 (status 2) when the list is malformed.
 int ForEachListedRange(uint32_t offset, const std::function<int(uint32_t, uint32_t)>& take);
 void FreeAbbreviationIndex();
+
+// What concrete DIEs take from their abstract origins, by the origin's
+// TypeId: a variable's constant (kind 0 when it has none), and a
+// function's static locals (the DIE's name, with the address and type of
+// the attributes read), added to the newest scope of each copy (0, or 1
+// with status 3 when the store is full). Statics read ahead, for a copy
+// that comes before its abstract instance, are not taken again when the
+// DIE pass reaches them.
+void RememberOriginConstant(uint32_t origin, const LocationRange& constant);
+LocationRange OriginConstant(uint32_t origin);
+void RememberOriginStatic(uint32_t origin, const char* name, bool ahead);
+bool OriginReadAhead(uint32_t origin);
+int AddOriginStatics(uint32_t origin);
+void ForgetOrigins();
+// Reads the static locals of the abstract instance at section offset `at`
+// of the unit being read (where the debug-section window holds it) ahead
+// of the DIE pass; the attributes of the DIE being acted on are kept.
+void ReadOriginStaticsAhead(uint32_t at, uint32_t origin);
 // Frees the sections and the index that only the DIE pass uses.
 void ReleaseDwarfSections();
 

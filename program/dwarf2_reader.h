@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "program/load_command.h"
+#include "program/location_lists.h"
 #include "program/modules.h"
 #include "program/name_pool.h"
 
@@ -50,6 +51,8 @@ struct DwarfDieValues {
     NameHandle frameBase;      // the frame base's location list, 0 none
     uint16_t typeFromOrigin;   // the type came from DW_AT_abstract_origin or specification
     uint16_t declaration;      // DW_AT_declaration: the DIE declares what another defines
+    LocationRange constant;    // DW_AT_const_value as a range over all code; kind 0 when none
+    uint32_t originOffset;     // section offset of the DW_AT_abstract_origin DIE, 0 none
 };
 extern DwarfAttributeRecord DwarfAttributes;
 extern DwarfDieValues DwarfDie;

@@ -152,6 +152,19 @@ void TakeFunctionType(OpenDie& die, char* originName, std::size_t size)
     die.ownsFunctionType = 1;
 }
 
+// The static locals of the function that the DIE's new scope is a copy
+// of, read ahead when its abstract instance comes later in the unit.
+void AddCopyStatics(const OpenDie& die)
+{
+    const uint32_t origin = DwarfAttributes.type;
+    if (!DwarfDie.typeFromOrigin || DwarfDie.originOffset == 0 || Dwarf2Status)
+        return;
+    if (DwarfDie.originOffset > die.offset && !OriginReadAhead(origin))
+        ReadOriginStaticsAhead(DwarfDie.originOffset, origin);
+    if (!Dwarf2Status)
+        AddOriginStatics(origin);
+}
+
 void ActOnFunction(OpenDie& die, bool hasChildren)
 {
     char originName[256];
@@ -177,6 +190,7 @@ void ActOnFunction(OpenDie& die, bool hasChildren)
     die.inFunctionCode = 1;
     die.hasScope = 1;
     die.body = ScopeCount() - 1;
+    AddCopyStatics(die);
 }
 
 bool IsUnitLevel()
@@ -222,28 +236,44 @@ bool StoreDeclaredType(const OpenDie& die, const char* name)
     return StoreDieDescriptor(die.offset, d, n) == 0;
 }
 
-// A variable without a place in a function's code or block. An extern
+// The list of a variable without a place: its constant over all code, or
+// no place at all. 0, or 1 with the status set.
+int PlacelessList(const LocationRange& constant, NameHandle* list)
+{
+    if (constant.kind == kLocationNotPlain)
+        return NowhereList(list);
+    *list = StoreLocationList(&constant, 1);
+    return Full(*list == 0) ? 1 : 0;
+}
+
+// A variable without a place in a function's code or block, or a file
+// static that the compiler removed or replaced by its constant. An extern
 // declaration defines nothing: it leaves a record that makes the name
 // there the global's, hiding an enclosing local. A local that the
 // compiler kept nowhere (a constant, or computed from other values) is a
 // local without a value in the whole function: it still hides the global.
-void AddPlacelessLocal(const char* name)
+// A file static without a place is a unit-level record (kind 3) whose
+// location is kNoPlace and whose list says what it holds.
+void AddPlacelessVariable(const char* name, const LocationRange& constant)
 {
     const OpenDie* parent = InnermostDie();
     const DwarfAttributeRecord& a = DwarfAttributes;
-    if (!parent || !parent->hasScope)
-        return;
+    const bool unitLevel = IsUnitLevel();
     if (DwarfDie.declaration) {
-        if (a.general == kExternalMark)
+        if (!unitLevel && parent->hasScope && a.general == kExternalMark)
             Full(DefineScopeSymbol(kScopeStaticVariable, a.type, kNoPlace, name));
         return;
     }
+    if (unitLevel ? a.general == kExternalMark : !parent->hasScope)
+        return;
     NameHandle list = a.locationList;
-    if (list == 0 && NowhereList(&list))
+    if (list == 0 && PlacelessList(constant, &list))
         return;
     NameHandle handle = MakeNameHandle(name);
-    ScopeRecord r{kScopeRegisterVariable, kNoPlace, a.type, list, 0, handle, 0};
-    Full(handle == 0 || AddScopeRecord(&r));
+    if (Full(handle == 0) || (unitLevel && Full(EndScopeChain())))
+        return;
+    ScopeRecord r{unitLevel ? kScopeAddress : kScopeRegisterVariable, kNoPlace, a.type, list, 0, handle, 0};
+    Full(AddScopeRecord(&r));
 }
 
 // A function's parameters are the first records after its body, in their
@@ -254,8 +284,7 @@ void PlaceParameter(OpenDie& function)
     const uint32_t newest = ScopeCount() - 1;
     const uint32_t place = function.body + 1 + function.parameterRecords;
     for (uint32_t i = place; i < newest; ++i) {
-        const uint16_t kind = GetScopeRecord(i)->kind;
-        if (kind < kScopeFrameVariable || kind > kScopeStaticVariable)
+        if (!IsVariableKind(GetScopeRecord(i)->kind))
             return;   // a block or a function's records between: left in place
     }
     const ScopeRecord moved = *GetScopeRecord(newest);
@@ -263,6 +292,33 @@ void PlaceParameter(OpenDie& function)
         *GetScopeRecord(i) = *GetScopeRecord(i - 1);
     *GetScopeRecord(place) = moved;
     ++function.parameterRecords;
+}
+
+// The constant of a variable without a place: its own, kept for the DIEs
+// whose origin it is, or its origin's.
+LocationRange PlacelessConstant(const OpenDie& die)
+{
+    if (DwarfDie.constant.kind != kLocationNotPlain) {
+        RememberOriginConstant(*LoaderTypeSlot(die.offset), DwarfDie.constant);
+        return DwarfDie.constant;
+    }
+    return DwarfDie.typeFromOrigin ? OriginConstant(DwarfAttributes.type) : LocationRange{};
+}
+
+// The innermost open function, null when none is.
+const OpenDie* EnclosingFunction()
+{
+    for (int i = DieReader.depth - 1; i >= 0; --i)
+        if (IsFunctionTag(DieReader.open[i].tag))
+            return DieReader.open[i].ownsFunctionType ? &DieReader.open[i] : nullptr;
+    return nullptr;
+}
+
+// A static local of an abstract instance, for each copy of its function.
+void RememberAbstractStatic(const char* name)
+{
+    if (const OpenDie* function = EnclosingFunction())
+        RememberOriginStatic(function->functionType, name, false);
 }
 
 void RecordVariable(const OpenDie& die)
@@ -273,11 +329,12 @@ void RecordVariable(const OpenDie& die)
         return;
     if (!a.locationFound && !StoreDeclaredType(die, name))
         return;
+    const LocationRange constant = a.locationFound ? LocationRange{} : PlacelessConstant(die);
     bool greenHills = ToolchainKind == kToolchainGreenHills;
     if (!name || !name[0] || (greenHills && std::strncmp(name, "__T", 3) == 0))
         return;
     if (!a.locationFound) {
-        AddPlacelessLocal(name);
+        AddPlacelessVariable(name, constant);
         return;
     }
     if (!greenHills && TypeDeclaredGlobal(a))
@@ -290,8 +347,11 @@ void RecordVariable(const OpenDie& die)
         return;
     }
     bool unitLevel = IsUnitLevel();
-    if (!unitLevel && !die.inFunctionCode)
+    if (!unitLevel && !die.inFunctionCode) {
+        if (a.locationKind == kScopeAddress)
+            RememberAbstractStatic(name);
         return;   // a local of a function without code
+    }
     // A unit-level variable first ends the open function's records.
     if (unitLevel && a.locationKind == kScopeAddress && Full(EndScopeChain()))
         return;
@@ -340,6 +400,8 @@ void ActOnDie(OpenDie& die, bool hasChildren)
             AddBlockScope(false);
             die.hasScope = 1;
             die.body = ScopeCount() - 1;
+            if (die.tag == kTagInlinedSubroutine)
+                AddCopyStatics(die);
         }
         break;
     case kTagVariable:

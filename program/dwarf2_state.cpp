@@ -57,6 +57,7 @@ void ReleaseDwarfSections()
     FreeCopy(DwarfStrings);
     FreeCopy(DwarfAbbreviations);
     FreeAbbreviationIndex();
+    ForgetOrigins();
 }
 
 void ReleaseDwarfLoadState()

@@ -65,13 +65,13 @@ bool FindThisMember(ValueRecord* v, const char* name, std::uint32_t pc)
     return true;
 }
 
-// The static record `index` as an object in memory; false for 0.
+// The static record `index` as an object in memory, or the value of one
+// without a place; false for 0.
 bool TakeStatic(ValueRecord* v, std::uint32_t index)
 {
     if (index == 0)
         return false;
-    const ScopeRecord* r = GetScopeRecord(index);
-    SetVariablePlace(v, kValueMemory, r->location, r->type, 0);
+    LoadScopeVariable(v, index);
     return true;
 }
 

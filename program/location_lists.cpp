@@ -29,6 +29,10 @@ NameHandle StoreLocationPieces(const LocationPiece* pieces, uint32_t count)
 
 uint32_t LocationPieceList(NameHandle list, const LocationPiece** pieces) { return PoolRecords(list, pieces); }
 
+NameHandle StoreConstantBytes(const uint8_t* bytes, uint32_t size) { return NamePoolAppend(0, size, bytes); }
+
+uint32_t ConstantBytes(NameHandle bytes, const uint8_t** stored) { return PoolRecords(bytes, stored); }
+
 const LocationRange* FindLocationRange(NameHandle list, uint32_t pc)
 {
     const LocationRange* ranges;

@@ -17,6 +17,12 @@
 // in pieces has the handle of its piece list as its value.
 constexpr uint16_t kLocationNotPlain = 0;
 constexpr uint16_t kLocationPieces = 0x80;
+// A constant (DW_AT_const_value): an integer whose low word is the value
+// and whose high word is in the base register field, or bytes in the
+// target's order, the value being the handle of the stored bytes and the
+// base register field their number.
+constexpr uint16_t kLocationConstant = 0x81;
+constexpr uint16_t kLocationConstantBytes = 0x82;
 
 // Byte-packed: the records lie in the name pool at any byte address.
 #pragma pack(push, 1)
@@ -52,5 +58,9 @@ uint32_t LocationListRanges(NameHandle list, const LocationRange** ranges);
 NameHandle StoreLocationPieces(const LocationPiece* pieces, uint32_t count);
 // The list's pieces and their number (0 for handle 0).
 uint32_t LocationPieceList(NameHandle list, const LocationPiece** pieces);
+// A constant's bytes as one pool entry: 0 when the pool is full.
+NameHandle StoreConstantBytes(const uint8_t* bytes, uint32_t size);
+// The stored bytes and their number (0 for handle 0).
+uint32_t ConstantBytes(NameHandle bytes, const uint8_t** stored);
 // The range that covers pc, null when none does.
 const LocationRange* FindLocationRange(NameHandle list, uint32_t pc);

@@ -84,13 +84,15 @@ bool SearchStatics(uint32_t pc, PatternSearch* search)
         const ScopeRecord* r = GetScopeRecord(i);
         if (r->kind == kScopeCompileUnit)
             break;
-        if (r->kind == kScopeBlock && r->link > i) {
+        if (r->kind == kScopeBlock) {
+            if (r->link <= i)
+                break;   // the rest is the unit's last function's
             i = r->link;
             continue;
         }
         if (r->kind == kScopeAddress && TypeSizeBytes(r->type) != 0) {
             ValueRecord v{};
-            SetVariablePlace(&v, kScopeAddress, r->location, r->type, 0);
+            LoadScopeVariable(&v, i);
             ScopeRecordName(r, name, sizeof name);
             if (PrintMatch(&v, name, search))
                 return true;

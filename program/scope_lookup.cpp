@@ -153,7 +153,7 @@ uint32_t FindStaticOfAnyFile(const char* name, uint32_t pc)
 int StaticAddressOfAnyFile(const char* name, uint32_t* address, uint32_t pc)
 {
     uint32_t i = FindStaticOfAnyFile(name, pc);
-    if (i == 0)
+    if (i == 0 || GetScopeRecord(i)->location == kNoPlace)
         return 0;
     *address = GetScopeRecord(i)->location;
     return 1;
@@ -200,7 +200,8 @@ int VariableAddress(const char* name, uint32_t* address, uint32_t pc)
     uint32_t i = FindLocalByName(name, pc);
     if (i == 0)
         i = FindStaticByName(name, pc);
-    if (i == 0 || GetScopeRecord(i)->kind == kScopeRegisterVariable)
+    // A register variable, or one without a place, has no address.
+    if (i == 0 || GetScopeRecord(i)->kind == kScopeRegisterVariable || GetScopeRecord(i)->location == kNoPlace)
         return 0;
     uint32_t value = 0;
     uint16_t isRegister = 0;

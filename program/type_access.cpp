@@ -5,6 +5,7 @@
 #include "program/scopes.h"
 #include "program/symbols.h"
 #include "program/types.h"
+#include "program/value_internal.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool PointerValue(const ValueRecord* v, uint32_t* pointer)
         return false;
     uint16_t isRegister = 0;
     uint32_t address = VariableLocation(v, pointer, &isRegister);
-    return (v->flags & kKindMask) == kRegisterKind || TryReadTargetItem(address, 4, pointer) == 0;
+    return (v->flags & kKindMask) == kRegisterKind || ReadFieldWord(address, pointer);
 }
 
 // The target of a pointer type (not a reference), or 0.

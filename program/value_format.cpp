@@ -180,8 +180,8 @@ void FormatEnum(const ValueRecord* v, const ValuePlace& place, uint32_t type, ui
 uint16_t StringLength(uint32_t address)
 {
     uint16_t n = 0;
-    uint32_t c;
-    while (n < kMaxStringLength && TryReadTargetItem(address + n, 1, &c) == 0 && c != 0)
+    uint8_t c;
+    while (n < kMaxStringLength && ReadFrameBytes(address + n, 1, &c) && c != 0)
         ++n;
     return n;
 }
@@ -191,7 +191,7 @@ void PrintPointer(ValueRecord* v, const ValuePlace& place, uint32_t valueClass, 
     uint32_t pointer = v->value;
     if (!(v->flags & kValueBits)) {
         pointer = place.registerValue;
-        if (!place.isRegister && TryReadTargetItem(place.address, 4, &pointer) != 0) {
+        if (!place.isRegister && !ReadFieldWord(place.address, &pointer)) {
             ShowUnreadable(mode);
             return;
         }
@@ -221,7 +221,7 @@ uint32_t FollowReference(ValueRecord* v, uint32_t type)
         return type;
     const ValuePlace place = PlaceOf(v);
     v->location = place.registerValue;
-    const bool read = place.isRegister || TryReadTargetItem(place.address, 4, &v->location) == 0;
+    const bool read = place.isRegister || ReadFieldWord(place.address, &v->location);
     v->flags = read ? kValueMemory : kValueUnreadable;
     v->type = ReadU32(d + 3);
     return ResolveTypedef(v->type);

@@ -28,8 +28,9 @@ bool ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size
 uint64_t ExtendBits(uint64_t value, unsigned bits, bool isSigned);
 // bool, the unsigned integers and pointers.
 bool IsUnsignedClass(uint32_t valueClass);
-// The 32-bit word that contains a bit field at address, in target order:
-// false when it could not be read.
+// The 32-bit word at address (a pointer's, or the one that contains a bit
+// field) in target order, read as ReadFrameBytes reads: false when it
+// could not be read.
 bool ReadFieldWord(uint32_t address, uint32_t* word);
 // The `size` bytes at address in memory order, one by one: target memory,
 // or an argument register where its home is at a function's entry. False

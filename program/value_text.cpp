@@ -6,6 +6,7 @@
 #include "engine/console.h"
 #include "engine/textscreen.h"
 #include "program/value_format.h"
+#include "program/value_internal.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -14,14 +15,9 @@ constexpr char kEscapeLetters[] = "abtnvfr";   // 7 to 13
 
 bool PrintsAsItself(uint16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF); }
 
-// The byte at address: false when the memory cannot be read there.
-bool ReadByteAt(uint32_t address, uint8_t* c)
-{
-    uint32_t value;
-    const bool read = TryReadTargetItem(address, 1, &value) == 0;
-    *c = static_cast<uint8_t>(value);
-    return read;
-}
+// The byte at address (an argument register's where its home is at a
+// function's entry): false when the memory cannot be read there.
+bool ReadByteAt(uint32_t address, uint8_t* c) { return ReadFrameBytes(address, 1, c); }
 
 }   // namespace
 

@@ -49,6 +49,14 @@ bool DoubleWordAligned(uint32_t type, unsigned depth)
     return false;
 }
 
+// A record whose list gives it one constant over all code.
+bool IsConstantEverywhere(const ScopeRecord* r)
+{
+    const LocationRange* ranges;
+    return (r->kind == kScopeRegisterVariable && r->location == kNoPlace) &&
+        LocationListRanges(r->size, &ranges) == 1 && IsConstantKind(ranges[0].kind);
+}
+
 // The first argument word of record `index` of the frame's function, at
 // its entry, as o32 passes the parameters: in order, each in the words its
 // size takes, from an even word where DoubleWordAligned, after the pointer
@@ -61,6 +69,8 @@ bool ArgumentWord(uint32_t index, uint32_t* word)
     const ScopeRecord* scope = GetScopeRecord(body - 1);
     uint32_t next = FrameContext.resultPointer ? 1 : 0;
     for (uint32_t n = 0, i = body; n < FrameContext.parameterCount && !EndsScopeContent(scope, i); ++n, ++i) {
+        if (IsConstantEverywhere(GetScopeRecord(i)))
+            continue;   // a clone's dropped parameter: the caller passes nothing
         const uint32_t type = GetScopeRecord(i)->type;
         if (DoubleWordAligned(type, 0))
             next = (next + 1) & ~1u;
@@ -145,12 +155,22 @@ void LoadScopeVariable(ValueRecord* v, uint32_t index)
 {
     const ScopeRecord* r = GetScopeRecord(index);
     SetVariablePlace(v, r->kind, r->location, r->type, r->baseRegister);
-    if (r->kind != kScopeFrameVariable && r->kind != kScopeRegisterVariable)
+    // A file static without a place has its list as a local has.
+    const bool listed = r->kind == kScopeFrameVariable || r->kind == kScopeRegisterVariable ||
+        (r->kind == kScopeAddress && r->location == kNoPlace);
+    if (!listed)
         return;
     const LocationRange* range = r->size ? FindLocationRange(r->size, FrameContext.pc) : nullptr;
+    if (range != nullptr && IsConstantKind(range->kind)) {
+        LoadConstantValue(v, *range, r->type);
+        return;
+    }
     // One place for the whole function (no list, or one range over all
-    // code) is where the function keeps the variable after its prologue.
-    if (FrameContext.entryMode && (r->size == 0 || (range && range->start == 0 && range->end == kNoAddress))) {
+    // code) is where the function keeps the variable after its prologue;
+    // a variable without a place there has none at the entry either.
+    if (FrameContext.entryMode &&
+        (r->size == 0 ||
+         (range && range->kind != kLocationNotPlain && range->start == 0 && range->end == kNoAddress))) {
         PlaceAtEntry(v, index);
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "program/evaluator.h"
+#include "program/location_lists.h"
 #include "program/name_pool.h"
 
 // A value's place: kind (a scope kind; 3 becomes an object in memory),
@@ -14,7 +15,8 @@ void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location
                       std::uint32_t baseRegister);
 // Variable record `index` of the frame FindCallerFrame set: where its
 // location list places it at the frame's pc (a file-level static becomes
-// an object in memory); unreadable where the list gives it no place. At
+// an object in memory), or the constant the list gives it at every pc;
+// unreadable where the list gives it no place (a file static too). At
 // the function's first instruction one place for the whole function (the
 // one it has after the prologue) is not made yet: a parameter is where the
 // caller passed it, another variable has no value.
@@ -23,6 +25,11 @@ void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
 // holds them; unreadable when a piece cannot be read, or when the pieces
 // make no scalar of the type's size.
 void LoadPiecedValue(ValueRecord* v, NameHandle list, std::uint32_t type);
+// Whether a range's kind is a constant.
+bool IsConstantKind(std::uint16_t kind);
+// A value of the type that the constant range gives, at every pc;
+// unreadable when it makes no scalar of the type's size.
+void LoadConstantValue(ValueRecord* v, const LocationRange& constant, std::uint32_t type);
 // Calls visit(index, value, name) for each visible variable of kinds 3 to 6
 // with a sized type in the frame whose function contains pc: the innermost
 // scope's first, then each enclosing scope's (at a function entry from its
