@@ -8,9 +8,9 @@ namespace {
 
 // How an operation's operands are encoded.
 enum class Operands : uint8_t {
-    Refused,     // an operation the machine does not take
-    None,        // no operand
-    Fixed,       // `size` bytes, signed or not
+    Refused,   // an operation the machine does not take
+    None,      // no operand
+    Fixed,     // `size` bytes, signed or not
     Uleb,
     Sleb,
     UlebSleb,    // DW_OP_bregx: register, offset
@@ -111,8 +111,8 @@ OperandForm OperandsOf(uint8_t code)
 // One decoded operation: its code, its operands and where it ends.
 struct Operation {
     uint8_t code;
-    uint32_t first;    // the operand, or the first of two
-    int32_t second;    // DW_OP_bregx's offset
+    uint32_t first;         // the operand, or the first of two
+    int32_t second;         // DW_OP_bregx's offset
     const uint8_t* block;   // DW_OP_implicit_value's bytes
     const uint8_t* next;
 };
@@ -183,7 +183,10 @@ constexpr unsigned kMaxSteps = 10000;
 
 class Machine {
 public:
-    explicit Machine(const ExpressionFrame& frame) : frame_(frame) {}
+    explicit Machine(const ExpressionFrame& frame)
+        : frame_(frame)
+    {
+    }
 
     ExpressionResult Run(const uint8_t* p, uint32_t length);
 
@@ -223,12 +226,24 @@ bool Machine::Binary(uint8_t code)
     const int32_t sa = static_cast<int32_t>(a), sb = static_cast<int32_t>(b);
     uint32_t r = 0;
     switch (code) {
-    case op::kAnd: r = a & b; break;
-    case op::kOr: r = a | b; break;
-    case op::kXor: r = a ^ b; break;
-    case op::kPlus: r = a + b; break;
-    case op::kMinus: r = a - b; break;
-    case op::kMul: r = a * b; break;
+    case op::kAnd:
+        r = a & b;
+        break;
+    case op::kOr:
+        r = a | b;
+        break;
+    case op::kXor:
+        r = a ^ b;
+        break;
+    case op::kPlus:
+        r = a + b;
+        break;
+    case op::kMinus:
+        r = a - b;
+        break;
+    case op::kMul:
+        r = a * b;
+        break;
     case op::kDiv:
         if (b == 0 || (sa == INT32_MIN && sb == -1))
             return false;
@@ -239,16 +254,35 @@ bool Machine::Binary(uint8_t code)
             return false;
         r = a % b;
         break;
-    case op::kShl: r = b >= 32 ? 0 : a << b; break;
-    case op::kShr: r = b >= 32 ? 0 : a >> b; break;
-    case op::kShra: r = static_cast<uint32_t>(sa >> (b >= 32 ? 31 : b)); break;
-    case op::kEq: r = a == b; break;
-    case op::kNe: r = a != b; break;
-    case op::kGe: r = sa >= sb; break;
-    case op::kGt: r = sa > sb; break;
-    case op::kLe: r = sa <= sb; break;
-    case op::kLt: r = sa < sb; break;
-    default: return false;
+    case op::kShl:
+        r = b >= 32 ? 0 : a << b;
+        break;
+    case op::kShr:
+        r = b >= 32 ? 0 : a >> b;
+        break;
+    case op::kShra:
+        r = static_cast<uint32_t>(sa >> (b >= 32 ? 31 : b));
+        break;
+    case op::kEq:
+        r = a == b;
+        break;
+    case op::kNe:
+        r = a != b;
+        break;
+    case op::kGe:
+        r = sa >= sb;
+        break;
+    case op::kGt:
+        r = sa > sb;
+        break;
+    case op::kLe:
+        r = sa <= sb;
+        break;
+    case op::kLt:
+        r = sa < sb;
+        break;
+    default:
+        return false;
     }
     return Push(r);
 }

@@ -150,4 +150,18 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, ComputedValues,
                              return std::string(info.param.little ? "Little" : "Big");
                          });
 
+// A structure of a register's low half and a computed constant: the
+// values program's leaf at -O1 after its first instruction, where here is
+// DW_OP_reg4; DW_OP_piece 2; DW_OP_lit2; DW_OP_stack_value; DW_OP_piece 2
+// and the code has set here.x = n (1) and here.y = 2.
+class ComputedPieces : public StoppedProgram { };
+
+TEST_F(ComputedPieces, RegisterAndValuePiecesOfAStructure)
+{
+    Load("O1");
+    RunTo(Address("leaf") + 4);
+    ExpectPrints(
+        {{"? n", "(int ) 1 (0x1)"}, {"? here", "(struct point)  {x=1,y=2}"}, {"? here.y", "(short ) 2 (0x2)"}});
+}
+
 }   // namespace

@@ -6,7 +6,8 @@
 // description the locals have no value. gdb has no frame base there
 // ("Could not find the frame base for main"): the values are those the
 // code stored in main's frame (optimised, a at sp+72, b at sp+56 and h at
-// sp+40 of its 96 bytes).
+// sp+40 of its 112 bytes), as in a codec's main whose error code and bad
+// characters showed as B64_OK and zeros.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,7 +47,7 @@ protected:
     void LoadAndRun(const std::string& variant)
     {
         LoadFile(oracle::BuildDir() + "/tests/load/meet-" + variant + ".elf");
-        RunTo(LineAddress("g_sink = h.ok;", "meet.c"));
+        RunTo(LineAddress("g_level = h.t;", "meet.c"));
     }
 };
 
@@ -70,6 +71,8 @@ TEST_P(MainFrameBase, LocalsAfterTheCallAreWhereMainStoredThem)
         {"? a.y", "(double ) 2.000000000000000e+000"},
         {"? b.x", "(double ) 3.000000000000000e+000"},
         {"? b.y", "(double ) 8.000000000000000e+000"},
+        {"? bad", "(char [8])  \"QU*=\\0\\0\\0\\0\""},
+        {"? err", "(enum scan_err) SCAN_BAD_CHAR (1)"},
     });
 }
 
@@ -93,6 +96,9 @@ TEST_F(MeetProgram, WithoutFrameDescriptionsMainsLocalsHaveNoValue)
         {"? h.ok", "(int ) ???"},
         {"? a.x", "(double ) ???"},
         {"? b.y", "(double ) ???"},
+        {"? err", "(enum scan_err) ???"},
+        {"? bad", "(char [8]) ???"},
+        {"? h", "(struct hit) ???"},
     });
 }
 

@@ -42,8 +42,8 @@ bool ReadTestMemory(uint32_t address, unsigned size, uint32_t* value)
 ExpressionResult Evaluate(const std::vector<uint8_t>& bytes, bool littleEndian = false, bool frameBaseKnown = true)
 {
     static TestFrame frame;
-    const ExpressionFrame f{frame.registers, frameBaseKnown, 0x7FFF0000, true, 0x7FFF0060, littleEndian,
-                            ReadTestMemory};
+    const ExpressionFrame f{frame.registers, frameBaseKnown, 0x7FFF0000,    true,
+                            0x7FFF0060,      littleEndian,   ReadTestMemory};
     return EvaluateExpression(bytes.data(), static_cast<uint32_t>(bytes.size()), f);
 }
 
@@ -56,13 +56,59 @@ struct ExpressionCase {
 
 // Opcodes by their DWARF names, for readable cases.
 enum : uint8_t {
-    Addr = 0x03, Deref = 0x06, Const1u = 0x08, Const1s = 0x09, Const2u = 0x0A, Const2s = 0x0B, Const4u = 0x0C,
-    Const4s = 0x0D, Const8u = 0x0E, Constu = 0x10, Consts = 0x11, Dup = 0x12, Drop = 0x13, Over = 0x14, Pick = 0x15,
-    Swap = 0x16, Rot = 0x17, Abs = 0x19, And = 0x1A, Div = 0x1B, Minus = 0x1C, Mod = 0x1D, Mul = 0x1E, Neg = 0x1F,
-    Not = 0x20, Or = 0x21, Plus = 0x22, PlusUconst = 0x23, Shl = 0x24, Shr = 0x25, Shra = 0x26, Xor = 0x27, Bra = 0x28,
-    Eq = 0x29, Ge = 0x2A, Gt = 0x2B, Le = 0x2C, Lt = 0x2D, Ne = 0x2E, Skip = 0x2F, Lit0 = 0x30, Reg0 = 0x50,
-    Breg0 = 0x70, Regx = 0x90, Fbreg = 0x91, Bregx = 0x92, DerefSize = 0x94, Nop = 0x96, CallFrameCfa = 0x9C,
-    ImplicitValue = 0x9E, StackValue = 0x9F, EntryValue = 0xA3, GnuEntryValue = 0xF3,
+    Addr = 0x03,
+    Deref = 0x06,
+    Const1u = 0x08,
+    Const1s = 0x09,
+    Const2u = 0x0A,
+    Const2s = 0x0B,
+    Const4u = 0x0C,
+    Const4s = 0x0D,
+    Const8u = 0x0E,
+    Constu = 0x10,
+    Consts = 0x11,
+    Dup = 0x12,
+    Drop = 0x13,
+    Over = 0x14,
+    Pick = 0x15,
+    Swap = 0x16,
+    Rot = 0x17,
+    Abs = 0x19,
+    And = 0x1A,
+    Div = 0x1B,
+    Minus = 0x1C,
+    Mod = 0x1D,
+    Mul = 0x1E,
+    Neg = 0x1F,
+    Not = 0x20,
+    Or = 0x21,
+    Plus = 0x22,
+    PlusUconst = 0x23,
+    Shl = 0x24,
+    Shr = 0x25,
+    Shra = 0x26,
+    Xor = 0x27,
+    Bra = 0x28,
+    Eq = 0x29,
+    Ge = 0x2A,
+    Gt = 0x2B,
+    Le = 0x2C,
+    Lt = 0x2D,
+    Ne = 0x2E,
+    Skip = 0x2F,
+    Lit0 = 0x30,
+    Reg0 = 0x50,
+    Breg0 = 0x70,
+    Regx = 0x90,
+    Fbreg = 0x91,
+    Bregx = 0x92,
+    DerefSize = 0x94,
+    Nop = 0x96,
+    CallFrameCfa = 0x9C,
+    ImplicitValue = 0x9E,
+    StackValue = 0x9F,
+    EntryValue = 0xA3,
+    GnuEntryValue = 0xF3,
 };
 
 constexpr auto Value = ExpressionPlace::Value;
@@ -142,7 +188,7 @@ const ExpressionCase kCases[] = {
     {"EndlessLoop", {Skip, 0xFF, 0xFD}, None, 0},
 };
 
-class Expressions : public testing::TestWithParam<ExpressionCase> {};
+class Expressions : public testing::TestWithParam<ExpressionCase> { };
 
 TEST_P(Expressions, GiveTheirPlaceOrValue)
 {
