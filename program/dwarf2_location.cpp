@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kOpAddr = 0x03, kOpConstu = 0x10, kOpConsts = 0x11, kOpPlusUconst = 0x23;
-constexpr uint8_t kOpReg0 = 0x50, kOpReg31 = 0x6F, kOpBreg0 = 0x70, kOpBreg31 = 0x8F;
-constexpr uint8_t kOpRegx = 0x90, kOpFbreg = 0x91, kOpPiece = 0x93, kOpNop = 0x96;
 constexpr uint16_t kFrameRelative = 4, kAbsolute = 3, kRegister = 5;
 constexpr uint32_t kBaseSelection = 0xFFFFFFFF;
 
@@ -98,28 +95,29 @@ int EvalDwarfLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r
         uint8_t op = *p++;
         uint32_t u = 0;
         int32_t s = 0;
-        if (op == kOpAddr) {
+        if (op == dwarf_op::kAddr) {
             if (end - p < 4)
                 return Malformed();
             r->locationKind = kAbsolute;
             r->locationValue = FileWordAt(p);
             p += 4;
-        } else if (op == kOpConstu || op == kOpPlusUconst || op == kOpRegx) {
+        } else if (op == dwarf_op::kConstu || op == dwarf_op::kPlusUconst || op == dwarf_op::kRegx) {
             if (!(p = ReadUleb128(p, end, &u)))
                 return Malformed();
-            if (op == kOpRegx)
+            if (op == dwarf_op::kRegx)
                 r->locationKind = kRegister;
             r->locationValue = u;
-        } else if (op == kOpConsts || op == kOpFbreg || (op >= kOpBreg0 && op <= kOpBreg31)) {
+        } else if (op == dwarf_op::kConsts || op == dwarf_op::kFbreg ||
+                   (op >= dwarf_op::kBreg0 && op <= dwarf_op::kBreg31)) {
             if (!(p = ReadSleb128(p, end, &s)))
                 return Malformed();
-            if (op >= kOpBreg0 && op <= kOpBreg31)
-                r->baseRegister = op - kOpBreg0 + 1u;
+            if (op >= dwarf_op::kBreg0 && op <= dwarf_op::kBreg31)
+                r->baseRegister = op - dwarf_op::kBreg0 + 1u;
             r->locationValue = static_cast<uint32_t>(s);
-        } else if (op >= kOpReg0 && op <= kOpReg31) {
+        } else if (op >= dwarf_op::kReg0 && op <= dwarf_op::kReg31) {
             r->locationKind = kRegister;
-            r->locationValue = op - kOpReg0;
-        } else if (op == kOpNop) {
+            r->locationValue = op - dwarf_op::kReg0;
+        } else if (op == dwarf_op::kNop) {
             continue;
         } else {
             return NoPlainPlace(r);   // a computed value or a place of another kind
@@ -135,7 +133,8 @@ namespace {
 // register or the frame base plus an offset.
 bool IsPlainOperation(uint8_t op)
 {
-    return op == kOpAddr || op == kOpRegx || op == kOpFbreg || (op >= kOpReg0 && op <= kOpBreg31);
+    return op == dwarf_op::kAddr || op == dwarf_op::kRegx || op == dwarf_op::kFbreg ||
+        (op >= dwarf_op::kReg0 && op <= dwarf_op::kBreg31);
 }
 
 // One part of a variable's location, [p, end) (the whole expression or one
@@ -170,7 +169,7 @@ int EvalVariableLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord
     LocationPiece pieces[kMaxLocationPieces];
     uint32_t count = 0;
     while (p < end) {
-        if (*p != kOpPiece) {
+        if (*p != dwarf_op::kPiece) {
             const uint8_t* next = SkipExpressionOperation(p, end);
             if (next == nullptr)   // cut short, or an operation not taken
                 return IsPlainOperation(*p) ? Malformed() : NoPlainPlace(r);

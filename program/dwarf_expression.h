@@ -8,6 +8,19 @@
 
 #include <cstdint>
 
+// DWARF location operations (DW_OP_*) by their codes.
+namespace dwarf_op {
+constexpr uint8_t kAddr = 0x03, kDeref = 0x06, kConst1u = 0x08, kConst1s = 0x09, kConst2u = 0x0A, kConst2s = 0x0B;
+constexpr uint8_t kConst4u = 0x0C, kConst4s = 0x0D, kConst8u = 0x0E, kConst8s = 0x0F, kConstu = 0x10, kConsts = 0x11;
+constexpr uint8_t kDup = 0x12, kDrop = 0x13, kOver = 0x14, kPick = 0x15, kSwap = 0x16, kRot = 0x17;
+constexpr uint8_t kAbs = 0x19, kAnd = 0x1A, kDiv = 0x1B, kMinus = 0x1C, kMod = 0x1D, kMul = 0x1E, kNeg = 0x1F;
+constexpr uint8_t kNot = 0x20, kOr = 0x21, kPlus = 0x22, kPlusUconst = 0x23, kShl = 0x24, kShr = 0x25;
+constexpr uint8_t kShra = 0x26, kXor = 0x27, kBra = 0x28, kEq = 0x29, kGe = 0x2A, kGt = 0x2B, kLe = 0x2C;
+constexpr uint8_t kLt = 0x2D, kNe = 0x2E, kSkip = 0x2F, kLit0 = 0x30, kLit31 = 0x4F, kReg0 = 0x50, kReg31 = 0x6F;
+constexpr uint8_t kBreg0 = 0x70, kBreg31 = 0x8F, kRegx = 0x90, kFbreg = 0x91, kBregx = 0x92, kDerefSize = 0x94;
+constexpr uint8_t kPiece = 0x93, kNop = 0x96, kCallFrameCfa = 0x9C, kImplicitValue = 0x9E, kStackValue = 0x9F;
+}   // namespace dwarf_op
+
 // What an expression makes of a value's place.
 enum class ExpressionPlace : uint8_t {
     None,       // no place: an operation the machine does not take, or a fault
@@ -21,8 +34,8 @@ constexpr uint32_t kImplicitBytes = 8;
 
 struct ExpressionResult {
     ExpressionPlace kind;
-    uint32_t word;
-    uint32_t size;
+    uint32_t word;   // the address, register number or value
+    uint32_t size;   // Implicit: the number of bytes
     uint8_t bytes[kImplicitBytes];
 };
 
@@ -42,7 +55,5 @@ struct ExpressionFrame {
 // The end of the operation at p (after its operands): null when the
 // machine does not take it or its operands run past end.
 const uint8_t* SkipExpressionOperation(const uint8_t* p, const uint8_t* end);
-// Whether the machine takes every operation of the expression.
-bool IsEvaluableExpression(const uint8_t* p, uint32_t length);
 // Runs one piece's expression (it holds no DW_OP_piece).
 ExpressionResult EvaluateExpression(const uint8_t* p, uint32_t length, const ExpressionFrame& frame);
