@@ -128,6 +128,11 @@ TEST_P(ComputedValues, StructureInPiecesWithAnEmptyOne)
     ASSERT_EQ(watches.size(), 2u);
     EXPECT_EQ(watches[0], " 1|+(struct match)m =  {dist=12,len=10,gain=" + none + "}");
     EXPECT_EQ(watches[1], " 2| (int )m.len = 10 (0xa)");
+    EXPECT_EQ(GetWatchLineFlags(1, 0), 1);   // expanded: a line for each member
+    EXPECT_EQ(WatchLinesNow(),
+              std::vector<std::string>({" 1|-(struct match)m =  {dist=12,len=10,gain=" + none + "}",
+                                        "      (int )dist = 12 (0xc)", "      (int )len = 10 (0xa)",
+                                        "      (int )gain = " + none, " 2| (int )m.len = 10 (0xa)"}));
 
     const std::vector<std::string> locals = LocalLinesNow();
     ASSERT_FALSE(locals.empty());
