@@ -16,9 +16,10 @@ constexpr unsigned kUnwindRegisterWords = 40;
 struct UnwindStateRecord {
     uint32_t pc;   // the frame being unwound
     uint32_t sp;
-    uint32_t startSp;     // the target's SP when the unwind began
-    uint32_t frameSp;     // the sp of the frame unwound last
-    uint32_t frameBase;   // for the locals of the frame unwound last
+    uint32_t startSp;        // the target's SP when the unwind began
+    uint32_t frameSp;        // the sp of the frame unwound last
+    uint32_t frameBase;      // for the locals of the frame unwound last
+    bool frameBaseUnknown;   // its function's frame base list gives none there
     uint16_t stop;
     uint16_t outermost;                         // the walk reached main or the start routine
     uint16_t callerFrame;                       // pc is a return address: the frame's call lies kReturnOffset before it

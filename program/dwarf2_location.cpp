@@ -1,14 +1,12 @@
 // DWARF location expressions, location lists (.debug_loc) and address
 // range lists (.debug_ranges).
 #include "program/dwarf2_internal.h"
+#include "program/dwarf_expression.h"
 #include "program/elf_reader.h"
 #include "program/location_lists.h"
 
 namespace {
 
-constexpr uint8_t kOpAddr = 0x03, kOpConstu = 0x10, kOpConsts = 0x11, kOpPlusUconst = 0x23;
-constexpr uint8_t kOpReg0 = 0x50, kOpReg31 = 0x6F, kOpBreg0 = 0x70, kOpBreg31 = 0x8F;
-constexpr uint8_t kOpRegx = 0x90, kOpFbreg = 0x91, kOpPiece = 0x93, kOpNop = 0x96;
 constexpr uint16_t kFrameRelative = 4, kAbsolute = 3, kRegister = 5;
 constexpr uint32_t kBaseSelection = 0xFFFFFFFF;
 
@@ -93,58 +91,115 @@ int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
 int EvalDwarfLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r)
 {
     const uint8_t* end = p + length;
-    LocationPiece pieces[kMaxLocationPieces];
-    uint32_t count = 0;
     while (p < end) {
         uint8_t op = *p++;
         uint32_t u = 0;
         int32_t s = 0;
-        if (op == kOpAddr) {
+        if (op == dwarf_op::kAddr) {
             if (end - p < 4)
                 return Malformed();
             r->locationKind = kAbsolute;
             r->locationValue = FileWordAt(p);
             p += 4;
-        } else if (op == kOpConstu || op == kOpPlusUconst || op == kOpRegx) {
+        } else if (op == dwarf_op::kConstu || op == dwarf_op::kPlusUconst || op == dwarf_op::kRegx) {
             if (!(p = ReadUleb128(p, end, &u)))
                 return Malformed();
-            if (op == kOpRegx)
+            if (op == dwarf_op::kRegx)
                 r->locationKind = kRegister;
             r->locationValue = u;
-        } else if (op == kOpConsts || op == kOpFbreg || (op >= kOpBreg0 && op <= kOpBreg31)) {
+        } else if (op == dwarf_op::kConsts || op == dwarf_op::kFbreg ||
+                   (op >= dwarf_op::kBreg0 && op <= dwarf_op::kBreg31)) {
             if (!(p = ReadSleb128(p, end, &s)))
                 return Malformed();
-            if (op >= kOpBreg0 && op <= kOpBreg31)
-                r->baseRegister = op - kOpBreg0 + 1u;
+            if (op >= dwarf_op::kBreg0 && op <= dwarf_op::kBreg31)
+                r->baseRegister = op - dwarf_op::kBreg0 + 1u;
             r->locationValue = static_cast<uint32_t>(s);
-        } else if (op >= kOpReg0 && op <= kOpReg31) {
+        } else if (op >= dwarf_op::kReg0 && op <= dwarf_op::kReg31) {
             r->locationKind = kRegister;
-            r->locationValue = op - kOpReg0;
-        } else if (op == kOpPiece) {
-            if (!(p = ReadUleb128(p, end, &u)))
-                return Malformed();
-            if (count == kMaxLocationPieces)
-                return NoPlainPlace(r);   // more pieces than are kept
-            pieces[count++] = TakePiece(r, u);
-            continue;
-        } else if (op == kOpNop) {
+            r->locationValue = op - dwarf_op::kReg0;
+        } else if (op == dwarf_op::kNop) {
             continue;
         } else {
             return NoPlainPlace(r);   // a computed value or a place of another kind
         }
         r->locationFound = 1;
     }
-    return count ? TakePieces(pieces, count, r) : 0;
+    return 0;
 }
+
+namespace {
+
+// An operation that names a plain place: an address, a register, or a
+// register or the frame base plus an offset.
+bool IsPlainOperation(uint8_t op)
+{
+    return op == dwarf_op::kAddr || op == dwarf_op::kRegx || op == dwarf_op::kFbreg ||
+        (op >= dwarf_op::kReg0 && op <= dwarf_op::kBreg31);
+}
+
+// One part of a variable's location, [p, end) (the whole expression or one
+// piece's): a plain place as the reader fixes it now; else the expression,
+// kept for the frame to run where the stack machine takes it; else no
+// place. An empty part has no place.
+int EvalVariablePart(const uint8_t* p, const uint8_t* end, DwarfAttributeRecord* r)
+{
+    if (p == end)
+        return NoPlainPlace(r);
+    if (IsPlainOperation(*p) && SkipExpressionOperation(p, end) == end)
+        return EvalDwarfLocation(p, static_cast<uint32_t>(end - p), r);
+    const NameHandle expression = NamePoolAppend(0, static_cast<uint32_t>(end - p), p);
+    if (expression == 0) {
+        Dwarf2Status = kLoadStoreFull;
+        return 1;
+    }
+    r->locationKind = kLocationComputed;
+    r->locationValue = expression;
+    r->baseRegister = 0;
+    r->locationFound = 1;
+    return 0;
+}
+
+// A variable's or frame base's location expression into the record: its
+// place, or its pieces (DW_OP_piece ends each part) as a piece list. An
+// operation the stack machine does not take leaves the whole without a
+// place.
+int EvalVariableLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r)
+{
+    const uint8_t *end = p + length, *part = p;
+    LocationPiece pieces[kMaxLocationPieces];
+    uint32_t count = 0;
+    while (p < end) {
+        if (*p != dwarf_op::kPiece) {
+            const uint8_t* next = SkipExpressionOperation(p, end);
+            if (next == nullptr)   // cut short, or an operation not taken
+                return IsPlainOperation(*p) ? Malformed() : NoPlainPlace(r);
+            p = next;
+            continue;
+        }
+        uint32_t size;
+        const uint8_t* next = ReadUleb128(p + 1, end, &size);
+        if (next == nullptr)
+            return Malformed();
+        if (EvalVariablePart(part, p, r))
+            return 1;
+        if (count == kMaxLocationPieces)
+            return NoPlainPlace(r);   // more pieces than are kept
+        pieces[count++] = TakePiece(r, size);
+        part = p = next;
+    }
+    return count ? TakePieces(pieces, count, r) : EvalVariablePart(part, end, r);
+}
+
+}   // namespace
 
 int VariableLocationBlock(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r)
 {
-    if (EvalDwarfLocation(p, length, r))
+    if (EvalVariableLocation(p, length, r))
         return 1;
-    if (r->locationKind != kLocationPieces)
+    if (r->locationKind != kLocationPieces && r->locationKind != kLocationComputed)
         return 0;
-    // Pieces are read where a range's place is: a list of one range over
-    // all code, and no place of the variable's own.
+    // Pieces and computed values are read where a range's place is: a list
+    // of one range over all code, and no place of the variable's own.
     const LocationRange everywhere = RangeFrom(*r, 0, kNoAddress);
     r->locationKind = kFrameRelative;
     r->locationFound = 0;
@@ -175,13 +230,14 @@ int ReadLocationList(uint32_t offset, DwarfAttributeRecord* r, NameHandle* list)
             return Malformed();
         uint32_t length = FileHalfAt(p);
         DwarfAttributeRecord entry{kFrameRelative, 0, kNoType, 0, 0, 0, 0, 0};
-        if (EvalDwarfLocation(p + 2, length, &entry))
+        if (EvalVariableLocation(p + 2, length, &entry))
             return 1;
         p += 2 + length;
         if (count == kMaxLocationRanges)
             return Malformed();
         ListBuffer[count] = RangeFrom(entry, base + begin, base + finish);
-        if (!placed && entry.locationFound && entry.locationKind != kLocationPieces) {
+        if (!placed && entry.locationFound && entry.locationKind != kLocationPieces &&
+            entry.locationKind != kLocationComputed) {
             TakePlace(ListBuffer[count], r);
             placed = true;
         }
@@ -193,7 +249,7 @@ int ReadLocationList(uint32_t offset, DwarfAttributeRecord* r, NameHandle* list)
 int FrameBaseFromBlock(const uint8_t* p, uint32_t length, NameHandle* list)
 {
     DwarfAttributeRecord base{kFrameRelative, 0, kNoType, 0, 0, 0, 0, 0};
-    if (EvalDwarfLocation(p, length, &base))
+    if (EvalVariableLocation(p, length, &base))
         return 1;
     LocationRange everywhere = RangeFrom(base, 0, kNoAddress);
     return StoreList(&everywhere, 1, list);

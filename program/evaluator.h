@@ -49,6 +49,10 @@ constexpr std::uint16_t kValueStaticMember = 3;
 constexpr std::uint16_t kValueFrame = 4;
 constexpr std::uint16_t kValueRegister = 5;
 constexpr std::uint16_t kValueMemory = 6;
+// A part of a value in pieces: location is its offset in the value,
+// baseRegister the handle of the piece list, read where the frame holds
+// the pieces.
+constexpr std::uint16_t kValuePieces = 7;
 // Register numbers of a register variable: 0-31 general, 32 on floating-point.
 constexpr std::uint32_t kFirstFloatRegister = 32;
 

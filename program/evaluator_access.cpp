@@ -97,7 +97,7 @@ bool ApplyMember(ValueRecord* v, bool arrow)
 bool ApplyAddressOf(ValueRecord* v)
 {
     const std::uint16_t kind = v->flags & kKindBits;
-    if (kind == kValuePlain || kind == kValueRegister)
+    if (kind == kValuePlain || kind == kValueRegister || kind == kValuePieces)
         return EvalFail();
     std::uint32_t registerValue = 0;
     std::uint16_t isRegister = 0;

@@ -10,6 +10,7 @@ constexpr uint32_t kArgumentRegisters = 4;
 
 struct FrameContextState {
     uint32_t frameBase;        // base of frame-relative variables
+    bool frameBaseUnknown;     // the function's frame base list gives none at pc
     uint32_t registers[32];    // the frame's general registers
     uint16_t entryMode;        // the frame's pc is its function's first instruction
     uint16_t parameterCount;   // from the function's type, in entry mode

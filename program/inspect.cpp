@@ -307,8 +307,8 @@ void FormatVarLocation(char* buffer, std::size_t size)
     const ValueRecord& v = InspectTarget.value;
     const uint16_t kind = v.flags & kKindBits;
     buffer[0] = '\0';
-    if (InspectTarget.kind == 0 || kind == kValuePlain)
-        return;
+    if (InspectTarget.kind == 0 || kind == kValuePlain || kind == kValuePieces)
+        return;   // no place of its own, or a place in pieces
     uint32_t value = 0;
     uint16_t isRegister = 0;
     const uint32_t address = VariableLocation(&v, &value, &isRegister);

@@ -13,8 +13,11 @@
 #include "program/name_pool.h"
 
 // Kinds of a range: the ScopeKind of the place, or 0 when the expression
-// is no plain place (a computed value, an optimised-out variable); a value
-// in pieces has the handle of its piece list as its value.
+// gives no place the debugger can find (an optimised-out variable, an
+// operation it does not take); a value in pieces has the handle of its
+// piece list as its value, one that the frame's registers and memory give
+// the handle of its expression (a name-pool entry of its bytes), which the
+// stack machine runs where the frame is.
 constexpr uint16_t kLocationNotPlain = 0;
 constexpr uint16_t kLocationPieces = 0x80;
 // A constant (DW_AT_const_value): an integer whose low word is the value
@@ -23,13 +26,14 @@ constexpr uint16_t kLocationPieces = 0x80;
 // base register field their number.
 constexpr uint16_t kLocationConstant = 0x81;
 constexpr uint16_t kLocationConstantBytes = 0x82;
+constexpr uint16_t kLocationComputed = 0x83;
 
 // Byte-packed: the records lie in the name pool at any byte address.
 #pragma pack(push, 1)
 struct LocationRange {
     uint32_t start;   // [start, end) of code addresses
     uint32_t end;
-    uint16_t kind;           // 3 address, 4 frame-relative, 5 register, 0 not plain
+    uint16_t kind;           // 3 address, 4 frame-relative, 5 register, 0 not plain, or pieces or computed
     uint32_t value;          // address, offset or register number
     uint32_t baseRegister;   // kind 4: register + 1 the offset is from, 0 the frame base
 };
@@ -40,7 +44,7 @@ static_assert(sizeof(LocationRange) == 18);
 // order of the value's bytes in memory.
 #pragma pack(push, 1)
 struct LocationPiece {
-    uint16_t kind;   // 3 address, 4 frame-relative, 5 register, 0 nowhere
+    uint16_t kind;   // 3 address, 4 frame-relative, 5 register, computed, 0 nowhere
     uint32_t value;
     uint32_t baseRegister;
     uint16_t size;   // bytes

@@ -23,8 +23,8 @@ bool PointerValue(const ValueRecord* v, uint32_t* pointer)
         *pointer = v->value;
         return true;
     }
-    if (IsUnreadable(v))
-        return false;
+    if (IsUnreadable(v) || (v->flags & kKindMask) == kValuePieces)
+        return false;   // a pointer in pieces that was not fetched: no word to read
     uint16_t isRegister = 0;
     uint32_t address = VariableLocation(v, pointer, &isRegister);
     return (v->flags & kKindMask) == kRegisterKind || ReadFieldWord(address, pointer);

@@ -11,8 +11,10 @@
 #include "program/backtrace.h"
 #include "program/debug_store.h"
 #include "program/dwarf2_frame.h"
+#include "program/dwarf_expression.h"
 #include "program/frame_context.h"
 #include "program/location_lists.h"
+#include "program/modules.h"
 #include "program/mips_encoding.h"
 #include "program/prologue.h"
 #include "program/scopes.h"
@@ -110,25 +112,109 @@ uint32_t SearchStack(uint32_t candidate)
     return candidate;
 }
 
+// What the function's debug information says of its frame base at a pc.
+enum class FrameBaseFound {
+    NoList,    // it gives no frame base: the tool chain's rule places the locals
+    Given,     // the base is known
+    Unknown,   // it gives none at the pc: frame-relative variables have no value
+};
+
+// The CFA at pc by the program's frame description.
+bool FrameCfa(uint32_t pc, const uint32_t* registers, uint32_t* cfa)
+{
+    FrameRow row;
+    if (!FrameRowAt(pc, &row) || row.cfaRegister >= kFrameGeneralRegisters)
+        return false;
+    *cfa = registers[row.cfaRegister] + static_cast<uint32_t>(row.cfaOffset);
+    return true;
+}
+
+// Whether the list's ranges lie in the function's code (a block's one range
+// over all code does), at least one with a place: gcc places a list
+// against its unit's range, and with strict DWARF 2 that range leaves out a
+// function in a section of its own (main in .text.startup), whose list
+// then lies elsewhere.
+bool ListInFunction(NameHandle list, const ScopeRecord& body)
+{
+    const LocationRange* ranges;
+    const uint32_t count = LocationListRanges(list, &ranges);
+    bool placed = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const LocationRange& r = ranges[i];
+        const bool everywhere = r.start == 0 && r.end == kNoAddress;
+        if (r.start >= r.end)
+            continue;
+        if (!everywhere &&
+            (!AddressInScope(r.start, body.location, body.size) ||
+             !AddressInScope(r.end - 1, body.location, body.size)))
+            return false;
+        placed |= r.kind != kLocationNotPlain;
+    }
+    return placed;
+}
+
+// The frame base that one range of the list gives, with the frame's
+// registers: false when it gives none.
+bool FrameBaseOfRange(const LocationRange& r, uint32_t pc, const uint32_t* registers, uint32_t* base)
+{
+    switch (r.kind) {
+    case kScopeFrameVariable:
+        if (r.baseRegister == 0 || r.baseRegister > 32)
+            return false;   // a frame base relative to itself
+        *base = registers[r.baseRegister - 1] + r.value;
+        return true;
+    case kScopeRegisterVariable:
+        if (r.value >= 32)
+            return false;
+        *base = registers[r.value];
+        return true;
+    case kScopeAddress:
+        *base = r.value;
+        return true;
+    case kLocationComputed: {
+        const uint8_t* entry = GetNamePoolPointer(r.value);
+        uint32_t length = 0;
+        const uint8_t* bytes = entry ? ReadLengthPrefix(entry, &length) : nullptr;
+        uint32_t cfa = 0;
+        const bool cfaKnown = FrameCfa(pc, registers, &cfa);
+        const ExpressionFrame frame{registers, false, 0, cfaKnown, cfa, TargetLittleEndian != 0, nullptr};
+        const ExpressionResult result =
+            bytes ? EvaluateExpression(bytes, length, frame) : ExpressionResult{ExpressionPlace::None, 0, 0, {}};
+        if (result.kind == ExpressionPlace::Register && result.word < 32)
+            *base = registers[result.word];
+        else if (result.kind == ExpressionPlace::Memory || result.kind == ExpressionPlace::Value)
+            *base = result.word;
+        else
+            return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // The function's frame base at the frame's pc from its debug information
-// (the body scope's list), evaluated with the frame's registers.
-bool DebugFrameBase(uint32_t pc, uint32_t frameSp, uint32_t* base)
+// (the body scope's list), with the frame's registers. A list that does
+// not lie in its function stands for the CFA, which the frame description
+// gives.
+FrameBaseFound DebugFrameBase(uint32_t pc, uint32_t frameSp, uint32_t* base)
 {
     if (InnermostScopeAt(pc) == 0 || OutermostScope == 0)
-        return false;
-    const LocationRange* r = FindLocationRange(GetScopeRecord(OutermostScope - 1)->type, pc);
-    if (r == nullptr || r->kind == kLocationNotPlain)
-        return false;
+        return FrameBaseFound::NoList;
+    const ScopeRecord& body = *GetScopeRecord(OutermostScope - 1);
+    if (body.type == 0)
+        return FrameBaseFound::NoList;
     uint32_t registers[32];
     std::memcpy(registers, UnwindState.registers, sizeof registers);
     registers[kSp] = frameSp;
-    if (r->kind == kScopeFrameVariable)
-        *base = (r->baseRegister && r->baseRegister <= 32 ? registers[r->baseRegister - 1] : 0) + r->value;
-    else if (r->kind == kScopeRegisterVariable)
-        *base = r->value < 32 ? registers[r->value] : 0;
-    else
-        *base = r->value;
-    return true;
+    bool given;
+    if (!ListInFunction(body.type, body)) {
+        given = FrameCfa(pc, registers, base);
+    } else {
+        const LocationRange* r = FindLocationRange(body.type, pc);
+        given = r != nullptr && FrameBaseOfRange(*r, pc, registers, base);
+    }
+    return given ? FrameBaseFound::Given : FrameBaseFound::Unknown;
 }
 
 // Where the toolchain's frame-relative offsets of locals count from, when
@@ -293,8 +379,10 @@ uint16_t UnwindOneFrame(uint16_t mode)
     if (f.frameSize && f.raSaved)
         callerPc = ReadTargetWord(SavedWordAddress(f, frameSp, kRa));
     UnwindState.frameSp = frameSp;
-    if (!DebugFrameBase(pc, frameSp, &UnwindState.frameBase))
+    const FrameBaseFound found = DebugFrameBase(pc, frameSp, &UnwindState.frameBase);
+    if (found == FrameBaseFound::NoList)
         UnwindState.frameBase = ToolchainFrameBase(f, frameSp, callerSp);
+    UnwindState.frameBaseUnknown = found == FrameBaseFound::Unknown;
     UnwindState.sp = callerSp;
     // A caller at the pc and sp of this frame or an earlier one makes no
     // progress; a recursion's frames share their pc but not their sp.
@@ -326,6 +414,7 @@ uint16_t UnwindToCaller()
 void EnterUnwoundFrame(uint32_t pc, const uint32_t* registers)
 {
     FrameContext.frameBase = UnwindState.frameBase;
+    FrameContext.frameBaseUnknown = UnwindState.frameBaseUnknown;
     std::memcpy(FrameContext.registers, registers, sizeof FrameContext.registers);
     FrameContext.registers[kSp] = UnwindState.frameSp;
     FrameContext.entryMode = FrameFacts.entryMode;

@@ -24,6 +24,20 @@ ValueRecord ObjectAt(uint32_t address, uint32_t type, uint32_t bitField)
     return v;
 }
 
+bool InPieces(const ValueRecord& v) { return (v.flags & kKindBits) == kValuePieces; }
+
+// The element or member at offset in the object `whole`: in memory, or a
+// part of the same value in pieces.
+ValueRecord PartAt(const ValueRecord& whole, uint32_t offset, uint32_t type, uint32_t bitField)
+{
+    if (!InPieces(whole))
+        return ObjectAt(PlaceOf(&whole).address + offset, type, bitField);
+    ValueRecord v = ObjectAt(whole.location + offset, type, bitField);
+    v.flags = kValuePieces;
+    v.baseRegister = whole.baseRegister;
+    return v;
+}
+
 uint32_t ElementType(const uint8_t* d)
 {
     uint32_t item;
@@ -31,7 +45,7 @@ uint32_t ElementType(const uint8_t* d)
     return ReadU32(d + 2 + item);
 }
 
-void PrintArray(ValueRecord* v, uint32_t address, uint32_t type, const uint8_t* d)
+void PrintArray(ValueRecord* v, const ValueRecord& whole, uint32_t type, const uint8_t* d)
 {
     const uint32_t element = ElementType(d);
     const uint32_t elementSize = TypeSizeBytes(element);
@@ -41,15 +55,17 @@ void PrintArray(ValueRecord* v, uint32_t address, uint32_t type, const uint8_t* 
         FirstShownItem.size = size;
         FirstShownItem.elementSize = elementSize;
     }
-    if (elementSize == 1 && ValueClassOf(element) != kClassBool) {
-        PrintQuotedString(address, static_cast<int16_t>(count > 0x7FFF ? 0x7FFF : count));
+    // Characters in memory as a string; in pieces one by one, where each
+    // has a place or none.
+    if (elementSize == 1 && ValueClassOf(element) != kClassBool && !InPieces(whole)) {
+        PrintQuotedString(PlaceOf(&whole).address, static_cast<int16_t>(count > 0x7FFF ? 0x7FFF : count));
         return;
     }
     ConPutChar('{');
     for (uint32_t i = 0; i < count && !AtRightEdge(); ++i) {
         if (i)
             ConPutChar(',');
-        ValueRecord e = ObjectAt(address + i * elementSize, element, 0);
+        ValueRecord e = PartAt(whole, i * elementSize, element, 0);
         FormatTypedValue(&e, kFormatCompact);
     }
     ConPutChar('}');
@@ -61,41 +77,39 @@ void PrintName(const uint8_t* name, uint32_t length)
         ConPutChar(name[i]);
 }
 
-void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool asBase, unsigned depth,
-                  unsigned* printed);
+void PrintMembers(const ValueRecord& record, const char* qualifier, bool asBase, unsigned depth, unsigned* printed);
 
 // An unnamed structure or union member in its place: its own members in
 // braces.
-void PrintUnnamedMember(uint32_t address, const MemberInfo& m, const char* qualifier, unsigned depth, unsigned* printed)
+void PrintUnnamedMember(const ValueRecord& record, const MemberInfo& m, const char* qualifier, unsigned depth,
+                        unsigned* printed)
 {
     if (*printed)
         ConPutChar(',');
     ++*printed;
     ConPutChar('{');
     unsigned inner = 0;
-    PrintMembers(address + m.offset, m.type, qualifier, false, depth + 1, &inner);
+    PrintMembers(PartAt(record, m.offset, m.type, 0), qualifier, false, depth + 1, &inner);
     ConPutChar('}');
 }
 
-// The members of the structure at address of type d, named members first
-// (an unnamed structure or union member in braces), then those of each
-// base class qualified by its tag; `printed` counts the members written,
-// for the separators.
-void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool asBase, unsigned depth,
-                  unsigned* printed)
+// The members of the structure `record`, named members first (an unnamed
+// structure or union member in braces), then those of each base class
+// qualified by its tag; `printed` counts the members written, for the
+// separators.
+void PrintMembers(const ValueRecord& record, const char* qualifier, bool asBase, unsigned depth, unsigned* printed)
 {
     uint32_t length, count;
-    const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(type), &length);
+    const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(record.type), &length);
     MemberCursor cursor;
     if (d == nullptr || !MemberListStart(d, length, &cursor, &count))
         return;
-    const ValueRecord record = ObjectAt(address, type, 0);
     MemberCursor bases = cursor;
     MemberInfo m;
     while (NextMember(&cursor, &m) && !AtRightEdge()) {
         MemberCursor unnamed;
         if (depth < kMaxBaseDepth && IsUnnamedRecordMember(m, &unnamed))
-            PrintUnnamedMember(address, m, qualifier, depth, printed);
+            PrintUnnamedMember(record, m, qualifier, depth, printed);
         if (m.nameLength == 0)
             continue;
         PrintMemberValue(&record, m, kFormatCompact, qualifier, *printed == 0);
@@ -119,18 +133,18 @@ void PrintMembers(uint32_t address, uint32_t type, const char* qualifier, bool a
         std::size_t n = std::strlen(nested);
         std::memcpy(nested + n, tag, tagLength);
         std::memcpy(nested + n + tagLength, "::", 3);
-        PrintMembers(address + m.offset, m.type, nested, true, depth + 1, printed);
+        PrintMembers(PartAt(record, m.offset, m.type, 0), nested, true, depth + 1, printed);
     }
 }
 
-void PrintStructure(ValueRecord* v, uint32_t address, uint32_t type, const uint8_t* d, uint32_t length)
+void PrintStructure(ValueRecord* v, const ValueRecord& whole, const uint8_t* d, uint32_t length)
 {
     uint32_t count;
     if (RememberShown(v, kShownStructure))
         MemberListStart(d, length, &FirstShownItem.members, &count);
     ConPutChar('{');
     unsigned printed = 0;
-    PrintMembers(address, type, "", false, 0, &printed);
+    PrintMembers(whole, "", false, 0, &printed);
     ConPutChar('}');
 }
 
@@ -140,33 +154,37 @@ void FormatAggregate(ValueRecord* v, uint32_t address, uint32_t type, uint16_t m
 {
     uint32_t length;
     const uint8_t* d = TypeDescriptorBytes(type, &length);
+    // The object itself, in memory or in pieces.
+    const ValueRecord whole = InPieces(*v) ? PartAt(*v, 0, type, 0) : ObjectAt(address, type, 0);
     if (mode == kFormatFetch) {
+        // An array stands for its address, which one in pieces has not.
         if (d[0] == kArrayType) {
             FetchedValue = address;
-            FetchedKind = kFetchedAddress;
+            FetchedKind = InPieces(whole) ? kFetchedUnreadable : kFetchedAddress;
         }
         return;
     }
     ConPutChar(' ');
     OneLineValue line;
     if (d[0] == kArrayType)
-        PrintArray(v, address, type, d);
+        PrintArray(v, whole, type, d);
     else
-        PrintStructure(v, address, type, d, length);
+        PrintStructure(v, whole, d, length);
     line.Print();
 }
 
 bool MemberObject(const ValueRecord* record, const MemberInfo& member, ValueRecord* value)
 {
-    uint32_t address = PlaceOf(record).address + member.offset;
-    if (member.isStatic) {
-        uint32_t length, tagLength;
-        const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(record->type), &length);
-        const uint8_t* tag = d ? DescriptorTagName(d, length, &tagLength) : nullptr;
-        address = tag ? StaticMemberAddress(tag, tagLength, member.name, member.nameLength) : 0;
-        if (address == 0)
-            return false;
+    if (!member.isStatic) {
+        *value = PartAt(*record, member.offset, member.type, member.bitField);
+        return true;
     }
+    uint32_t length, tagLength;
+    const uint8_t* d = TypeDescriptorBytes(ResolveTypedef(record->type), &length);
+    const uint8_t* tag = d ? DescriptorTagName(d, length, &tagLength) : nullptr;
+    const uint32_t address = tag ? StaticMemberAddress(tag, tagLength, member.name, member.nameLength) : 0;
+    if (address == 0)
+        return false;
     *value = ObjectAt(address, member.type, member.bitField);
     return true;
 }

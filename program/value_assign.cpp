@@ -169,7 +169,8 @@ int AssignValue(ValueRecord* left, const ValueRecord* right)
     const Width w = AssignWidth(left);
     const uint16_t kind = left->flags & kKindBits;
     const bool pieces = (left->flags & kValueInPieces) != 0;
-    if (w.bytes == 0 || (kind == kValuePlain && !pieces))
+    // A part of a structure in pieces is only read.
+    if (w.bytes == 0 || (kind == kValuePlain && !pieces) || kind == kValuePieces)
         return 1;
     uint64_t value = ExtendBits(IntegerValue(right), 8 * w.bytes, w.isSigned);
     const ValuePlace place = PlaceOf(left);
@@ -191,7 +192,7 @@ int AssignRealValue(ValueRecord* left, double value)
 {
     const uint16_t kind = left->flags & kKindBits;
     const bool pieces = (left->flags & kValueInPieces) != 0;
-    if (!IsRealType(left->type) || (kind == kValuePlain && !pieces))
+    if (!IsRealType(left->type) || (kind == kValuePlain && !pieces) || kind == kValuePieces)
         return 1;
     const bool isDouble = TypeSizeBytes(left->type) == 8;
     if (kind == kValueRegister && left->location >= kFirstFloatRegister) {

@@ -190,8 +190,7 @@ void PrintPointer(ValueRecord* v, const ValuePlace& place, uint32_t valueClass, 
 {
     uint32_t pointer = v->value;
     if (!(v->flags & kValueBits)) {
-        pointer = place.registerValue;
-        if (!place.isRegister && !ReadFieldWord(place.address, &pointer)) {
+        if (!ReadPlaceWord(place, &pointer)) {
             ShowUnreadable(mode);
             return;
         }
@@ -220,8 +219,7 @@ uint32_t FollowReference(ValueRecord* v, uint32_t type)
     if (IsUnreadable(v) || d == nullptr || d[0] != kPointerType || d[1] != kReferencePointer)
         return type;
     const ValuePlace place = PlaceOf(v);
-    v->location = place.registerValue;
-    const bool read = place.isRegister || ReadFieldWord(place.address, &v->location);
+    const bool read = ReadPlaceWord(place, &v->location);
     v->flags = read ? kValueMemory : kValueUnreadable;
     v->type = ReadU32(d + 3);
     return ResolveTypedef(v->type);
@@ -233,6 +231,8 @@ ValuePlace PlaceOf(const ValueRecord* v)
 {
     ValuePlace place{};
     place.address = VariableLocation(v, &place.registerValue, &place.isRegister);
+    if ((v->flags & kKindBits) == kValuePieces)
+        place.pieces = v->baseRegister;
     return place;
 }
 

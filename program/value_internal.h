@@ -4,14 +4,17 @@
 #include <cstdint>
 
 #include "engine/console.h"
+#include "program/dwarf_expression.h"
 #include "program/name_pool.h"
 #include "program/value_format.h"
 
-// Where a value lies: its address, or its register's value.
+// Where a value lies: its address, or its register's value; for a part of
+// a value in pieces its offset there and the piece list.
 struct ValuePlace {
     uint32_t address;
     uint32_t registerValue;
     uint16_t isRegister;
+    NameHandle pieces;
 };
 ValuePlace PlaceOf(const ValueRecord* v);
 
@@ -26,6 +29,16 @@ bool RememberShown(const ValueRecord* v, uint16_t kind);
 bool ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size, bool isSigned, uint64_t* value);
 // The low `bits` of value, sign-extended when isSigned.
 uint64_t ExtendBits(uint64_t value, unsigned bits, bool isSigned);
+// The 32-bit word at the place (a pointer's or a reference's), in the
+// target's byte order: false when it could not be read.
+bool ReadPlaceWord(const ValuePlace& place, uint32_t* word);
+// Bytes [offset, offset + size) of the value in the pieces of the list, in
+// memory order, read where the frame holds them: false when one lies in no
+// piece, or in a piece that has no place or cannot be read.
+bool ReadPiecedBytes(NameHandle list, uint32_t offset, uint32_t size, uint8_t* bytes);
+// The expression (a name-pool entry of its bytes) run in the frame
+// FindCallerFrame set.
+ExpressionResult RunFrameExpression(NameHandle expression);
 // bool, the unsigned integers and pointers.
 bool IsUnsignedClass(uint32_t valueClass);
 // The 32-bit word at address (a pointer's, or the one that contains a bit

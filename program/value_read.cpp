@@ -17,11 +17,19 @@ namespace {
 
 constexpr uint32_t kStatusFr = 0x04000000;
 
-// The `size` bytes at address in the target's byte order: false when they
-// could not be read. Words of a function's argument registers, in their
-// home at its entry, are read from the registers.
-bool ReadMemory(uint32_t address, unsigned size, uint64_t* value)
+// The `size` bytes at the place in the target's byte order: false when
+// they could not be read. Words of a function's argument registers, in
+// their home at its entry, are read from the registers; a part of a value
+// in pieces from its pieces.
+bool ReadMemory(const ValuePlace& place, unsigned size, uint64_t* value)
 {
+    const uint32_t address = place.address;
+    if (place.pieces) {
+        uint8_t bytes[8];
+        const bool read = ReadPiecedBytes(place.pieces, address, size, bytes);
+        *value = read ? TargetBytesValue(bytes, size) : 0;
+        return read;
+    }
     if (TouchesArgumentRegisters(address, size)) {
         uint8_t bytes[8];
         const bool read = ReadFrameBytes(address, size, bytes);
@@ -104,6 +112,14 @@ uint64_t TargetBytesValue(const uint8_t* bytes, unsigned size)
     return value;
 }
 
+bool ReadPlaceWord(const ValuePlace& place, uint32_t* word)
+{
+    uint64_t value = place.registerValue;
+    const bool read = place.isRegister || ReadMemory(place, 4, &value);
+    *word = static_cast<uint32_t>(value);
+    return read;
+}
+
 bool ReadFieldWord(uint32_t address, uint32_t* word)
 {
     uint8_t bytes[4];
@@ -120,7 +136,9 @@ bool ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size
     if (v->extra != 0) {
         const unsigned width = (v->extra >> 8) & 0xFF, offset = v->extra & 0xFF;
         uint32_t word = place.registerValue;
-        if (!place.isRegister)
+        if (place.pieces)
+            read = ReadPlaceWord(place, &word);
+        else if (!place.isRegister)
             read = ReadFieldWord(place.address, &word);
         *value = ExtendBits(word >> offset, width ? width : 32, isSigned);
         return read;
@@ -133,7 +151,7 @@ bool ReadScalarBits(const ValueRecord* v, const ValuePlace& place, unsigned size
     else if (place.isRegister)
         *value = size == 8 ? ReadRegisterPair(v->location) : place.registerValue;
     else
-        read = ReadMemory(place.address, size, value);
+        read = ReadMemory(place, size, value);
     *value = ExtendBits(*value, 8 * size, isSigned);
     return read;
 }
@@ -176,7 +194,7 @@ bool ReadRealValue(const ValueRecord* v, double* value)
         if (place.isRegister && isDouble)
             bits = ReadRegisterPair(v->location);
         else if (!place.isRegister)
-            read = ReadMemory(place.address, isDouble ? 8 : 4, &bits);
+            read = ReadMemory(place, isDouble ? 8 : 4, &bits);
         if (isDouble)
             std::memcpy(value, &bits, sizeof *value);
         else

@@ -106,6 +106,28 @@ void PlaceAtEntry(ValueRecord* v, uint32_t index)
     SetVariablePlace(v, kValueMemory, FrameContext.registers[kSp] + word * kWordBytes + low, type, 0);
 }
 
+// Where the location list puts a variable at the frame's pc (range, the
+// entry that covers it); where none does, or the entry gives no place, it
+// has no value here.
+void LoadListedPlace(ValueRecord* v, const LocationRange* range, uint32_t type)
+{
+    if (range == nullptr || range->kind == kLocationNotPlain)
+        MarkNoPlace(v, type);
+    else if (range->kind == kLocationPieces)
+        LoadPiecedValue(v, range->value, type);
+    else if (range->kind == kLocationComputed)
+        LoadComputedValue(v, range->value, type);
+    else
+        SetVariablePlace(v, range->kind, range->value, type, range->baseRegister);
+}
+
+// A frame-relative place where the frame's function gives no frame base
+// at its pc: it is never read at a base that nothing gives.
+bool OffFrameBase(const ValueRecord* v)
+{
+    return (v->flags & kKindBits) == kValueFrame && v->baseRegister == 0 && FrameContext.frameBaseUnknown;
+}
+
 bool VisitScope(uint32_t scope, VariableVisitor visit, void* context)
 {
     const ScopeRecord* s = GetScopeRecord(scope - 1);
@@ -174,15 +196,9 @@ void LoadScopeVariable(ValueRecord* v, uint32_t index)
         PlaceAtEntry(v, index);
         return;
     }
-    if (r->size == 0)
-        return;
-    // Where the location list puts it at the frame's pc; where no entry
-    // covers the pc, or the entry is no plain place, it has no value here.
-    if (range != nullptr && range->kind == kLocationPieces)
-        LoadPiecedValue(v, range->value, r->type);
-    else if (range != nullptr && range->kind != kLocationNotPlain)
-        SetVariablePlace(v, range->kind, range->value, r->type, range->baseRegister);
-    else
+    if (r->size != 0)
+        LoadListedPlace(v, range, r->type);
+    if (OffFrameBase(v))
         MarkNoPlace(v, r->type);
 }
 

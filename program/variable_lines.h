@@ -21,15 +21,21 @@ void SetVariablePlace(ValueRecord* v, std::uint16_t kind, std::uint32_t location
 // one it has after the prologue) is not made yet: a parameter is where the
 // caller passed it, another variable has no value.
 void LoadScopeVariable(ValueRecord* v, std::uint32_t index);
-// A value of the type in the pieces of the list, read now where the frame
-// holds them; unreadable when a piece cannot be read, or when the pieces
-// make no scalar of the type's size.
+// A value of the type in the pieces of the list: a scalar read now where
+// the frame holds them, unreadable when a piece cannot be read or the
+// pieces do not make its size; a structure or array a value of pieces
+// kind, whose parts are read from their pieces.
 void LoadPiecedValue(ValueRecord* v, NameHandle list, std::uint32_t type);
 // Whether a range's kind is a constant.
 bool IsConstantKind(std::uint16_t kind);
 // A value of the type that the constant range gives, at every pc;
 // unreadable when it makes no scalar of the type's size.
 void LoadConstantValue(ValueRecord* v, const LocationRange& constant, std::uint32_t type);
+// A value of the type where the expression (a name-pool entry of its
+// bytes), run in the frame, places it: in memory or a register, or the
+// value the expression computes (a scalar's, held); unreadable where the
+// expression gives no place or a value that does not fit the type.
+void LoadComputedValue(ValueRecord* v, NameHandle expression, std::uint32_t type);
 // Calls visit(index, value, name) for each visible variable of kinds 3 to 6
 // with a sized type in the frame whose function contains pc: the innermost
 // scope's first, then each enclosing scope's (at a function entry from its

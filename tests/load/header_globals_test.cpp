@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Optimisation, HeaderGlobals, ::testing::Values("O0", "O
 // there it is the global's 5, and the declaration is no local of the list
 // of `?`. gdb shows the same at -O0; at -O2, where the locals are only a
 // constant and a computation on v, it shows 3 and 14: the constant is
-// g_count's value here too, the computation gives g_index none, and both
-// hide the globals all the same.
+// g_count's value here too, the computation is run for g_index, and
+// both hide the globals all the same.
 struct ShadowCase {
     const char* variant;
     const char* line;   // of shared_main.c: the stop is its first address
@@ -102,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"? g_count", "(int ) 5 (0x5)"},
                     {"? g_index", "(int ) 14 (0xe)"},
                     {"?", "(int )v = 2 (0x2)\n(int )g_count = 3 (0x3)\n(int )g_index = 14 (0xe)"}}},
-        ShadowCase{"O2", kAfterBlock, {{"? g_count", "(int ) 3 (0x3)"}, {"? g_index", "(int ) ???"}}},
+        ShadowCase{"O2", kAfterBlock, {{"? g_count", "(int ) 3 (0x3)"}, {"? g_index", "(int ) 14 (0xe)"}}},
         ShadowCase{"O2",
                    kBlock,
                    {{"? g_count", "(int ) 5 (0x5)"},
-                    {"? g_index", "(int ) ???"},
-                    {"?", "(int )v = 2 (0x2)\n(int )g_count = 3 (0x3)\n(int )g_index = ???"}}}));
+                    {"? g_index", "(int ) 14 (0xe)"},
+                    {"?", "(int )v = 2 (0x2)\n(int )g_count = 3 (0x3)\n(int )g_index = 14 (0xe)"}}}));
 
 }   // namespace
