@@ -57,6 +57,7 @@ int GetNextCommandLine()
         while (PollKey() != 0) { }
     }
     MacroBreakFlag = 0;
+    ForgetUserStop();   // the prompt's own line: what an Esc stopped is over
     EditCommandLine(InputLine);
     return 1;
 }

@@ -204,8 +204,6 @@ int GetKey()
     if (!RawKeyWithRecording())
         return NoKey();
     LastArrival = ArrivalOf(EngineInputMailbox.EngineKeyCode);
-    if (LastArrival == KeyArrival::kKey)
-        ForgetUserStop();   // the user's own key: what an Esc stopped is over
     if (CommandAreaCoverKind)
         RestoreCommandArea();
     EditingCode = 0;

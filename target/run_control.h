@@ -73,9 +73,9 @@ void ForgetRunWaits();
 void PauseRunningTarget();
 void ResumePausedTarget();
 int CheckEscapeKey();   // 1 when Esc was pressed or a forced break waits
-// The user's Esc stopped a run: a breakpoint's command or a macro line
-// that would start the target again is not taken until the user's next
-// typed line (ForgetUserStop).
+// The user's Esc stopped a run: a breakpoint's command or a macro line,
+// which might start the target again, is not taken until the prompt reads
+// a line of its own again (ForgetUserStop).
 bool UserStoppedRun();
 void ForgetUserStop();
 void RequestForceBreak(int kind);

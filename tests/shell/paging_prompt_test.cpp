@@ -58,7 +58,8 @@ bool AtCommandPrompt() { return EngineWaitState == WaitStateKey && ScreenRowText
 // before it; the prompt erases itself when it is answered.
 bool PromptShown(const std::string& text)
 {
-    return text.size() >= Prompt().size() && text.compare(text.size() - Prompt().size(), Prompt().size(), Prompt()) == 0;
+    return text.size() >= Prompt().size() &&
+        text.compare(text.size() - Prompt().size(), Prompt().size(), Prompt()) == 0;
 }
 
 // A search that finds a match at every halfword of 64 kB, its first page
@@ -122,7 +123,8 @@ TEST_F(PagedSearch, EscAndCtrlCEndTheListing)
         const char* text;
         Qt::KeyboardModifiers modifiers;
     };
-    const Case cases[] = {{"Esc", Qt::Key_Escape, "\x1b", Qt::NoModifier}, {"^C", Qt::Key_C, "\x03", Qt::ControlModifier}};
+    const Case cases[] = {{"Esc", Qt::Key_Escape, "\x1b", Qt::NoModifier},
+                          {"^C", Qt::Key_C, "\x03", Qt::ControlModifier}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!PromptShown(Text())) {

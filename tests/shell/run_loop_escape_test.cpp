@@ -32,8 +32,7 @@ std::string TextSince(const uint8_t* mark)
 
 bool AtPrompt()
 {
-    return EngineWaitState == WaitStateKey && !(RunState & kRunRunning) &&
-        ScreenRowText(TextScreen.cursorRow) == ">";
+    return EngineWaitState == WaitStateKey && !(RunState & kRunRunning) && ScreenRowText(TextScreen.cursorRow) == ">";
 }
 
 // Engine ticks for the time given.
