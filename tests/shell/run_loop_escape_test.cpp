@@ -1,7 +1,8 @@
-// Esc ends a loop that starts the target again and again: a breakpoint
-// whose command is G, and a macro loop of G,/W. The stop is shown and the
-// next typed line is taken. Each case runs in a child process, since a loop
-// that Esc did not end would go on for the tests after it.
+// Esc, or the forced break of the Run menu, ends a loop that starts the
+// target again and again: a breakpoint whose command is G, and a macro loop
+// of G,/W. The stop is shown and the next typed line is taken. Each case
+// runs in a child process, since a loop that went on would hold up the
+// tests after it.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/load_program_file.h"
+#include "shell/vdwindow.h"
 #include "shell_test_main.h"
 #include "target/run_control.h"
 
@@ -53,15 +55,20 @@ void LoadDry()
     TypeText(CommandWindow, "BC *\r");
 }
 
-// The loop runs a while, then an Esc: the engine comes back to the prompt
-// and takes the line typed after it.
-void EscEndsTheLoop(const char* loop)
+void PressEsc() { SendKey(CommandWindow, Qt::Key_Escape, "\x1b", Qt::NoModifier); }
+
+// The Run menu's forced break, as Ctrl+Alt+C and the tool bar give it.
+void ForceBreak() { PostRunCommand(kRunForceBreak); }
+
+// The loop runs a while, then the stop: the engine comes back to the
+// prompt and takes the line typed after it.
+void StopEndsTheLoop(const char* loop, void (*stop)())
 {
     TypeText(CommandWindow, loop);
     TicksFor(kLoopMilliseconds);
     ASSERT_FALSE(AtPrompt()) << "the loop did not run";
-    SendKey(CommandWindow, Qt::Key_Escape, "\x1b", Qt::NoModifier);
-    EXPECT_TRUE(TickUntil(kStopMilliseconds, AtPrompt)) << "Esc did not end the loop";
+    stop();
+    EXPECT_TRUE(TickUntil(kStopMilliseconds, AtPrompt)) << "the stop did not end the loop";
     const uint8_t* mark = ScrollBackRing.end;
     TypeText(CommandWindow, "? 7\r");
     TickUntil(kStopMilliseconds, AtPrompt);
@@ -72,8 +79,10 @@ void BreakpointCommandGo()
 {
     TypeText(CommandWindow, "BP Proc1,1,G\r");
     ASSERT_EQ(SoftwareBreakpointTable.count, 1);
-    EscEndsTheLoop("G\r");
-    EXPECT_EQ(SoftwareBreakpointTable.count, 1) << "the breakpoint stays";
+    for (void (*stop)() : {PressEsc, ForceBreak}) {
+        StopEndsTheLoop("G\r", stop);
+        EXPECT_EQ(SoftwareBreakpointTable.count, 1) << "the breakpoint stays";
+    }
 }
 
 // Each pass goes to a branch to itself and waits there: an Esc that only
@@ -81,10 +90,10 @@ void BreakpointCommandGo()
 void MacroLoopOnGo()
 {
     TypeText(CommandWindow, "ED 80100000,1000FFFF,0\r");
-    EscEndsTheLoop("WHILE{1\rG =80100000,/W\r}\r");
+    StopEndsTheLoop("WHILE{1\rG =80100000,/W\r}\r", PressEsc);
 }
 
-TEST(RunLoopEscapeDeathTest, EscEndsABreakpointCommandThatRunsTheTarget)
+TEST(RunLoopEscapeDeathTest, EscOrAForcedBreakEndsABreakpointCommandThatRunsTheTarget)
 {
     ExpectPassesInAChild(LoadDry, BreakpointCommandGo);
 }
