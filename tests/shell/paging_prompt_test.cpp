@@ -76,11 +76,17 @@ protected:
         CommandWindow->BringToTop();
         TypeText(CommandWindow, "F 80100000,8010FFFF,12,34\r");
         Ticks(2);
+        Search();
+        firstPage_ = Matches(Text());
+        ASSERT_GT(firstPage_, 1u);
+    }
+    // The search typed, up to its first prompt (a slow machine lets the
+    // interface in while it searches).
+    void Search()
+    {
         mark_ = ScrollBackRing.end;
         TypeText(CommandWindow, "SW 80100000,8010FFFF,1234\r");
-        firstPage_ = Matches(TextSince(mark_));
-        ASSERT_GT(firstPage_, 1u);
-        ASSERT_TRUE(PromptShown(TextSince(mark_)));
+        ASSERT_TRUE(TickUntil(5000, [this] { return PromptShown(Text()); }));
     }
     void TearDown() override
     {
@@ -127,11 +133,8 @@ TEST_F(PagedSearch, EscAndCtrlCEndTheListing)
                           {"^C", Qt::Key_C, "\x03", Qt::ControlModifier}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!PromptShown(Text())) {
-            mark_ = ScrollBackRing.end;
-            TypeText(CommandWindow, "SW 80100000,8010FFFF,1234\r");
-        }
-        ASSERT_TRUE(PromptShown(Text()));
+        if (!PromptShown(Text()))
+            Search();
         SendKey(CommandWindow, c.key, c.text, c.modifiers);
         Ticks(kTicks);
         EXPECT_TRUE(AtCommandPrompt()) << ScreenRowText(TextScreen.cursorRow);

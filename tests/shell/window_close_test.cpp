@@ -267,7 +267,7 @@ int CloseAtThePagingPrompt()
     VD_Frame& frame = TestFrame();
     TypeText(CommandWindow, "F 80100000,8010FFFF,12,34\r");
     TypeText(CommandWindow, "SW 80100000,8010FFFF,1234\r");
-    if (EngineWaitState != WaitStateKey)
+    if (!TickUntil(5000, [] { return EngineWaitState == WaitStateKey; }))
         return 1;
     alarm(20);
     NextBoxAnswer = IDOK;
