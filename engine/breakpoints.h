@@ -51,6 +51,9 @@ void ResetBreakpointsFromText(const char* text, char* notSet, std::size_t size);
 // (the plug-in's and the code window's requests); 1 done.
 int SetBreakpointAt(uint32_t address);
 int ClearBreakpointAt(uint32_t address);
+// Every entry leaves the table and the emulator; the code pane's marks and
+// the break window are brought up to date.
+void DropAllBreakpoints();
 
 // After a stop: 1 when a breakpoint's pass count lets the target run on, 0
 // when the stop stands (HitBreakpointNumber names the breakpoint hit). A

@@ -3,6 +3,7 @@
 #include "engine/breakpoints.h"
 #include "engine/breakpoints_internal.h"
 
+#include "engine/console.h"
 #include "engine/exec.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
@@ -126,6 +127,10 @@ int TakeBreakpointCommand()
     const uint16_t number = PendingBreakpointCommand;
     PendingBreakpointCommand = 0;
     if (number == 0 || number == kSkipCommand || number > SoftwareBreakpointTable.count)
+        return 0;
+    // The user's Esc during the run or the stop's display makes the stop
+    // stand: the command, which may well start the target again, waits.
+    if (UserStoppedRun() || UserBreakFlag)
         return 0;
     BreakpointCommandText(SoftwareBreakpointTable.entries[number - 1], InputLine, sizeof InputLine);
     if (InputLine[0] == 0)

@@ -11,6 +11,7 @@
 #include "program/modules.h"
 #include "resources/message_ids.h"
 #include "target/emu_breakpoints.h"
+#include "target/run_control.h"
 
 SoftwareBreakpointList SoftwareBreakpointTable;
 
@@ -120,6 +121,16 @@ bool DeleteBreakpoint(uint32_t address)
         return false;
     RemoveBreakpointEntry(index);
     return true;
+}
+
+void DropAllBreakpoints()
+{
+    while (SoftwareBreakpointTable.count > 0)
+        RemoveBreakpointEntry(SoftwareBreakpointTable.count - 1);
+    HitBreakpointNumber = 0;
+    PendingBreakpointCommand = 0;
+    RefreshCodePane();
+    RequestBreakWindowUpdate(0);
 }
 
 int SetBreakpointAt(uint32_t address) { return AddBreakpoint(address, 1, nullptr) ? 1 : 0; }

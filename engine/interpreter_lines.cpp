@@ -8,6 +8,7 @@
 #include "engine/macro.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
+#include "target/run_control.h"
 
 namespace {
 
@@ -18,8 +19,10 @@ int NextMacroLine()
 {
     if (MacroBreakFlag != 0)
         return 0;
+    // An Esc that stopped the body's run ends the body as one between its
+    // lines does: a loop on G would start the target again at once.
     const int key = PollKey();
-    if (key == kKeyEsc) {
+    if (key == kKeyEsc || UserStoppedRun()) {
         MacroBreakFlag = 2;
         return 0;
     }
@@ -54,6 +57,7 @@ int GetNextCommandLine()
         while (PollKey() != 0) { }
     }
     MacroBreakFlag = 0;
+    ForgetUserStop();   // the prompt's own line: what an Esc stopped is over
     EditCommandLine(InputLine);
     return 1;
 }

@@ -32,6 +32,22 @@ constexpr uint16_t kLegendCtrl = 10;
 // 0 none; otherwise the kind of the pop-up or status display shown.
 int CommandAreaCoverKind;
 
+// What the last GetKey was handed: nothing (a tick, a repaint, an event of
+// the code window), a key, or the quit code of a closing debugger.
+enum class KeyArrival : uint8_t {
+    kNothing,   // the wait returned without a key
+    kKey,       // a typed or pressed key
+    kQuit,      // the interface closes the debugger
+};
+KeyArrival LastArrival = KeyArrival::kNothing;
+
+KeyArrival ArrivalOf(uint16_t engineKeyCode)
+{
+    if (engineKeyCode == KeyQuitCode)
+        return KeyArrival::kQuit;
+    return IsInternalCode(engineKeyCode) ? KeyArrival::kNothing : KeyArrival::kKey;
+}
+
 void AdvancePrefixState()
 {
     if (KeyPrefixState)
@@ -182,10 +198,12 @@ int GetKey()
 {
     CheckStartupMacro();
     int typed = NextTypedCharacter();
+    LastArrival = typed >= 0 ? KeyArrival::kKey : KeyArrival::kNothing;
     if (typed >= 0)
         return Character(static_cast<uint8_t>(typed), 0);
     if (!RawKeyWithRecording())
         return NoKey();
+    LastArrival = ArrivalOf(EngineInputMailbox.EngineKeyCode);
     if (CommandAreaCoverKind)
         RestoreCommandArea();
     EditingCode = 0;
@@ -193,6 +211,17 @@ int GetKey()
     if (EngineKeyEvent.character && !IsInternalCode(EngineInputMailbox.EngineKeyCode))
         return Character(EngineKeyEvent.character, EngineKeyEvent.flags);
     return SpecialKey();
+}
+
+int WaitForKeyPress()
+{
+    for (;;) {
+        const int key = ReadKey();
+        if (LastArrival == KeyArrival::kKey)
+            return key;
+        if (LastArrival == KeyArrival::kQuit)
+            return kKeyEsc;
+    }
 }
 
 int PollKey()

@@ -94,6 +94,10 @@ extern uint16_t WindowsCreatedFlag;
 int KeyNumberOf(uint8_t keyCode);
 
 int ReadKey();
+// ReadKey until a key is pressed or typed: a tick, a repaint or an event
+// of the code window is waited over. The quit code of a closing debugger
+// answers as Esc, so that no wait holds the close up.
+int WaitForKeyPress();
 int GetKey();
 int PollKey();
 int RawKeyWithRecording();

@@ -13,7 +13,7 @@ constexpr int kCtrlC = 3;
 int PagingPrompt()
 {
     ShowMessage(kMessagePagingPrompt);
-    int key = ReadKey();
+    const int key = WaitForKeyPress();
     for (int i = 0; i < kPromptColumns; ++i)
         ConPuts("\b \b");
     return key == kCtrlC || key == kKeyEsc;

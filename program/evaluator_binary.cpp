@@ -103,9 +103,48 @@ bool EvaluateBranch(ValueRecord* v, const char* begin, const char* colon)
     return ok;
 }
 
+// The end of a second branch that is not evaluated: where parsing it at
+// the conditional's level would stop, found from the text alone so that no
+// name in it is looked up. Everything inside parentheses, brackets and
+// quotes belongs to it; outside them the branch ends at the end of the
+// text, at a closing ')' or ']', and at an operator that binds no tighter
+// than ?: (a further '?', an assignment, ',').
+const char* SkipBranchText(const char* p)
+{
+    unsigned depth = 0;
+    while (*p != '\0') {
+        const char c = *p;
+        if (c == '\'' || c == '"') {
+            for (++p; *p != '\0' && *p != c; ++p)
+                if (*p == '\\' && p[1] != '\0')
+                    ++p;
+            if (*p != '\0')
+                ++p;
+            continue;
+        }
+        if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            if (depth == 0)
+                return p;
+            --depth;
+        } else if (depth == 0) {
+            const BinaryOperatorRow* row = FindBinaryOperator(p);
+            if (row != nullptr && row->precedence <= kConditionalLevel)
+                return p;
+            if (row != nullptr) {
+                p += std::strlen(row->text);
+                continue;
+            }
+        }
+        ++p;
+    }
+    return p;
+}
+
 // cond ? a : b, the cursor after '?': the first ':' separates the branches
-// and only the branch chosen is evaluated; the other is parsed without
-// effect, so that the cursor ends after the whole operator.
+// and only the branch chosen is evaluated; the other is stepped over, so
+// that the cursor ends after the whole operator.
 // A condition that could not be read chooses neither branch: the result,
 // of the second branch's type, cannot be read either.
 bool ParseConditional(ValueRecord* v)
@@ -121,14 +160,23 @@ bool ParseConditional(ValueRecord* v)
     if (chosen && EvalSkipDepth == 0 && !EvaluateBranch(v, EvalCursor, colon))
         return false;
     EvalCursor = colon + 1;
+    if (chosen) {
+        while (*EvalCursor == ' ' || *EvalCursor == '\t')
+            ++EvalCursor;
+        const char* end = SkipBranchText(EvalCursor);
+        if (end == EvalCursor)
+            return EvalFail();
+        EvalCursor = end;
+        v->level = level;
+        return true;
+    }
     ValueRecord other{};
-    if (chosen || unreadable)
+    if (unreadable)
         ++EvalSkipDepth;
     EvalExpr(&other, kConditionalLevel);
-    if (chosen || unreadable)
+    if (unreadable)
         --EvalSkipDepth;
-    if (!chosen)
-        *v = other;
+    *v = other;
     if (unreadable)
         MarkUnreadable(v, other.type);
     v->level = level;

@@ -201,6 +201,13 @@ void CmdWatchDelete()
     RequestScreenRefresh();
 }
 
+void DeleteAllWatchEntries()
+{
+    while (WatchCount > 0)
+        RemoveEntry(static_cast<int16_t>(WatchCount - 1));
+    RequestScreenRefresh();
+}
+
 int DrawWatchEntry(char line[], uint16_t n)
 {
     const WatchEntry& e = WatchList[n];

@@ -36,6 +36,8 @@ extern int16_t WatchCount;
 constexpr uint16_t kWatchFromCommand = 0, kWatchFromCursor = 1, kWatchFromText = 2;
 int AddWatchEntry(uint16_t source, const char* text);   // 0 added, 1 refused
 void AddWatchAtCursor();
+// Every entry goes, with its lines; the windows are refreshed.
+void DeleteAllWatchEntries();
 int DrawWatchEntry(char line[], uint16_t n);   // 1 when the value is valid
 
 void CmdWatchAdd();           // W

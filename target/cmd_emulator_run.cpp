@@ -1,8 +1,10 @@
 // RESET, INIT, ESC, TS, TG and RTM.
+#include "engine/breakpoints.h"
 #include "engine/console.h"
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "engine/textscreen.h"
+#include "program/watch_list.h"
 #include "target/config_file.h"
 #include "target/emulator_calls.h"
 #include "target/flash_buffer.h"
@@ -51,7 +53,9 @@ void CmdInit()
     InitTargetEnvironment(1);
     if (EngineErrorWord != 0)
         return;
+    DropAllBreakpoints();
     SwitchSystemCallsOff();
+    DeleteAllWatchEntries();
     PendingErrorCode = 0;
     DefaultRadix = 16;
     ResetRegion();

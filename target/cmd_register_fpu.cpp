@@ -87,10 +87,17 @@ void PrintFcr31()
     ConsolePrintf("RM=%d%d", (v >> 1) & 1, v & 1);
 }
 
+// A register's value as the command, the window and the dialog show it:
+// a double view to 15 places, a single one to 6.
+void FormatRegisterValue(int n, char* text)
+{
+    FormatRealValue(RegisterValue(n), text, FrSet() || PairedView() ? 15 : 6);
+}
+
 void PrintFpuRegister(int n)
 {
     char text[40];
-    std::snprintf(text, sizeof text, (FrSet() || PairedView()) ? "%.16g" : "%.8g", RegisterValue(n));
+    FormatRegisterValue(n, text);
     ConsolePrintf(EngineInTaskFlag ? " F%-2d= %s" : " F%-2d %s", n, text);
 }
 
@@ -183,7 +190,7 @@ int FpuField(void* window, int mode, int item)
         if (item == kFcr31Item)
             std::snprintf(text, sizeof text, "%08X", RegisterCache.fcr31);
         else
-            FormatRealValue(RegisterValue(item), text, FrSet() || PairedView() ? 15 : 6);
+            FormatRegisterValue(item, text);
         SetControlText(window, kValueEditControl, text);
         return 1;
     }

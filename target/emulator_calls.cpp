@@ -76,8 +76,10 @@ void TellingEmuFailure(void (*command)())
 
 int EmuInit(int flag)
 {
-    if (flag == 1)
+    if (flag == 1) {
         EmuCheck(ZxeBinding::Init());
+        ForgetEmulatorBreaks();   // the initialised emulator holds none
+    }
     ReloadRegisterCache(0);
     LoadRomProbeInfo();
     return 0;

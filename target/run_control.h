@@ -73,6 +73,11 @@ void ForgetRunWaits();
 void PauseRunningTarget();
 void ResumePausedTarget();
 int CheckEscapeKey();   // 1 when Esc was pressed or a forced break waits
+// The user's Esc stopped a run: a breakpoint's command or a macro line,
+// which might start the target again, is not taken until the prompt reads
+// a line of its own again (ForgetUserStop).
+bool UserStoppedRun();
+void ForgetUserStop();
 void RequestForceBreak(int kind);
 // Copies in pieces of at most 256 bytes; with `backward` the addresses are
 // the last bytes of both blocks. 0 copied; 1 when a byte of the source

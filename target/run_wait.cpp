@@ -22,6 +22,8 @@ uint16_t RoundsWithoutNotice = 0;
 uint16_t UnansweredPolls = 0;
 // The target was reset once because it ignored the break; no further resets.
 uint16_t WatchdogResetDone = 0;
+// An Esc of the user (not the plug-in's request) asked a run to stop.
+bool EscStoppedRun = false;
 
 void ClearStopBookkeeping()
 {
@@ -165,6 +167,8 @@ int CheckEscapeKey()
         KeepKeyForTarget(key);
     if (!ForceBreakFlag)
         return 0;
+    if (ForceBreakFlag == 2)
+        EscStoppedRun = true;
     ForceBreakFlag = 0;
     for (int key; (key = PollKey()) != 0;)
         if (key == kKeyEsc) {
@@ -173,3 +177,7 @@ int CheckEscapeKey()
         }
     return 1;
 }
+
+bool UserStoppedRun() { return EscStoppedRun; }
+
+void ForgetUserStop() { EscStoppedRun = false; }

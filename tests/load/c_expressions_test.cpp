@@ -203,6 +203,22 @@ TEST_F(CExpressions, SizeofNamesEveryKindOfType)
     EXPECT_NE(Run("? sizeof(enum nosuch)").find(Message(kMessageNoVariable)), std::string::npos);
 }
 
+// Only the branch that ?: chooses looks its names up: the other may name
+// what does not exist, whichever of the two it is, and keeps the operators
+// after it in their place.
+TEST_F(CExpressions, ConditionalLooksUpOnlyTheChosenBranch)
+{
+    ExpectPrints({
+        {"? &g_int ? 5 : nosuch", "(int ) 5 (0x5)"},
+        {"? 0 ? nosuch : 5", "(int ) 5 (0x5)"},
+        {"? g_int ? g_neg : nosuch->member[nosuch2 ? 1 : 2]", "(int ) -5 (0xfffffffb)"},
+        {"? (g_int ? 5 : nosuch) + 1", "(int ) 6 (0x6)"},
+        {"? (g_int ? 5 : nosuch, g_int)", "(int ) 7 (0x7)"},
+    });
+    for (const char* chosen : {"? &g_int ? nosuch : 5", "? 0 ? 5 : nosuch"})
+        EXPECT_NE(Run(chosen).find(Message(kMessageNoVariable)), std::string::npos) << chosen;
+}
+
 // A function's name beside an operator is its address.
 TEST_F(CExpressions, FunctionPointersCompareWithFunctionNames)
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/breakpoints.h"
+#include "engine/codepane.h"
 #include "engine/handover.h"
 #include "engine/options.h"
 #include "engine/textscreen.h"
@@ -29,6 +30,7 @@
 #include "shell/virtual_keys.h"
 #include "shell_test_main.h"
 #include "target/cpu_settings.h"
+#include "target/registers.h"
 #include "target/run_control.h"
 
 namespace {
@@ -339,6 +341,45 @@ void WatchThroughTheWindows()
     EXPECT_STREQ(WatchList[0].text, "*PtrParIn");
 }
 CHILD_TEST(WatchesAddedThroughTheWindowsFollowTheTarget, WatchThroughTheWindows)
+
+// INIT drops the breakpoints and the watches, and the windows show it at
+// once; with the program loaded again a breakpoint set then stops a go from
+// the initial PC, and the watch is taken again.
+bool CodePaneMarksABreakpoint()
+{
+    const ScreenRegion& pane = ScreenRegions[kRegionCode];
+    for (uint16_t row = pane.topRow; row < pane.bottomRow; ++row)
+        if (TextScreen.cells[row * kScreenRowStride + 1] == kMarkBreakpoint)
+            return true;
+    return false;
+}
+
+void InitDropsBreakpointsAndWatches()
+{
+    Type("BP main\r");
+    const uint32_t main = SoftwareBreakpointTable.entries[1].address;
+    Type("BP 80000008\r");   // beside the initial PC, where the pane shows the code after INIT
+    Type("W ?IntGlob\r");
+    LetTheWatchReturn();
+    ASSERT_EQ(WatchCount, 1);
+    Type("INIT\r");
+    EXPECT_EQ(SoftwareBreakpointTable.count, 0);
+    EXPECT_FALSE(CodePaneMarksABreakpoint());
+    EXPECT_EQ(Breaks().TotalLines, 1u + kHwBreakListLines);
+    EXPECT_EQ(WatchCount, 0);
+    EXPECT_EQ(Watches().TotalLines, 0u);
+    EXPECT_EQ(LineWith(Watches(), "IntGlob"), -1);
+
+    ASSERT_TRUE(LoadProgramFile(VELDRIN_DEMO_DIR "/dry", false));
+    Type("BP main\r");
+    Type("G\r");
+    EXPECT_TRUE(TickUntil(5000, [] { return !(RunState & kRunRunning); }));
+    EXPECT_EQ(GetTargetPc(), main) << "the go ran past main";
+    Type("W ?IntGlob\r");
+    LetTheWatchReturn();
+    EXPECT_EQ(WatchCount, 1);
+}
+CHILD_TEST(InitDropsBreakpointsAndWatches, InitDropsBreakpointsAndWatches)
 
 // The watch and local windows' keys, each on the first line with two
 // watches listed: what it changed.

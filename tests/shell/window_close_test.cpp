@@ -259,6 +259,24 @@ int CloseWhileTheTargetRuns()
     return 0;
 }
 
+// OK while a long listing waits at its paging prompt: the engine ends the
+// listing, saves its state and parks on the quit key.
+int CloseAtThePagingPrompt()
+{
+    std::filesystem::remove(kHistoryFile);
+    VD_Frame& frame = TestFrame();
+    TypeText(CommandWindow, "F 80100000,8010FFFF,12,34\r");
+    TypeText(CommandWindow, "SW 80100000,8010FFFF,1234\r");
+    if (!TickUntil(5000, [] { return EngineWaitState == WaitStateKey; }))
+        return 1;
+    alarm(20);
+    NextBoxAnswer = IDOK;
+    frame.close();
+    if (frame.isVisible() || UiRequestCode != RequestClose || EngineWaitState != WaitStateParked || !HistorySaved())
+        return 2;
+    return 0;
+}
+
 // Unwritten flash data has a question of its own; EXIT programs it first,
 // so that its question is the plain one.
 int DirtyFlashHasItsOwnQuestion()
@@ -314,6 +332,12 @@ TEST(WindowCloseDeathTest, AFullDiskEndsTheLayoutSaveWithOneBox)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(std::_Exit(FullDiskLayoutSaveShowsOneBox()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WindowCloseDeathTest, CloseAtThePagingPromptEndsTheListingAndQuits)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(CloseAtThePagingPrompt()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WindowCloseDeathTest, CloseWhileTheTargetRunsStopsItAndEnds)

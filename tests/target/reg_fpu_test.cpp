@@ -41,9 +41,9 @@ TEST_F(FpuCommand, SingleStoreAndListing)
     EXPECT_EQ(EngineErrorWord, 0);
     EXPECT_EQ(RegisterCache.fgr[3][0], 0x3FC00000u);
     const std::string out = Command(CmdFpuCommand, "S");
-    EXPECT_THAT(out, HasSubstr(" F3 = 1.5   "));
-    EXPECT_THAT(out, HasSubstr("\n F4 = 0   "));   // four registers a line
-    EXPECT_THAT(out, HasSubstr(" F31= 0   "));
+    EXPECT_THAT(out, HasSubstr(" F3 = 1.500000e+000   "));
+    EXPECT_THAT(out, HasSubstr("\n F4 = 0.000000e+000   "));   // four registers a line
+    EXPECT_THAT(out, HasSubstr(" F31= 0.000000e+000   "));
     EXPECT_EQ(RegisterWindowFlags & kRegisterFlagDouble, 0);
 }
 
@@ -53,7 +53,7 @@ TEST_F(FpuCommand, PairedDoubleViewWithFrClear)
     EXPECT_EQ(RegisterCache.fgr[2][0], 0u);            // low half
     EXPECT_EQ(RegisterCache.fgr[3][0], 0x40040000u);   // high half
     const std::string out = Command(CmdFpuCommand, "D");
-    EXPECT_THAT(out, HasSubstr("\n F2 = 2.5   "));
+    EXPECT_THAT(out, HasSubstr("\n F2 = 2.500000000000000e+000   "));
     EXPECT_THAT(out, Not(HasSubstr(" F3 ")));
     EXPECT_EQ(RegisterWindowFlags & kRegisterFlagDouble, 0);   // the view was for this command only
     EXPECT_EQ(CmdFpu(nullptr, 0, kModeCache, 0), 34);
@@ -66,7 +66,7 @@ TEST_F(FpuCommand, WholeSlotsWithFrSet)
     RegisterCache.cp0[12] = kStatusFr;
     Command(CmdFpuCommand, "F3=-0.25");
     EXPECT_EQ(RegisterCache.fgr[3][1], 0xBFD00000u);
-    EXPECT_THAT(Command(CmdFpuCommand, "F3"), HasSubstr(" F3 = -0.25"));
+    EXPECT_THAT(Command(CmdFpuCommand, "F3"), HasSubstr(" F3 = -2.500000000000000e-001   "));
 }
 
 TEST_F(FpuCommand, BadItemIsBadData)

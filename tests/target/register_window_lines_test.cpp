@@ -106,7 +106,7 @@ TEST_F(RegisterWindowLines, SectionLinesAreTheCommandsLines)
     EXPECT_THAT(Line(96), HasSubstr("FCR31"));
     EXPECT_THAT(Line(96), HasSubstr("RM=11"));
     Command(CmdFpuCommand, "S F3=1.5");
-    EXPECT_EQ(Line(96 + 1 + 3), " F3  1.5   ");
+    EXPECT_EQ(Line(96 + 1 + 3), " F3  1.500000e+000   ");
 }
 
 TEST_F(RegisterWindowLines, PairedFpuLinesShowEveryOtherRegister)
