@@ -127,6 +127,15 @@ TEST_F(Dwarf1ConstructTest, TypesAreTheDescriptorsTheyDescribe)
     for (const TypeCase& c : cases)
         EXPECT_EQ(SymbolTypeText(c.symbol), c.expected) << c.symbol;
     EXPECT_EQ(TypeSizeBytes(GetSymbolRecord(FindSymbolByName("matrix", 2) - 1)->type), 48u);
+    // The underlying types: unsigned char where no enumerator is negative,
+    // short with LOW=-3; a value reads as its enumerator's constant.
+    auto underlying = [](const char* symbol) {
+        uint32_t length;
+        const uint8_t* d = TypeDescriptorBytes(GetSymbolRecord(FindSymbolByName(symbol, 2) - 1)->type, &length);
+        return d && length > kTypeWordBytes && d[0] == kEnumType && d[1] == kTypeWord ? ReadU32(d + 2) : 0;
+    };
+    EXPECT_EQ(underlying("byteenum"), 0x84u);
+    EXPECT_EQ(underlying("tone"), 0x81u);
 }
 
 Entry Function(const std::string& name, uint32_t low, uint32_t high, std::vector<Entry> children,
