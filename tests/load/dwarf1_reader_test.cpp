@@ -238,6 +238,20 @@ TEST_F(Dwarf1ConstructTest, LongLineTablesAreReadWhole)
         EXPECT_EQ(LineText(kUnitLow + 4 * i), "LONG.C:" + std::to_string(100 + i));
 }
 
+// Its lines are 32-bit words: those past 32,767 and 65,535 are kept whole.
+TEST_F(Dwarf1ConstructTest, LinesPastSixteenBitsAreKeptWhole)
+{
+    LineSection lines;
+    DebugSection debug({{kCompileUnit,
+                         {Name("tall.c"), LowPc(kUnitLow), HighPc(kUnitLow + 8),
+                          StmtList(lines.AddTable(kUnitLow, {{32798, kUnitLow}, {70005, kUnitLow + 4}}))},
+                         {}}});
+    std::string out = LoadDescribed(debug, lines);
+    ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(LineText(kUnitLow), "TALL.C:32798");
+    EXPECT_EQ(LineText(kUnitLow + 4), "TALL.C:70005");
+}
+
 struct MalformedCase {
     const char* what;
     std::vector<Entry> children = {};   // of a good unit
