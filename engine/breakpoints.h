@@ -14,8 +14,8 @@ constexpr uint8_t kBreakDisabled = 0, kBreakEnabled = 1, kBreakToClear = 2;
 
 struct SoftwareBreakpoint {
     uint32_t address;
-    uint16_t file;   // module number of the address's line, kNoSourceFile none
-    uint16_t line;
+    uint16_t file;        // module number of the address's line, kNoSourceFile none
+    uint32_t line;        // whole: a unit may have more lines than 16 bits number
     uint16_t pass;        // a hit with pass below 2 stops, else it counts down
     uint8_t flags;        // kBreakEnabled, kBreakDisabled; kBreakToClear during BC
     NameHandle command;   // attached command text, 0 none

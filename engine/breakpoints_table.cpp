@@ -18,7 +18,7 @@ SoftwareBreakpointList SoftwareBreakpointTable;
 namespace {
 
 // The module number of the source line that starts at the address.
-uint16_t ModuleOfLine(uint32_t address, uint16_t* line)
+uint16_t ModuleOfLine(uint32_t address, uint32_t* line)
 {
     uint32_t found = 0;
     if (!FindLineByAddress(address, &found))
@@ -26,7 +26,7 @@ uint16_t ModuleOfLine(uint32_t address, uint16_t* line)
     const SourceModule* module = FindModule(LineFileName, 0);
     for (uint32_t n = 0; module && n < ModuleCount() && n < kNoSourceFile; ++n)
         if (GetModuleRecord(n) == module) {
-            *line = static_cast<uint16_t>(found & kLineNumberMask);
+            *line = found;
             return static_cast<uint16_t>(n);
         }
     return kNoSourceFile;

@@ -41,7 +41,7 @@ uint32_t LineStartingAt(uint32_t address, char* file, std::size_t size)
     if (!name)
         return 0;
     StrCopyLen(file, BaseName(name), size);
-    return line & kLineNumberMask;
+    return line;
 }
 
 }   // namespace
@@ -66,9 +66,9 @@ void BreakpointLocationText(const SoftwareBreakpoint& entry, char* buffer, std::
     if (const uint32_t line = LineStartingAt(address, file, sizeof file)) {
         const uint32_t first = inFunction ? LineStartingAt(start, functionFile, sizeof functionFile) : 0;
         if (first != 0 && first <= line && std::strcmp(file, functionFile) == 0)
-            FormatToBuffer(buffer, size, ".%s+%d", function, line - first);
+            FormatToBuffer(buffer, size, ".%s+%u", function, line - first);
         else
-            FormatToBuffer(buffer, size, ".%s:%d", file, line);
+            FormatToBuffer(buffer, size, ".%s:%u", file, line);
         return;
     }
     if (inFunction)
@@ -81,7 +81,7 @@ void BreakpointShortLocation(const SoftwareBreakpoint& entry, char* buffer, std:
 {
     char file[kNameSize];
     if (const uint32_t line = LineStartingAt(entry.address, file, sizeof file))
-        FormatToBuffer(buffer, size, "%s:%d", file, line);
+        FormatToBuffer(buffer, size, "%s:%u", file, line);
     else
         buffer[0] = 0;
 }

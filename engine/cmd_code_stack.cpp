@@ -111,7 +111,7 @@ void CmdViewSource()
         return;
     }
     const char* text = ParseCursor;
-    uint16_t line = 0;
+    uint32_t line = 0;
     if (ParseSourceLocation(&text, &line) != 0 || *SkipBlankChars(ParseCursor + (text - ParseCursor)) != '\0') {
         ShowError(kMessageBadData);
         return;

@@ -46,7 +46,7 @@ uint32_t LineStartsOfLocation(const char* text, uint32_t* addresses)
     if (text[0] != '.')
         return 0;
     const char* cursor = text + 1;
-    uint16_t line = 0;
+    uint32_t line = 0;
     if (ParseSourceLocation(&cursor, &line) != 0)
         return 0;
     while (*cursor == ' ' || *cursor == '\t')

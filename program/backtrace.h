@@ -22,7 +22,7 @@ struct UnwindStateRecord {
     bool frameBaseUnknown;   // its function's frame base list gives none there
     uint16_t stop;
     uint16_t outermost;                         // the walk reached main or the start routine
-    uint16_t callerFrame;                       // pc is a return address: the frame's call lies kReturnOffset before it
+    uint16_t callerFrame;                       // pc is a return address: the frame is looked up inside its call
     uint32_t registers[kUnwindRegisterWords];   // R0-R31, PC, HI, LO as the frame sees them
     uint32_t saveSlots[32];                     // where the frame saved each general register, 0 none
 };
@@ -55,14 +55,22 @@ extern bool BacktraceCutShort;
 
 void UnwindInit();
 NameHandle GetFrameInfo(uint32_t pc);
+// Where the frame at UnwindState's pc is looked up (its function, line,
+// frame description and variables): at its pc, or in a caller inside its
+// call, one byte before the return address, as gdb does. A call that never
+// returns may be its function's last instruction, with the return address
+// past the function's end.
+uint32_t UnwindLookupPc();
 uint16_t UnwindOneFrame(uint16_t mode);
 uint16_t UnwindToCaller();
 uint32_t GetUnwindPc();
 uint32_t ArgumentWord(int16_t n);
-void ScanPrologue(uint32_t pc);
-// Makes the frame just unwound (at pc, with these general registers) the
-// one whose variables the scope lookups read.
-void EnterUnwoundFrame(uint32_t pc, const uint32_t* registers);
+// Where the frame unwound last, looked up at `at`, saved the general
+// registers, and their values into the unwinder's register copy.
+void ScanPrologue(uint32_t at);
+// Makes the frame just unwound (looked up at `at`, with these general
+// registers) the one whose variables the scope lookups read.
+void EnterUnwoundFrame(uint32_t at, const uint32_t* registers);
 uint16_t BuildBacktraceList();
 void GetBacktraceLine(char out[], int16_t n);
 void CmdPrintBacktrace();   // K

@@ -31,7 +31,7 @@ uint16_t BuildBacktraceList()
     GuardedRegion([] {
         UnwindInit();
         while (BacktraceLineCount < kBacktraceLines - 1) {
-            const uint32_t pc = UnwindState.pc;
+            const uint32_t at = UnwindLookupPc();
             char* line = BacktraceList[BacktraceLineCount];
             BeginConsoleCapture(line);
             ConPutChar(' ');
@@ -43,7 +43,7 @@ uint16_t BuildBacktraceList()
                 BacktraceCutShort = !UnwindState.outermost;
                 break;
             }
-            ScanPrologue(pc);
+            ScanPrologue(at);
         }
     });
     return BacktraceLineCount;

@@ -93,7 +93,7 @@ void ReadEntries(const LineTable& t)
             }
             if (line > Dwarf1Walk.largestLine)
                 Dwarf1Walk.largestLine = line;
-            if (AddLineEntry(line & 0xFFFF, t.base + FileWordAt(entry + 6))) {
+            if (AddLineEntry(line, t.base + FileWordAt(entry + 6))) {
                 Dwarf2Status = kLoadStoreFull;
                 return;
             }

@@ -241,6 +241,7 @@ bool AddEnumerators(OpenDescriptor& d)
         item[n++] = kNameItem;
         n += EncodeCountedName(item + n, WithoutUnderscore(reinterpret_cast<const char*>(p)));
         n += EncodeDescriptorNumber(item + n, value);
+        NoteEnumeratorSign(d.bytes, value);
         if (!AppendItem(d, item, n))
             return false;
         p = static_cast<const uint8_t*>(nul) + 1;
@@ -269,9 +270,7 @@ void ReadEnumeration()
     if (!d)
         return;
     uint8_t* b = d->bytes;
-    uint32_t n = 0;
-    b[n++] = kEnumType;
-    n += PutTypeWord(b + n, e.byteSize == 1 ? 0x80 : e.byteSize == 2 ? 0x81 : kBasicInt);
+    uint32_t n = PutEnumHead(b, e.byteSize);
     b[n++] = kNameItem;
     n += EncodeCountedName(b + n, WithoutUnderscore(e.name));
     d->length = n;

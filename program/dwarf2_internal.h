@@ -72,6 +72,13 @@ void CloseTypeDie(const OpenDie& die);
 int StoreDieDescriptor(uint32_t die, const uint8_t* bytes, uint32_t length);
 // A type word: 0x83 and the TypeId; 5 bytes.
 uint32_t PutTypeWord(uint8_t* out, uint32_t type);
+// An enumeration descriptor's head: '{' and the type word of its underlying
+// type, for 1 and 2 bytes unsigned char or unsigned short, which a negative
+// enumerator makes signed (NoteEnumeratorSign), else int. The bytes written.
+uint32_t PutEnumHead(uint8_t* out, uint32_t size);
+// An enumerator's constant, as 32 bits: a negative one makes the underlying
+// type of the short enumeration the descriptor opens signed.
+void NoteEnumeratorSign(uint8_t* descriptor, uint32_t constant);
 // A pointer, qualifier or function without a target or result type is one
 // of void.
 uint32_t OrVoid(uint32_t type);

@@ -96,11 +96,8 @@ void OpenEnumeration(OpenDie& die)
     OpenDescriptor* d = PushPendingDescriptor(die.offset);
     if (!d)
         return;
-    uint32_t size = DwarfDie.sizeBound;
     uint8_t* b = d->bytes;
-    uint32_t n = 0;
-    b[n++] = kEnumType;
-    n += PutTypeWord(b + n, size == 1 ? 0x80 : size == 2 ? 0x81 : kBasicInt);
+    uint32_t n = PutEnumHead(b, DwarfDie.sizeBound);
     b[n++] = kNameItem;
     n += EncodeCountedName(b + n, WithoutUnderscore(DwarfDie.name));
     d->length = n;
@@ -179,7 +176,9 @@ void AddEnumerator()
     uint32_t n = 0;
     item[n++] = kNameItem;
     n += EncodeCountedName(item + n, WithoutUnderscore(DwarfDie.name));
+    // gcc writes a negative constant as sdata, the others as unsigned data.
     n += EncodeDescriptorNumber(item + n, DwarfAttributes.second);
+    NoteEnumeratorSign(d->bytes, DwarfAttributes.second);
     Append(*d, item, n);
 }
 
@@ -275,6 +274,30 @@ uint32_t PutTypeWord(uint8_t* out, uint32_t type)
     out[0] = kTypeWord;
     std::memcpy(out + 1, &type, 4);
     return 5;
+}
+
+namespace {
+
+// The basic types of short enumerations; the signed one of each lies
+// kUnsignedOffset below the unsigned.
+constexpr uint32_t kBasicUnsignedChar = 0x84, kBasicUnsignedShort = 0x85;
+constexpr uint32_t kUnsignedOffset = 4;
+constexpr uint32_t kSignBit = 0x80000000;
+
+}   // namespace
+
+uint32_t PutEnumHead(uint8_t* out, uint32_t size)
+{
+    out[0] = kEnumType;
+    return 1 + PutTypeWord(out + 1, size == 1 ? kBasicUnsignedChar : size == 2 ? kBasicUnsignedShort : kBasicInt);
+}
+
+void NoteEnumeratorSign(uint8_t* descriptor, uint32_t constant)
+{
+    uint32_t type;
+    std::memcpy(&type, descriptor + 2, 4);
+    if ((constant & kSignBit) && (type == kBasicUnsignedChar || type == kBasicUnsignedShort))
+        PutTypeWord(descriptor + 1, type - kUnsignedOffset);
 }
 
 int StoreDieDescriptor(uint32_t die, const uint8_t* bytes, uint32_t length)

@@ -122,7 +122,7 @@ void ParsePrimary(ValueRecord* v);
 
 // A source location at *text: 0 with the file in LocationBuffer and the
 // line, 1 on error; *text moves past the location.
-int ParseSourceLocation(const char** text, std::uint16_t* line);
+int ParseSourceLocation(const char** text, std::uint32_t* line);
 // Whether a source line names the function: a word of it (blanks and '*'
 // skipped before each, the look ending at a word that starts below 'A')
 // equals the name and is followed by '('.

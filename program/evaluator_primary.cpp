@@ -146,7 +146,7 @@ bool ParseRegister(ValueRecord* v)
 void ParseLineAddress(ValueRecord* v)
 {
     ++EvalCursor;
-    std::uint16_t line = 0;
+    std::uint32_t line = 0;
     std::uint32_t address = 0;
     if (ParseSourceLocation(&EvalCursor, &line) != 0) {
         EvalFail();

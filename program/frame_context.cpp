@@ -28,20 +28,20 @@ uint32_t FindCallerFrame(uint32_t address)
     const uint32_t function = FrameFacts.start;
     UnwindInit();
     for (unsigned n = 0; n < kMaxFrames; ++n) {
-        const uint32_t pc = UnwindState.pc, sp = UnwindState.sp;
+        const uint32_t pc = UnwindState.pc, sp = UnwindState.sp, at = UnwindLookupPc();
         uint32_t registers[32];
         std::memcpy(registers, UnwindState.registers, sizeof registers);
         if (UnwindOneFrame(kUnwindQuiet) == 0)
             return 0;
         if (FrameFacts.start == function) {
-            EnterUnwoundFrame(pc, registers);
-            const uint32_t scope = InnermostScopeAt(pc);
+            EnterUnwoundFrame(at, registers);
+            const uint32_t scope = InnermostScopeAt(at);
             FrameContext.functionScope = OutermostScope;
             return scope;
         }
         if (UnwindState.stop || (UnwindState.pc == pc && UnwindState.sp == sp))
             return 0;
-        ScanPrologue(pc);
+        ScanPrologue(at);
     }
     return 0;
 }

@@ -105,7 +105,7 @@ int IsIntegerValue(const ValueRecord& v)
 void ShowFunctionSource(const char* text)
 {
     const char* cursor = text;
-    std::uint16_t line = 0;
+    std::uint32_t line = 0;
     if (ParseSourceLocation(&cursor, &line) == 0) {
         char file[kLocationBufferSize];
         StrCopyLen(file, LocationBuffer);

@@ -364,7 +364,7 @@ const char* FindLineAtOrBefore(uint32_t a, uint32_t* line)
     FindLineByAddress(a, line);
     if (!LineBeforeAddressFound)
         return nullptr;
-    *line = LineAtOrBefore & kLineNumberMask;
+    *line = LineAtOrBefore;
     return LineFileName;
 }
 

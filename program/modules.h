@@ -15,11 +15,8 @@ constexpr uint32_t kLinesPerIndexSlot = 20;
 constexpr uint32_t kMaxLineIndexSlots = 8191;
 constexpr uint32_t kModuleNameSize = 256;   // 255 characters and the NUL
 constexpr uint32_t kNoSameLine = 0xFFFFFFFF;
-constexpr int32_t kNoLineEntries = 65535;   // FindAddressOfLine: module without entries
+constexpr int32_t kNoLineEntries = -2;   // FindAddressOfLine: module without entries
 constexpr uint32_t kNoNextLine = 0xFFFF;
-// A line entry's line is 16 bits; what is shown of it drops bit 15.
-constexpr uint32_t kLineNumberMask = 0x7FFF;
-
 struct LineEntry {
     uint32_t line;
     uint32_t address;

@@ -118,7 +118,9 @@ void AnalyzePrologue(uint32_t start, uint32_t pc, PrologueFacts* facts)
             branchTarget = kNoBranch;
         }
     }
-    if (held != 0 && FrameReleased(pc)) {
+    // A pc inside an instruction is a caller's, within its call: its frame
+    // is held while the call runs, whatever code follows the call.
+    if (held != 0 && pc % 4 == 0 && FrameReleased(pc)) {
         held = 0;
         for (uint32_t& offset : facts->saveOffsets)
             offset = 0;

@@ -15,7 +15,8 @@ struct PrologueFacts {
     bool wideSaves[32];         // saved with sd: the 32-bit value is in the word the target's order gives
 };
 
-// The prologue of the function starting at `start`, run up to pc.
+// The prologue of the function starting at `start`, run up to pc; a
+// caller's pc lies inside its call (UnwindLookupPc).
 void AnalyzePrologue(uint32_t start, uint32_t pc, PrologueFacts* facts);
 // The address of the 32-bit value a save of register r left at the slot.
 uint32_t SavedWordAddress(const PrologueFacts& facts, uint32_t frameSp, unsigned r);

@@ -2,6 +2,7 @@
 // current PC, or a function name with an optional line offset (main+3),
 // which without a line entry at its address is found in the source by the
 // line that names it.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/interpreter.h"
@@ -32,11 +33,15 @@ bool IsDigits(const char* p, std::size_t n)
     return n > 0;
 }
 
+// A number too large for 32 bits stays the largest, a line no file has,
+// rather than wrapping round to another line.
 uint32_t ReadDecimal(const char** p)
 {
     uint32_t n = 0;
-    while (**p >= '0' && **p <= '9')
-        n = n * 10 + static_cast<uint32_t>(*(*p)++ - '0');
+    while (**p >= '0' && **p <= '9') {
+        const auto digit = static_cast<uint32_t>(*(*p)++ - '0');
+        n = n > (UINT32_MAX - digit) / 10 ? UINT32_MAX : n * 10 + digit;
+    }
     return n;
 }
 
@@ -120,7 +125,7 @@ uint32_t FindFunctionLine(const char* file, uint32_t from, const char* name, uin
     return found;
 }
 
-int ParseSourceLocation(const char** text, uint16_t* line)
+int ParseSourceLocation(const char** text, uint32_t* line)
 {
     const char* p = *text;
     if (*p == ':')
@@ -141,7 +146,7 @@ int ParseSourceLocation(const char** text, uint16_t* line)
         ++q;
         while (*q == ' ' || *q == '\t')
             ++q;
-        *line = static_cast<uint16_t>(ReadDecimal(&q));
+        *line = ReadDecimal(&q);
         *text = q;
         return 0;
     }
@@ -169,7 +174,7 @@ int ParseSourceLocation(const char** text, uint16_t* line)
     }
     if (*q != '\0' && *q != ' ' && *q != '\t' && *q != ',' && *q != ')')
         return 1;
-    *line = static_cast<uint16_t>(n);
+    *line = n;
     *text = q;
     return 0;
 }

@@ -34,8 +34,7 @@ char* FormatSymbolText(const char* name, char sign, uint32_t magnitude, uint16_t
         uint32_t line = 0;
         FindLineByAddress(lineAddress, &line);
         if (LineBeforeAddressFound)
-            n = FormatToBuffer(out, size, "%-12s:%4d : %08lX ", LineFileName, LineAtOrBefore & kLineNumberMask,
-                               address);
+            n = FormatToBuffer(out, size, "%-12s:%4u : %08lX ", LineFileName, LineAtOrBefore, address);
         else
             n = FormatToBuffer(out, size, "                  : %08lX ", address);
     }

@@ -59,6 +59,10 @@ void NoteWalked(uint32_t pc, uint32_t sp)
 
 bool InCodeRange(uint32_t pc) { return pc - CodeRangeStart < CodeRangeLength; }
 
+// A return address whose call lies in the code: a call that never returns
+// may end the code, with the return address past its end.
+bool CallInCodeRange(uint32_t returnAddress) { return InCodeRange(returnAddress - mips::kReturnOffset); }
+
 bool IsFunctionType(uint32_t type)
 {
     uint32_t length;
@@ -91,7 +95,7 @@ bool ReturnsAggregate(uint32_t type)
 // A return address: it follows a call and its delay slot.
 bool IsReturnAddress(uint32_t word)
 {
-    if (!InCodeRange(word) || (word & 3) != 0)
+    if (!CallInCodeRange(word) || (word & 3) != 0)
         return false;
     return mips::IsLinkingCall(ReadTargetWord(word - mips::kReturnOffset));
 }
@@ -193,13 +197,13 @@ bool FrameBaseOfRange(const LocationRange& r, uint32_t pc, const uint32_t* regis
     }
 }
 
-// The function's frame base at the frame's pc from its debug information
-// (the body scope's list), with the frame's registers. A list that does
-// not lie in its function stands for the CFA, which the frame description
-// gives.
-FrameBaseFound DebugFrameBase(uint32_t pc, uint32_t frameSp, uint32_t* base)
+// The function's frame base where the frame is looked up (at), from its
+// debug information (the body scope's list), with the frame's registers. A
+// list that does not lie in its function stands for the CFA, which the
+// frame description gives.
+FrameBaseFound DebugFrameBase(uint32_t at, uint32_t frameSp, uint32_t* base)
 {
-    if (InnermostScopeAt(pc) == 0 || OutermostScope == 0)
+    if (InnermostScopeAt(at) == 0 || OutermostScope == 0)
         return FrameBaseFound::NoList;
     const ScopeRecord& body = *GetScopeRecord(OutermostScope - 1);
     if (body.type == 0)
@@ -209,10 +213,10 @@ FrameBaseFound DebugFrameBase(uint32_t pc, uint32_t frameSp, uint32_t* base)
     registers[kSp] = frameSp;
     bool given;
     if (!ListInFunction(body.type, body)) {
-        given = FrameCfa(pc, registers, base);
+        given = FrameCfa(at, registers, base);
     } else {
-        const LocationRange* r = FindLocationRange(body.type, pc);
-        given = r != nullptr && FrameBaseOfRange(*r, pc, registers, base);
+        const LocationRange* r = FindLocationRange(body.type, at);
+        given = r != nullptr && FrameBaseOfRange(*r, at, registers, base);
     }
     return given ? FrameBaseFound::Given : FrameBaseFound::Unknown;
 }
@@ -229,15 +233,15 @@ uint32_t ToolchainFrameBase(const PrologueFacts& f, uint32_t frameSp, uint32_t c
     return FrameFacts.entryMode ? frameSp + static_cast<uint32_t>(f.adjustment) : frameSp;
 }
 
-// The frame at pc as the program's frame description gives it: its size up
-// to the CFA (the caller's sp) and where it saved the caller's registers.
-// False where the program has no description for pc, or where a rule keeps
-// a register in another one or loses the return address: the prologue
-// tells then.
-bool DescribedFrame(uint32_t pc, uint32_t frameSp, PrologueFacts* f)
+// The frame looked up at `at` as the program's frame description gives it:
+// its size up to the CFA (the caller's sp) and where it saved the caller's
+// registers. False where the program has no description there, or where a
+// rule keeps a register in another one or loses the return address: the
+// prologue tells then.
+bool DescribedFrame(uint32_t at, uint32_t frameSp, PrologueFacts* f)
 {
     FrameRow row;
-    if (!FrameRowAt(pc, &row) || row.returnColumn != kRa || row.rules[kRa].kind == FrameRuleKind::Undefined)
+    if (!FrameRowAt(at, &row) || row.returnColumn != kRa || row.rules[kRa].kind == FrameRuleKind::Undefined)
         return false;
     for (const FrameRule& rule : row.rules)
         if (rule.kind == FrameRuleKind::InRegister)
@@ -255,14 +259,14 @@ bool DescribedFrame(uint32_t pc, uint32_t frameSp, PrologueFacts* f)
     return true;
 }
 
-// What the frame at pc (of the function FrameFacts describes) holds: by its
-// frame description where the program has one, else by its prologue. The
-// prologue's stack adjustment still places the locals of a tool chain that
-// gives no frame base.
-void ReadFrameLayout(uint32_t pc, uint32_t frameSp, PrologueFacts* f)
+// What the frame looked up at `at` (of the function FrameFacts describes)
+// holds: by its frame description where the program has one, else by its
+// prologue. The prologue's stack adjustment still places the locals of a
+// tool chain that gives no frame base.
+void ReadFrameLayout(uint32_t at, uint32_t frameSp, PrologueFacts* f)
 {
-    AnalyzePrologue(FrameFacts.start, pc, f);
-    DescribedFrame(pc, frameSp, f);
+    AnalyzePrologue(FrameFacts.start, at, f);
+    DescribedFrame(at, frameSp, f);
 }
 
 // main ends the walk (after one leading '_').
@@ -287,11 +291,11 @@ bool IsStartName(const char* name)
 
 // The arguments: the parameters by name when the function's type and a
 // scope at its start are known, else words from the caller's stack.
-void PrintArguments(uint32_t pc)
+void PrintArguments(uint32_t at)
 {
     const uint32_t body = FrameFacts.type ? FunctionScopeAt(FrameFacts.start) : 0;
     if (body != 0) {
-        EnterUnwoundFrame(pc, UnwindState.registers);
+        EnterUnwoundFrame(at, UnwindState.registers);
         FrameContext.functionScope = body;
         PrintParameterList(body, FrameFacts.parameterCount);
         return;
@@ -311,17 +315,17 @@ void EnterCallerFrame(uint32_t callerPc)
     UnwindState.callerFrame = 1;
 }
 
-void PrintFrameText(uint16_t mode, const char* name, uint32_t pc)
+// The frame's address is its pc; its line and arguments are those where it
+// is looked up.
+void PrintFrameText(uint16_t mode, const char* name, uint32_t pc, uint32_t at)
 {
     if ((mode & 0x0F) == kUnwindEntryLine)
         ConPutChar('\n');
     const char* shown = (!PlainSymbolNames && name[0] == '_') ? name + 1 : name;
-    // A caller's line is that of its call, not of the code it returns to.
-    const uint32_t linePc = UnwindState.callerFrame ? pc - mips::kReturnOffset : pc;
-    ConPuts(SymbolTextWithLineOf(shown, static_cast<int32_t>(pc - FrameFacts.start), mode & kUnwindWithLocation, pc,
-                                 linePc));
+    ConPuts(
+        SymbolTextWithLineOf(shown, static_cast<int32_t>(pc - FrameFacts.start), mode & kUnwindWithLocation, pc, at));
     ConPutChar('(');
-    PrintArguments(pc);
+    PrintArguments(at);
     ConPutChar(')');
 }
 
@@ -360,10 +364,13 @@ NameHandle GetFrameInfo(uint32_t pc)
     return useRecord ? function->name : symbol->name;
 }
 
+uint32_t UnwindLookupPc() { return UnwindState.callerFrame ? UnwindState.pc - 1 : UnwindState.pc; }
+
 uint16_t UnwindOneFrame(uint16_t mode)
 {
     const uint32_t pc = UnwindState.pc;
-    const NameHandle handle = GetFrameInfo(pc);
+    const uint32_t at = UnwindLookupPc();
+    const NameHandle handle = GetFrameInfo(at);
     if (handle == 0)
         return 0;
     const uint16_t kind = mode & 0x0F;
@@ -373,13 +380,13 @@ uint16_t UnwindOneFrame(uint16_t mode)
     GetNameText(handle, name);
     const uint32_t frameSp = UnwindState.sp;
     PrologueFacts f;
-    ReadFrameLayout(pc, frameSp, &f);
+    ReadFrameLayout(at, frameSp, &f);
     const uint32_t callerSp = frameSp + f.frameSize;
     uint32_t callerPc = UnwindState.registers[kRa];
     if (f.frameSize && f.raSaved)
         callerPc = ReadTargetWord(SavedWordAddress(f, frameSp, kRa));
     UnwindState.frameSp = frameSp;
-    const FrameBaseFound found = DebugFrameBase(pc, frameSp, &UnwindState.frameBase);
+    const FrameBaseFound found = DebugFrameBase(at, frameSp, &UnwindState.frameBase);
     if (found == FrameBaseFound::NoList)
         UnwindState.frameBase = ToolchainFrameBase(f, frameSp, callerSp);
     UnwindState.frameBaseUnknown = found == FrameBaseFound::Unknown;
@@ -390,13 +397,13 @@ uint16_t UnwindOneFrame(uint16_t mode)
     UnwindState.outermost = IsMainName(name) || IsStartName(name);
     if (UnwindState.outermost || WalkedBefore(callerPc, callerSp))
         UnwindState.stop = 1;
-    if (!UnwindState.stop && !InCodeRange(callerPc))
+    if (!UnwindState.stop && !CallInCodeRange(callerPc))
         callerPc = SearchStack(callerPc);
     if (kind == kUnwindSilent || kind == kUnwindQuiet) {
         EnterCallerFrame(callerPc);
         return static_cast<uint16_t>(FrameFacts.parameterCount + 1);
     }
-    PrintFrameText(mode, name, pc);
+    PrintFrameText(mode, name, pc, at);
     EnterCallerFrame(callerPc);
     return 1;
 }
@@ -411,7 +418,7 @@ uint16_t UnwindToCaller()
     return words;
 }
 
-void EnterUnwoundFrame(uint32_t pc, const uint32_t* registers)
+void EnterUnwoundFrame(uint32_t at, const uint32_t* registers)
 {
     FrameContext.frameBase = UnwindState.frameBase;
     FrameContext.frameBaseUnknown = UnwindState.frameBaseUnknown;
@@ -420,7 +427,7 @@ void EnterUnwoundFrame(uint32_t pc, const uint32_t* registers)
     FrameContext.entryMode = FrameFacts.entryMode;
     FrameContext.parameterCount = FrameFacts.parameterCount;
     FrameContext.resultPointer = ReturnsAggregate(FrameFacts.type);
-    FrameContext.pc = pc;
+    FrameContext.pc = at;
 }
 
 uint32_t GetUnwindPc() { return UnwindState.pc; }
@@ -430,12 +437,12 @@ uint32_t ArgumentWord(int16_t n)
     return ReadTargetWord(UnwindState.sp + 4 * static_cast<uint32_t>(static_cast<int32_t>(n)));
 }
 
-void ScanPrologue(uint32_t pc)
+void ScanPrologue(uint32_t at)
 {
-    if (GetFrameInfo(pc) == 0)
+    if (GetFrameInfo(at) == 0)
         return;
     PrologueFacts f;
-    ReadFrameLayout(pc, UnwindState.frameSp, &f);
+    ReadFrameLayout(at, UnwindState.frameSp, &f);
     for (unsigned r = 1; r < 32; ++r) {
         if (f.saveOffsets[r] == 0)
             continue;

@@ -130,9 +130,13 @@ void PrintScalar(const ValueRecord* v, const ValuePlace& place, uint32_t valueCl
         PrintInteger(value, c->size, c->isSigned, mode);
 }
 
-// An enumerator's name, or the number alone.
-void PrintEnumValue(uint32_t type, uint32_t value, uint16_t mode)
+// The value, read with the underlying type's size and sign: its
+// enumerator's name, or the number alone. Constants match in the value's
+// size, whichever way the reader extended them.
+void PrintEnumValue(uint32_t type, uint32_t value, unsigned size, bool isSigned, uint16_t mode)
 {
+    const uint32_t mask = size >= 4 ? 0xFFFFFFFF : (1u << (8 * size)) - 1;
+    const char* number = isSigned ? " (%ld)" : " (%lu)";
     uint32_t length;
     const uint8_t* d = TypeDescriptorBytes(type, &length);
     const uint8_t* end = d + length;
@@ -145,15 +149,15 @@ void PrintEnumValue(uint32_t type, uint32_t value, uint16_t mode)
         const uint8_t* name = p + 2;
         const uint32_t nameLength = p[1];
         p = name + nameLength;
-        if (ReadDescriptorNumber(&p) != value)
+        if (((ReadDescriptorNumber(&p) ^ value) & mask) != 0)
             continue;
         for (uint32_t i = 0; i < nameLength; ++i)
             ConPutChar(name[i]);
         if (mode == kFormatFull)
-            ConsolePrintf(" (%ld)", value);
+            ConsolePrintf(number, value);
         return;
     }
-    ConsolePrintf(" (%ld)", value);
+    ConsolePrintf(number, value);
 }
 
 void FormatEnum(const ValueRecord* v, const ValuePlace& place, uint32_t type, uint16_t mode)
@@ -172,7 +176,7 @@ void FormatEnum(const ValueRecord* v, const ValuePlace& place, uint32_t type, ui
     if (mode == kFormatFetch)
         FetchScalar(value, size);
     else
-        PrintEnumValue(type, value, mode);
+        PrintEnumValue(type, value, size, isSigned, mode);
 }
 
 // The length of the string at address, at most 200; it ends where the

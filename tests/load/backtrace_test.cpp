@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "program/backtrace.h"
 #include "program/evaluator.h"
 #include "program/mips_encoding.h"
+#include "resources/message_ids.h"
 #include "target/memory_layer.h"
 
 namespace {
@@ -217,5 +220,79 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallerLines,
                              // inline and calls fold(3), whose return address lies in the copy of
                              // scaled inlined after the call.
                              CallerLineCase{"O2", {"calls_fold.c", "if (n > 0)"}, 2, {kMainCallsFold, kFoldRecurses}}));
+
+// A failure handler that never returns, called as its caller's last
+// instruction: the return address lies past the caller's end, in whatever
+// follows it. Each caller is the function of its call, at the line of the
+// call (the code inlined there), with the caller's frame as its call left
+// it. gdb's bt on the same code lists the same functions, each caller at
+// the return address, at these lines (it names the inlined check too).
+struct NoReturnFrame {
+    const char* name;
+    const char* line;        // text of the frame's line in noreturn.c
+    const char* arguments;   // as K shows them
+};
+
+struct NoReturnCase {
+    const char* program;
+    std::vector<NoReturnFrame> frames;   // outermost first
+};
+
+void PrintTo(const NoReturnCase& c, std::ostream* os) { *os << c.program; }
+
+class NoReturnCalls : public StoppedProgram, public ::testing::WithParamInterface<NoReturnCase> { };
+
+TEST_P(NoReturnCalls, EachCallerIsTheFunctionOfItsCall)
+{
+    const NoReturnCase& c = GetParam();
+    LoadFile(oracle::BuildDir() + "/tests/load/" + c.program + ".elf");
+    RunTo(Address("fail"));
+    std::string out;
+    for (char ch : Print("K"))   // without the names' highlight escapes
+        if (ch != '\xFF' && ch != '\x03' && ch != '\xFE')
+            out += ch;
+    EXPECT_EQ(out.find(LoadMessageText(kMessageBacktraceCutShort)), std::string::npos) << out;
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.frames.size()) << out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const NoReturnFrame& f = c.frames[i];
+        const std::string& line = lines[i];
+        char place[32];
+        std::snprintf(place, sizeof place, " %-12s:%4u", "NORETURN.C", SourceLine(f.line, "noreturn.c"));
+        EXPECT_EQ(line.substr(0, 18), place) << line;
+        const uint32_t address = static_cast<uint32_t>(std::stoul(line.substr(21, 8), nullptr, 16));
+        const std::string frame = line.substr(30);
+        EXPECT_EQ(frame.substr(0, frame.find_first_of("+(")), f.name) << line;
+        EXPECT_EQ(frame.substr(frame.find('(')), f.arguments) << line;
+        // Each caller's address is the return address of its call.
+        if (i + 1 < lines.size())
+            EXPECT_TRUE(mips::IsLinkingCall(ReadTargetWord(address - mips::kReturnOffset))) << line;
+        else
+            EXPECT_EQ(address, Address("fail")) << line;
+    }
+}
+
+const NoReturnFrame kFails{"fail", "fail_code = code;", "(code=3)"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, NoReturnCalls,
+    ::testing::Values(NoReturnCase{"noreturn-O1", {{"main", "fail(v);", "()"}, kFails}},
+                      NoReturnCase{"noreturn-O2", {{"main", "fail(v);", "()"}, kFails}},
+                      NoReturnCase{"noreturn-Os", {{"main", "fail(v);", "()"}, kFails}},
+                      // run's frame, past whose end its return address lies,
+                      // leads to main.
+                      NoReturnCase{"noreturn-run-O2",
+                                   {{"main", "return run(3) + 1;", "()"}, {"run", "fail(v);", "(v=3)"}, kFails}}),
+    [](const auto& info) {
+        std::string name = info.param.program;
+        for (char& ch : name)
+            if (ch == '-')
+                ch = '_';
+        return name;
+    });
 
 }   // namespace

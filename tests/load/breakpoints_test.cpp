@@ -307,4 +307,77 @@ TEST_F(InlinedLineBreakpointTest, TheKeyTakesTheLinesOwnFunction)
         << Hex(SoftwareBreakpointTable.entries[0].address);
 }
 
+// A unit of 71,015 lines, past what 16 bits number: f<k> from line
+// 10k + 1, its statement "y += k;" on line 10k + 5, and main, whose call of
+// f<7j> is on line 70,013 + j (tests/load/programs/CMakeLists.txt). A
+// breakpoint on a line past 32,767 or 65,535 is set on that line, listed
+// with it and stops there; K shows the lines of both frames whole. gdb's
+// info line gives the same lines for these addresses.
+class ManyLinesTest : public ExecSession {
+protected:
+    void SetUp() override
+    {
+        ExecSession::SetUp();
+        Load(oracle::BuildDir() + "/tests/load/many-lines.elf");
+    }
+    static uint32_t StatementLine(uint32_t k) { return 10 * k + 5; }
+    static uint32_t CallLine(uint32_t k) { return 70013 + k / 7; }
+    static std::string FunctionName(uint32_t k) { return "f" + std::to_string(k); }
+};
+
+class ManyLinesBreak : public ManyLinesTest, public ::testing::WithParamInterface<uint32_t> { };
+
+TEST_P(ManyLinesBreak, ABreakpointOnTheLineStopsThereAndShowsIt)
+{
+    const uint32_t k = GetParam(), line = StatementLine(k);
+    Run("BP .many_lines.c:" + std::to_string(line));
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    const SoftwareBreakpoint& entry = SoftwareBreakpointTable.entries[0];
+    EXPECT_EQ(entry.line, line);
+    EXPECT_EQ(LineStartingAt(entry.address), line);
+    const uint32_t function = Symbol(FunctionName(k).c_str());
+    EXPECT_TRUE(entry.address > function && entry.address < function + 0x80) << Hex(entry.address);
+    const std::string listed = Run("BP");
+    EXPECT_NE(listed.find("MANY_LINES.C:" + std::to_string(line)), std::string::npos) << listed;
+    // The saved text names the line from its function's first, the line of
+    // its '{' (10k + 2): BL sets the breakpoint there again.
+    Run("BS");
+    EXPECT_EQ(std::string(SavedBreakpointText), "E ." + FunctionName(k) + "+3,1\r\n");
+    Run("BC *");
+    Run("BL");
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    EXPECT_EQ(SoftwareBreakpointTable.entries[0].address, entry.address);
+
+    RunToStop("G");
+    ASSERT_EQ(Pc(), entry.address);
+    std::vector<std::string> frames;
+    std::string out = Run("K");
+    for (size_t at = out.find(" MANY_LINES.C:"); at != std::string::npos; at = out.find(" MANY_LINES.C:", at + 1))
+        frames.push_back(out.substr(at + 1, out.find(" : ", at) - at - 1));
+    const std::vector<std::string> expected = {"MANY_LINES.C:" + std::to_string(CallLine(k)),
+                                               "MANY_LINES.C:" + std::to_string(line)};
+    EXPECT_EQ(frames, expected) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ManyLinesBreak, ::testing::Values(3997u, 7000u));
+
+// Line 65,535 (f6553's statement) is a line like any other, not the mark of
+// a file without lines.
+TEST_F(ManyLinesTest, LineSixtyFiveThousandFiveHundredThirtyFiveTakesABreakpoint)
+{
+    Run("BP .many_lines.c:65535");
+    ASSERT_EQ(SoftwareBreakpointTable.count, 1);
+    EXPECT_EQ(SoftwareBreakpointTable.entries[0].line, 65535u);
+    EXPECT_EQ(LineStartingAt(SoftwareBreakpointTable.entries[0].address), 65535u);
+}
+
+// A line number too large for 32 bits is no line: it does not wrap round
+// to a line of the file's start.
+TEST_F(ManyLinesTest, ALineNumberPastThirtyTwoBitsSetsNoBreakpoint)
+{
+    const std::string out = Run("BP .many_lines.c:4294967301");   // 2^32 + 5
+    EXPECT_EQ(SoftwareBreakpointTable.count, 0);
+    EXPECT_NE(out.find(Message(kMessageBadAddress)), std::string::npos) << out;
+}
+
 }   // namespace

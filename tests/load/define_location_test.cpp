@@ -120,7 +120,7 @@ TEST_F(Locations, AFunctionWithoutALineEntryIsFoundInTheSource)
     ASSERT_EQ(DeleteSymbol("leaf"), 0);
     ASSERT_EQ(AddSymbolSorted("leaf", leaf + 2, 0), 0);
     ASSERT_EQ(AddSymbolSorted("no_such_function", leaf + 6, 0), 0);
-    std::uint16_t line = 0;
+    std::uint32_t line = 0;
     const char* text = "leaf";
     ASSERT_EQ(ParseSourceLocation(&text, &line), 0);
     EXPECT_EQ(line, SourceLine("int leaf(int n)")) << "read back from the next line of leaf";

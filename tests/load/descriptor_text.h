@@ -127,5 +127,5 @@ inline std::string LineText(uint32_t address)
 {
     uint32_t line = 0;
     const char* module = FindLineByAddress(address, &line);
-    return module ? std::string(module) + ":" + std::to_string(line & kLineNumberMask) : "";
+    return module ? std::string(module) + ":" + std::to_string(line) : "";
 }

@@ -127,6 +127,15 @@ TEST_F(Dwarf1ConstructTest, TypesAreTheDescriptorsTheyDescribe)
     for (const TypeCase& c : cases)
         EXPECT_EQ(SymbolTypeText(c.symbol), c.expected) << c.symbol;
     EXPECT_EQ(TypeSizeBytes(GetSymbolRecord(FindSymbolByName("matrix", 2) - 1)->type), 48u);
+    // The underlying types: unsigned char where no enumerator is negative,
+    // short with LOW=-3; a value reads as its enumerator's constant.
+    auto underlying = [](const char* symbol) {
+        uint32_t length;
+        const uint8_t* d = TypeDescriptorBytes(GetSymbolRecord(FindSymbolByName(symbol, 2) - 1)->type, &length);
+        return d && length > kTypeWordBytes && d[0] == kEnumType && d[1] == kTypeWord ? ReadU32(d + 2) : 0;
+    };
+    EXPECT_EQ(underlying("byteenum"), 0x84u);
+    EXPECT_EQ(underlying("tone"), 0x81u);
 }
 
 Entry Function(const std::string& name, uint32_t low, uint32_t high, std::vector<Entry> children,
@@ -227,6 +236,20 @@ TEST_F(Dwarf1ConstructTest, LongLineTablesAreReadWhole)
     ASSERT_NE(out.find("Complete"), std::string::npos) << out;
     for (uint32_t i : {0u, 408u, 409u, 818u, 999u})
         EXPECT_EQ(LineText(kUnitLow + 4 * i), "LONG.C:" + std::to_string(100 + i));
+}
+
+// Its lines are 32-bit words: those past 32,767 and 65,535 are kept whole.
+TEST_F(Dwarf1ConstructTest, LinesPastSixteenBitsAreKeptWhole)
+{
+    LineSection lines;
+    DebugSection debug({{kCompileUnit,
+                         {Name("tall.c"), LowPc(kUnitLow), HighPc(kUnitLow + 8),
+                          StmtList(lines.AddTable(kUnitLow, {{32798, kUnitLow}, {70005, kUnitLow + 4}}))},
+                         {}}});
+    std::string out = LoadDescribed(debug, lines);
+    ASSERT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(LineText(kUnitLow), "TALL.C:32798");
+    EXPECT_EQ(LineText(kUnitLow + 4), "TALL.C:70005");
 }
 
 struct MalformedCase {

@@ -230,4 +230,39 @@ TEST_F(PrintCutValues, AWatchLineCutAtItsEndEndsInAMark)
     EXPECT_EQ(line.substr(line.size() - 3), "...");
 }
 
+// Enumerations of one and two bytes (-fshort-enums), as gdb prints them on
+// the same program: the enumerator's name, or the number the value is,
+// unsigned where no enumerator is negative. In expressions the values are
+// those numbers too.
+class ShortEnums : public StoppedProgram, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        StoppedProgram::SetUp();
+        LoadFile(oracle::BuildDir() + "/tests/load/short-enums-" + GetParam() + ".elf");
+        RunTo(Address("main"));
+    }
+};
+
+TEST_P(ShortEnums, ShowTheirEnumeratorsOrTheirNumbers)
+{
+    ExpectPrints({
+        {"? small_named", "(enum small) S_B (200)"},
+        {"? small_unnamed", "(enum small)  (201)"},
+        {"? mid_named", "(enum mid) M_B (40000)"},
+        {"? mid_unnamed", "(enum mid)  (40001)"},
+        {"? low_named", "(enum low) L_NEG (-1)"},
+        {"? low_unnamed", "(enum low)  (-5)"},
+        {"? lowmid_named", "(enum lowmid) LM_NEG (-2)"},
+        {"? lowmid_unnamed", "(enum lowmid)  (-7)"},
+        {"? small_named == 200", "(int ) 1 (0x1)"},
+        {"? mid_named == 40000", "(int ) 1 (0x1)"},
+        {"? low_named == -1", "(int ) 1 (0x1)"},
+        {"VAL small_unnamed = 200", "(enum small) S_B (200)"},
+        {"VAL mid_unnamed = 40000", "(enum mid) M_B (40000)"},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Dwarf, ShortEnums, ::testing::Values("strict", "plain"));
+
 }   // namespace

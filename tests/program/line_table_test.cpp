@@ -170,15 +170,19 @@ TEST_F(LineTableTest, FindLineByAddressPassesOverModulesWithoutLines)
     EXPECT_EQ(FindLineByAddress(0, &line), nullptr);   // the empty module covers no address
 }
 
-// Bit 15 of a line is not part of the line shown.
-TEST_F(LineTableTest, TheShownLineDropsBit15)
+// Lines past 32,767 and 65,535 are found and shown whole, unsigned.
+TEST_F(LineTableTest, TheShownLineIsWhole)
 {
-    AddLines("k.c", {{0x8000 | 30, 0x2000}, {31, 0x2010}});
+    AddLines("k.c", {{32798, 0x2000}, {70585, 0x2010}, {70586, 0x2020}});
     SortSymbolsByAddress();
     uint32_t line = 0;
     EXPECT_STREQ(FindLineAtOrBefore(0x2008, &line), "K.C");
-    EXPECT_EQ(line, 30u);
-    EXPECT_STREQ(SymbolText(MakeNameHandle("f"), 0, 1, 0x2004), "K.C         :  30 : 00002004 f");
+    EXPECT_EQ(line, 32798u);
+    EXPECT_STREQ(SymbolText(MakeNameHandle("f"), 0, 1, 0x2004), "K.C         :32798 : 00002004 f");
+    EXPECT_STREQ(SymbolText(MakeNameHandle("f"), 0, 1, 0x2014), "K.C         :70585 : 00002014 f");
+    uint32_t address = 0;
+    EXPECT_EQ(FindAddressOfLine("k.c", 70585, &address), 70585);
+    EXPECT_EQ(address, 0x2010u);
 }
 
 // Rows inside statements (optimised code): at one address the statement

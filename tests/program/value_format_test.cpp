@@ -1,11 +1,13 @@
 // The value formatter without a target: character escapes, decimal digits,
-// and a class whose base class is itself, which ends.
+// a class whose base class is itself, which ends, and enumerators matched
+// in their enumeration's size.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/console.h"
+#include "program/elf_reader.h"
 #include "program/store_fixture.h"
 #include "program/value_format.h"
 
@@ -65,6 +67,35 @@ TEST_F(StoreFixture, ABaseClassOfItselfEnds)
     for (size_t p = lines[0].find("a="); p != std::string::npos; p = lines[0].find("a=", p + 1))
         ++members;
     EXPECT_EQ(members, 9u) << "its own member and eight levels of bases";
+}
+
+// A short enumeration whose constants a reader extended otherwise than the
+// value reads: 200 and 0xFFFF match the signed char -56 and the short -1,
+// and a value without an enumerator prints as the number it reads.
+TEST_F(StoreFixture, EnumeratorsMatchInTheEnumerationsSize)
+{
+    struct Case {
+        uint32_t underlying, constant, held;
+        const char* text;
+    } cases[] = {
+        {0x80, 200, 200, "B"},      {0x81, 0xFFFF, 0xFFFF, "B"},        {0x80, 200, 201, " (-55)"},
+        {0x84, 200, 201, " (201)"}, {0x82, 200, 200 + 0x100, " (456)"},   // four bytes: all of them count
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> d = {kEnumType, kTypeWord};
+        for (int i = 0; i < 4; ++i)
+            d.push_back(static_cast<uint8_t>(c.underlying >> (8 * i)));
+        d.insert(d.end(), {kNameItem, 1, 'e', kNameItem, 1, 'B'});
+        uint8_t number[8];
+        d.insert(d.end(), number, number + EncodeDescriptorNumber(number, c.constant));
+        ValueRecord v{};
+        v.flags = kValueHeld;
+        v.value = c.held;
+        v.type = AddDynamicType(d.data(), static_cast<uint32_t>(d.size()));
+        const std::vector<std::string> lines = Collect([&] { FormatTypedValue(&v, kFormatCompact); });
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], c.text) << std::hex << c.underlying << " " << c.held;
+    }
 }
 
 }   // namespace
