@@ -73,7 +73,7 @@ void RunBesideThePlugin(Crossing& s, std::unique_lock<std::mutex>& held, Carried
 bool MustWait(const Crossing& s, const CarriedCall& call)
 {
     return call.kind == PluginSlotKind::kRequest && !TargetRunIndicator &&
-           (s.insideDepth != 0 || !EngineTakesPluginRequests());
+        (s.insideDepth != 0 || !EngineTakesPluginRequests());
 }
 
 }   // namespace

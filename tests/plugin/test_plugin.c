@@ -281,12 +281,13 @@ static void StartScript(void)
 }
 
 /* NolExit waits until its thread had answers to two calls made while it
-   runs, but leaves the thread running. */
+   runs, but leaves the thread running; a script that did not end waits
+   for a notice and makes no calls. */
 static void WaitForTheScriptsLastCall(void)
 {
     pthread_mutex_lock(&ScriptLock);
     ExitBegun = 1;
-    while (CallsInExit < 2)
+    while (Script.done && CallsInExit < 2)
         pthread_cond_wait(&ScriptChanged, &ScriptLock);
     Script.exited = 1;
     pthread_mutex_unlock(&ScriptLock);

@@ -97,6 +97,7 @@ void DrivenFromThePluginsOwnThread()
                               }))
             << done.steps << " calls made";
     }
+    EXPECT_EQ(done.steps, TEST_SCRIPT_STEPS);
     for (int step = 0; step < done.steps; ++step)
         EXPECT_EQ(done.answers[step], RUVARU_DONE) << "call " << step;
     uint32_t leaf = 0;
