@@ -27,8 +27,7 @@ enum {
     RUVARU_NOT_FOUND = 0x501,
     RUVARU_NOT_SUPPORTED = 0x1000,
     RUVARU_WRONG_THREAD = 0x1001,     /* from another thread, which the debugger cannot serve now */
-    RUVARU_REQUEST_NOT_TAKEN = 0x1002 /* the debugger could not take the request now; from another
-                                         thread, any call once the unloading began */
+    RUVARU_REQUEST_NOT_TAKEN = 0x1002 /* the debugger could not take the request now */
 };
 
 /* Register numbers of the register callbacks: 0..31 R0..R31, then these;
@@ -48,9 +47,10 @@ typedef int (*RuvaruPlainCall)(void);
    are refused with RUVARU_REQUEST_NOT_TAKEN inside NolNtcStsChg. Any thread
    may call: a call from another thread than the one that called NolInit
    is done on that one, and answered when done. While that thread is
-   inside NolInit, NolNtcStsChg or NolExit, the calls of other threads that
-   act at once are answered without waiting for it, and requests wait
-   until it is back. Stop is never refused. */
+   inside NolInit or NolNtcStsChg, the calls of other threads that act at
+   once are answered without waiting for it, and requests wait until it is
+   back. Stop is never refused. From the start of the unloading (NolExit
+   included) every call from another thread answers RUVARU_NOT_SUPPORTED. */
 typedef struct RuvaruCallbacks {
     RuvaruPlainCall noOperation0;                                               /* 0 */
     RuvaruPlainCall noOperation1;                                               /* 1 */

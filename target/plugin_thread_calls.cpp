@@ -16,6 +16,9 @@
 
 namespace {
 
+// Once the unloading began the debugger does nothing for other threads.
+constexpr int kRefusedOnceClosed = RUVARU_NOT_SUPPORTED;
+
 enum class CallState { kQueued, kTaken, kDone };
 
 struct CarriedCall {
@@ -23,7 +26,7 @@ struct CarriedCall {
     void* context;
     PluginSlotKind kind;
     CallState state = CallState::kQueued;
-    int answer = RUVARU_REQUEST_NOT_TAKEN;
+    int answer = kRefusedOnceClosed;   // what a withdrawn call answers
 };
 
 struct Crossing {
@@ -140,7 +143,7 @@ int CarryToInterfaceThread(PluginSlotRun run, void* context, PluginSlotKind kind
     std::unique_lock held(s.lock);
     s.threadsCalled = true;   // its code must stay mapped after the release
     if (s.closed)
-        return RUVARU_REQUEST_NOT_TAKEN;
+        return kRefusedOnceClosed;
     if (s.wake == nullptr)
         return RUVARU_WRONG_THREAD;
     CarriedCall call{run, context, kind};

@@ -123,7 +123,7 @@ void DrivenFromThePluginsOwnThread()
     for (script(&done); done.callsAfterExit < 20 && waited.elapsed() < 20000; script(&done))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(done.callsAfterExit, 20) << "the thread runs on";
-    EXPECT_EQ(done.lastAnswer, RUVARU_REQUEST_NOT_TAKEN);
+    EXPECT_EQ(done.lastAnswer, RUVARU_NOT_SUPPORTED) << "refused once the unloading began";
 }
 
 // The child runs the test binary afresh: a frame that an earlier test
