@@ -345,6 +345,12 @@ void EndStatusMessage()
     TickKeyLegend();
 }
 
+bool TickWouldResume()
+{
+    const TCODEWindow* tickWindow = TickWindow();
+    return tickWindow && MayResumeBeforeTheTick(*tickWindow);
+}
+
 void ResumeEngineWhenIdle()
 {
     TCODEWindow* tickWindow = TickWindow();

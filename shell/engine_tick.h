@@ -29,6 +29,8 @@ void EndStatusMessage();
 // (a playback key poll, a status message to take), the engine goes on as
 // soon as the interface has nothing else to do, not at the next tick.
 void ResumeEngineWhenIdle();
+// Whether a timer message to the tick window would resume the engine now.
+bool TickWouldResume();
 // While the tick window lives: a free run's stop that the emulator reports
 // resumes the engine at once to see it, not at the next tick.
 void ListenForTargetStops(bool listen);

@@ -158,7 +158,7 @@ void VD_Frame::CreateDebugWindows()
     code->Twin = code1;
     code1->Twin = code;
     code->MakeCurrent();
-    SetPluginTimerWindow(SendPluginTimer);
+    SetPluginTimerWindow(SendPluginTimer, TickWouldResume);
     code->SetTimer(kEngineTickTimerId, kEngineTickMilliseconds);
     code->TimerRunning = 1;
     ListenForTargetStops(true);

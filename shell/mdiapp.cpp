@@ -14,6 +14,7 @@
 #include "shell/engine_tick.h"
 #include "shell/frame.h"
 #include "shell/mdi_client.h"
+#include "shell/plugin_thread_calls.h"
 #include "shell/message_boxes.h"
 #include "shell/project_file.h"
 #include "shell/sjis_text.h"
@@ -104,6 +105,7 @@ void TMDIApp::InitMainWindow()
     MainStatusBar->setVisible(StatusBarShown != 0);
     LoadDialogData.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_SHOWHELP;
     // By its full path in the program directory; a missing plug-in changes nothing.
+    CarryPluginCallsToTheInterface();
     LoadPlugin(QFile::encodeName(SjisToQString(ProgramDirectory)).constData(), AppInstanceHandle, 0);
 }
 

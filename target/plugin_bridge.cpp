@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -12,14 +13,17 @@
 #include "engine/strfuncs.h"
 #include "engine/task.h"
 #include "target/plugin_internal.h"
+#include "target/run_control.h"
 
 namespace {
 
 constexpr int kRequestSends = 1000;
 
 void* Library = nullptr;
-std::thread::id InterfaceThread;
+std::string LibraryPath;
+std::atomic<std::thread::id> InterfaceThread;
 PluginTimerSender TimerSender = nullptr;
+PluginTimerReady TimerReady = nullptr;
 int NoticeDepth = 0;
 
 int InitStub(void*, uint32_t, const RuvaruCallbacks*) { return -1; }
@@ -38,6 +42,11 @@ void UseStubs()
 void ReleaseLibrary()
 {
     UseStubs();
+    // A thread that NolExit left running would go on in unmapped code: a
+    // library whose threads called the debugger stays mapped.
+    if (TakePluginThreadsCalled())
+        if (void* kept = dlopen(LibraryPath.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(kept);
     dlclose(Library);
     Library = nullptr;
 }
@@ -57,7 +66,7 @@ RuvaruExitEntry NolExit = ExitStub;
 RuvaruLevelEntry NolGetImpLvl = LevelStub;
 RuvaruStatusEntry NolNtcStsChg = StatusStub;
 
-bool OnPluginThread() { return std::this_thread::get_id() == InterfaceThread; }
+bool OnPluginThread() { return std::this_thread::get_id() == InterfaceThread.load(); }
 
 bool InPluginNotice() { return NoticeDepth != 0; }
 
@@ -74,6 +83,7 @@ int LoadPlugin(const char* directory, void* instance, uint32_t argument)
     Library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (Library == nullptr)
         return -1;
+    LibraryPath = path;
     RuvaruInitEntry init;
     RuvaruExitEntry exit;
     RuvaruLevelEntry level;
@@ -84,7 +94,14 @@ int LoadPlugin(const char* directory, void* instance, uint32_t argument)
         return -1;
     }
     InterfaceThread = std::this_thread::get_id();
-    if (init(instance, argument, PluginCallbackTable()) != 0) {
+    OpenPluginCalls();
+    int refused;
+    {
+        const InsideThePlugin inside;
+        refused = init(instance, argument, PluginCallbackTable());
+    }
+    if (refused != 0) {
+        ClosePluginCalls();
         ReleaseLibrary();
         return -1;
     }
@@ -98,29 +115,55 @@ int LoadPlugin(const char* directory, void* instance, uint32_t argument)
 int UnloadPlugin()
 {
     if (Library) {
-        NolExit();
+        // From here the plug-in's own threads are refused, so that none
+        // waits for an interface that is going.
+        ClosePluginCalls();
+        {
+            const InsideThePlugin inside;
+            NolExit();
+        }
         ReleaseLibrary();
     }
     return 0;
 }
 
-void SetPluginTimerWindow(PluginTimerSender send) { TimerSender = send; }
+void SetPluginTimerWindow(PluginTimerSender send, PluginTimerReady ready)
+{
+    TimerSender = send;
+    TimerReady = ready;
+}
 
 void CallPluginStatusChange(uint16_t code)
 {
+    const InsideThePlugin inside;
     ++NoticeDepth;
     NolNtcStsChg(code);
     --NoticeDepth;
 }
 
-void NotifyPluginStatus(uint16_t code) { SwitchToGuiStack(CallStatusEntry, &code); }
+void NotifyPluginStatus(uint16_t code)
+{
+    // The plug-in's break ends with the run it was asked of: left by a run
+    // that ended without it (a step), it would stop the next one at once.
+    if (code == kPluginTargetStopped && ForceBreakFlag == kPluginBreakKind)
+        ForceBreakFlag = 0;
+    SwitchToGuiStack(CallStatusEntry, &code);
+}
+
+// The engine takes a request after a yield: inside a notice, or with the
+// engine itself below on this stack, a resume would enter it twice; only
+// the interface's thread sends the timer, and only a timer that resumes
+// the engine serves it.
+bool EngineTakesPluginRequests()
+{
+    return TimerSender != nullptr && OnPluginThread() && !InPluginNotice() && !EngineInTaskFlag &&
+        !ForcedStackSwitchFlag && PluginRequest.code == PluginRequestCode::kNone &&
+        (TimerReady == nullptr || TimerReady());
+}
 
 int SendPluginRequest(PluginRequestCode code, uint32_t argument, const char* name)
 {
-    // The engine takes a request after a yield: inside a notice, or with
-    // the engine itself below on this stack, a resume would enter it twice.
-    if (TimerSender == nullptr || InPluginNotice() || EngineInTaskFlag || ForcedStackSwitchFlag ||
-        PluginRequest.code != PluginRequestCode::kNone)
+    if (!EngineTakesPluginRequests())
         return 1;
     PluginRequest.argument = argument;
     StrCopyLen(PluginRequest.name, name ? name : "");

@@ -37,15 +37,29 @@ void NotifyPluginStatus(uint16_t code);
 void CallPluginStatusChange(uint16_t code);
 
 // How the bridge makes the interface serve a request at once: the frame
-// hands over a sender of the timer message to the first code window.
+// hands over a sender of the timer message to the first code window, and
+// what tells whether that message would resume the engine now (none:
+// always).
 using PluginTimerSender = void (*)();
-void SetPluginTimerWindow(PluginTimerSender send);
+using PluginTimerReady = bool (*)();
+void SetPluginTimerWindow(PluginTimerSender send, PluginTimerReady ready = nullptr);
 
 // Leaves the request and sends the timer message until the engine has
 // done it (at most 1000 times). 0 taken; 1 not taken, and then withdrawn,
-// so that it is never run later: no sender, another request pending, or a
-// notice or the engine running on the stack, which a resume must not enter.
+// so that it is never run later: no sender, a timer that would not resume
+// the engine now, another request pending, a notice or the engine running
+// on the stack, which a resume must not enter, or not the interface's
+// thread.
 int SendPluginRequest(PluginRequestCode code, uint32_t argument, const char* name = nullptr);
+
+// Calls the plug-in makes from threads of its own are carried to the
+// interface's thread: the waker, called on any thread, has that thread call
+// ServePluginThreadCalls soon; without one such calls are refused. Serving
+// answers every call it can; true when some still wait (a request the
+// engine cannot take yet), to be served again a little later.
+using PluginCallWaker = void (*)();
+void SetPluginCallWaker(PluginCallWaker wake);
+bool ServePluginThreadCalls();
 
 // The table handed to NolInit.
 const RuvaruCallbacks* PluginCallbackTable();

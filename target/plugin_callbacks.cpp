@@ -1,6 +1,7 @@
-// The callback table handed to the plug-in: every slot answers only on the
-// interface's thread; the slots that show, run or set breakpoints hand a
-// request to the engine, the others act at once (plugin_access.cpp).
+// The callback table handed to the plug-in: every slot runs on the
+// interface's thread, a call from another thread is carried there
+// (plugin_thread_calls.cpp); the slots that show, run or set breakpoints
+// hand a request to the engine, the others act at once (plugin_access.cpp).
 #include <cstddef>
 
 #include "program/modules.h"
@@ -64,50 +65,61 @@ int Go() { return StoppedRequest(PluginRequestCode::kGo); }
 
 int Step() { return StoppedRequest(PluginRequestCode::kStep); }
 
-int Stop() { return Request(PluginRequestCode::kStop); }
+// Never refused: where the engine cannot take the request now (a request
+// in service such as the GO that runs, a notice), the running target is
+// asked to break directly, as the request would.
+int Stop()
+{
+    if (SendPluginRequest(PluginRequestCode::kStop, 0) != 0 && (RunState & kRunRunning))
+        RequestForceBreak(kPluginBreakKind);
+    return RUVARU_DONE;
+}
 
 int SetBreakpoint(uint32_t address) { return StoppedRequest(PluginRequestCode::kSetBreakpoint, address); }
 
 int ClearBreakpoint(uint32_t address) { return StoppedRequest(PluginRequestCode::kClearBreakpoint, address); }
 
-// The slot as the plug-in calls it: refused on any other thread, since the
-// engine's state belongs to the interface's.
-template <auto Slot> struct OnInterfaceThread;
-template <class... A, int (*Slot)(A...)> struct OnInterfaceThread<Slot> {
+// The slot as the plug-in calls it: on the interface's thread at once,
+// from any other carried there, since the engine's state belongs to it.
+template <auto Slot, PluginSlotKind Kind> struct OnInterfaceThread;
+template <class... A, int (*Slot)(A...), PluginSlotKind Kind> struct OnInterfaceThread<Slot, Kind> {
     static int Call(A... arguments)
     {
-        if (!OnPluginThread())
-            return RUVARU_WRONG_THREAD;
-        return Slot(arguments...);
+        auto run = [&] { return Slot(arguments...); };
+        auto thunk = [](void* context) { return (*static_cast<decltype(run)*>(context))(); };
+        if (OnPluginThread())
+            return RunOnInterfaceThread(thunk, &run);
+        return CarryToInterfaceThread(thunk, &run, Kind);
     }
 };
-template <auto Slot> constexpr auto Checked = &OnInterfaceThread<Slot>::Call;
+template <auto Slot> constexpr auto AtOnce = &OnInterfaceThread<Slot, PluginSlotKind::kAtOnce>::Call;
+template <auto Slot> constexpr auto Requested = &OnInterfaceThread<Slot, PluginSlotKind::kRequest>::Call;
 
-constexpr RuvaruPlainCall kNotSupported = Checked<NotSupported>;
+constexpr RuvaruPlainCall kNotSupported = AtOnce<NotSupported>;
 
 const RuvaruCallbacks Table = {
-    Checked<NoOperation>,             // 0
-    Checked<NoOperation>,             // 1
-    Checked<InterfaceLevel>,          // 2
-    Checked<PluginReadMemory>,        // 3
-    Checked<PluginWriteMemory>,       // 4
-    Checked<PluginReadRegister>,      // 5
-    Checked<PluginWriteRegister>,     // 6
-    Checked<PluginSymbolToAddress>,   // 7
-    Checked<PluginAddressToSymbol>,   // 8
-    Checked<IsRunning>,               // 9
-    Checked<ShowSource>,              // 10
-    Checked<ShowCode>,                // 11
-    Checked<ShowMemory>,              // 12
-    Checked<PluginSourceLocation>,    // 13
-    Checked<Go>,                      // 14
-    Checked<Step>,                    // 15
-    Checked<Stop>,                    // 16
-    kNotSupported,                    // 17
-    Checked<Query>,                   // 18
-    Checked<SetBreakpoint>,           // 19
-    Checked<ClearBreakpoint>,         // 20
-    Checked<NoOperation>,             // 21
+    AtOnce<NoOperation>,             // 0
+    AtOnce<NoOperation>,             // 1
+    AtOnce<InterfaceLevel>,          // 2
+    AtOnce<PluginReadMemory>,        // 3
+    AtOnce<PluginWriteMemory>,       // 4
+    AtOnce<PluginReadRegister>,      // 5
+    AtOnce<PluginWriteRegister>,     // 6
+    AtOnce<PluginSymbolToAddress>,   // 7
+    AtOnce<PluginAddressToSymbol>,   // 8
+    AtOnce<IsRunning>,               // 9
+    Requested<ShowSource>,           // 10
+    Requested<ShowCode>,             // 11
+    Requested<ShowMemory>,           // 12
+    AtOnce<PluginSourceLocation>,    // 13
+    Requested<Go>,                   // 14
+    Requested<Step>,                 // 15
+    AtOnce<Stop>,                    // 16
+    kNotSupported,                   // 17
+    AtOnce<Query>,                   // 18
+    Requested<SetBreakpoint>,        // 19
+    Requested<ClearBreakpoint>,      // 20
+    AtOnce<NoOperation>,             // 21
     {kNotSupported, kNotSupported, kNotSupported, kNotSupported, kNotSupported, kNotSupported,
      kNotSupported, kNotSupported, kNotSupported, kNotSupported, kNotSupported, kNotSupported,
      kNotSupported, kNotSupported, kNotSupported, kNotSupported, kNotSupported, kNotSupported,

@@ -26,7 +26,7 @@ enum {
     RUVARU_NO_SOURCE_LINE = 0x500,
     RUVARU_NOT_FOUND = 0x501,
     RUVARU_NOT_SUPPORTED = 0x1000,
-    RUVARU_WRONG_THREAD = 0x1001,     /* called from another thread than the debugger's */
+    RUVARU_WRONG_THREAD = 0x1001,     /* from another thread, which the debugger cannot serve now */
     RUVARU_REQUEST_NOT_TAKEN = 0x1002 /* the debugger could not take the request now */
 };
 
@@ -44,7 +44,13 @@ typedef int (*RuvaruPlainCall)(void);
 
 /* The callback table, in slot order. Requests (showing, running,
    breakpoints) are executed by the debugger before the call returns; they
-   are refused with RUVARU_REQUEST_NOT_TAKEN inside NolNtcStsChg. */
+   are refused with RUVARU_REQUEST_NOT_TAKEN inside NolNtcStsChg. Any thread
+   may call: a call from another thread than the one that called NolInit
+   is done on that one, and answered when done. While that thread is
+   inside NolInit or NolNtcStsChg, the calls of other threads that act at
+   once are answered without waiting for it, and requests wait until it is
+   back. Stop is never refused. From the start of the unloading (NolExit
+   included) every call from another thread answers RUVARU_NOT_SUPPORTED. */
 typedef struct RuvaruCallbacks {
     RuvaruPlainCall noOperation0;                                               /* 0 */
     RuvaruPlainCall noOperation1;                                               /* 1 */

@@ -1,18 +1,21 @@
 // The plug-in bridge with the tests' own plug-in, loaded by its full path:
 // told of the target's starts and stops and of loads, and every one of its
 // 43 callbacks answered, from memory and registers to the requests the
-// engine takes; refused while the target runs, from another thread, inside
-// a notice, or when the engine cannot take them. A refusing NolInit or a
-// missing export leaves the stubs.
+// engine takes, also when called from another thread; refused while the
+// target runs, inside a notice, or when the engine cannot take them. A
+// refusing NolInit or a missing export leaves the stubs.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/breakpoints.h"
+#include "hang_guard.h"
 #include "load/exec_fixture.h"
 #include "plugin/test_plugin.h"
 #include "target/memory_layer.h"
@@ -43,6 +46,10 @@ bool StubsInPlace()
 UiDouble* TimerUi = nullptr;
 void ResumeAsTheTimerDoes() { TimerUi->RunUntilKeyWait(); }
 
+// The interface's event queue: a call from another thread wakes it.
+std::atomic<int> Wakes{0};
+void CountWake() { ++Wakes; }
+
 class PluginBridgeTest : public ExecSession {
 protected:
     void SetUp() override
@@ -50,6 +57,7 @@ protected:
         ExecSession::SetUp();
         Load(TestProgram("exec"));
         ToDisassembly();
+        kept_ = LibraryLoaded("whole");
         ASSERT_EQ(LoadPlugin(PluginDirectory("whole").c_str(), &instance_, 0), 0);
         void* library = dlopen(PluginPath("whole").c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(library, nullptr);
@@ -64,14 +72,34 @@ protected:
     {
         UnloadPlugin();
         EXPECT_EQ(log_.exitCalls, 1);
-        EXPECT_FALSE(LibraryLoaded("whole"));
+        // Released; a library whose threads called stays mapped for them.
+        EXPECT_EQ(LibraryLoaded("whole"), kept_ || threadsCalled_);
         EXPECT_TRUE(StubsInPlace());
         SetPluginTimerWindow(nullptr);
+        SetPluginCallWaker(nullptr);
         TimerUi = nullptr;
         ExecSession::TearDown();
     }
 
     int Call(int slot) { return call_(slot, &c_); }
+    // The call made on a thread of its own while this one, the
+    // interface's, serves the calls carried to it.
+    int FromAnotherThread(int slot)
+    {
+        threadsCalled_ = true;
+        std::atomic<bool> done{false};
+        int answer = -1;
+        std::thread caller([&] {
+            answer = call_(slot, &c_);
+            done = true;
+        });
+        while (!done) {
+            ServePluginThreadCalls();
+            std::this_thread::yield();
+        }
+        caller.join();
+        return answer;
+    }
     // The code pane's row that shows the address, 0 when none does.
     static uint16_t RowShowing(uint32_t address)
     {
@@ -83,6 +111,7 @@ protected:
     std::vector<uint16_t> Notices() const { return {log_.notices, log_.notices + log_.noticeCount}; }
 
     int instance_ = 0;
+    bool kept_ = false, threadsCalled_ = false;
     TestPluginLog log_{};
     TestSlotCall c_{};
     TestPluginCallEntry call_ = nullptr, fromThread_ = nullptr;
@@ -449,12 +478,89 @@ TEST_F(PluginBridgeTest, WhileTheTargetRunsOnlyStopAndQueriesAreDone)
     EXPECT_EQ(Notices().back(), kPluginTargetStopped);
 }
 
-TEST_F(PluginBridgeTest, CallsFromAnotherThreadAreRefused)
+// A bridge serving an editor calls from a thread of its own: each call is
+// done on the interface's thread as it would be there, a request by the
+// engine before the call returns.
+TEST_F(PluginBridgeTest, CallsFromAnotherThreadAreDoneOnTheInterfaceThread)
 {
+    SetPluginCallWaker(CountWake);
+    Wakes = 0;
+    const uint32_t leaf = Symbol("leaf");
+    c_.address = leaf;
+    EXPECT_EQ(FromAnotherThread(19), RUVARU_DONE);
+    EXPECT_NE(EnabledBreakpointAt(leaf), 0);
+    EXPECT_EQ(FromAnotherThread(11), RUVARU_DONE);
+    EXPECT_NE(RowShowing(leaf), 0);
+    uint8_t bytes[4] = {};
+    c_.buffer = bytes;
+    c_.count = sizeof bytes;
+    EXPECT_EQ(FromAnotherThread(3), RUVARU_DONE);
+    EXPECT_EQ(TargetBytesToValue(bytes, 4), ReadTargetWord(leaf));
+    EXPECT_EQ(FromAnotherThread(14), RUVARU_DONE);
+    EXPECT_EQ(Pc(), leaf) << "go ran to the breakpoint";
+    c_.number = RUVARU_REGISTER_PC;
+    EXPECT_EQ(FromAnotherThread(5), RUVARU_DONE);
+    EXPECT_EQ(c_.outWord, leaf);
+    EXPECT_EQ(FromAnotherThread(20), RUVARU_DONE);
+    EXPECT_EQ(EnabledBreakpointAt(leaf), 0);
+    EXPECT_GE(Wakes, 6) << "each call woke the interface";
+
+    // With nothing to wake the interface a call cannot be carried.
+    SetPluginCallWaker(nullptr);
+    EXPECT_EQ(fromThread_(0, &c_), RUVARU_WRONG_THREAD);
+    threadsCalled_ = true;
+}
+
+// From another thread as on the interface's: while the target runs only
+// stop and the queries are done.
+TEST_F(PluginBridgeTest, FromAnotherThreadTheRunningTargetOnlyStops)
+{
+    SetPluginCallWaker(CountWake);
+    Run("SYSC OFF");   // a plain GO then runs free
+    Run("G");
+    ASSERT_EQ(TargetRunIndicator, 1);
+    uint8_t buffer[4] = {};
+    c_.buffer = buffer;
+    c_.count = sizeof buffer;
     c_.address = Symbol("leaf");
-    for (int slot : {0, 3, 9, 19})
-        EXPECT_EQ(fromThread_(slot, &c_), RUVARU_WRONG_THREAD) << "slot " << slot;
-    EXPECT_EQ(EnabledBreakpointAt(Symbol("leaf")), 0);
+    for (int slot : {3, 5, 11, 14, 19})
+        EXPECT_EQ(FromAnotherThread(slot), RUVARU_TARGET_RUNNING) << "slot " << slot;
+    EXPECT_EQ(FromAnotherThread(9), RUVARU_DONE);
+    EXPECT_EQ(c_.outHalf, 1);
+    EXPECT_EQ(FromAnotherThread(16), RUVARU_DONE);
+    ui_.RunUntilKeyWait();
+    EXPECT_EQ(TargetRunIndicator, 0);
+    EXPECT_EQ(Notices().back(), kPluginTargetStopped);
+}
+
+// A plug-in that waits inside its notice for its own thread: the thread's
+// calls that act at once are answered while the interface's thread is
+// inside the plug-in, and its stop is never refused.
+TEST_F(PluginBridgeTest, InsideANoticeCallsFromAnotherThreadDoNotWaitForTheInterface)
+{
+    SetPluginCallWaker(CountWake);
+    const HangGuard guard(std::chrono::seconds(60));
+    log_.noticeFromThread = 1;
+    threadsCalled_ = true;
+    log_.noticeCall.number = RUVARU_REGISTER_PC;
+    for (int slot : {5, 16}) {
+        log_.noticeSlot = slot;
+        Run("T");
+        EXPECT_EQ(log_.noticeAnswer, RUVARU_DONE) << "slot " << slot << " in the stop notice";
+    }
+    EXPECT_EQ(ForceBreakFlag, 0) << "the stop asked as the step started ends with it";
+    // As on the interface's thread inside a notice, a write stands and
+    // its refresh is left.
+    uint8_t word[4] = {9, 8, 7, 6};
+    log_.noticeSlot = 4;
+    log_.noticeCall.address = 0x80200000;
+    log_.noticeCall.count = sizeof word;
+    log_.noticeCall.buffer = word;
+    Run("T");
+    EXPECT_EQ(log_.noticeAnswer, RUVARU_DONE);
+    EXPECT_EQ(ReadTargetWord(0x80200000), TargetBytesToValue(word, 4));
+    log_.noticeSlot = -1;
+    log_.noticeFromThread = 0;
 }
 
 // A request the engine does not take is withdrawn, so that it never runs

@@ -47,6 +47,7 @@ typedef struct TestPluginLog {
     int noticeSlot;          /* a slot the plug-in calls in each notice, -1 none */
     TestSlotCall noticeCall; /* its arguments */
     int noticeAnswer;        /* what that slot answered the last time */
+    int noticeFromThread;    /* made from a thread the notice waits for */
     /* While probeAddress is not 0, every notice reads the four bytes there
        and register probeRegister into reads[] at the notice's index. */
     uint32_t probeAddress;
@@ -54,9 +55,47 @@ typedef struct TestPluginLog {
     TestNoticeRead reads[TEST_PLUGIN_NOTICES];
 } TestPluginLog;
 
+/* The calls of the threaded build's own thread, in their order. */
+enum {
+    TEST_SCRIPT_FIND,       /* the address of the symbol */
+    TEST_SCRIPT_BREAK,      /* a breakpoint there */
+    TEST_SCRIPT_SHOW,       /* the code there */
+    TEST_SCRIPT_READ,       /* four bytes there */
+    TEST_SCRIPT_GO,         /* to the breakpoint */
+    TEST_SCRIPT_PC,         /* read at the stop */
+    TEST_SCRIPT_CLEAR,      /* the breakpoint */
+    TEST_SCRIPT_RUN,        /* again, without it */
+    TEST_SCRIPT_STOP,       /* the run */
+    TEST_SCRIPT_STOPPED_PC, /* read at that stop */
+    TEST_SCRIPT_STOPPED_SYMBOL,
+    TEST_SCRIPT_STEPS
+};
+
+/* What the threaded build's thread did: started by NolInit, it waits for
+   the program-loaded notice, then makes the calls above, waiting for the
+   stop notice after each run and for the start notice before the stop.
+   Afterwards it goes on calling (show code, then read memory) until the
+   process ends, as a plug-in does whose NolExit leaves its thread
+   running. */
+typedef struct TestThreadScript {
+    int answers[TEST_SCRIPT_STEPS];
+    int steps; /* calls made */
+    int done;
+    uint32_t address, pcAtBreak, pcAtStop;
+    uint8_t bytes[4];
+    char stopSymbol[RUVARU_SYMBOL_NAME_SIZE];
+    int exited;         /* NolExit was called */
+    int callsAfterExit; /* calls made after NolExit returned */
+    int lastAnswer;     /* the answer to the latest of them */
+} TestThreadScript;
+
 /* The plug-in's own exports for the tests. */
 typedef void (*TestPluginObserveEntry)(TestPluginLog* log); /* records there from now on */
 typedef int (*TestPluginCallEntry)(int slot, TestSlotCall* call);
+/* The threaded build: the symbol its thread sets the breakpoint on (before
+   the program is loaded), and a copy of what the thread did. */
+typedef void (*TestPluginScriptSymbolEntry)(const char* symbol);
+typedef void (*TestPluginScriptEntry)(TestThreadScript* copy);
 
 #ifdef __cplusplus
 }
