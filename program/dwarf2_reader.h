@@ -50,6 +50,8 @@ struct DwarfDieValues {
     NameHandle frameBase;      // the frame base's location list, 0 none
     uint16_t typeFromOrigin;   // the type came from DW_AT_abstract_origin or specification
     uint16_t declaration;      // DW_AT_declaration: the DIE declares what another defines
+    uint32_t entryPc;          // DW_AT_entry_pc, kNoAddress when absent
+    uint32_t callLine;         // DW_AT_call_line of an inlined call, 0 when absent
 };
 extern DwarfAttributeRecord DwarfAttributes;
 extern DwarfDieValues DwarfDie;

@@ -7,6 +7,7 @@
 #include "program/debug_store.h"
 #include "program/dwarf2_internal.h"
 #include "program/elf_reader.h"
+#include "program/inlined_blocks.h"
 #include "program/scopes.h"
 #include "program/symbols.h"
 #include "program/types.h"
@@ -84,6 +85,34 @@ void AddBlockScope(bool functionBody)
     });
     if (result == 3)
         Dwarf2Status = kLoadStoreFull;
+}
+
+// The scope record of the inlined call or function that the newest DIE
+// lies in (lexical blocks passed over), kNoValue when none.
+uint32_t EnclosingCallScope()
+{
+    for (int i = DieReader.depth; i-- > 0;) {
+        const OpenDie& d = DieReader.open[i];
+        if (d.hasScope && (d.tag == kTagInlinedSubroutine || d.tag == kTagSubprogram))
+            return d.body;
+    }
+    return kNoValue;
+}
+
+// The newest block scope is an inlined call: where its code begins and
+// ends, where its body starts and the line of the call.
+void RecordInlinedBlock()
+{
+    uint32_t low = kNoAddress, high = 0;
+    ForEachDieRange([&](uint32_t start, uint32_t end) {
+        low = start < low ? start : low;
+        high = end > high ? end : high;
+        return 0;
+    });
+    if (low >= high)
+        return;
+    const bool bodyEntryInside = DwarfDie.entryPc >= low && DwarfDie.entryPc < high;
+    Full(AddInlinedBlock(low, high, bodyEntryInside ? DwarfDie.entryPc : low, DwarfDie.callLine, EnclosingCallScope()));
 }
 
 void ActOnCompileUnit()
@@ -340,6 +369,8 @@ void ActOnDie(OpenDie& die, bool hasChildren)
             AddBlockScope(false);
             die.hasScope = 1;
             die.body = ScopeCount() - 1;
+            if (die.tag == kTagInlinedSubroutine && !Dwarf2Status)
+                RecordInlinedBlock();
         }
         break;
     case kTagVariable:
