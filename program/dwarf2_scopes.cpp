@@ -197,7 +197,7 @@ void ActOnFunction(OpenDie& die, bool hasChildren)
     if (ToolchainKind == kToolchainGreenHills) {
         if (Full(AddGlobalSymbol(name ? name : "", entry, die.functionType)))
             return;
-    } else if (!SetGlobalSymbolType(die.functionType, entry, nullptr) && name && name[0]) {
+    } else if (!TypeGlobalSymbolAt(die.functionType, entry, name) && name && name[0]) {
         CloseScopeChain();
         if (Full(DefineScopeSymbol(kScopeAddress, die.functionType, entry, name)))
             return;
@@ -223,6 +223,17 @@ uint32_t DeclaredType(uint32_t declaration)
     return d && length >= 5 && d[0] == kTypeWord ? ReadU32(d + 1) : declaration;
 }
 
+// The name kept after a declaration's type word, null when none.
+const char* DeclaredName(uint32_t declaration, char* buffer, std::size_t size)
+{
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(declaration, &length);
+    if (!d || length < 10 || d[0] != kTypeWord || d[5] != kTagNameWord)
+        return nullptr;
+    GetNameText(ReadU32(d + 6), buffer, size);
+    return buffer;
+}
+
 // A unit-level definition of a declared variable (DW_AT_specification: the
 // declaration holds the name, type and external flag) is the global symbol
 // at its address when the program has one there; it then takes the
@@ -231,7 +242,8 @@ bool TypeDeclaredGlobal(const DwarfAttributeRecord& a)
 {
     if (!DwarfDie.typeFromOrigin || a.locationKind != kScopeAddress || !IsUnitLevel())
         return false;
-    return SetGlobalSymbolType(DeclaredType(a.type), a.locationValue, nullptr) != 0;
+    char name[256];
+    return TypeGlobalSymbolAt(DeclaredType(a.type), a.locationValue, DeclaredName(a.type, name, sizeof name)) != 0;
 }
 
 // The descriptor of a variable without a place, for the DIEs that refer to
@@ -315,7 +327,7 @@ void RecordVariable(const OpenDie& die)
         if (greenHills)
             Full(AddGlobalSymbol(name, a.locationValue, a.type));
         else
-            SetGlobalSymbolType(a.type, a.locationValue, nullptr);
+            TypeGlobalSymbolAt(a.type, a.locationValue, name);
         return;
     }
     bool unitLevel = IsUnitLevel();
