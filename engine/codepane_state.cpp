@@ -6,6 +6,7 @@
 #include "engine/interpreter.h"
 #include "engine/options.h"
 #include "engine/strfuncs.h"
+#include "program/inlined_blocks.h"
 #include "program/modules.h"
 #include "program/source_files.h"
 #include "program/symbols.h"
@@ -142,7 +143,10 @@ const char* PaneLineText(uint32_t line, uint32_t* length)
 uint32_t PcLineInPaneFile()
 {
     uint32_t line = 0;
-    const char* file = FindLineAtOrBefore(RegisterCache.low[kRowPc], &line);
+    const uint32_t pc = RegisterCache.low[kRowPc];
+    const char* file = CallLineAt(pc, &line);   // an inlined call shows as its line
+    if (!file)
+        file = FindLineAtOrBefore(pc, &line);
     if (!file || StrEqualNoCase(file, CodePaneFileName) != 0)
         return kNoPcLine;
     return line;

@@ -5,6 +5,7 @@
 #include "engine/exec.h"
 #include "engine/exec_internal.h"
 #include "engine/handover.h"
+#include "program/inlined_blocks.h"
 #include "program/load_command.h"
 #include "program/mips_encoding.h"
 #include "program/modules.h"
@@ -26,6 +27,10 @@ uint32_t Pc() { return RegisterCache.low[kRowPc]; }
 // statements (optimised code) are passed over; a step that lands inside
 // another line (a return, a jump) steps from that line on, so that a loop
 // back to its start, or the caller's next line, is a line of its own.
+// An inlined call is a call: a step over it stops at the call's line where
+// it reaches the call from another line, and otherwise goes on until the PC
+// has left the inlined code; a step into it stops where the inlined body's
+// first line starts.
 class LineStep {
 public:
     explicit LineStep(uint32_t pc)
@@ -33,13 +38,25 @@ public:
         , from_(range_)
         , hasFrom_(inLine_)
     {
+        // At an inlined call the PC stands in the calling code, on the
+        // call's line.
+        const uint32_t call = InlinedCallAt(pc);
+        frame_ = call ? GetInlinedBlock(call)->outer : InlinedBlockAt(pc);
+        if (call && CallLinePlace(call, &from_)) {
+            hasFrom_ = true;
+            inLine_ = false;
+        }
     }
 
     // Whether the step starts in a line.
     bool StartsInLine() const { return hasFrom_; }
 
-    bool StopsAt(uint32_t pc)
+    bool StopsAt(uint32_t pc, bool over)
     {
+        if (const uint32_t call = EnteredCall(pc)) {
+            inLine_ = false;   // the line lookups start afresh where the PC leaves it
+            return over ? StopsAtCall(call, pc) : StopsInBody(pc);
+        }
         if (inLine_ && pc >= range_.start && pc < range_.end)
             return false;   // still in the code of the same entry
         LinePlace here;
@@ -47,8 +64,7 @@ public:
         if (!inLine_)
             return false;
         range_ = here;
-        const bool otherLine = !hasFrom_ || here.module != from_.module || here.line != from_.line;
-        if (pc == here.start && otherLine)
+        if (pc == here.start && OtherLine(here))
             return here.statement;
         from_ = here;
         hasFrom_ = true;
@@ -56,10 +72,44 @@ public:
     }
 
 private:
+    bool OtherLine(const LinePlace& here) const
+    {
+        return !hasFrom_ || here.module != from_.module || here.line != from_.line;
+    }
+
+    // The inlined call below the step's own code that holds pc (the block
+    // whose code the step's code calls), 0 when pc is in the step's code.
+    uint32_t EnteredCall(uint32_t pc) const
+    {
+        uint32_t block = InlinedBlockAt(pc);
+        if (block == 0 || block == frame_ || (frame_ && !InlinedBlockWithin(block, frame_)))
+            return 0;
+        while (GetInlinedBlock(block)->outer != frame_)
+            block = GetInlinedBlock(block)->outer;
+        return block;
+    }
+
+    // A step over stops where it reaches an inlined call from another line.
+    bool StopsAtCall(uint32_t call, uint32_t pc) const
+    {
+        LinePlace callPlace;
+        return pc == GetInlinedBlock(call)->entry && CallLinePlace(call, &callPlace) && OtherLine(callPlace);
+    }
+
+    // A step into stops where an inlined body's first line starts.
+    bool StopsInBody(uint32_t pc) const
+    {
+        for (uint32_t block = InlinedBlockAt(pc); block && block != frame_; block = GetInlinedBlock(block)->outer)
+            if (pc == GetInlinedBlock(block)->bodyEntry)
+                return true;
+        return false;
+    }
+
     bool inLine_;
     LinePlace range_;   // the entry whose code the PC is in
     LinePlace from_;    // the line the step goes from
     bool hasFrom_;
+    uint32_t frame_;   // the inlined block (number + 1) whose code the step is in, 0 the function's own
 };
 
 // The first source-line step after a load goes to main; 1 when that was
@@ -139,7 +189,8 @@ bool StepSourceLine(bool over)
     SourceStepState = kSourceStepFirst;
     for (;;) {
         stopped = StepInstruction(over);
-        if (stopped || SourceStepState == kSourceStepEnded || StepStopFlag || CheckUserBreak() || step.StopsAt(Pc()))
+        if (stopped || SourceStepState == kSourceStepEnded || StepStopFlag || CheckUserBreak() ||
+            step.StopsAt(Pc(), over))
             break;
         SourceStepState = kSourceStepFurther;
     }
@@ -168,7 +219,9 @@ void StepCommand(uint32_t count, int stepMode, bool quiet)
         } else {
             stopped = StepSourceLine((stepMode & 1) != 0);
             uint32_t line;
-            const char* file = FindLineByAddress(Pc(), &line);
+            const char* file = CallLineAt(Pc(), &line);
+            if (!file)
+                file = FindLineByAddress(Pc(), &line);
             if (!file) {
                 ReportStop(flags);
                 break;

@@ -1,5 +1,6 @@
 // System helpers of the engine: sleep, current directory, environment and
 // the legacy address forms.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +29,19 @@ int SetCurrentDir(const char* path)
     if (path == nullptr || *path == '\0')
         return -1;
     return chdir(ResolveFileName(path).c_str()) == 0 ? 0 : -1;
+}
+
+SavedCurrentDir::SavedCurrentDir()
+    : handle_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+SavedCurrentDir::~SavedCurrentDir()
+{
+    if (handle_ < 0)
+        return;
+    [[maybe_unused]] const int back = fchdir(handle_);   // it was current; nothing is left to do if it failed
+    close(handle_);
 }
 
 const char* const* GetEnvironmentBlock() { return environ; }

@@ -125,5 +125,19 @@ void SleepMs(uint32_t ms);
 // does not fit or cannot be read (the buffer then holds an empty text).
 int GetCurrentDir(char* buffer, std::size_t size);
 int SetCurrentDir(const char* path);   // 0 or -1
+// The current directory, held open from construction and made current again
+// at the end: a directory of any length comes back, as no name is kept.
+class SavedCurrentDir {
+public:
+    SavedCurrentDir();
+    ~SavedCurrentDir();
+    SavedCurrentDir(const SavedCurrentDir&) = delete;
+    SavedCurrentDir& operator=(const SavedCurrentDir&) = delete;
+    // Whether the directory is held (only then may it be left).
+    bool Held() const { return handle_ >= 0; }
+
+private:
+    int handle_;
+};
 // The process environment: "NAME=value" texts, null after the last one.
 const char* const* GetEnvironmentBlock();

@@ -56,7 +56,9 @@ enum DwarfAttribute : uint32_t {
     kAtType = 0x49,
     kAtVirtuality = 0x4C,
     kAtVtableElemLocation = 0x4D,
+    kAtEntryPc = 0x52,
     kAtRanges = 0x55,
+    kAtCallLine = 0x59,
 };
 
 constexpr uint32_t kExternalMark = 0x3F;
@@ -134,6 +136,9 @@ bool TakeConstant(uint32_t attribute, uint32_t v, DwarfAttributeRecord* r)
         break;
     case kAtRanges:
         DwarfDie.rangesOffset = v;
+        break;
+    case kAtCallLine:
+        DwarfDie.callLine = v;
         break;
     case kAtDataMemberLocation:
         r->locationValue = v;
@@ -245,6 +250,8 @@ bool TakeNumber(uint32_t attribute, uint32_t form, uint32_t v, DwarfAttributeRec
             DwarfDie.lowPc = v;
         else if (attribute == kAtHighPc)
             DwarfDie.highPc = v;
+        else if (attribute == kAtEntryPc)
+            DwarfDie.entryPc = v;
         return true;
     }
     if (form == kFormStrp) {

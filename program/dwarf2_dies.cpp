@@ -136,7 +136,7 @@ const uint8_t* ParseDie(const uint8_t* p, const uint8_t* end, ParsedDie* die)
         return Malformed();
     die->children = *abbreviation++ != 0;
     DwarfAttributes = {4, 0, kNoType, 0, 0, 0, 0, 0};
-    DwarfDie = {nullptr, nullptr, kNoAddress, kNoAddress, kNoValue, 0, 0, kNoValue, 0, 0, 0, {}, 0};
+    DwarfDie = {nullptr, nullptr, kNoAddress, kNoAddress, kNoValue, 0, 0, kNoValue, 0, 0, 0, {}, 0, kNoAddress, 0};
     return ReadDieAttributes(abbreviation, p, end);
 }
 

@@ -184,7 +184,7 @@ bool AddRow(const LineProgram& lp, LineRegisters& r)
     if (r.line == 0)
         return true;
     r.hasRow = true;
-    return AddLineEntry(r.line, r.address, r.isStmt) == 0 || StoreFull();
+    return AddStatementRow(r.line, r.address, r.isStmt) == 0 || StoreFull();
 }
 
 LineRegisters FreshRegisters(const LineProgram& lp) { return {0, 1, 1, lp.defaultIsStmt, false, false, false}; }

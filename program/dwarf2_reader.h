@@ -53,6 +53,8 @@ struct DwarfDieValues {
     uint16_t declaration;      // DW_AT_declaration: the DIE declares what another defines
     LocationRange constant;    // DW_AT_const_value as a range over all code; kind 0 when none
     uint32_t originOffset;     // section offset of the DW_AT_abstract_origin DIE, 0 none
+    uint32_t entryPc;          // DW_AT_entry_pc, kNoAddress when absent
+    uint32_t callLine;         // DW_AT_call_line of an inlined call, 0 when absent
 };
 extern DwarfAttributeRecord DwarfAttributes;
 extern DwarfDieValues DwarfDie;

@@ -7,6 +7,7 @@
 #include "program/debug_store.h"
 #include "program/dwarf2_internal.h"
 #include "program/elf_reader.h"
+#include "program/inlined_blocks.h"
 #include "program/scopes.h"
 #include "program/symbols.h"
 #include "program/types.h"
@@ -84,6 +85,34 @@ void AddBlockScope(bool functionBody)
     });
     if (result == 3)
         Dwarf2Status = kLoadStoreFull;
+}
+
+// The scope record of the inlined call or function that the newest DIE
+// lies in (lexical blocks passed over), kNoValue when none.
+uint32_t EnclosingCallScope()
+{
+    for (int i = DieReader.depth; i-- > 0;) {
+        const OpenDie& d = DieReader.open[i];
+        if (d.hasScope && (d.tag == kTagInlinedSubroutine || d.tag == kTagSubprogram))
+            return d.body;
+    }
+    return kNoValue;
+}
+
+// The newest block scope is an inlined call: where its code begins and
+// ends, where its body starts and the line of the call.
+void RecordInlinedBlock()
+{
+    uint32_t low = kNoAddress, high = 0;
+    ForEachDieRange([&](uint32_t start, uint32_t end) {
+        low = start < low ? start : low;
+        high = end > high ? end : high;
+        return 0;
+    });
+    if (low >= high)
+        return;
+    const bool bodyEntryInside = DwarfDie.entryPc >= low && DwarfDie.entryPc < high;
+    Full(AddInlinedBlock(low, high, bodyEntryInside ? DwarfDie.entryPc : low, DwarfDie.callLine, EnclosingCallScope()));
 }
 
 void ActOnCompileUnit()
@@ -181,7 +210,7 @@ void ActOnFunction(OpenDie& die, bool hasChildren)
     if (ToolchainKind == kToolchainGreenHills) {
         if (Full(AddGlobalSymbol(name ? name : "", entry, die.functionType)))
             return;
-    } else if (!SetGlobalSymbolType(die.functionType, entry, nullptr) && name && name[0]) {
+    } else if (!TypeGlobalSymbolAt(die.functionType, entry, name) && name && name[0]) {
         CloseScopeChain();
         if (Full(DefineScopeSymbol(kScopeAddress, die.functionType, entry, name)))
             return;
@@ -208,6 +237,17 @@ uint32_t DeclaredType(uint32_t declaration)
     return d && length >= 5 && d[0] == kTypeWord ? ReadU32(d + 1) : declaration;
 }
 
+// The name kept after a declaration's type word, null when none.
+const char* DeclaredName(uint32_t declaration, char* buffer, std::size_t size)
+{
+    uint32_t length;
+    const uint8_t* d = TypeDescriptorBytes(declaration, &length);
+    if (!d || length < 10 || d[0] != kTypeWord || d[5] != kTagNameWord)
+        return nullptr;
+    GetNameText(ReadU32(d + 6), buffer, size);
+    return buffer;
+}
+
 // A unit-level definition of a declared variable (DW_AT_specification: the
 // declaration holds the name, type and external flag) is the global symbol
 // at its address when the program has one there; it then takes the
@@ -216,7 +256,8 @@ bool TypeDeclaredGlobal(const DwarfAttributeRecord& a)
 {
     if (!DwarfDie.typeFromOrigin || a.locationKind != kScopeAddress || !IsUnitLevel())
         return false;
-    return SetGlobalSymbolType(DeclaredType(a.type), a.locationValue, nullptr) != 0;
+    char name[256];
+    return TypeGlobalSymbolAt(DeclaredType(a.type), a.locationValue, DeclaredName(a.type, name, sizeof name)) != 0;
 }
 
 // The descriptor of a variable without a place, for the DIEs that refer to
@@ -343,7 +384,7 @@ void RecordVariable(const OpenDie& die)
         if (greenHills)
             Full(AddGlobalSymbol(name, a.locationValue, a.type));
         else
-            SetGlobalSymbolType(a.type, a.locationValue, nullptr);
+            TypeGlobalSymbolAt(a.type, a.locationValue, name);
         return;
     }
     bool unitLevel = IsUnitLevel();
@@ -400,6 +441,8 @@ void ActOnDie(OpenDie& die, bool hasChildren)
             AddBlockScope(false);
             die.hasScope = 1;
             die.body = ScopeCount() - 1;
+            if (die.tag == kTagInlinedSubroutine && !Dwarf2Status)
+                RecordInlinedBlock();
             if (die.tag == kTagInlinedSubroutine)
                 AddCopyStatics(die);
         }

@@ -123,6 +123,10 @@ int16_t StoreTypeDescriptor(uint32_t t, const uint8_t* end, const uint8_t* start
 // Types the global symbol of that name, or (name null) the one exactly at
 // the address: the TypeId, or 0 when there is none.
 uint32_t SetGlobalSymbolType(uint32_t type, uint32_t address, const char* name);
+// Types the global symbol at the address: the one of that name when it
+// lies there, as the linker's own symbols (_fdata, _ftext) may share the
+// address, else the one the address finds; returns as SetGlobalSymbolType.
+uint32_t TypeGlobalSymbolAt(uint32_t type, uint32_t address, const char* name);
 int DefineScopeSymbol(uint16_t kind, uint32_t type, uint32_t location, const char* name);
 // The program's code range (CodeRangeStart and, while loading, its end in
 // CodeRangeLength) grows to hold [start, end).

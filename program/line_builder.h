@@ -13,12 +13,13 @@ struct LineBuilderState {
     uint32_t low;
     uint32_t high;
     uint32_t lastAddress;   // 0xFFFFFFFF before the first entry
-    uint32_t lastLine;
+    uint32_t lastLine;      // kNoNewestLine: the next row is an entry of its own
     uint32_t maxLine;
     uint16_t unsorted;
     uint16_t blockCount;
 };
 extern LineBuilderState LineBuilder;
+constexpr uint32_t kNoNewestLine = 0xFFFFFFFF;
 
 // Opens the builder on the current module: fresh (null) or from its record.
 void StartLineBuilder(const SourceModule* reopened);

@@ -241,6 +241,13 @@ int AddLineEntry(uint32_t line, uint32_t address, bool statement)
     return 0;
 }
 
+int AddStatementRow(uint32_t line, uint32_t address, bool statement)
+{
+    if (statement && LineBuilder.open && address != LineBuilder.lastAddress)
+        LineBuilder.lastLine = kNoNewestLine;
+    return AddLineEntry(line, address, statement);
+}
+
 int AddLineSequenceEnd(uint32_t address)
 {
     LineBuilderState& b = LineBuilder;
@@ -257,8 +264,8 @@ int AddLineSequenceEnd(uint32_t address)
     *end = {0, address, 0, kLineSequenceEnd};
     TakeEntryAddress(m, address);
     if (b.high == address && address > b.low)
-        --b.high;              // the module's code ends before it
-    b.lastLine = 0xFFFFFFFF;   // the next sequence's first row is an entry of its own
+        --b.high;                 // the module's code ends before it
+    b.lastLine = kNoNewestLine;   // the next sequence's first row is an entry of its own
     return 0;
 }
 

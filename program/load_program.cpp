@@ -75,7 +75,8 @@ void TakeProgramDirectory(char* name)
         StrCat(name, ".", kLoadNameSize);
     else if (n > 1 && (name[n - 1] == '\\' || name[n - 1] == '/'))
         name[n - 1] = 0;
-    SetBaseDirectory(name);
+    if (!SetBaseDirectory(name))
+        ShowError(kMessageCannotOpen);   // the base directory stays the one before
     ForgetSourceReaderFile();
     ForgetMissingSourceFiles();
 }

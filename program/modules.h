@@ -86,6 +86,11 @@ int AddModule(const char* fileName, const char* compileDirectory);   // 0, 1 ful
 // statement over a statement row. A statement row of the line before starts
 // an entry.
 int AddLineEntry(uint32_t line, uint32_t address, bool statement = true);
+// The same for a row of a format with statement flags (DWARF's is_stmt): a
+// statement row at an address of its own starts an entry on the newest
+// line too, as a loop can come back to it and a step there has reached the
+// line's start.
+int AddStatementRow(uint32_t line, uint32_t address, bool statement);
 // 0, 1 full. The code of the newest entry ends at the address: what lies
 // from there up to the next entry belongs to no line of the module.
 int AddLineSequenceEnd(uint32_t address);

@@ -184,6 +184,18 @@ uint32_t SetGlobalSymbolType(uint32_t type, uint32_t address, const char* name)
     return type;
 }
 
+uint32_t TypeGlobalSymbolAt(uint32_t type, uint32_t address, const char* name)
+{
+    if (uint32_t n = name && name[0] ? FindSymbolByName(name, 0) : 0) {
+        GlobalSymbol* symbol = GetSymbolRecord(n - 1);
+        if (symbol->address == address) {
+            symbol->type = type;
+            return type;
+        }
+    }
+    return SetGlobalSymbolType(type, address, nullptr);
+}
+
 int DefineScopeSymbol(uint16_t kind, uint32_t type, uint32_t location, const char* name)
 {
     if (!name || !name[0])

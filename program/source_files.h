@@ -65,7 +65,15 @@ char* SrcPathNext(char* out, std::size_t size);
 
 // Puts BaseDirectory in front of a relative name (within size); 1 when done.
 int PrefixBaseDir(char* name, std::size_t size);
-void SetBaseDirectory(const char* directory);
+// Makes the directory the base directory, in the absolute form the system
+// gives, or as given where that is too long; a directory that cannot be
+// made current gives the current directory ("." when its name is too
+// long). The current directory stays. False, the base directory unchanged,
+// when neither form fits or the current directory cannot be kept.
+bool SetBaseDirectory(const char* directory);
+// The current directory as the base directory: "." when its name is too
+// long to keep.
+void BaseDirectoryFromCurrent();
 
 int32_t OpenSourceFile(const char* name);   // handle or -1
 void CloseSourceFiles();

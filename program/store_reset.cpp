@@ -8,6 +8,7 @@
 #include "program/debug_store.h"
 #include "program/dwarf2_frame.h"
 #include "program/evaluator.h"
+#include "program/inlined_blocks.h"
 #include "program/modules.h"
 #include "program/name_pool.h"
 #include "program/scopes.h"
@@ -55,6 +56,7 @@ void ResetDebugInfoStore()
     CodeRangeStart = 0;
     CodeRangeLength = 0;
     ForgetFrameDescriptions();
+    ResetInlinedBlocks();
     EmptyArena();
     CodePaneFileName[0] = 0;
     ResetSymbolTables();

@@ -224,12 +224,8 @@ bool TBreakWindow::CeSave() const { return SoftwareCount() > 0 && TargetStopped(
 bool TBreakWindow::CeLoad() const { return SavedBreakpointText != nullptr && TargetStopped(); }
 bool TBreakWindow::CeHwBreak() const { return TargetStopped(); }
 
-// The toggle item says what it will do to the selected breakpoint.
-QMenu* TBreakWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point)
+void TBreakWindow::UpdateMenuTexts(QMenu* menu)
 {
-    QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
-    if (!menu)
-        return menu;
     char text[kLineWorkSize] = {};
     uint32_t line = 0;
     if (SelectedListLine(&line))
@@ -238,5 +234,4 @@ QMenu* TBreakWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point)
     for (QAction* action : menu->actions())
         if (action->data().toUInt() == kCmBreakAdd + 1)
             action->setText(QString::fromUtf8(enabled ? "禁止(&D)\tF9,Enter" : "許可(&E)\tF9,Enter"));
-    return menu;
 }

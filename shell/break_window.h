@@ -44,8 +44,9 @@ public:
     bool CeLoad() const;
     bool CeHwBreak() const;
 
-protected:
-    QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point) override;
+public:
+    // The toggle item says what it will do to the selected breakpoint.
+    void UpdateMenuTexts(QMenu* menu) override;
 
 private:
     // The row count from the engine's list, and the lines from it.

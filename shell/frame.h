@@ -28,8 +28,8 @@ public:
     void ShowHelpContext(int index);
     // The Help button of a common dialog; answers 0.
     int CommonDialogHelp(QWidget* dialog);
-    // While a code window is active its items name the display they switch
-    // to.
+    // The active window's menu takes its texts; while a code window is
+    // active its items name the display they switch to.
     void EvInitMenuPopup(QMenu* popup) override;
     void SaveLayoutOnExit();
 

@@ -1,5 +1,7 @@
 // What the frame does for the other windows and the engine: refreshing the
 // data windows, opening inspect windows and showing help.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +13,7 @@
 #include "shell/codewindow.h"
 #include "shell/command_ids.h"
 #include "shell/data_windows.h"
+#include "shell/vdwindow.h"
 #include "shell/frame.h"
 #include "shell/help_window.h"
 #include "shell/inspect_window.h"
@@ -49,6 +52,9 @@ void VD_Frame::RefreshDataWindows()
 
 void VD_Frame::EvInitMenuPopup(QMenu* popup)
 {
+    QMdiSubWindow* active = GetClientWindow()->activeSubWindow();
+    if (TVDWindow* window = active ? active->widget()->findChild<TVDWindow*>() : nullptr)
+        window->UpdateMenuTexts(popup);
     if (ActiveWindowKind != KindCode && ActiveWindowKind != KindCode1)
         return;
     const bool source = CodePaneShowsSource();

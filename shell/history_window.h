@@ -53,9 +53,8 @@ public:
     void KeyF3() override { CmView(); }
     void KeyF6() override { CmJump(); }
     void KeyF7() override { CmSampling(); }
-    QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point) override;
     // The items that say what they switch to.
-    void UpdateMenuTexts(QMenu* menu);
+    void UpdateMenuTexts(QMenu* menu) override;
 
     void CmView();
     void CmTimeTag();

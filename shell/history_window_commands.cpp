@@ -115,14 +115,6 @@ void THistoryWindow::CmMode()
         CmdTraceMode(nullptr, 0, kModeDialog, 0);
 }
 
-QMenu* THistoryWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point)
-{
-    QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
-    if (menu)
-        UpdateMenuTexts(menu);
-    return menu;
-}
-
 void THistoryWindow::UpdateMenuTexts(QMenu* menu)
 {
     SetItemText(menu, kCmTraceFirst, (TraceHistoryFlags & kViewRaw) ? kShowDisassembly : kShowDump);

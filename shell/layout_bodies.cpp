@@ -54,7 +54,7 @@ void ReadBaseDirectory(const std::string& body)
 {
     std::string directory = WithoutLineEnd(body);
     if (directory.empty() || directory == kCurrentDirectoryMark) {
-        GetCurrentDir(BaseDirectory, sizeof BaseDirectory);
+        BaseDirectoryFromCurrent();
         std::memcpy(CurrentDirectoryBase, BaseDirectory, sizeof BaseDirectory);
         return;
     }

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <cstring>
+#include <vector>
 
 #include "platform/system/string_resource.h"
 #include "shell/command_ids.h"
@@ -196,17 +197,19 @@ const MenuItem kBreakPopup[] = {
     {kMenuEnd, nullptr},
 };
 
+// The memo window's own Edit menu, which stands in the bar for the frame's
+// while it is active, with the Search menu; its pop-up holds both.
+const MenuItem kMemoEditMenu[] = {
+    {kCmEditUndo, "元に戻す(&U)"},   {0, nullptr},
+    {kCmEditCut, "切り取り(&T)"},    {kCmEditCopy, "ｺﾋﾟｰ(&C)"},
+    {kCmEditPaste, "貼り付け(&P)"},  {kCmEditDelete, "削除(&D)"},
+    {kCmEditClearAll, "全消去(&A)"}, {kMenuEnd, nullptr},
+};
+
 const MenuItem kMemoPopup[] = {
-    {kCmEditUndo, "元に戻す(&U)"},
+    {kMenuInclude, nullptr, kMemoEditMenu},
     {0, nullptr},
-    {kCmEditCut, "切り取り(&T)"},
-    {kCmEditCopy, "ｺﾋﾟｰ(&C)"},
-    {kCmEditPaste, "貼り付け(&P)"},
-    {kCmEditDelete, "削除(&D)"},
-    {kCmEditClearAll, "全消去(&A)"},
-    {0, nullptr},
-    {kCmFind, "検索(&F)...\tF4"},
-    {kCmFindNext, "次を検索(&N)"},
+    {kMenuInclude, nullptr, kSearchMenu},
     {kMenuEnd, nullptr},
 };
 
@@ -268,6 +271,12 @@ const MenuItem kCodePopup[] = {
     {kCmAddWatch, "ｳｫｯﾁに追加(&W)\tCtrl+F7"},
     {kCmInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6"},
     {kMenuEnd, nullptr},
+};
+
+// Each window's own menu as it stands in the menu bar (its Object group).
+const char* const kPopupTitles[kDebugWindowCount] = {
+    "ｳｫｯﾁ(&O)", "ﾒﾓﾘ(&O)",  "ﾚｼﾞｽﾀ(&O)",   "ｽﾀｯｸ(&O)", "ﾛｰｶﾙ(&O)",  "ﾊﾞｯｸﾄﾚｰｽ(&O)", "ﾌﾞﾚｰｸ(&O)",
+    "ﾒﾓ(&O)",   "ﾋｽﾄﾘ(&O)", "ｲﾝｽﾍﾟｸﾄ(&O)", "I/O(&I)",  "ｺﾏﾝﾄﾞ(&O)", "ｺｰﾄﾞ(&O)",     "ｺｰﾄﾞ(&O)",
 };
 
 const MenuItem* const kPopupTables[kDebugWindowCount] = {
@@ -399,11 +408,34 @@ void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame)
 }
 
 // A pop-up menu once built lives as long as the frame it was made for.
-QMenu* KeptPopup(QPointer<QMenu>& kept, const MenuItem* items)
+QMenu* KeptPopup(QPointer<QMenu>& kept, const MenuItem* items, const char* title = "")
 {
     if (!kept)
-        kept = BuildMenu("", items, MainFrame(), nullptr);
+        kept = BuildMenu(title, items, MainFrame(), nullptr);
     return kept;
+}
+
+// The frame's menus by group, as the main menu's descriptor counts them:
+// File 1, Edit 2, Container 2, Object 0, Window 2, Help 1. A window's own
+// menus take the groups they fill.
+enum MenuGroup { kGroupFile, kGroupEdit, kGroupContainer, kGroupObject, kGroupWindow, kGroupHelp, kMenuGroups };
+constexpr int kGroupSizes[kMenuGroups] = {1, 2, 2, 0, 2, 1};
+constexpr int kMainMenuCount = 8;
+QPointer<QMenu> FrameMenus[kMainMenuCount];
+QPointer<QMenu> MemoEditMenus[2];
+
+// The menus of the group while a window of the kind is active.
+std::vector<QMenu*> GroupMenus(int group, uint16_t kind)
+{
+    if (group == kGroupObject)
+        return {WindowPopupMenu(kind)};
+    if (group == kGroupEdit && kind == KindMemo)
+        return {KeptPopup(MemoEditMenus[0], kMemoEditMenu, "編集(&E)"),
+                KeptPopup(MemoEditMenus[1], kSearchMenu, "検索(&S)")};
+    int first = 0;
+    for (int g = 0; g < group; ++g)
+        first += kGroupSizes[g];
+    return {FrameMenus + first, FrameMenus + first + kGroupSizes[group]};
 }
 
 }   // namespace
@@ -411,9 +443,24 @@ QMenu* KeptPopup(QPointer<QMenu>& kept, const MenuItem* items)
 void InstallMainMenu(YMDIFrame& frame)
 {
     QMenuBar* bar = frame.menuBar();
-    for (const MenuItem* item = kMainMenu; item->Id != kMenuEnd; ++item)
-        bar->addMenu(BuildMenu(item->Text, item->Submenu, bar, &frame));
+    for (int i = 0; i < kMainMenuCount; ++i)
+        FrameMenus[i] = BuildMenu(kMainMenu[i].Text, kMainMenu[i].Submenu, bar, &frame);
+    MergeWindowMenus(frame, kNoWindowMenus);
     new EscapeThroughBar(bar);
+}
+
+void MergeWindowMenus(YMDIFrame& frame, uint16_t kind)
+{
+    QMenuBar* bar = frame.menuBar();
+    for (QAction* action : bar->actions())
+        bar->removeAction(action);
+    for (int group = 0; group < kMenuGroups; ++group) {
+        if (group == kGroupObject && kind >= kDebugWindowCount)
+            continue;
+        for (QMenu* menu : GroupMenus(group, kind))
+            if (menu)
+                bar->addMenu(menu);
+    }
 }
 
 QMenu* WindowPopupMenu(uint16_t kind)
@@ -421,7 +468,7 @@ QMenu* WindowPopupMenu(uint16_t kind)
     static QPointer<QMenu> popups[kDebugWindowCount];
     if (kind >= kDebugWindowCount)
         return nullptr;
-    return KeptPopup(popups[kind], kPopupTables[kind]);
+    return KeptPopup(popups[kind], kPopupTables[kind], kPopupTitles[kind]);
 }
 
 QMenu* RunPopupMenu()

@@ -22,6 +22,12 @@ constexpr uint16_t kMenuEnd = 0xFFFF, kMenuInclude = 0xFFFE;
 
 // The main menu (resource kMainMenuId) as the frame's menu bar.
 void InstallMainMenu(YMDIFrame& frame);
+// The bar with the window kind's own menus merged in, as its menu
+// descriptor has them: its pop-up menu after the frame's Container group
+// (the memo window's Edit menus too, in place of the frame's);
+// kNoWindowMenus: the frame's menus alone.
+constexpr uint16_t kNoWindowMenus = 0xFFFF;
+void MergeWindowMenus(YMDIFrame& frame, uint16_t kind);
 // The window kind's pop-up menu (kPopupMenuBase + kind); null for a kind
 // without one.
 QMenu* WindowPopupMenu(uint16_t kind);

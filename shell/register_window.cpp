@@ -138,14 +138,10 @@ bool TRegWindow::CeStep() const
     return TargetStopped() && SelectedListLine(&line) && line < kSteppedLines;
 }
 
-QMenu* TRegWindow::PopupMenuAt(uint16_t modKeys, const QPoint& point)
+void TRegWindow::UpdateMenuTexts(QMenu* menu)
 {
-    QMenu* menu = TSubWindow::PopupMenuAt(modKeys, point);
-    if (!menu)
-        return nullptr;
     for (QAction* action : menu->actions())
         if (action->data().toUInt() == kCmFpuPrecision)
             action->setText(
                 QString::fromUtf8(RegisterWindowFlags & kRegisterFlagDouble ? kToSingleText : kToDoubleText));
-    return menu;
 }

@@ -49,8 +49,8 @@ public:
     bool IsTlb() const { return (Flags() & kRegisterFlagTlb) != 0; }
     bool Is64Bit() const { return (Flags() & kRegisterFlag64Bit) != 0; }
 
-protected:
-    QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point) override;
+    // The precision item names the one it switches to.
+    void UpdateMenuTexts(QMenu* menu) override;
 
 private:
     static uint16_t Flags() { return RegisterWindowFlags; }

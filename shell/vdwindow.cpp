@@ -14,6 +14,7 @@
 #include "resources/message_ids.h"
 #include "shell/command_ids.h"
 #include "shell/engine_tick.h"
+#include "shell/frame.h"
 #include "shell/menus.h"
 #include "shell/project_file.h"
 #include "shell/virtual_keys.h"
@@ -245,6 +246,8 @@ void TVDWindow::EvMDIActivate(bool active)
     }
     InvalidateAll();
     ActiveWindowKind = Kind;
+    if (MainFrameWindow)
+        MergeWindowMenus(*MainFrameWindow, Kind);
     KeyBarIndex = static_cast<uint16_t>(std::min(Kind, kKeyLegendCommand) | 0x4000);
     PreviousHitLine = 0;
     SelectionState = kSelectJustActivated;

@@ -149,6 +149,11 @@ protected:
     // The menu that the popup shows (null: none).
     virtual QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point);
 
+public:
+    // Its menu, opening in the bar or as the popup while the window is
+    // active, takes the texts that say what its items do now.
+    virtual void UpdateMenuTexts(QMenu*) { }
+
 private:
     // Makes the window's fixed-pitch font; the font as made.
     LogFont BuildFont(LogFont logFont);

@@ -69,7 +69,11 @@ protected:
         seen.push_back(Names(Run("K")));
         for (const char* step : {"P", "P", "P", "T", "P", "P"}) {
             Run(step);
-            seen.push_back(Hex(Pc()) + " line " + std::to_string(LineStartingAt(Pc())));
+            // The line the PC is in: DWARF 2 starts an entry at each
+            // statement row of a line, the older formats at its first row.
+            uint32_t line = 0;
+            FindLineAtOrBefore(Pc(), &line);
+            seen.push_back(Hex(Pc()) + " line " + std::to_string(line));
             seen.push_back(Run("? n"));
         }
         return seen;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/options.h"
+#include "engine/strfuncs.h"
 #include "load/load_fixture.h"
 #include "program/debug_store.h"
 #include "program/load_command.h"
@@ -16,6 +17,7 @@
 #include "target/plugin_bridge.h"
 #include "target/registers.h"
 #include "target/system_call.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -131,6 +133,30 @@ TEST_F(LoadCommandTest, RelativeNamesArePrintedInTheProgramsFolderWithSlashes)
     };
     for (const auto& [command, said] : cases)
         EXPECT_NE(Run(command).find(said), std::string::npos) << command;
+}
+
+// A working directory whose full name is longer than the base directory
+// holds: a load from a folder below it stays in it and finds the program's
+// source in that folder, and PATH names the folder (or the working
+// directory itself, before the load).
+TEST_F(LoadCommandTest, LoadBelowALongWorkingDirectoryStaysThereAndFindsTheSource)
+{
+    TestWorkFolder work("veldrin-long-cwd");
+    std::filesystem::path deep = work.Path();
+    while (deep.string().size() <= kCurrentDirSize)
+        deep /= std::string(100, 'd');
+    std::filesystem::create_directories(deep / "sub");
+    std::filesystem::current_path(deep);
+    for (const char* file : {"dry", "dry.c"})
+        std::filesystem::copy_file(oracle::BuildDir() + "/demo/" + file, deep / "sub" / file);
+    EXPECT_NE(Run("PATH .").find("\n .\n"), std::string::npos) << "the working directory, named from itself";
+    const std::string missing = Message(kMessageSourceNotFound);
+    const std::string out = Run("L sub/dry");
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(out.find(missing.substr(0, missing.find('%'))), std::string::npos) << out;
+    EXPECT_EQ(std::filesystem::current_path(), deep);
+    const std::string path = Run("PATH");
+    EXPECT_NE(path.find("sub"), std::string::npos) << path;
 }
 
 TEST_F(LoadCommandTest, WithoutANameAsksBeforeLoadingThePreviousFileAgain)

@@ -223,6 +223,34 @@ TEST_F(LineTableTest, StatementRowsKeepTheirPlace)
     EXPECT_EQ(FindLineStarts("s.c", 44, starts, 4), 0u);
 }
 
+// DWARF rows: a statement row of the newest line at an address of its own
+// starts an entry there (a loop that comes back to it reaches the line's
+// start); its rows inside statements, and its rows at one address, do not.
+TEST_F(LineTableTest, StatementRowsOfOneLineEachStartAnEntry)
+{
+    ASSERT_EQ(AddModule("r.c", nullptr), 0);
+    struct Row {
+        uint32_t line, address;
+        bool statement;
+    };
+    for (const Row& r : {Row{33, 0x100, true}, Row{33, 0x100, true}, Row{33, 0x104, false}, Row{33, 0x108, true},
+                         Row{34, 0x110, true}})
+        ASSERT_EQ(AddStatementRow(r.line, r.address, r.statement), 0);
+    FinishModuleLines();
+    SortSymbolsByAddress();
+    struct Case {
+        uint32_t address, line, start, end;
+    } cases[] = {{0x104, 33, 0x100, 0x108}, {0x108, 33, 0x108, 0x110}, {0x10C, 33, 0x108, 0x110}};
+    for (const Case& c : cases) {
+        LinePlace place{};
+        ASSERT_TRUE(FindLinePlace(c.address, &place)) << std::hex << c.address;
+        EXPECT_EQ(place.line, c.line) << std::hex << c.address;
+        EXPECT_EQ(place.start, c.start) << std::hex << c.address;
+        EXPECT_EQ(place.end, c.end) << std::hex << c.address;
+        EXPECT_TRUE(place.statement) << std::hex << c.address;
+    }
+}
+
 // A line's starts in each place of its code, and where no row of it is a
 // statement, every row.
 TEST_F(LineTableTest, LineStartsAreEveryPlaceOfTheLine)

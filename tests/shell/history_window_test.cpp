@@ -28,6 +28,7 @@
 #include "shell/frame.h"
 #include "shell/load_program_file.h"
 #include "shell/mainwindow.h"
+#include "shell/menus.h"
 #include "shell/sjis_text.h"
 #include "shell_test_main.h"
 #include "target/registers.h"
@@ -302,8 +303,9 @@ TEST_F(HistoryOfDry, TheViewSwitchTurnsOnlyTheViewBit)
     std::snprintf(number, sizeof number, "%7d  ", static_cast<int32_t>(HistoryFrameState.firstFrame));
     EXPECT_EQ(Row(1).rfind(number, 0), 0u) << Row(1);
     EXPECT_EQ(Row(0).rfind("  Cycle Cnt 00 01", 0), 0u) << Row(0);
-    QMenu* menu = w.PopupMenuAt(0, QPoint(0, 0));
+    QMenu* menu = WindowPopupMenu(KindHistory);
     ASSERT_NE(menu, nullptr);
+    w.UpdateMenuTexts(menu);   // as the menu opens, from the bar or as the popup
     for (QAction* action : menu->actions()) {
         if (action->data().toUInt() == kCmTraceFirst) {
             EXPECT_EQ(action->text(), QString::fromUtf8("逆ｱｾﾝﾌﾞﾙ表示(&A)\tF3"));
