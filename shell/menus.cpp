@@ -273,10 +273,11 @@ const MenuItem kCodePopup[] = {
     {kMenuEnd, nullptr},
 };
 
-// Each window's own menu as it stands in the menu bar (its Object group).
+// Each window's own menu as it stands in the menu bar (its Object group),
+// on a key letter that no menu of the frame takes.
 const char* const kPopupTitles[kDebugWindowCount] = {
-    "ｳｫｯﾁ(&O)", "ﾒﾓﾘ(&O)",  "ﾚｼﾞｽﾀ(&O)",   "ｽﾀｯｸ(&O)", "ﾛｰｶﾙ(&O)",  "ﾊﾞｯｸﾄﾚｰｽ(&O)", "ﾌﾞﾚｰｸ(&O)",
-    "ﾒﾓ(&O)",   "ﾋｽﾄﾘ(&O)", "ｲﾝｽﾍﾟｸﾄ(&O)", "I/O(&I)",  "ｺﾏﾝﾄﾞ(&O)", "ｺｰﾄﾞ(&O)",     "ｺｰﾄﾞ(&O)",
+    "ｳｫｯﾁ(&D)", "ﾒﾓﾘ(&D)",  "ﾚｼﾞｽﾀ(&D)",   "ｽﾀｯｸ(&D)", "ﾛｰｶﾙ(&D)",  "ﾊﾞｯｸﾄﾚｰｽ(&D)", "ﾌﾞﾚｰｸ(&D)",
+    "ﾒﾓ(&D)",   "ﾋｽﾄﾘ(&D)", "ｲﾝｽﾍﾟｸﾄ(&D)", "I/O(&I)",  "ｺﾏﾝﾄﾞ(&D)", "ｺｰﾄﾞ(&D)",     "ｺｰﾄﾞ(&D)",
 };
 
 const MenuItem* const kPopupTables[kDebugWindowCount] = {

@@ -40,6 +40,13 @@ std::vector<std::string> OpenedItems(QMenu* menu)
     return items;
 }
 
+// The key letter of a menu title ("&X"), upper-cased; 0 without one.
+char KeyLetter(const QString& title)
+{
+    const qsizetype at = title.indexOf('&');
+    return at >= 0 && at + 1 < title.size() ? static_cast<char>(title[at + 1].toUpper().toLatin1()) : 0;
+}
+
 bool Holds(QMenu* menu, uint16_t id)
 {
     for (QAction* action : menu->actions())
@@ -64,6 +71,13 @@ TEST(WindowMenusTest, TheActiveWindowsMenuStandsInTheBarAndChangesWithIt)
         std::vector<QMenu*> menus = BarMenus();
         ASSERT_EQ(menus.size(), frameOnly.size() + 1) << kind;
         EXPECT_EQ(menus[kObjectPlace], WindowPopupMenu(kind)) << kind;
+        std::string letters;
+        for (const QMenu* menu : menus)
+            letters += KeyLetter(menu->title());
+        std::string sorted = letters;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << kind << ": Alt and a letter opens one menu of the bar, " << letters;
         menus.erase(menus.begin() + kObjectPlace);
         EXPECT_EQ(menus, frameOnly) << kind;
     }
