@@ -97,6 +97,9 @@ int NowhereList(NameHandle* list);
 // non-zero result of `take` or 1 (status 2) when the list is malformed.
 int ForEachListedRange(uint32_t offset, const std::function<int(uint32_t, uint32_t)>& take);
 void FreeAbbreviationIndex();
+// Names the unit of `length` at section offset `at`, of a version the
+// reader does not take, in DwarfUnitsLeftOut.
+void NoteUnitLeftOut(uint32_t at, uint32_t length, uint16_t version);
 // Frees the sections and the index that only the DIE pass uses.
 void ReleaseDwarfSections();
 
