@@ -103,8 +103,9 @@ bool ReadFileEntry(LineProgram& lp, const char* name)
     return true;
 }
 
-// A program of another version belongs to a unit that the DIE reader
-// leaves out too: it is passed over, and the programs after it are read.
+// A program of a version the reader does not take (as a DWARF 5 tool chain
+// writes for its units) is passed over alone: the programs after it are
+// read.
 bool VersionTaken(const LineProgram& lp)
 {
     if (lp.end - lp.p < 6)
