@@ -53,6 +53,19 @@ TEST_P(UnitOfAnotherVersion, IsLeftOutAloneWithANoticeThatNamesIt)
 
 INSTANTIATE_TEST_SUITE_P(Versions, UnitOfAnotherVersion, ::testing::Values("5", "4"));
 
+// The only unit of a program says version 5 in a header laid out as DWARF
+// 2's: its name cannot be read, and the notice names its offset. The ELF
+// symbols load all the same.
+TEST_F(MixedDwarf, UnitWhoseNameCannotBeReadIsNamedByItsOffset)
+{
+    const std::string original = TestProgram("strict");
+    const size_t version = Section(original, ".debug_info").offset + 4;
+    const std::string out = Run("L " + Patched(original, "version5.elf", {{version, {0, 5}}}));
+    EXPECT_NE(out.find("Complete"), std::string::npos) << out;
+    EXPECT_NE(out.find(".debug_info+0x0 (DWARF 5)"), std::string::npos) << out;
+    EXPECT_NE(Address("main"), 0u);
+}
+
 // gas writes the line programs of every unit in version 3; one of another
 // version (as a DWARF 5 tool chain writes it) is passed over alone.
 TEST_F(MixedDwarf, LineProgramOfAnotherVersionIsPassedOver)
