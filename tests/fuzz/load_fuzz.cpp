@@ -18,9 +18,9 @@
 namespace {
 
 constexpr uint32_t kPrintedSymbols = 4;
-constexpr uint32_t kFunctionsAfterMain = 2;
-constexpr uint32_t kEpilogueOffset = 8;   // the return jump and its delay slot before the next function
-constexpr uint32_t kPastPrologue = 12;    // the stack adjusted, the return address saved
+constexpr uint32_t kFunctionsBesideMain = 2;   // on each side: gcc -O2 places main last
+constexpr uint32_t kEpilogueOffset = 8;        // the return jump and its delay slot before the next function
+constexpr uint32_t kPastPrologue = 12;         // the stack adjusted, the return address saved
 
 // Names of up to kPrintedSymbols symbols spread over the store, as typed.
 std::vector<std::string> SomeSymbolNames()
@@ -45,38 +45,42 @@ std::string Hex(uint32_t address)
     return text;
 }
 
-// main and the symbols that follow it by address, up to the first that
-// follows the last of them.
-std::vector<uint32_t> MainAndTheFunctionsAfterIt(uint32_t main)
+// The symbols' distinct addresses around main, in order: the functions
+// beside it on each side and the symbol after the last of them.
+std::vector<uint32_t> AddressesAroundMain(uint32_t main)
 {
-    std::vector<uint32_t> addresses{main};
-    if (SymbolIndexState != kIndexInOrder)
-        return addresses;
-    for (uint32_t i = 0; i < SymbolCount() && addresses.size() < kFunctionsAfterMain + 2; ++i) {
+    std::vector<uint32_t> all;
+    for (uint32_t i = 0; SymbolIndexState == kIndexInOrder && i < SymbolCount(); ++i) {
         const GlobalSymbol* symbol = SymbolByAddressIndex(i);
-        if (symbol && symbol->type != kDeletedSymbol && symbol->address > addresses.back())
-            addresses.push_back(symbol->address);
+        if (symbol && symbol->type != kDeletedSymbol && (all.empty() || symbol->address > all.back()))
+            all.push_back(symbol->address);
     }
-    return addresses;
+    const auto at = std::find(all.begin(), all.end(), main);
+    if (at == all.end())
+        return {main};
+    const auto first = at - std::min<ptrdiff_t>(kFunctionsBesideMain, at - all.begin());
+    const auto last = at + std::min<ptrdiff_t>(kFunctionsBesideMain + 1, all.end() - at - 1);
+    return {first, last + 1};
 }
 
 // The back-trace where the frame descriptions of main and the functions
-// after it cover the pc: at main's entry and past its prologue, in those
+// beside it cover the pc: at main's entry and past its prologue, in those
 // functions as a run from main reaches them (its callees, with main's
-// frame below), and at the last instructions before each next one (the
+// frame below), and at the last instructions before each next symbol (the
 // epilogues; the pc set as a user sets it).
 void UnwindWhereFramesAreDescribed()
 {
     uint32_t main;
     if (!GetSymbolAddressPlain("main", &main))
         return;
-    const std::vector<uint32_t> addresses = MainAndTheFunctionsAfterIt(main);
+    const std::vector<uint32_t> addresses = AddressesAroundMain(main);
     for (const std::string& line :
          {"G " + Hex(main), std::string("K"), "G " + Hex(main + kPastPrologue), std::string("K")})
         fuzz::TypeLine(line);
-    for (size_t i = 1; i + 1 < addresses.size(); ++i)
-        for (const std::string& line : {"G " + Hex(addresses[i]), std::string("K")})
-            fuzz::TypeLine(line);
+    for (size_t i = 0; i + 1 < addresses.size(); ++i)
+        if (addresses[i] != main)
+            for (const std::string& line : {"G " + Hex(addresses[i]), std::string("K")})
+                fuzz::TypeLine(line);
     for (size_t i = 1; i < addresses.size(); ++i)
         for (const std::string& line : {"_PC=" + Hex(addresses[i] - kEpilogueOffset), std::string("K")})
             fuzz::TypeLine(line);
