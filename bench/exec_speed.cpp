@@ -7,6 +7,8 @@
 //   loop, against gdb's next with a count;
 // - pass-count hits: BP with a pass count on a line of the Dhrystone loop
 //   and G until it stops, against gdb's ignore count and continue.
+// Each rate is per step, line or hit; gdb + qemu, some hundred times
+// slower, run fewer of them.
 // Both start at main; the sample is built as a Linux program for qemu.
 //
 // Usage: bench_exec_speed <work directory with the board's configuration>
@@ -36,9 +38,11 @@ constexpr uint32_t kGdbLineSteps = 150;
 constexpr uint16_t kKeyF3 = 0x64;
 // The pass-count hits: a breakpoint on the first line of the body of
 // Proc0's loop (the Dhrystone loop, 200 rounds a call). The pass count is
-// 16 bits, so ours counts the hits in equal runs.
+// 16 bits, so ours counts the hits in equal runs. gdb + qemu take some 3 ms
+// a hit: their rate is measured over fewer hits, as the steps' are.
 constexpr const char* kLoopLine = "102";
 constexpr uint32_t kPassHits = 100000;
+constexpr uint32_t kGdbPassHits = 5000;
 constexpr uint32_t kPassRuns = 2;
 constexpr uint32_t kLoopRounds = 200;
 constexpr int kRowS2 = 18;
@@ -152,19 +156,19 @@ PassCountResult OurPassCountHits(const std::string& dry)
     return result;
 }
 
-// gdb's breakpoint on the same line, ignored kPassHits - 1 times; gdb's
-// own hit count must be kPassHits at the stop.
+// gdb's breakpoint on the same line, ignored kGdbPassHits - 1 times; gdb's
+// own hit count must be kGdbPassHits at the stop.
 PassCountResult GdbPassCountHits(const std::string& program)
 {
     PassCountResult result;
     const bench::GdbHits run = bench::RunGdbCountingHits(
-        program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kPassHits - 1)}, "continue");
+        program, {std::string("break dry.c:") + kLoopLine, "ignore 2 " + std::to_string(kGdbPassHits - 1)}, "continue");
     if (run.seconds <= 0 || run.hits < 0) {
         result.fault = "gdb did not stop at the line or time the run";
-    } else if (run.hits != kPassHits) {
+    } else if (run.hits != kGdbPassHits) {
         result.fault = "gdb stopped at hit " + std::to_string(run.hits);
     } else {
-        result.hits = kPassHits / run.seconds;
+        result.hits = kGdbPassHits / run.seconds;
     }
     return result;
 }

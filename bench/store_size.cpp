@@ -3,9 +3,12 @@
 // units), its functions, its DWARF in KB and the functions one -B unit
 // (1000) holds. The programs: the sample, two-file test programs at -O0,
 // -O1 and -O2 (types and scopes) and at -O0 and -O2 (calls), and generated programs (bench/generated_program.h) of
-// 4,000, 20,000 and 50,000 functions, or of the counts given.
+// 4,000, 20,000 and 50,000 functions in one file, or of the counts given:
+// N functions in one file, NxF functions in F files (a file's lines past
+// 102,400 are left out, so one file of many functions needs less store).
 //
-// Usage: bench_store_size <work directory> [functions...]
+// Usage: bench_store_size <work directory> [functions[xfiles]...]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -88,18 +91,19 @@ int main(int argc, char** argv)
         Measure(std::string("types+scopes ") + variant, build + "/tests/load/program-" + variant + ".elf");
     for (const char* level : {"O0", "O2"})
         Measure(std::string("calls ") + level, build + "/tests/load/calls-" + level + ".elf");
-    std::vector<int> counts;
-    for (int i = 2; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
+    std::vector<std::string> counts(argv + std::min(argc, 2), argv + argc);
     if (counts.empty())
-        counts = {4000, 20000, 50000};
-    for (int functions : counts) {
-        const std::string program = BuildGeneratedProgram(work, functions);
+        counts = {"4000", "20000", "50000"};
+    for (const std::string& count : counts) {
+        const int functions = std::atoi(count.c_str());
+        const std::size_t x = count.find('x');
+        const int files = x == std::string::npos ? 1 : std::max(1, std::atoi(count.c_str() + x + 1));
+        const std::string program = BuildGeneratedProgram(work, functions, files);
         if (program.empty()) {
-            std::fprintf(stderr, "bench_store_size: the program of %d functions could not be built\n", functions);
+            std::fprintf(stderr, "bench_store_size: the program of %s functions could not be built\n", count.c_str());
             return 1;
         }
-        Measure("generated " + std::to_string(functions), program);
+        Measure("generated " + count, program);
     }
     return 0;
 }

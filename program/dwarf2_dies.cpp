@@ -67,6 +67,10 @@ bool CopySections()
         CopySection(d.strings, DwarfStrings) && CopySection(d.abbreviations, DwarfAbbreviations);
 }
 
+bool VersionTaken(uint16_t version) { return version >= kFirstVersion && version <= kLastVersion; }
+
+// The header of the unit at `at`; of a version the reader does not take,
+// only its length and version count.
 bool ReadUnitHeader(uint32_t at, UnitHeader* h)
 {
     const ElfSectionSpan& info = ElfSectionDirectory.debug;
@@ -74,8 +78,8 @@ bool ReadUnitHeader(uint32_t at, UnitHeader* h)
         return Fail(kLoadBadFormat);
     const uint8_t* p = DbgBufAt(info.offset + at);
     *h = {FileWordAt(p), FileHalfAt(p + 4), FileWordAt(p + 6), p[10]};
-    if (h->length > info.size - at - 4 || h->length < kUnitHeaderSize - 4 || h->version < kFirstVersion ||
-        h->version > kLastVersion || h->addressSize != kAddressSize)
+    if (h->length > info.size - at - 4 || h->length < kUnitHeaderSize - 4 ||
+        (VersionTaken(h->version) && h->addressSize != kAddressSize))
         return Fail(kLoadBadFormat);
     return true;
 }
@@ -273,6 +277,12 @@ int16_t Dwarf2Reader()
     for (uint32_t at = 0; copied && at < info.size && !TransferCancelFlag; at += 4 + h.length) {
         if (!ReadUnitHeader(at, &h))
             break;
+        // A unit of another version (a file built with gcc's default DWARF)
+        // is left out alone: its length still leads to the next unit.
+        if (!VersionTaken(h.version)) {
+            NoteUnitLeftOut(at, h.length, h.version);
+            continue;
+        }
         ReadUnit(at, h);
         if (Dwarf2Status)
             break;

@@ -123,6 +123,10 @@ void ForgetOrigins();
 // of the unit being read (where the debug-section window holds it) ahead
 // of the DIE pass; the attributes of the DIE being acted on are kept.
 void ReadOriginStaticsAhead(uint32_t at, uint32_t origin);
+
+// Names the unit of `length` at section offset `at`, of a version the
+// reader does not take, in DwarfUnitsLeftOut.
+void NoteUnitLeftOut(uint32_t at, uint32_t length, uint16_t version);
 // Frees the sections and the index that only the DIE pass uses.
 void ReleaseDwarfSections();
 

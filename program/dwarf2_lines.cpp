@@ -103,11 +103,21 @@ bool ReadFileEntry(LineProgram& lp, const char* name)
     return true;
 }
 
+// A program of a version the reader does not take (as a DWARF 5 tool chain
+// writes for its units) is passed over alone: the programs after it are
+// read.
+bool VersionTaken(const LineProgram& lp)
+{
+    if (lp.end - lp.p < 6)
+        return true;   // the header check refuses it
+    const uint16_t version = FileHalfAt(lp.p + 4);
+    return version >= kFirstVersion && version <= kLastVersion;
+}
+
 bool ReadHeader(LineProgram& lp)
 {
     if (lp.end - lp.p < 15)
         return Malformed();
-    uint16_t version = FileHalfAt(lp.p + 4);
     uint32_t headerLength = FileWordAt(lp.p + 6);
     const uint8_t* program = lp.p + 10 + headerLength;
     lp.minimumInstructionLength = lp.p[10];
@@ -116,8 +126,7 @@ bool ReadHeader(LineProgram& lp)
     lp.lineRange = lp.p[13];
     lp.opcodeBase = lp.p[14];
     lp.p += 15;
-    if (version < kFirstVersion || version > kLastVersion || lp.lineRange == 0 || lp.opcodeBase == 0 ||
-        headerLength > static_cast<uint32_t>(lp.end - lp.p) + 5 ||
+    if (lp.lineRange == 0 || lp.opcodeBase == 0 || headerLength > static_cast<uint32_t>(lp.end - lp.p) + 5 ||
         static_cast<uint32_t>(lp.end - lp.p) < lp.opcodeBase - 1u)
         return Malformed();
     lp.standardLengths = lp.p;
@@ -359,7 +368,10 @@ void Dwarf2LineReader()
     Dwarf2Status = kLoaded;
     const uint32_t size = ElfSectionDirectory.line.size;
     for (uint32_t at = 0, length = 0; at < size && !TransferCancelFlag; at += 4 + length) {
-        bool ok = ReadProgram(at, &length) && ReadHeader(Program) && RunProgram(Program);
+        bool ok = ReadProgram(at, &length);
+        if (ok && !VersionTaken(Program))
+            continue;
+        ok = ok && ReadHeader(Program) && RunProgram(Program);
         FinishModuleLines();
         if (!ok)
             break;

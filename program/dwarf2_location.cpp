@@ -86,6 +86,16 @@ int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
     return 0;
 }
 
+// A list longer than a pool entry holds: the variable has no place.
+int BeyondTheLimit(DwarfAttributeRecord* r, NameHandle* list)
+{
+    r->locationKind = kFrameRelative;
+    r->locationValue = 0;
+    r->baseRegister = 0;
+    r->locationFound = 0;
+    return NowhereList(list);
+}
+
 }   // namespace
 
 int EvalDwarfLocation(const uint8_t* p, uint32_t length, DwarfAttributeRecord* r)
@@ -234,7 +244,7 @@ int ReadLocationList(uint32_t offset, DwarfAttributeRecord* r, NameHandle* list)
             return 1;
         p += 2 + length;
         if (count == kMaxLocationRanges)
-            return Malformed();
+            return BeyondTheLimit(r, list);
         ListBuffer[count] = RangeFrom(entry, base + begin, base + finish);
         if (!placed && entry.locationFound && entry.locationKind != kLocationPieces &&
             entry.locationKind != kLocationComputed) {

@@ -19,6 +19,11 @@ extern LoadErrorCode Dwarf2Status;
 // Section offset of the current unit's header; DIE offsets minus it index
 // the unit's loader type map.
 extern uint32_t Dwarf2UnitBase;
+// The units of a DWARF version the reader does not take, left out of the
+// load: "name (DWARF n)", or the unit's offset when it has no name that can
+// be read, separated by ", "; the load's notice tells and empties it.
+constexpr uint32_t kUnitsLeftOutSize = 512;
+extern char DwarfUnitsLeftOut[kUnitsLeftOutSize];
 
 constexpr uint32_t kNoValue = 0xFFFFFFFF;
 constexpr uint32_t kNoType = 0xFFFFFFFF;

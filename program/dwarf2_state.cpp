@@ -47,6 +47,7 @@ void ResetDwarfLoadState()
     ReleaseDwarfLoadState();
     Dwarf2Status = kLoaded;
     Dwarf2UnitBase = 0;
+    DwarfUnitsLeftOut[0] = 0;
     OpenDescriptorCount = 0;
 }
 

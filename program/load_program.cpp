@@ -13,6 +13,7 @@
 #include "platform/system/files.h"
 #include "platform/system/string_resource.h"
 #include "program/debug_store.h"
+#include "program/dwarf2_reader.h"
 #include "program/load_command.h"
 #include "program/modules.h"
 #include "program/source_files.h"
@@ -249,6 +250,7 @@ void TellLoadNotices()
 {
     TellLoadNotice(kMessageSourceNotFound, MissingLoadSource);
     TellLoadNotice(kMessageBreakpointsNotSet, BreakpointsNotSet);
+    TellLoadNotice(kMessageDwarfUnitsLeftOut, DwarfUnitsLeftOut);
 }
 
 void LoadProgram(char* name)

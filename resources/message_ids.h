@@ -52,6 +52,7 @@ constexpr unsigned kMessageSourceNotFound = 142;
 constexpr unsigned kMessageNothingRead = 153;
 constexpr unsigned kMessageBacktraceCutShort = 155;
 constexpr unsigned kMessageBreakpointsNotSet = 170;
+constexpr unsigned kMessageDwarfUnitsLeftOut = 172;
 constexpr unsigned kMessageHistorySaveFailed = 739;
 constexpr unsigned kMessageKeyRecordFailed = 740;
 constexpr unsigned kMessageKeyScriptFailed = 741;

@@ -30,8 +30,8 @@ uint16_t* const kWindowOptionFlags[kOptionFlagCount] = {&RegisterWindowFlags, &B
                                                         &LocalWindowFlags,    &DecimalRadixFlag,     &IOWindowOptions,
                                                         &IOSplitterPosition};
 
-// Edges from the file stay within what a screen can hold, so that no
-// width or height computed from them overflows.
+// Edges and font heights from the file stay within what a screen can hold,
+// so that no width, height or magnitude computed from them overflows.
 constexpr int32_t kEdgeLimit = 32767;
 int32_t ClampedEdge(int32_t edge) { return std::clamp(edge, -kEdgeLimit, kEdgeLimit); }
 
@@ -57,7 +57,7 @@ const RecordElement kRecordElements[] = {
     {1, [](WindowLayoutRecord& r, const int32_t* v) { r.resizeFlag = static_cast<uint8_t>(v[0]); }},
     {9,
      [](WindowLayoutRecord& r, const int32_t* v) {
-         r.lfHeight = v[0], r.lfWidth = v[1], r.lfWeight = v[2];
+         r.lfHeight = ClampedEdge(v[0]), r.lfWidth = v[1], r.lfWeight = v[2];
          uint8_t* bytes[] = {&r.lfItalic,  &r.lfOutPrecision,   &r.lfClipPrecision,
                              &r.lfQuality, &r.lfPitchAndFamily, &r.lfCharSet};
          for (int i = 0; i < 6; ++i)

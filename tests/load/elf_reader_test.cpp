@@ -108,11 +108,6 @@ TEST_F(MalformedFileTest, EachIsRefusedAsAnInvalidFormatAndTheStoreStaysUsable)
              return std::map<size_t, std::vector<uint8_t>>{{info(11), {0xFF, 0xFF, 0xFF, 0xFF, 0x07}}};
          },
          0},
-        {"DWARF version 5",
-         [&](const std::string&) {
-             return std::map<size_t, std::vector<uint8_t>>{{info(4), {0, 5}}};
-         },
-         0},
     };
     for (const MalformedCase& c : cases) {
         std::string bad = Patched(good, "malformed.elf", c.patches(good), c.cut);

@@ -205,20 +205,29 @@ int OverLongOptions()
     return 0;
 }
 
-// Records with the extreme edges a file can hold are read within a screen's
-// range, and the frame placed from one is on the screen.
+// Records with the extreme edges and font heights a file can hold are read
+// within a screen's range, the frame placed from one is on the screen, and
+// a font made from one has the largest size.
 int ExtremeEdges()
 {
     AnswerBoxes();
     WriteProject("%SYS\r\nFrame Window=[-2147483648,0,2147483647,800],0,0,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"
                  "Memory Window=[-2147483648,-2147483648,2147483647,2147483647],0,1,[0,0,0],0,"
-                 "[0,0,0,0,0,0,0,0,0],\r\n%END\r\n");
+                 "[2147483648,0,0,0,0,0,0,0,0],\r\n"
+                 "Watch Window=[0,0,100,100],0,1,[0,0,0],0,[-2147483648,0,0,0,0,0,0,0,0],\r\n"
+                 "Stack Window=[0,0,100,100],0,1,[0,0,0],0,[2147483647,0,0,0,0,0,0,0,0],\r\n%END\r\n");
     LoadLayoutSection(SectionSys);
     const WindowLayoutRecord& memory = WindowLayoutTable[1];
     CHECK_OR_EXIT(memory.left == -32767 && memory.top == -32767, 1);
     CHECK_OR_EXIT(memory.right == 32767 && memory.bottom == 32767, 2);
     QRect frame = ClippedFramePlacement(WindowLayoutTable[kFrameLayoutKind], QSize(1280, 800), 40);
     CHECK_OR_EXIT(frame == QRect(0, 0, 1280, 800), 3);
+    const int32_t heights[] = {-32767, -32767, 32767};
+    const int kinds[] = {1, 0, 3};
+    for (int i = 0; i < 3; ++i) {
+        CHECK_OR_EXIT(WindowLayoutTable[kinds[i]].lfHeight == heights[i], 4 + i);
+        CHECK_OR_EXIT(YFont(LayoutFont(WindowLayoutTable[kinds[i]])).pixelSize() == 32767, 7 + i);
+    }
     return 0;
 }
 

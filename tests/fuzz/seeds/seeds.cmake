@@ -29,6 +29,13 @@ foreach(entry IN ITEMS O0:-O0 O2:-O2 g3:-O1,-g3)
   seed_program(values ${level} "${flags}" ${seed_sources}/values.c)
   seed_program(names ${level} "${flags}" ${CMAKE_CURRENT_SOURCE_DIR}/seeds/seed_names.c)
 endforeach()
+# Calls from main into a second unit, for the frame descriptions of callers,
+# callees and their epilogues as each level lays them out.
+# Far advances (one- and two-byte) and a frame kept by its frame pointer.
+foreach(level IN ITEMS O0 O1 O2)
+  seed_program(calls ${level} -${level} ${seed_sources}/calls_main.c ${seed_sources}/calls_fold.c)
+  seed_program(frames ${level} -${level} ${CMAKE_CURRENT_SOURCE_DIR}/seeds/seed_frames.c)
+endforeach()
 
 # objcopy's ECOFF container (read as COFF too) and S-records of each, and
 # the raw bytes of the unoptimised one.
