@@ -27,10 +27,7 @@ class ComputedValues : public StoppedProgram, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
-        if (GetParam().little)
-            setenv("ZXE4W32_TARGET", "little", 1);
-        StoppedProgram::SetUp();
-        unsetenv("ZXE4W32_TARGET");
+        SetUpBoard(GetParam().little);
         Run("Y *");
         Run("N 10");
         LoadFile(oracle::BuildDir() + "/tests/load/places-" + GetParam().variant + ".elf");
@@ -43,38 +40,6 @@ protected:
     }
 
     static void RunToLine(const std::string& text) { RunTo(LineAddress(text, "places.c")); }
-
-    // The frame lines of K, without the name's highlight escapes.
-    std::vector<std::string> Frames()
-    {
-        std::vector<std::string> lines(1);
-        for (char c : Print("K")) {
-            if (c == '\n')
-                lines.emplace_back();
-            else if (c != '\xFF' && c != '\x03' && c != '\xFE')
-                lines.back() += c;
-        }
-        return lines;
-    }
-
-    static std::vector<std::string> WatchLinesNow()
-    {
-        std::vector<std::string> lines;
-        const uint16_t n = FillWatchList();
-        for (uint16_t i = 0; i < n; ++i)
-            lines.emplace_back(WatchLines.lines[i]);
-        return lines;
-    }
-
-    static std::vector<std::string> LocalLinesNow()
-    {
-        uint16_t top = 0, row = 0;
-        std::vector<std::string> lines;
-        const uint16_t n = FillLocalList(&top, &row);
-        for (uint16_t i = 0; i < n; ++i)
-            lines.emplace_back(LocalLines.lines[i]);
-        return lines;
-    }
 };
 
 TEST_P(ComputedValues, RegisterPlusOrMinusAConstant)

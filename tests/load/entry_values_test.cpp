@@ -38,13 +38,7 @@ protected:
     }
 
     // The session on a board of the variant's byte order.
-    void SetUpFor(const VariantCase& c)
-    {
-        if (c.little)
-            setenv("ZXE4W32_TARGET", "little", 1);
-        StoppedProgram::SetUp();
-        unsetenv("ZXE4W32_TARGET");
-    }
+    void SetUpFor(const VariantCase& c) { SetUpBoard(c.little); }
 
     // Runs to the function's first instruction, `passes` times.
     static void RunToEntry(const char* function, int passes)

@@ -35,10 +35,7 @@ class FramesProgram : public StoppedProgram {
 protected:
     void Start(const FramesVariant& v)
     {
-        if (v.little)
-            setenv("ZXE4W32_TARGET", "little", 1);
-        StoppedProgram::SetUp();
-        unsetenv("ZXE4W32_TARGET");
+        SetUpBoard(v.little);
         const std::string program = oracle::BuildDir() + "/tests/load/" + v.name + ".elf";
         LoadFile(program);
         for (const std::string& line : Tool("nm", {program})) {

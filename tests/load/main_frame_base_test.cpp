@@ -32,10 +32,7 @@ protected:
     // The session on a board of the build's byte order.
     void SetUpFor(bool little)
     {
-        if (little)
-            setenv("ZXE4W32_TARGET", "little", 1);
-        StoppedProgram::SetUp();
-        unsetenv("ZXE4W32_TARGET");
+        SetUpBoard(little);
         Run("N 10");
     }
     void TearDown() override

@@ -42,10 +42,7 @@ class ClonesProgram : public StoppedProgram, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
-        if (GetParam().little)
-            setenv("ZXE4W32_TARGET", "little", 1);
-        StoppedProgram::SetUp();
-        unsetenv("ZXE4W32_TARGET");
+        SetUpBoard(GetParam().little);
         Run("N 10");
         LoadFile(oracle::BuildDir() + "/tests/load/clones-" + GetParam().name + ".elf");
     }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "load/load_fixture.h"
 #include "program/modules.h"
 #include "program/symbols.h"
+#include "program/watch_list.h"
 #include "target/emu_breakpoints.h"
 #include "target/emulator_calls.h"
 #include "target/registers.h"
@@ -115,14 +117,63 @@ protected:
         ReloadRegisterCache(0);
     }
 
-    // The innermost frame's line of K, without the name's highlight escapes.
-    std::string InnermostFrame()
+    // Sets the engine up on a board of the program's byte order.
+    void SetUpBoard(bool little)
+    {
+        if (little)
+            setenv("ZXE4W32_TARGET", "little", 1);
+        StoppedProgram::SetUp();
+        unsetenv("ZXE4W32_TARGET");
+    }
+
+    // K's text, without the name's highlight escapes.
+    std::string BacktraceText()
     {
         std::string out;
         for (char c : Print("K"))
             if (c != '\xFF' && c != '\x03' && c != '\xFE')
                 out += c;
+        return out;
+    }
+
+    // The innermost frame's line of K.
+    std::string InnermostFrame()
+    {
+        const std::string out = BacktraceText();
         return out.substr(out.rfind('\n') + 1);
+    }
+
+    // The frame lines of K.
+    std::vector<std::string> Frames()
+    {
+        std::vector<std::string> lines(1);
+        for (char c : BacktraceText()) {
+            if (c == '\n')
+                lines.emplace_back();
+            else
+                lines.back() += c;
+        }
+        return lines;
+    }
+
+    // The watch window's lines and the local window's, as they are filled now.
+    static std::vector<std::string> WatchLinesNow()
+    {
+        std::vector<std::string> lines;
+        const uint16_t n = FillWatchList();
+        for (uint16_t i = 0; i < n; ++i)
+            lines.emplace_back(WatchLines.lines[i]);
+        return lines;
+    }
+
+    static std::vector<std::string> LocalLinesNow(uint16_t* top = nullptr, uint16_t* row = nullptr)
+    {
+        uint16_t t = 0, r = 0;
+        std::vector<std::string> lines;
+        const uint16_t n = FillLocalList(top ? top : &t, row ? row : &r);
+        for (uint16_t i = 0; i < n; ++i)
+            lines.emplace_back(LocalLines.lines[i]);
+        return lines;
     }
 
     // The lines a command printed after its echo, without the prompt.

@@ -30,25 +30,6 @@ protected:
         StoppedProgram::TearDown();
     }
 
-    static std::vector<std::string> WatchLinesNow()
-    {
-        std::vector<std::string> lines;
-        const uint16_t n = FillWatchList();
-        for (uint16_t i = 0; i < n; ++i)
-            lines.emplace_back(WatchLines.lines[i]);
-        return lines;
-    }
-
-    static std::vector<std::string> LocalLinesNow(uint16_t* top = nullptr, uint16_t* row = nullptr)
-    {
-        uint16_t t = 0, r = 0;
-        std::vector<std::string> lines;
-        const uint16_t n = FillLocalList(top ? top : &t, row ? row : &r);
-        for (uint16_t i = 0; i < n; ++i)
-            lines.emplace_back(LocalLines.lines[i]);
-        return lines;
-    }
-
     static int16_t LineOf(const std::vector<std::string>& lines, const std::string& start)
     {
         for (size_t i = 0; i < lines.size(); ++i)
