@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/code_events.h"
 #include "engine/handover.h"
@@ -160,6 +161,33 @@ TEST_F(CodeFindTest, SourceHitBecomesTheCursorLineAndIsMarked)
     EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column), row), kMarkFound);
     EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column + 7), row), kMarkFound);
     EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column + 8), row), kAttrNormal);
+}
+
+// The rows that carry the code cursor's line-number mark.
+std::vector<uint16_t> CursorMarkedRows(uint16_t top, uint16_t end)
+{
+    std::vector<uint16_t> rows;
+    for (uint16_t row = top; row < end; ++row)
+        if (GetCellAttribute(0, row) == kMarkCursor)
+            rows.push_back(row);
+    return rows;
+}
+
+// A hit moves the cursor's mark with it, whether the pane is drawn again
+// around the hit or the hit is in view: no row keeps the old one.
+TEST_F(CodeFindTest, SourceHitLeavesOneCursorMark)
+{
+    Load(Dry());
+    Run("G main");
+    if (CodeDisplayMode != kDisplaySource)
+        SwitchDisplay();
+    CursorOnText(1, "*/");   // a row far from the hits
+    for (const char* text : {"Proc5();", "Proc4();"}) {
+        text_ = text;
+        ui_.SendKeyCode(kKeyF4);
+        ASSERT_NE(ui_.ScreenRow(CodePane.cursorRow).find(text), std::string::npos) << text;
+        EXPECT_EQ(CursorMarkedRows(PaneTop(), PaneEnd()), std::vector<uint16_t>{CodePane.cursorRow}) << text;
+    }
 }
 
 TEST_F(CodeFindTest, DisassemblyFindRunsToTheMapRangesEndAcrossA64KBoundary)
