@@ -202,8 +202,8 @@ void ShowSourceHit(uint32_t hit, uint32_t column, uint32_t end)
     const uint32_t half = PaneRowCount() / 2;
     const uint32_t first = hit > half ? hit - half : 1;
     InCodeRegion([&] {
-        UnmarkCodeCursorRow();
         ShowSourceFileInPane(CodePaneFileName, first);
+        UnmarkCodeCursorRow();   // the redraw marked the row the cursor leaves
         CodePane.cursorRow = static_cast<uint16_t>(PaneTopRow() + (hit - CodePane.rowValue[PaneTopRow()]));
         CodePane.textColumn = static_cast<uint16_t>(column + kTextStartColumn);
         AdjustSourceCursor();

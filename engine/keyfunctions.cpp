@@ -171,11 +171,6 @@ int FindNext()
     FindInPane(1);
     return 0;
 }
-int FindPrevious()
-{
-    FindInPane(3);
-    return 0;
-}
 int LineEndOrNextWord()
 {
     if (AfterPrefix())
@@ -355,7 +350,7 @@ const KeyFunction KeyFunctionTable[kKeyFunctionCount] = {
     CodeCursorMode,
     NextFile,
     SwitchDisplayAtCursor,
-    /* 32 */ FindPrevious,
+    /* 32 */ FindNext,   // Ctrl+F4
     CopyExpression,
     HelpKey,
     Nothing,
@@ -364,7 +359,7 @@ const KeyFunction KeyFunctionTable[kKeyFunctionCount] = {
     ModuleList,
     Nothing,
     /* 40 */ SwitchDisplayAtPc,
-    FindNext,
+    Find,   // F4: the find dialog
     RunGo,
     RunCome,
     /* 44 */ RunTrace,

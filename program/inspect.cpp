@@ -121,6 +121,10 @@ void ShowFunctionSource(const char* text)
     SetMessage(kStatusNoInspect, MessageTableRange);
 }
 
+// Set while the expression is the one under the code cursor: its window
+// opens at the code cursor's cell, not at the command line's.
+bool ExpressionAtCodeCursor = false;
+
 }   // namespace
 
 bool NthMember(const InspectTargetRecord* target, int32_t n, MemberInfo* member)
@@ -246,8 +250,8 @@ void ShowExpressionValue(uint16_t mode, uint32_t scope)
     TakeInspectTarget(&v);
     if (mode == 0) {
         if (EngineInputMailbox.EngineKeyCode != kInspectKey) {
-            UiRequestArgs.a1 = CursorCell.column;
-            UiRequestArgs.a2 = CursorCell.row;
+            UiRequestArgs.a1 = ExpressionAtCodeCursor ? CodePane.cursorColumn : CursorCell.column;
+            UiRequestArgs.a2 = ExpressionAtCodeCursor ? CodePane.cursorRow : CursorCell.row;
         }
         UiRequestArgs.a3 = reinterpret_cast<uintptr_t>(PopupLine);
         UiRequestArgs.a4 = reinterpret_cast<uintptr_t>(PopupExpression);
@@ -286,7 +290,9 @@ int InspectExpressionAtCursor(uint16_t flags)
         SetMessage(kStatusNoInspect, MessageTableRange);
         return 0;
     }
+    ExpressionAtCodeCursor = !(flags & 0x8000);
     ShowExpressionValue(flags & 0xFF, scope);
+    ExpressionAtCodeCursor = false;
     if (DefaultRadix != radix) {
         DefaultRadix = radix;
         RequestScreenRefresh();

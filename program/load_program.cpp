@@ -163,13 +163,6 @@ void ReadWithDebugInfo(const char* name)
     }
 }
 
-// The watches' types were the old store's; a source module shows source.
-void TakeNewDebugInfo()
-{
-    RunHandlerOn(CmdWatchDelete, "*");
-    HasSourceModulesFlag = ModuleCount() != 0;
-}
-
 void FullLoad(char* name)
 {
     SaveBreakpointText(1);
@@ -177,7 +170,8 @@ void FullLoad(char* name)
     ClearTargetState();
     if (LoadFailedFlag || TransferCancelFlag)
         return;
-    TakeNewDebugInfo();
+    RunHandlerOn(CmdWatchDelete, "*");   // their types were the old store's
+    HasSourceModulesFlag = ModuleCount() != 0;
     FinishLoad(name);
 }
 
@@ -187,16 +181,19 @@ char BreakpointsNotSet[MessageBufferSize];
 
 // A reload of a program file written since its debug information was read
 // reads that again, and sets the breakpoints again where their locations
-// (functions, lines in functions) are in the new program.
+// (functions, lines in functions) are in the new program. The watches stay,
+// each with the type its expression has in the new program.
 void RereadProgram(char* name)
 {
     const bool saved = SaveBreakpointText(1) != nullptr;
     RunHandlerOn(CmdBreakControl, "BC*");
+    HoldWatchDeclarations();
     ReadWithDebugInfo(name);
     if (LoadFailedFlag || TransferCancelFlag)
         return;
-    TakeNewDebugInfo();
+    HasSourceModulesFlag = ModuleCount() != 0;
     SortSymbolsByAddress();   // the locations are looked up in the new program
+    RetypeWatchEntries();
     if (saved)
         ResetBreakpointsFromText(SavedBreakpointText, BreakpointsNotSet, sizeof BreakpointsNotSet);
     FinishLoad(name);

@@ -164,7 +164,9 @@ void PrintHead(const char* file, uint32_t n, uint16_t mode)
     if (CodePaneSourceFlag && mode == 1) {
         PrintLineNumber(n, kNumberAttribute);
         PutInNumberAttribute('|');
-    } else if (EngineInTaskFlag) {
+    } else {
+        // Also outside the task: the disassembly pane's source rows are
+        // drawn again there when a window redraws the pane.
         ConPutChar(kColourSelect);
         ConPutChar(kHighlightSelector);
         ConPuts(file);

@@ -50,9 +50,26 @@ unsigned MemoryEntry(const char* text, WatchEntry* e)
     ParseCursor = saved;
     if (refused)
         return kAlreadyShown;
-    *e = WatchEntry{DumpState.next, 0, static_cast<uint16_t>(DumpState.count), DumpState.radix, DumpState.size,
-                    DumpState.end,  {}};
+    *e = WatchEntry{DumpState.next,
+                    0,
+                    static_cast<uint16_t>(DumpState.count),
+                    DumpState.radix,
+                    DumpState.size,
+                    DumpState.end,
+                    {},
+                    {}};
     return 0;
+}
+
+// True when the C expression evaluates at the PC and uses a variable.
+bool EvaluatesWithVariable(const char* text, ValueRecord* v)
+{
+    ResetValidityRange();
+    const uint16_t saved = EngineErrorWord;
+    EngineErrorWord = 0;
+    const uint16_t error = EvalCExpression(v, GetTargetPc(), text, false);
+    EngineErrorWord = saved;
+    return error == 0 && ValidityRange.variables != 0;
 }
 
 // A C entry: the expression must evaluate at the PC and use a variable.
@@ -61,16 +78,22 @@ unsigned CEntry(const char* text, WatchEntry* e)
     if (std::strlen(text) >= sizeof e->text)
         return kMessageBadData;
     ValueRecord v;
-    ResetValidityRange();
-    const uint16_t saved = EngineErrorWord;
-    EngineErrorWord = 0;
-    const uint16_t error = EvalCExpression(&v, GetTargetPc(), text, false);
-    EngineErrorWord = saved;
-    if (error != 0 || ValidityRange.variables == 0)
+    if (!EvaluatesWithVariable(text, &v))
         return kMessageBadData;
-    *e = WatchEntry{0, 0xFFFFFFFF, kCWatch, v.type, 0, 0, {}};
+    *e = WatchEntry{0, 0xFFFFFFFF, kCWatch, v.type, 0, 0, {}, {}};
     StrCopyLen(e->text, text);
     return 0;
+}
+
+// A held entry whose expression evaluates now takes the type it has.
+bool TakeTypeAgain(WatchEntry& e)
+{
+    ValueRecord v;
+    if (!EvaluatesWithVariable(e.text, &v))
+        return false;
+    e.format = v.type;
+    e.heldDeclaration[0] = 0;
+    return true;
 }
 
 unsigned NewEntry(uint16_t source, const char* text, WatchEntry* e)
@@ -111,6 +134,14 @@ void RemoveEntry(int16_t i)
     for (int16_t j = i; j + 1 < WatchCount; ++j)
         WatchList[j] = WatchList[j + 1];
     --WatchCount;
+}
+
+// A held entry shows the declaration it had; no value.
+void PrintHeldEntry(const WatchEntry& e)
+{
+    ConPuts(e.heldDeclaration);
+    ConPuts(e.text);
+    ConPuts(" = ????");
 }
 
 void PrintDeclaredValue(ValueRecord* v, const char* expression, bool valid)
@@ -208,9 +239,30 @@ void DeleteAllWatchEntries()
     RequestScreenRefresh();
 }
 
+void HoldWatchDeclarations()
+{
+    for (int16_t i = 0; i < WatchCount; ++i) {
+        WatchEntry& e = WatchList[i];
+        if (e.count != kCWatch || e.heldDeclaration[0])
+            continue;   // a memory range, or already held from a reading before
+        ValueRecord v{};
+        v.type = e.format;
+        BeginConsoleCapture(e.heldDeclaration);
+        PrintValueDeclaration(&v);
+        EndConsoleCapture();
+    }
+}
+
+void RetypeWatchEntries()
+{
+    for (int16_t i = 0; i < WatchCount; ++i)
+        if (WatchList[i].count == kCWatch)
+            TakeTypeAgain(WatchList[i]);
+}
+
 int DrawWatchEntry(char line[], uint16_t n)
 {
-    const WatchEntry& e = WatchList[n];
+    WatchEntry& e = WatchList[n];
     char number[6];
     U16ToDecimal(number, static_cast<uint16_t>(n + 1));
     BeginConsoleCapture(line);
@@ -224,6 +276,9 @@ int DrawWatchEntry(char line[], uint16_t n)
         const char* format = IsIntegerSize(e.size) ? DumpItemFormats[e.format + DumpSizeIndex(e.size)] : nullptr;
         PrintDumpLine(e.start, static_cast<uint8_t>(e.format), format, e.count, kDumpLineNamed);
         SizeLetter = size;
+    } else if (e.heldDeclaration[0] && !TakeTypeAgain(e)) {
+        valid = 0;
+        PrintHeldEntry(e);
     } else {
         ResetValidityRange(e.start, e.second);
         ValueRecord v;

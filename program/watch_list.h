@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/console.h"
 #include "engine/interpreter.h"
 #include "program/debug_store.h"
 #include "program/evaluator.h"
@@ -28,6 +29,11 @@ struct WatchEntry {
     uint16_t size;
     uint32_t end;
     char text[kLineBufferSize];
+    // A C entry that outlived a new reading of its program without its
+    // names resolving there: the declaration it showed before, shown until
+    // the expression evaluates and takes its type in the new information.
+    // Empty otherwise.
+    char heldDeclaration[kCaptureBufferSize];
 };
 extern WatchEntry WatchList[kWatchEntries];
 extern int16_t WatchCount;
@@ -39,6 +45,13 @@ void AddWatchAtCursor();
 // Every entry goes, with its lines; the windows are refreshed.
 void DeleteAllWatchEntries();
 int DrawWatchEntry(char line[], uint16_t n);   // 1 when the value is valid
+
+// Around a new reading of the program's debug information: the C entries'
+// declarations are held before, and after it each entry takes the type its
+// expression has in the new information, or keeps its declaration (and no
+// value) while its names do not resolve.
+void HoldWatchDeclarations();
+void RetypeWatchEntries();
 
 void CmdWatchAdd();           // W
 void CmdWatchDelete();        // Y

@@ -165,9 +165,10 @@ QWidget* FirstField(QDialog& dialog)
 
 }   // namespace
 
-void FocusFirstField(QDialog& dialog)
+void FocusFirstField(QDialog& dialog) { FocusField(FirstField(dialog)); }
+
+void FocusField(QWidget* field)
 {
-    QWidget* field = FirstField(dialog);
     if (field == nullptr)
         return;
     field->setFocus();

@@ -28,6 +28,9 @@ int RunDialog(QDialog& dialog);
 // manager does: without it a popup, which no activation reaches, keeps none.
 // An edit's text comes selected, so that typing replaces it.
 void FocusFirstField(QDialog& dialog);
+// Gives the keyboard to the field, its text selected (a field the debugger
+// refused, so that the user types it again).
+void FocusField(QWidget* field);
 // Presses "ok", "cancel" or "help" of a dialog as a click would.
 void PressDialogButton(QDialog& dialog, const char* button);
 

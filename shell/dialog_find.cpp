@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "engine/handover.h"
+#include "resources/message_ids.h"
 #include "shell/combo_history.h"
 #include "shell/data_dialogs.h"
 #include "shell/dialog_base.h"
@@ -82,8 +83,13 @@ protected:
         std::string command = EditText(ui.edit102, kBreakCommandLimit);
         if (!command.empty())
             text += "," + command;
-        if (RunAction(text, ActionBreakpointCommand))
+        if (RunAction(text, ActionBreakpointCommand)) {
             done(Accepted);
+            return;
+        }
+        // The part the debugger refused takes the keyboard: the count when
+        // it was the bad data, else the address.
+        FocusField(EngineMessageWord == kMessageBadData + 1 ? static_cast<QWidget*>(ui.edit101) : ui.combo100);
     }
 };
 

@@ -558,6 +558,18 @@ bool YMDIChild::FilterFrameEvent(QEvent* event)
         return false;
     case QEvent::WindowStateChange:
         return MinimizeAsSystemCommand(static_cast<QWindowStateChangeEvent*>(event));
+    case QEvent::KeyPress:
+        // An icon's frame keeps the keyboard while its window is hidden; the
+        // keys are the window's, as an iconic child's are on the original.
+        if (!IsIconic())
+            return false;
+        DeliverKeyPress(static_cast<QKeyEvent*>(event));
+        return true;
+    case QEvent::KeyRelease:
+        if (!IsIconic())
+            return false;
+        keyReleaseEvent(static_cast<QKeyEvent*>(event));
+        return true;
     default:
         return false;
     }

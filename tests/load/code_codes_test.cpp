@@ -234,4 +234,23 @@ TEST_F(CodeCodesTest, DoubleClickInspectsOnlyAtTheCursorCell)
     }
 }
 
+// The inspect window of the expression under the code cursor opens at the
+// cursor's cell, whatever row it is on: the request names that cell, not the
+// command line's.
+TEST_F(CodeCodesTest, InspectAtTheCursorNamesTheCursorsCell)
+{
+    for (const char* text : {"PtrGlbNext = &", "PtrGlb->IntComp = 40"}) {
+        const uint16_t row = CursorOnText(90, text);
+        ASSERT_NE(row, 0) << text;
+        ui_.ClearRequests();
+        EngineInputMailbox.mouseColumn = CodePane.cursorColumn;
+        EngineInputMailbox.mouseRow = row;
+        Send(kCodeDoubleClick);
+        ASSERT_EQ(ui_.CountRequests(RequestInspect), 1) << text;
+        const RecordedRequest& r = ui_.Requests().front();
+        EXPECT_EQ(r.a1, CodePane.cursorColumn) << text;
+        EXPECT_EQ(r.a2, row) << text;
+    }
+}
+
 }   // namespace

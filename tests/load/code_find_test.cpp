@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/code_events.h"
 #include "engine/handover.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t kKeyF4 = 0x65;   // find next
+constexpr uint16_t kKeyF4 = 0x65;   // find; with Ctrl find next
 constexpr CellAttribute kMarkFound = 0x20;
 
 class CodeFindTest : public ExecSession {
@@ -81,15 +82,16 @@ protected:
     uint32_t savedWords_ = 0;
 };
 
-// The command area's find: upward from the view's last line at first, a
-// find next from the last hit on in the direction the window answered, a
-// miss that runs to the scroll-back's end and leaves the view alone.
+// The command area's find (the prefix key and F, or F4): upward from the
+// view's last line at first, then from the last hit; a find next (Ctrl+F4)
+// from the last hit on in the direction the window answered; a miss that
+// runs to the scroll-back's end and leaves the view alone.
 TEST_F(CodeFindTest, CommandAreaFindInBothDirections)
 {
     for (int i = 0; i < 40; ++i)
         Run("H " + std::to_string(1000 + i));
     const uint32_t total = ScrollBackRing.totalLines;
-    enum Keys { kFind, kFindPrevious, kFindNext };
+    enum Keys { kPrefixFind, kF4, kCtrlF4 };
     struct Case {
         std::string text;
         Keys keys;
@@ -97,12 +99,11 @@ TEST_F(CodeFindTest, CommandAreaFindInBothDirections)
         bool upward;   // the direction of the search
         bool hit;
     } cases[] = {
-        {"H 1007", kFind, -1, true, true},
-        {"H 1005", kFindPrevious, -1, true, true},
-        {"H 1003", kFindNext, 0, true, true},      // still upward; answered downward
-        {"H 1004", kFindNext, -1, false, true},    // downward from the last hit
-        {"H 1002", kFindNext, -1, false, false},   // above: a miss to the end
-        {"no such text", kFindPrevious, -1, true, false},
+        {"H 1007", kPrefixFind, -1, true, true}, {"H 1005", kF4, -1, true, true},
+        {"H 1003", kCtrlF4, 0, true, true},      // still upward; answered downward
+        {"H 1004", kCtrlF4, -1, false, true},    // downward from the last hit
+        {"H 1002", kCtrlF4, -1, false, false},   // above: a miss to the end
+        {"no such text", kF4, -1, true, false},
     };
     uint32_t lastHit = total - 1;   // the view's last line, then the last hit
     for (const Case& c : cases) {
@@ -111,15 +112,16 @@ TEST_F(CodeFindTest, CommandAreaFindInBothDirections)
         ui_.ClearRequests();
         const uint32_t view = ScrollBackRing.viewLine;
         const bool follows = ScrollBackRing.followsEnd;
-        if (c.keys == kFind) {
+        if (c.keys == kPrefixFind) {
             CtrlLetter('Q');   // the prefix key, then find
             CtrlLetter('F');
         } else {
-            ui_.SendKeyCode(kKeyF4, c.keys == kFindPrevious ? ModCtrl : 0);
+            ui_.SendKeyCode(kKeyF4, c.keys == kCtrlF4 ? ModCtrl : 0);
         }
         ASSERT_EQ(ui_.CountRequests(RequestFind), 1) << c.text;
         const RecordedRequest& r = ui_.Requests().front();
-        EXPECT_EQ(r.a1, c.keys == kFindPrevious ? 0x1001u : 1u) << c.text;
+        EXPECT_EQ(r.a1, 1u) << c.text;
+        EXPECT_EQ(r.a2 & 1, c.keys == kCtrlF4 ? 1u : 0u) << c.text << ": find next only with Ctrl";
         EXPECT_EQ((r.a2 & 2) != 0, c.upward) << c.text;
         EXPECT_EQ(r.a3, lastHit) << c.text;
         if (!c.hit) {
@@ -159,6 +161,33 @@ TEST_F(CodeFindTest, SourceHitBecomesTheCursorLineAndIsMarked)
     EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column), row), kMarkFound);
     EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column + 7), row), kMarkFound);
     EXPECT_EQ(AttributeAt(static_cast<uint16_t>(column + 8), row), kAttrNormal);
+}
+
+// The rows that carry the code cursor's line-number mark.
+std::vector<uint16_t> CursorMarkedRows(uint16_t top, uint16_t end)
+{
+    std::vector<uint16_t> rows;
+    for (uint16_t row = top; row < end; ++row)
+        if (GetCellAttribute(0, row) == kMarkCursor)
+            rows.push_back(row);
+    return rows;
+}
+
+// A hit moves the cursor's mark with it, whether the pane is drawn again
+// around the hit or the hit is in view: no row keeps the old one.
+TEST_F(CodeFindTest, SourceHitLeavesOneCursorMark)
+{
+    Load(Dry());
+    Run("G main");
+    if (CodeDisplayMode != kDisplaySource)
+        SwitchDisplay();
+    CursorOnText(1, "*/");   // a row far from the hits
+    for (const char* text : {"Proc5();", "Proc4();"}) {
+        text_ = text;
+        ui_.SendKeyCode(kKeyF4);
+        ASSERT_NE(ui_.ScreenRow(CodePane.cursorRow).find(text), std::string::npos) << text;
+        EXPECT_EQ(CursorMarkedRows(PaneTop(), PaneEnd()), std::vector<uint16_t>{CodePane.cursorRow}) << text;
+    }
 }
 
 TEST_F(CodeFindTest, DisassemblyFindRunsToTheMapRangesEndAcrossA64KBoundary)

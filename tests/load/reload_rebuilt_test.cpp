@@ -1,7 +1,8 @@
 // LP after the program file was rebuilt: the debug information is read
 // again and the breakpoints go back to their functions and lines in the new
-// program, those that are gone told as not set; LP of the same file keeps
-// the debug information it has.
+// program, those that are gone told as not set, and the watches stay, each
+// with its type in the new program; LP of the same file keeps the debug
+// information it has.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/breakpoints.h"
 #include "load/exec_fixture.h"
 #include "platform/system/string_resource.h"
+#include "program/watch_list.h"
 
 namespace {
 
@@ -42,6 +44,27 @@ protected:
         }
         return rows;
     }
+
+    static std::vector<std::string> WatchRows()
+    {
+        std::vector<std::string> rows;
+        const uint16_t n = FillWatchList();
+        for (uint16_t i = 0; i < n; ++i)
+            rows.emplace_back(WatchLines.lines[i]);
+        return rows;
+    }
+
+    // Stops at the statement of f that stores y, in the program loaded.
+    void StopInF()
+    {
+        const uint32_t line = ProgramSourceLine("g_calls = y;", "tail_work.c") + (rebuilt_ ? 2 : 0);
+        uint32_t address = 0;
+        ASSERT_EQ(FindAddressOfLine("tail_work.c", line, &address), static_cast<int32_t>(line));
+        RunToStop("G ," + Hex(address));
+        ASSERT_EQ(Pc(), address);
+    }
+
+    bool rebuilt_ = false;
 
     static std::string Row(unsigned n, uint32_t address, const std::string& line)
     {
@@ -91,6 +114,36 @@ TEST_F(ReloadRebuiltTest, RebuiltProgramIsReadAgainWithItsBreakpoints)
             << c.what;
         EXPECT_NE(out.find(NotSetText("retired")), std::string::npos) << c.what << out;
     }
+}
+
+TEST_F(ReloadRebuiltTest, WatchesStayWithTheirTypesInTheRebuiltProgram)
+{
+    Run("Y *");
+    Install("O0");
+    Load(Program());
+    StopInF();
+    for (const char* command : {"W ?g_calls", "W ?y", "W ?&g_calls"})
+        Run(command);
+    const std::vector<std::string> stopped = WatchRows();
+    ASSERT_EQ(stopped.size(), 3u);
+    EXPECT_EQ(stopped[1], " 2| (int )y = 9 (0x9)");
+
+    Install("rebuilt-O0");
+    rebuilt_ = true;
+    EXPECT_NE(Run("LP " + Program()).find("Complete"), std::string::npos);
+    ASSERT_EQ(WatchCount, 3) << "a reload keeps the watches";
+    const std::vector<std::string> reloaded = WatchRows();
+    ASSERT_EQ(reloaded.size(), 3u);
+    EXPECT_EQ(reloaded[0].substr(0, 18), " 1| (int )g_calls ");
+    EXPECT_EQ(reloaded[0].find("????"), std::string::npos) << reloaded[0];
+    EXPECT_EQ(reloaded[1], " 2| (int )y = ????") << "a local out of scope at the entry has no value";
+    char pointer[64];
+    std::snprintf(pointer, sizeof pointer, " 3|+(int *)&g_calls = *%08X", Symbol("g_calls"));
+    EXPECT_EQ(reloaded[2], pointer) << "the address is the rebuilt program's";
+
+    StopInF();
+    EXPECT_EQ(WatchRows()[1], " 2| (int )y = 9 (0x9)") << "the local takes its type once it is in scope";
+    Run("Y *");
 }
 
 }   // namespace

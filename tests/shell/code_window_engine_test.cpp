@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/breakpoints.h"
 #include "engine/handover.h"
@@ -252,6 +254,44 @@ TEST_F(CodeWindowEngineTest, WatchCommandLeavesThePlainKeyLegend)
     TestFrame().ProcessCommand(kCmAddWatch);
     Settle();
     EXPECT_EQ(KeyBarIndex & 0x3FFF, 11);
+}
+
+// The source rows of the disassembly (F3) with their heads and highlight,
+// each as its text and its first cell's attribute.
+std::vector<std::pair<std::string, CellAttribute>> SourceHeadRows()
+{
+    std::vector<std::pair<std::string, CellAttribute>> rows;
+    for (int row = 1; row < CodeSplitRow - 1; ++row)
+        if (CodePane.rowKind[row] == kRowSourceLine)
+            rows.emplace_back(ScreenRowText(row), GetCellAttribute(0, static_cast<uint16_t>(row)));
+    return rows;
+}
+
+// A switch to the other code window and back draws the pane again through
+// the interface: its source rows keep their file, line and highlight.
+TEST_F(CodeWindowEngineTest, DisassemblySourceRowsKeepTheirHeadsWhenTheWindowsSwitch)
+{
+    TVDWindow* twin = DebugWindowTable[KindCode1];
+    ASSERT_NE(twin, nullptr);
+    const bool twinIconic = twin->IsIconic();
+    SendKey(Code, Qt::Key_F3, QString(), Qt::NoModifier);
+    Settle();
+    ASSERT_EQ(CodePane.paneMode, kPaneDisasm);
+    const auto first = SourceHeadRows();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0].first.rfind("DRY.C:0", 0), 0u) << first[0].first;
+    EXPECT_NE(first[0].second, kAttrNormal);
+    SendKey(Code, Qt::Key_1, QString(), Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    ASSERT_EQ(ActiveWindowKind, KindCode1);
+    SendKey(twin, Qt::Key_0, QString(), Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    ASSERT_EQ(ActiveWindowKind, KindCode);
+    EXPECT_EQ(SourceHeadRows(), first);
+    SendKey(Code, Qt::Key_F3, QString(), Qt::NoModifier);
+    Settle();
+    if (twinIconic)
+        twin->Minimize();
 }
 
 // The pop-up's display switch and line items name the display they lead

@@ -357,6 +357,37 @@ TEST(DialogsTest, BreakpointTakesAddressPassCountAndTheWholeCommand)
     RunEngineAction("", ActionBreakpointCommand);
 }
 
+// The field the engine refused takes the keyboard, its text selected,
+// whichever had it when OK was pressed.
+TEST(DialogsTest, RefusedBreakpointFieldTakesTheKeyboard)
+{
+    TestFrame();
+    const struct {
+        const char* address;
+        const char* pass;
+        const char* refused;
+    } cases[] = {{"80000404", "zz", "edit101"}, {"no_such_symbol", "1", "combo100"}};
+    for (const auto& c : cases) {
+        Answer answer([&c](QDialog& dialog) {
+            SetCombo(dialog, "combo100", c.address);
+            SetEdit(dialog, "edit101", c.pass);
+            dialog.findChild<QWidget*>("ok")->setFocus();   // as a click on OK leaves it
+            PressDialogButton(dialog, "ok");
+            ASSERT_TRUE(dialog.isVisible()) << c.address;
+            QWidget* field = dialog.findChild<QWidget*>(c.refused);
+            QWidget* focus = dialog.focusWidget();
+            EXPECT_TRUE(focus == field || (focus && focus->parentWidget() == field)) << c.address;
+            auto* combo = qobject_cast<QComboBox*>(focus);
+            auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->selectedText(), edit->text()) << "typing replaces it";
+            PressDialogButton(dialog, "cancel");
+        });
+        EXPECT_EQ(BreakPointDialog(nullptr), IDCANCEL);
+    }
+    RunEngineAction("", ActionBreakpointCommand);
+}
+
 TEST(DialogsTest, ExpressionGoesToTheResultAndTheHistory)
 {
     TestFrame();

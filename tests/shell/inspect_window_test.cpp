@@ -176,6 +176,7 @@ TEST_F(InspectChainTest, MinimiseAndCloseReturnToTheOwner)
     } cases[] = {
         {"minimised", [](TInsWindow* w) { FrameOf(w)->showMinimized(); }},
         {"closed", [](TInsWindow* w) { w->EvSysCommand(SC_CLOSE); }},
+        {"close box", [](TInsWindow* w) { FrameOf(w)->close(); }},
     };
     for (const auto& c : cases) {
         TInsWindow* first = Inspect("*PtrGlb");

@@ -150,6 +150,35 @@ INSTANTIATE_TEST_SUITE_P(Keys, HotKeyTest,
                          ::testing::Values(HotKeyCase{Qt::Key_W, KindWatch}, HotKeyCase{Qt::Key_F4, KindMemory},
                                            HotKeyCase{Qt::Key_1, KindCode1}, HotKeyCase{Qt::Key_F1, KindCode}));
 
+// The window hot keys go on after the active window became an icon, by its
+// minimise box or by its own key: they reach whatever has the keyboard then.
+TEST_F(WindowManagerTest, HotKeysActivateAfterTheActiveWindowIsMinimised)
+{
+    const struct {
+        const char* how;
+        void (*minimise)();
+    } cases[] = {
+        {"minimise box", [] { CommandWindow->SubWindow()->showMinimized(); }},
+        {"own key", [] { SendKey(CommandWindow, Qt::Key_C, QString(), Qt::ControlModifier | Qt::AltModifier); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Restore(CommandWindow);
+        c.minimise();
+        PumpEvents();
+        ASSERT_TRUE(CommandWindow->IsIconic());
+        for (const auto& [key, kind] :
+             {std::pair{Qt::Key_B, KindBreak}, std::pair{Qt::Key_R, KindRegister}, std::pair{Qt::Key_C, KindCommand}}) {
+            QWidget* keyboard = QApplication::focusWidget();
+            ASSERT_NE(keyboard, nullptr) << "nothing has the keyboard";
+            SendKey(keyboard, key, QString(), Qt::ControlModifier | Qt::AltModifier);
+            PumpEvents();
+            EXPECT_EQ(ActiveWindowKind, kind) << key;
+        }
+        EXPECT_FALSE(CommandWindow->IsIconic()) << "its key restores the icon";
+    }
+}
+
 TEST_F(WindowManagerTest, CtrlTabCyclesWithoutReachingTheEngine)
 {
     EngineKeyEvent = KeyEvent{0x55, 0x55, 0x55};

@@ -286,6 +286,46 @@ TEST_F(WindowRequestsTest, FindAndFindNextReachTheEngine)
     PumpEvents();
 }
 
+// F4 asks for the search text in the text windows as the menu's find does,
+// Ctrl+F4 searches for the last text at once.
+TEST_F(WindowRequestsTest, F4FindsAndCtrlF4FindsNextInTheTextWindows)
+{
+    const TComboBoxData kept = *FindHistory;
+    *FindHistory = {{"0"}, "0"};
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        int boxes;
+    } cases[] = {{Qt::NoModifier, 1}, {Qt::ControlModifier, 0}};
+    for (TMainWindow* window :
+         {static_cast<TMainWindow*>(CommandWindow), static_cast<TMainWindow*>(CurrentCodeWindow)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << window->Kind << " " << c.modifiers);
+            window->BringToTop();
+            PumpEvents();
+            int boxes = 0;
+            std::string title;
+            window->HitLine = 0;
+            {
+                DialogAnswer answer([&](QDialog& dialog) {
+                    ++boxes;
+                    title = dialog.windowTitle().toStdString();
+                    PressDialogButton(dialog, "ok");
+                });
+                SendKey(window, Qt::Key_F4, QString(), c.modifiers);
+                PumpEvents();
+            }
+            EXPECT_EQ(boxes, c.boxes);
+            if (c.boxes) {
+                EXPECT_EQ(title, "文字列検索");
+            }
+            EXPECT_NE(window->HitLine, 0u) << "searched for the text";
+        }
+    }
+    *FindHistory = kept;
+    CommandWindow->BringToTop();
+    PumpEvents();
+}
+
 // Every line of a list window shows a pending error; a code with bit 15
 // (a status poll) names the same text.
 TEST(ListLineTest, PendingErrorLineUsesTheCodeWithoutBit15)
