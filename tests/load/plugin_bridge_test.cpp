@@ -457,25 +457,32 @@ TEST_F(PluginBridgeTest, AGoThatStopsAtOnceLeavesTheNextRequestsTaken)
     EXPECT_EQ(EnabledBreakpointAt(leaf), 0);
 }
 
+// While the target runs only stop and the queries are done, from the
+// interface's thread and from another alike.
 TEST_F(PluginBridgeTest, WhileTheTargetRunsOnlyStopAndQueriesAreDone)
 {
-    Run("SYSC OFF");   // a plain GO then runs free
-    Run("G");
-    ASSERT_EQ(TargetRunIndicator, 1);
-    uint8_t buffer[4] = {};
-    c_.buffer = buffer;
-    c_.count = sizeof buffer;
-    c_.address = Symbol("leaf");
-    for (int slot : {3, 4, 5, 6, 10, 11, 12, 14, 15, 19, 20})
-        EXPECT_EQ(Call(slot), RUVARU_TARGET_RUNNING) << "slot " << slot;
-    EXPECT_EQ(Call(9), RUVARU_DONE);
-    EXPECT_EQ(c_.outHalf, 1);
+    SetPluginCallWaker(CountWake);
+    for (bool fromThread : {false, true}) {
+        SCOPED_TRACE(fromThread ? "from another thread" : "from the interface's thread");
+        const auto call = [&](int slot) { return fromThread ? FromAnotherThread(slot) : Call(slot); };
+        Run("SYSC OFF");   // a plain GO then runs free
+        Run("G");
+        ASSERT_EQ(TargetRunIndicator, 1);
+        uint8_t buffer[4] = {};
+        c_.buffer = buffer;
+        c_.count = sizeof buffer;
+        c_.address = Symbol("leaf");
+        for (int slot : {3, 4, 5, 6, 10, 11, 12, 14, 15, 19, 20})
+            EXPECT_EQ(call(slot), RUVARU_TARGET_RUNNING) << "slot " << slot;
+        EXPECT_EQ(call(9), RUVARU_DONE);
+        EXPECT_EQ(c_.outHalf, 1);
 
-    EXPECT_EQ(Call(16), RUVARU_DONE);
-    ui_.RunUntilKeyWait();
-    EXPECT_EQ(TargetRunIndicator, 0);
-    EXPECT_EQ(RunState, kRunIdle);
-    EXPECT_EQ(Notices().back(), kPluginTargetStopped);
+        EXPECT_EQ(call(16), RUVARU_DONE);
+        ui_.RunUntilKeyWait();
+        EXPECT_EQ(TargetRunIndicator, 0);
+        EXPECT_EQ(RunState, kRunIdle);
+        EXPECT_EQ(Notices().back(), kPluginTargetStopped);
+    }
 }
 
 // A bridge serving an editor calls from a thread of its own: each call is
@@ -509,28 +516,6 @@ TEST_F(PluginBridgeTest, CallsFromAnotherThreadAreDoneOnTheInterfaceThread)
     SetPluginCallWaker(nullptr);
     EXPECT_EQ(fromThread_(0, &c_), RUVARU_WRONG_THREAD);
     threadsCalled_ = true;
-}
-
-// From another thread as on the interface's: while the target runs only
-// stop and the queries are done.
-TEST_F(PluginBridgeTest, FromAnotherThreadTheRunningTargetOnlyStops)
-{
-    SetPluginCallWaker(CountWake);
-    Run("SYSC OFF");   // a plain GO then runs free
-    Run("G");
-    ASSERT_EQ(TargetRunIndicator, 1);
-    uint8_t buffer[4] = {};
-    c_.buffer = buffer;
-    c_.count = sizeof buffer;
-    c_.address = Symbol("leaf");
-    for (int slot : {3, 5, 11, 14, 19})
-        EXPECT_EQ(FromAnotherThread(slot), RUVARU_TARGET_RUNNING) << "slot " << slot;
-    EXPECT_EQ(FromAnotherThread(9), RUVARU_DONE);
-    EXPECT_EQ(c_.outHalf, 1);
-    EXPECT_EQ(FromAnotherThread(16), RUVARU_DONE);
-    ui_.RunUntilKeyWait();
-    EXPECT_EQ(TargetRunIndicator, 0);
-    EXPECT_EQ(Notices().back(), kPluginTargetStopped);
 }
 
 // A plug-in that waits inside its notice for its own thread: the thread's

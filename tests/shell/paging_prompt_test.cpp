@@ -21,17 +21,6 @@ namespace {
 
 constexpr int kTicks = 30;   // more than enough for a listing that runs by itself
 
-// The scroll-back's bytes written since the mark. The answered prompt
-// erases itself from the ring: a mark is taken before the listing.
-std::string TextSince(const uint8_t* mark)
-{
-    std::string text;
-    const uint8_t* begin = ScrollBackRing.buffer;
-    for (const uint8_t* p = mark; p != ScrollBackRing.end; p = (p + 1 == begin + kScrollBackSize) ? begin : p + 1)
-        text += static_cast<char>(*p);
-    return text;
-}
-
 // The addresses the search printed.
 size_t Matches(const std::string& text)
 {
@@ -94,7 +83,7 @@ protected:
         Ticks(4);
         DefaultRadix = SavedRadix;
     }
-    std::string Text() const { return TextSince(mark_); }
+    std::string Text() const { return ScrollBackTextSince(mark_); }
 
     const uint16_t SavedRadix = DefaultRadix;
 

@@ -23,15 +23,6 @@ namespace {
 constexpr int kLoopMilliseconds = 600;   // the loop's own turns, before the Esc
 constexpr int kStopMilliseconds = 5000;
 
-std::string TextSince(const uint8_t* mark)
-{
-    std::string text;
-    const uint8_t* begin = ScrollBackRing.buffer;
-    for (const uint8_t* p = mark; p != ScrollBackRing.end; p = (p + 1 == begin + kScrollBackSize) ? begin : p + 1)
-        text += static_cast<char>(*p);
-    return text;
-}
-
 bool AtPrompt()
 {
     return EngineWaitState == WaitStateKey && !(RunState & kRunRunning) && ScreenRowText(TextScreen.cursorRow) == ">";
@@ -72,7 +63,7 @@ void StopEndsTheLoop(const char* loop, void (*stop)())
     const uint8_t* mark = ScrollBackRing.end;
     TypeText(CommandWindow, "? 7\r");
     TickUntil(kStopMilliseconds, AtPrompt);
-    EXPECT_NE(TextSince(mark).find("(int ) 7 (0x7)"), std::string::npos) << TextSince(mark);
+    EXPECT_NE(ScrollBackTextSince(mark).find("(int ) 7 (0x7)"), std::string::npos) << ScrollBackTextSince(mark);
 }
 
 void BreakpointCommandGo()

@@ -21,6 +21,7 @@
 #include "engine/keyinput.h"
 #include "engine/lineeditor.h"
 #include "engine/options.h"
+#include "engine/scrollback_internal.h"
 #include "engine/textscreen.h"
 #include "shell/cmdwindow.h"
 #include "shell/codewindow.h"
@@ -372,6 +373,15 @@ std::string ScreenRowText(int row)
         text += static_cast<char>(TextScreen.cells[row * kScreenRowStride + column * 2]);
     while (!text.empty() && (text.back() == ' ' || text.back() == 0))
         text.pop_back();
+    return text;
+}
+
+std::string ScrollBackTextSince(const uint8_t* mark)
+{
+    std::string text;
+    const uint8_t* begin = ScrollBackRing.buffer;
+    for (const uint8_t* p = mark; p != ScrollBackRing.end; p = (p + 1 == begin + kScrollBackSize) ? begin : p + 1)
+        text += static_cast<char>(*p);
     return text;
 }
 

@@ -110,5 +110,7 @@ struct GccToolchainScope {
 
 // A text-screen row as text, trailing blanks and NULs cut.
 std::string ScreenRowText(int row);
+// The scroll-back's bytes written since the mark (a point of the ring).
+std::string ScrollBackTextSince(const uint8_t* mark);
 // Whether the paint left anything but background in a cell of the window.
 bool CellHasInk(TMainWindow& window, int column, int windowRow);
