@@ -11,15 +11,13 @@
 
 namespace {
 
-constexpr unsigned kHeldBytes = 8;
-
 // The constant's value as the type's bytes give it: false when it has no
 // scalar of the type's size.
 bool ConstantValue(const LocationRange& constant, uint32_t type, uint64_t* value)
 {
     const uint32_t size = TypeSizeBytes(type);
     const uint32_t valueClass = ValueClassOf(type);
-    if (size == 0 || size > kHeldBytes || valueClass == kClassAggregate || valueClass == kClassFunction)
+    if (size == 0 || size > kMaxConstantBytes || valueClass == kClassAggregate || valueClass == kClassFunction)
         return false;
     if (constant.kind == kLocationConstant) {
         *value = uint64_t{constant.baseRegister} << 32 | constant.value;
