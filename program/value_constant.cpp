@@ -32,17 +32,23 @@ bool ConstantValue(const LocationRange& constant, uint32_t type, uint64_t* value
 
 }   // namespace
 
+void HoldValue(ValueRecord* v, uint64_t value, uint32_t type)
+{
+    SetVariablePlace(v, kValuePlain, 0, type, 0);
+    v->flags = IsRealType(type) ? kRealBitsHeld : kValueHeld;
+    v->value = static_cast<uint32_t>(value);
+    v->high = static_cast<uint32_t>(value >> 32);
+}
+
 bool IsConstantKind(uint16_t kind) { return kind == kLocationConstant || kind == kLocationConstantBytes; }
 
 void LoadConstantValue(ValueRecord* v, const LocationRange& constant, uint32_t type)
 {
     uint64_t value;
-    SetVariablePlace(v, kValuePlain, 0, type, 0);
-    if (!ConstantValue(constant, type, &value)) {
-        v->flags = kValueUnreadable;
+    if (ConstantValue(constant, type, &value)) {
+        HoldValue(v, value, type);
         return;
     }
-    v->flags = IsRealType(type) ? kRealBitsHeld : kValueHeld;
-    v->value = static_cast<uint32_t>(value);
-    v->high = static_cast<uint32_t>(value >> 32);
+    SetVariablePlace(v, kValuePlain, 0, type, 0);
+    v->flags = kValueUnreadable;
 }
