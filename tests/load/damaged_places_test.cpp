@@ -55,8 +55,8 @@ struct DwarfImage {
         if (!image)
             return;
         elf = *image;
-        EXPECT_TRUE(oracle::WalkDwarfInfo(Bytes(".debug_info"), Bytes(".debug_abbrev"), Bytes(".debug_str"), &dies,
-                                          &error))
+        EXPECT_TRUE(
+            oracle::WalkDwarfInfo(Bytes(".debug_info"), Bytes(".debug_abbrev"), Bytes(".debug_str"), &dies, &error))
             << error;
     }
     const std::vector<uint8_t>& Bytes(const char* name) const
@@ -117,7 +117,6 @@ struct DwarfImage {
 
 class DamagedPlaces : public StoppedProgram {
 protected:
-
     static std::string Program(const std::string& name) { return oracle::BuildDir() + "/tests/load/" + name + ".elf"; }
 
     // Loads the damaged copy: false when it is refused. Neither the load
@@ -161,7 +160,8 @@ TEST_F(DamagedPlaces, ExpressionsCutShortInAnOperationOrAPiece)
     ASSERT_FALSE(pieces.empty());
     SetUpBoard(false);
     const std::vector<std::string> reads = {"? t", "? o", "? k", "? n", "? m", "? m.len", "? *", "K"};
-    for (const auto& [what, patches] : {std::pair{"an operation cut short", operations}, {"a piece cut short", pieces}}) {
+    for (const auto& [what, patches] :
+         {std::pair{"an operation cut short", operations}, {"a piece cut short", pieces}}) {
         if (!LoadDamaged(what, Patched(good, "damaged.elf", patches)))
             continue;   // refused: nothing to run
         RunTo(Address("offset"));
@@ -237,7 +237,8 @@ TEST_F(DamagedPlaces, InlinedCallsWithRangesThatRunBackwards)
     Patches reversed{{rangesAt + *split + 8, BigWord(begin - 0x10)}, {rangesAt + *split + 12, BigWord(begin - 0x20)}};
     std::vector<size_t> single = image.With(kTagInlinedSubroutine, kAttributeLowPc);
     ASSERT_FALSE(single.empty());
-    const size_t low = image.ValueOffset(single[0], kAttributeLowPc), high = image.ValueOffset(single[0], kAttributeHighPc);
+    const size_t low = image.ValueOffset(single[0], kAttributeLowPc),
+                 high = image.ValueOffset(single[0], kAttributeHighPc);
     const Patches swapped{{info + low, image.dies[single[0]].attributes.at(kAttributeHighPc)},
                           {info + high, image.dies[single[0]].attributes.at(kAttributeLowPc)}};
 
