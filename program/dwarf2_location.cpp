@@ -150,10 +150,11 @@ bool IsPlainOperation(uint8_t op)
 // One part of a variable's location, [p, end) (the whole expression or one
 // piece's): a plain place as the reader fixes it now; else the expression,
 // kept for the frame to run where the stack machine takes it; else no
-// place. An empty part has no place.
+// place. An empty part has no place, nor one longer than a pool entry
+// keeps.
 int EvalVariablePart(const uint8_t* p, const uint8_t* end, DwarfAttributeRecord* r)
 {
-    if (p == end)
+    if (p == end || static_cast<uint32_t>(end - p) > kMaxPoolEntry)
         return NoPlainPlace(r);
     if (IsPlainOperation(*p) && SkipExpressionOperation(p, end) == end)
         return EvalDwarfLocation(p, static_cast<uint32_t>(end - p), r);
