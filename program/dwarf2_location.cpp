@@ -87,7 +87,7 @@ int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
 }
 
 // A list longer than a pool entry holds: the variable has no place.
-int BeyondTheLimit(DwarfAttributeRecord* r, NameHandle* list)
+int TooManyRangesToKeep(DwarfAttributeRecord* r, NameHandle* list)
 {
     r->locationKind = kFrameRelative;
     r->locationValue = 0;
@@ -245,7 +245,7 @@ int ReadLocationList(uint32_t offset, DwarfAttributeRecord* r, NameHandle* list)
             return 1;
         p += 2 + length;
         if (count == kMaxLocationRanges)
-            return BeyondTheLimit(r, list);
+            return TooManyRangesToKeep(r, list);
         ListBuffer[count] = RangeFrom(entry, base + begin, base + finish);
         if (!placed && entry.locationFound && entry.locationKind != kLocationPieces &&
             entry.locationKind != kLocationComputed) {
