@@ -157,9 +157,12 @@ bool TakeConstant(uint32_t attribute, uint32_t v, DwarfAttributeRecord* r)
 }
 
 // A constant of a block or an 8-byte form: its bytes, in the file's (the
-// target's) order.
+// target's) order. One too long to be shown leaves its variable without a
+// value, and the store without its bytes.
 bool TakeConstantBytes(const uint8_t* bytes, uint32_t length)
 {
+    if (length > kMaxConstantBytes)
+        return true;
     const NameHandle stored = StoreConstantBytes(bytes, length);
     if (stored == 0) {
         Dwarf2Status = kLoadStoreFull;

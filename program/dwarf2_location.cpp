@@ -87,7 +87,7 @@ int StoreList(const LocationRange* ranges, uint32_t count, NameHandle* list)
 }
 
 // A list longer than a pool entry holds: the variable has no place.
-int BeyondTheLimit(DwarfAttributeRecord* r, NameHandle* list)
+int TooManyRangesToKeep(DwarfAttributeRecord* r, NameHandle* list)
 {
     r->locationKind = kFrameRelative;
     r->locationValue = 0;
@@ -150,10 +150,11 @@ bool IsPlainOperation(uint8_t op)
 // One part of a variable's location, [p, end) (the whole expression or one
 // piece's): a plain place as the reader fixes it now; else the expression,
 // kept for the frame to run where the stack machine takes it; else no
-// place. An empty part has no place.
+// place. An empty part has no place, nor one longer than a pool entry
+// keeps.
 int EvalVariablePart(const uint8_t* p, const uint8_t* end, DwarfAttributeRecord* r)
 {
-    if (p == end)
+    if (p == end || static_cast<uint32_t>(end - p) > kMaxPoolEntry)
         return NoPlainPlace(r);
     if (IsPlainOperation(*p) && SkipExpressionOperation(p, end) == end)
         return EvalDwarfLocation(p, static_cast<uint32_t>(end - p), r);
@@ -244,7 +245,7 @@ int ReadLocationList(uint32_t offset, DwarfAttributeRecord* r, NameHandle* list)
             return 1;
         p += 2 + length;
         if (count == kMaxLocationRanges)
-            return BeyondTheLimit(r, list);
+            return TooManyRangesToKeep(r, list);
         ListBuffer[count] = RangeFrom(entry, base + begin, base + finish);
         if (!placed && entry.locationFound && entry.locationKind != kLocationPieces &&
             entry.locationKind != kLocationComputed) {

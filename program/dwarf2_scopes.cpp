@@ -100,11 +100,14 @@ uint32_t EnclosingCallScope()
 }
 
 // The newest block scope is an inlined call: where its code begins and
-// ends, where its body starts and the line of the call.
+// ends, where its body starts and the line of the call. A range that runs
+// backwards holds no code, as in the block scope.
 void RecordInlinedBlock()
 {
     uint32_t low = kNoAddress, high = 0;
     ForEachDieRange([&](uint32_t start, uint32_t end) {
+        if (start >= end)
+            return 0;
         low = start < low ? start : low;
         high = end > high ? end : high;
         return 0;

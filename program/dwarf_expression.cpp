@@ -426,3 +426,13 @@ ExpressionResult EvaluateExpression(const uint8_t* p, uint32_t length, const Exp
 {
     return Machine(frame).Run(p, length);
 }
+
+ExpressionResult EvaluateStoredExpression(NameHandle expression, const ExpressionFrame& frame)
+{
+    const uint8_t* entry = GetNamePoolPointer(expression);
+    if (entry == nullptr)
+        return {ExpressionPlace::None, 0, 0, {}};
+    uint32_t length;
+    const uint8_t* bytes = ReadLengthPrefix(entry, &length);
+    return EvaluateExpression(bytes, length, frame);
+}

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "program/name_pool.h"
+
 // DWARF location operations (DW_OP_*) by their codes.
 namespace dwarf_op {
 constexpr uint8_t kAddr = 0x03, kDeref = 0x06, kConst1u = 0x08, kConst1s = 0x09, kConst2u = 0x0A, kConst2s = 0x0B;
@@ -57,3 +59,6 @@ struct ExpressionFrame {
 const uint8_t* SkipExpressionOperation(const uint8_t* p, const uint8_t* end);
 // Runs one piece's expression (it holds no DW_OP_piece).
 ExpressionResult EvaluateExpression(const uint8_t* p, uint32_t length, const ExpressionFrame& frame);
+// Runs the expression the reader kept (a name-pool entry of its bytes): no
+// place when the entry is gone.
+ExpressionResult EvaluateStoredExpression(NameHandle expression, const ExpressionFrame& frame);

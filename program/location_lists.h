@@ -62,6 +62,9 @@ uint32_t LocationListRanges(NameHandle list, const LocationRange** ranges);
 NameHandle StoreLocationPieces(const LocationPiece* pieces, uint32_t count);
 // The list's pieces and their number (0 for handle 0).
 uint32_t LocationPieceList(NameHandle list, const LocationPiece** pieces);
+// The longest constant kept: a value record holds 8 bytes; a longer one
+// (a structure or array gcc replaced by its bytes) is not shown.
+constexpr uint32_t kMaxConstantBytes = 8;
 // A constant's bytes as one pool entry: 0 when the pool is full.
 NameHandle StoreConstantBytes(const uint8_t* bytes, uint32_t size);
 // The stored bytes and their number (0 for handle 0).

@@ -176,14 +176,10 @@ bool FrameBaseOfRange(const LocationRange& r, uint32_t pc, const uint32_t* regis
         *base = r.value;
         return true;
     case kLocationComputed: {
-        const uint8_t* entry = GetNamePoolPointer(r.value);
-        uint32_t length = 0;
-        const uint8_t* bytes = entry ? ReadLengthPrefix(entry, &length) : nullptr;
         uint32_t cfa = 0;
         const bool cfaKnown = FrameCfa(pc, registers, &cfa);
         const ExpressionFrame frame{registers, false, 0, cfaKnown, cfa, TargetLittleEndian != 0, nullptr};
-        const ExpressionResult result =
-            bytes ? EvaluateExpression(bytes, length, frame) : ExpressionResult{ExpressionPlace::None, 0, 0, {}};
+        const ExpressionResult result = EvaluateStoredExpression(r.value, frame);
         if (result.kind == ExpressionPlace::Register && result.word < 32)
             *base = registers[result.word];
         else if (result.kind == ExpressionPlace::Memory || result.kind == ExpressionPlace::Value)

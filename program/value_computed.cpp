@@ -19,16 +19,6 @@ bool ReadTargetNumber(uint32_t address, unsigned size, uint32_t* value)
     return (size == 1 || size == 2 || size == 4) && TryReadTargetItem(address, static_cast<int>(size), value) == 0;
 }
 
-// A value of its own for a scalar of the type: held in the record.
-void HoldBytes(ValueRecord* v, const uint8_t* bytes, uint32_t size, uint32_t type)
-{
-    const uint64_t value = TargetBytesValue(bytes, size);
-    SetVariablePlace(v, kValuePlain, 0, type, 0);
-    v->flags = IsRealType(type) ? kRealBitsHeld : kValueHeld;
-    v->value = static_cast<uint32_t>(value);
-    v->high = static_cast<uint32_t>(value >> 32);
-}
-
 bool IsScalar(uint32_t type)
 {
     const uint32_t valueClass = ValueClassOf(type);
@@ -39,11 +29,6 @@ bool IsScalar(uint32_t type)
 
 ExpressionResult RunFrameExpression(NameHandle expression)
 {
-    const uint8_t* entry = GetNamePoolPointer(expression);
-    if (entry == nullptr)
-        return {ExpressionPlace::None, 0, 0, {}};
-    uint32_t length;
-    const uint8_t* bytes = ReadLengthPrefix(entry, &length);
     const ExpressionFrame frame{FrameContext.registers,
                                 !FrameContext.frameBaseUnknown,
                                 FrameContext.frameBase,
@@ -51,14 +36,13 @@ ExpressionResult RunFrameExpression(NameHandle expression)
                                 0,
                                 TargetLittleEndian != 0,
                                 ReadTargetNumber};
-    return EvaluateExpression(bytes, length, frame);
+    return EvaluateStoredExpression(expression, frame);
 }
 
 void LoadComputedValue(ValueRecord* v, NameHandle expression, uint32_t type)
 {
     const ExpressionResult result = RunFrameExpression(expression);
     const uint32_t size = TypeSizeBytes(type);
-    uint8_t bytes[kImplicitBytes];
     switch (result.kind) {
     case ExpressionPlace::Memory:
         SetVariablePlace(v, kValueMemory, result.word, type, 0);
@@ -73,14 +57,13 @@ void LoadComputedValue(ValueRecord* v, NameHandle expression, uint32_t type)
         // An address-sized value: a scalar of up to a word takes its
         // low-order bytes.
         if (IsScalar(type) && size <= kWordBytes) {
-            TargetValueBytes(result.word, size, bytes);
-            HoldBytes(v, bytes, size, type);
+            HoldValue(v, ExtendBits(result.word, 8 * size, false), type);
             return;
         }
         break;
     case ExpressionPlace::Implicit:
         if (IsScalar(type) && size == result.size) {
-            HoldBytes(v, result.bytes, size, type);
+            HoldValue(v, TargetBytesValue(result.bytes, size), type);
             return;
         }
         break;

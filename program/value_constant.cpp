@@ -11,15 +11,13 @@
 
 namespace {
 
-constexpr unsigned kHeldBytes = 8;
-
 // The constant's value as the type's bytes give it: false when it has no
 // scalar of the type's size.
 bool ConstantValue(const LocationRange& constant, uint32_t type, uint64_t* value)
 {
     const uint32_t size = TypeSizeBytes(type);
     const uint32_t valueClass = ValueClassOf(type);
-    if (size == 0 || size > kHeldBytes || valueClass == kClassAggregate || valueClass == kClassFunction)
+    if (size == 0 || size > kMaxConstantBytes || valueClass == kClassAggregate || valueClass == kClassFunction)
         return false;
     if (constant.kind == kLocationConstant) {
         *value = uint64_t{constant.baseRegister} << 32 | constant.value;
@@ -34,17 +32,23 @@ bool ConstantValue(const LocationRange& constant, uint32_t type, uint64_t* value
 
 }   // namespace
 
+void HoldValue(ValueRecord* v, uint64_t value, uint32_t type)
+{
+    SetVariablePlace(v, kValuePlain, 0, type, 0);
+    v->flags = IsRealType(type) ? kRealBitsHeld : kValueHeld;
+    v->value = static_cast<uint32_t>(value);
+    v->high = static_cast<uint32_t>(value >> 32);
+}
+
 bool IsConstantKind(uint16_t kind) { return kind == kLocationConstant || kind == kLocationConstantBytes; }
 
 void LoadConstantValue(ValueRecord* v, const LocationRange& constant, uint32_t type)
 {
     uint64_t value;
-    SetVariablePlace(v, kValuePlain, 0, type, 0);
-    if (!ConstantValue(constant, type, &value)) {
-        v->flags = kValueUnreadable;
+    if (ConstantValue(constant, type, &value)) {
+        HoldValue(v, value, type);
         return;
     }
-    v->flags = IsRealType(type) ? kRealBitsHeld : kValueHeld;
-    v->value = static_cast<uint32_t>(value);
-    v->high = static_cast<uint32_t>(value >> 32);
+    SetVariablePlace(v, kValuePlain, 0, type, 0);
+    v->flags = kValueUnreadable;
 }

@@ -55,6 +55,9 @@ uint64_t TargetBytesValue(const uint8_t* bytes, unsigned size);
 // The `size` (up to 8) low-order bytes of value in memory order, in the
 // target's byte order.
 void TargetValueBytes(uint64_t value, unsigned size, uint8_t* bytes);
+// The record holds value, of the type, as its own with no place (a float's
+// or double's as its bits).
+void HoldValue(ValueRecord* v, uint64_t value, uint32_t type);
 // Register variable r of the frame takes the value's `bytes` (8: r and the
 // next register); 1 when it cannot.
 int WriteRegister(uint32_t r, uint64_t value, unsigned bytes);

@@ -162,11 +162,9 @@ void LoadPiecedValue(ValueRecord* v, NameHandle list, uint32_t type)
         v->flags = kValueUnreadable;
         return;
     }
-    const uint64_t value = TargetBytesValue(bytes, size);
-    v->flags = (IsRealType(type) ? kRealBitsHeld : kValueHeld) | kValueInPieces;
+    HoldValue(v, TargetBytesValue(bytes, size), type);
+    v->flags |= kValueInPieces;
     v->baseRegister = list;
-    v->value = static_cast<uint32_t>(value);
-    v->high = static_cast<uint32_t>(value >> 32);
 }
 
 int WritePieces(NameHandle list, uint64_t value, unsigned size)

@@ -134,4 +134,28 @@ TEST_F(ComputedPieces, RegisterAndValuePiecesOfAStructure)
         {{"? n", "(int ) 1 (0x1)"}, {"? here", "(struct point)  {x=1,y=2}"}, {"? here.y", "(short ) 2 (0x2)"}});
 }
 
+// A structure of a pointer and a count in registers member by member (the
+// cursor program's walk at -O2, where c is DW_OP_reg5; DW_OP_piece 4;
+// DW_OP_piece 4 at the line that reads through the pointer): the pointer
+// member in its piece points where it does in memory, in an expression and
+// in the inspect window of the pointer. gdb: *c.at = 75, c.n <optimized
+// out>.
+class PointerInPieces : public StoppedProgram { };
+
+TEST_F(PointerInPieces, IsFollowedToWhereItPoints)
+{
+    LoadFile(oracle::BuildDir() + "/tests/load/cursor-O2.elf");
+    RunTo(LineAddress("g_sink = *c.at + c.n;", "cursor.c"));
+    ExpectPrints({
+        {"? *c.at", "(int ) 75 (0x4b)"},
+        {"? c.at[0] + 1", "(int ) 76 (0x4c)"},
+        {"? c.at == &g_seed", "(int ) 1 (0x1)"},
+        {"? c.n", std::string("(int ) ") + kUnreadableMark},
+    });
+    Run("INS c.at");
+    char line[256];
+    FormatArrayElementLine(line, &InspectTarget, 0);
+    EXPECT_NE(std::string(line).find("75 (0x4b)"), std::string::npos) << line;
+}
+
 }   // namespace

@@ -152,6 +152,30 @@ TEST_P(RemovedStatic, HasNoValue)
     EXPECT_EQ(listed, "(int )last_match = " + none);
 }
 
+// A static local structure that gcc replaced by its 40,000 bytes, more
+// than a value shown takes (gdb: big = {words = {5, 6, 7, 8, 0 <repeats
+// 9996 times>}}): the program loads, the structure has no value, and the
+// function's other constant has its own.
+class LongConstant : public StoppedProgram {
+protected:
+    void TearDown() override
+    {
+        Run("N 16");
+        StoppedProgram::TearDown();
+    }
+};
+
+TEST_F(LongConstant, LeavesOnlyItsVariableWithoutAValue)
+{
+    SetUpBoard(false);
+    Run("N 10");
+    LoadFile(oracle::BuildDir() + "/tests/load/tables-O2.elf");
+    RunTo(Address("pick"));
+    const std::string none = kUnreadableMark;
+    EXPECT_EQ(Print("? scale"), "(int ) 3 (0x3)");
+    EXPECT_EQ(Print("? big.words[1]"), "(int ) " + none);
+}
+
 INSTANTIATE_TEST_SUITE_P(Optimised, CloneParameters, ::testing::Values(Variant{"O2", false}, Variant{"O2-el", true}),
                          VariantName);
 INSTANTIATE_TEST_SUITE_P(Levels, StructureArgument,
