@@ -3,9 +3,10 @@
 // lines, generated and built with the cross gcc here; then L from the
 // command line to the next prompt, and the debugger's memory after it,
 // against gdb-multiarch -batch -readnow reading the same file in the same
-// run. A program built before in the work directory is used again.
+// run. The program is built in the folder given, or taken from there when
+// built before from the same source and flags.
 //
-// Usage: bench_load_speed <work directory> [functions]
+// Usage: bench_load_speed <folder of generated programs> [functions]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,9 @@ long ResidentKb()
 
 int main(int argc, char** argv)
 {
-    std::string work = argc > 1 ? argv[1] : ".";
+    const std::string programs = argc > 1 ? argv[1] : ".";
     const int functions = argc > 2 ? std::atoi(argv[2]) : kFunctions;
-    const std::string program = BuildGeneratedProgram(work, functions);
+    const std::string program = BuildGeneratedProgram(programs, functions);
     if (program.empty()) {
         std::fprintf(stderr, "bench_load_speed: the program could not be built\n");
         return 1;

@@ -437,7 +437,10 @@ void BM_PeerIntegerLoop(benchmark::State& state) { PeerLoop(state, PEER_LOOP_INT
 void BM_PeerCrc32(benchmark::State& state) { PeerLoop(state, PEER_LOOP_CRC32, 6000); }
 
 BENCHMARK(BM_FreeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FreeRunTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A recording run lasts a millisecond or so until the trace memory is full,
+// but each is paired with a plain 20 ms run: a fixed count of pairs, where
+// the library's own would run the pairs for half a second of recording.
+BENCHMARK(BM_FreeRunTrace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 // Instruction channels, data channels armed.
 BENCHMARK(BM_FreeRunHwBreaks)
     ->ArgNames({"ibp", "abp"})

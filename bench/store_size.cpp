@@ -2,12 +2,16 @@
 // least -B that loads it whole (found by loading it at fewer and more store
 // units), its functions, its DWARF in KB and the functions one -B unit
 // (1000) holds. The programs: the sample, two-file test programs at -O0,
-// -O1 and -O2 (types and scopes) and at -O0 and -O2 (calls), and generated programs (bench/generated_program.h) of
-// 4,000, 20,000 and 50,000 functions in one file, or of the counts given:
-// N functions in one file, NxF functions in F files (a file's lines past
-// 102,400 are left out, so one file of many functions needs less store).
+// -O1 and -O2 (types and scopes) and at -O0 and -O2 (calls), and generated
+// programs (bench/generated_program.h) of 4,000 and 20,000 functions in one
+// file, or of the counts given: N functions in one file, NxF functions in F
+// files (a file's lines past 102,400 are left out, so one file of many
+// functions needs less store). The generated programs are built in the
+// folder given, or taken from there when built before; past 20,000
+// functions one file measures the same store per function, and its build
+// takes minutes, so larger ones are measured only when asked for.
 //
-// Usage: bench_store_size <work directory> [functions[xfiles]...]
+// Usage: bench_store_size <folder of generated programs> [functions[xfiles]...]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +88,7 @@ void Measure(const std::string& name, const std::string& program)
 
 int main(int argc, char** argv)
 {
-    std::string work = argc > 1 ? argv[1] : ".";
+    const std::string programs = argc > 1 ? argv[1] : ".";
     const std::string build = bench::BuildDirectory();
     Measure("sample (dry)", build + "/demo/dry");
     for (const char* variant : {"O0", "plain", "strict"})
@@ -93,12 +97,12 @@ int main(int argc, char** argv)
         Measure(std::string("calls ") + level, build + "/tests/load/calls-" + level + ".elf");
     std::vector<std::string> counts(argv + std::min(argc, 2), argv + argc);
     if (counts.empty())
-        counts = {"4000", "20000", "50000"};
+        counts = {"4000", "20000"};
     for (const std::string& count : counts) {
         const int functions = std::atoi(count.c_str());
         const std::size_t x = count.find('x');
         const int files = x == std::string::npos ? 1 : std::max(1, std::atoi(count.c_str() + x + 1));
-        const std::string program = BuildGeneratedProgram(work, functions, files);
+        const std::string program = BuildGeneratedProgram(programs, functions, files);
         if (program.empty()) {
             std::fprintf(stderr, "bench_store_size: the program of %s functions could not be built\n", count.c_str());
             return 1;
