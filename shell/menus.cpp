@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <cstring>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "platform/system/string_resource.h"
@@ -463,7 +465,9 @@ QMenu* KeptPopup(QPointer<QMenu>& kept, const MenuItem* items, const char* title
 // menus take the groups they fill.
 enum MenuGroup { kGroupFile, kGroupEdit, kGroupContainer, kGroupObject, kGroupWindow, kGroupHelp, kMenuGroups };
 constexpr int kGroupSizes[kMenuGroups] = {1, 2, 2, 0, 2, 1};
-constexpr int kMainMenuCount = 8;
+constexpr int kMainMenuCount = static_cast<int>(std::size(kMainMenu)) - 1;   // without its end
+static_assert(std::accumulate(std::begin(kGroupSizes), std::end(kGroupSizes), 0) == kMainMenuCount,
+              "the groups hold every menu of the main menu");
 QPointer<QMenu> FrameMenus[kMainMenuCount];
 QPointer<QMenu> MemoEditMenus[2];
 
