@@ -43,8 +43,6 @@ public:
     bool CeSave() const;
     bool CeLoad() const;
     bool CeHwBreak() const;
-
-public:
     // The toggle item says what it will do to the selected breakpoint.
     void UpdateMenuTexts(QMenu* menu) override;
 

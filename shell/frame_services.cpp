@@ -1,7 +1,5 @@
 // What the frame does for the other windows and the engine: refreshing the
 // data windows, opening inspect windows and showing help.
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <cstdio>
 #include <cstring>
 
@@ -52,8 +50,7 @@ void VD_Frame::RefreshDataWindows()
 
 void VD_Frame::EvInitMenuPopup(QMenu* popup)
 {
-    QMdiSubWindow* active = GetClientWindow()->activeSubWindow();
-    if (TVDWindow* window = active ? active->widget()->findChild<TVDWindow*>() : nullptr)
+    if (auto* window = dynamic_cast<TVDWindow*>(ActiveChild()))
         window->UpdateMenuTexts(popup);
     if (ActiveWindowKind != KindCode && ActiveWindowKind != KindCode1)
         return;

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <cstring>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "platform/system/string_resource.h"
@@ -330,38 +332,79 @@ public:
     }
 };
 
-// A menu closed with Esc leaves the bar holding the keyboard, as Alt does,
-// and the bar would take the next Esc only to give the keyboard back: that
-// Esc goes on to the window that has the keyboard then, as any Esc does
-// (while the target runs, it stops it).
+bool IsEscapePress(const QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+// Set while an Esc goes to the bar only to make it give the keyboard back.
+bool BarLettingGo = false;
+
+// The bar gives the keyboard back to the widget that had it before the bar
+// took it, as it does on Esc.
+void LetBarGo(QMenuBar* bar)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    BarLettingGo = true;
+    QCoreApplication::sendEvent(bar, &escape);
+    BarLettingGo = false;
+}
+
+// An Esc that closes the last open menu of the bar leaves the bar holding
+// the keyboard, as Alt alone does, with nothing drawn to show it: the
+// window's caret is gone and a key letter typed opens a menu again. The
+// bar lets go at once, so that the window the menu was opened over has the
+// keyboard again. An Esc that closes a submenu leaves its menu open.
+class EscapeLeavesBar : public QObject {
+public:
+    explicit EscapeLeavesBar(QMenu* menu)
+        : QObject(menu)
+    {
+        menu->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (Handling || !IsEscapePress(event))
+            return false;
+        Handling = true;
+        QCoreApplication::sendEvent(watched, event);
+        Handling = false;
+        auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+        if (bar && QApplication::activePopupWidget() == nullptr)
+            LetBarGo(bar);
+        return true;
+    }
+
+private:
+    bool Handling = false;
+};
+
+// With the bar holding the keyboard after Alt alone, it would take Esc only
+// to give the keyboard back: that Esc goes on to the window that has the
+// keyboard then, as any Esc does (while the target runs, it stops it).
 class EscapeThroughBar : public QObject {
 public:
     explicit EscapeThroughBar(QMenuBar* bar)
         : QObject(bar)
-        , Bar(bar)
     {
         bar->installEventFilter(this);
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-        if (Passing || key == nullptr || key->key() != Qt::Key_Escape)
+        if (BarLettingGo || !IsEscapePress(event))
             return false;
-        Passing = true;
-        QCoreApplication::sendEvent(Bar, event);
-        Passing = false;
+        auto* bar = static_cast<QMenuBar*>(watched);
+        LetBarGo(bar);
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != Bar) {
+        if (focus && focus != bar) {
+            auto* key = static_cast<QKeyEvent*>(event);
             QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
             QCoreApplication::sendEvent(focus, &again);
         }
         return true;
     }
-
-private:
-    QMenuBar* Bar;
-    bool Passing = false;
 };
 
 void FillMenu(QMenu* menu, const MenuItem* items, QPointer<YMDIFrame> frame);
@@ -371,6 +414,7 @@ QMenu* BuildMenu(const char* title, const MenuItem* items, QWidget* parent, QPoi
     auto* menu = new QMenu(QString::fromUtf8(title), parent);
     FillMenu(menu, items, frame);
     new StatusTipToFrame(menu);
+    new EscapeLeavesBar(menu);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, frame] {
         YMDIFrame* target = CommandFrame(frame);
         AskEnablers(menu, target);
@@ -421,7 +465,9 @@ QMenu* KeptPopup(QPointer<QMenu>& kept, const MenuItem* items, const char* title
 // menus take the groups they fill.
 enum MenuGroup { kGroupFile, kGroupEdit, kGroupContainer, kGroupObject, kGroupWindow, kGroupHelp, kMenuGroups };
 constexpr int kGroupSizes[kMenuGroups] = {1, 2, 2, 0, 2, 1};
-constexpr int kMainMenuCount = 8;
+constexpr int kMainMenuCount = static_cast<int>(std::size(kMainMenu)) - 1;   // without its end
+static_assert(std::accumulate(std::begin(kGroupSizes), std::end(kGroupSizes), 0) == kMainMenuCount,
+              "the groups hold every menu of the main menu");
 QPointer<QMenu> FrameMenus[kMainMenuCount];
 QPointer<QMenu> MemoEditMenus[2];
 

@@ -131,6 +131,9 @@ public:
     void EvSysCommand(uint16_t command) override;
     // The window's popup menu at a point (modifier keys 0xFFFF from the keys).
     virtual void EvRButtonDown(uint16_t modKeys, const QPoint& point) override;
+    // Its menu, opening in the bar or as the popup while the window is
+    // active, takes the texts that say what its items do now.
+    virtual void UpdateMenuTexts(QMenu*) { }
 
 protected:
     void EvSize(uint16_t sizeType, const QSize& size) override;
@@ -148,11 +151,6 @@ protected:
     virtual bool HasLineGutter() const { return false; }
     // The menu that the popup shows (null: none).
     virtual QMenu* PopupMenuAt(uint16_t modKeys, const QPoint& point);
-
-public:
-    // Its menu, opening in the bar or as the popup while the window is
-    // active, takes the texts that say what its items do now.
-    virtual void UpdateMenuTexts(QMenu*) { }
 
 private:
     // Makes the window's fixed-pitch font; the font as made.

@@ -68,6 +68,16 @@ QByteArray CharactersOf(const QKeyEvent* event)
 
 uint16_t SignExtended(char c) { return static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c))); }
 
+// The active window was activated before the window that goes was hidden
+// (an inspect window gives the keyboard to its owner first), and its title
+// and border were drawn active then; on the screen they were seen left drawn
+// inactive all the same. They are drawn again once the other has gone.
+void RedrawActiveFrame(QMdiArea* client)
+{
+    if (QMdiSubWindow* active = client->activeSubWindow())
+        active->update(QRegion(active->rect()) - active->contentsRect());
+}
+
 }   // namespace
 
 InputMessageScope::InputMessageScope(Qt::KeyboardModifiers modifiers)
@@ -153,6 +163,7 @@ void YMDIChild::Destroy()
         Frame->removeEventFilter(this);
         Frame->hide();
         Frame->deleteLater();   // takes this window with it
+        RedrawActiveFrame(Client);
     } else {
         deleteLater();
     }

@@ -38,10 +38,15 @@ void YMDIFrame::CloseWindow(int)
     });
 }
 
-bool YMDIFrame::Dispatch(CommandEvent& event)
+YMDIChild* YMDIFrame::ActiveChild() const
 {
     QMdiSubWindow* active = Client->activeSubWindow();
-    YMDIChild* child = active ? active->widget()->findChild<YMDIChild*>() : nullptr;
+    return active ? active->widget()->findChild<YMDIChild*>() : nullptr;
+}
+
+bool YMDIFrame::Dispatch(CommandEvent& event)
+{
+    YMDIChild* child = ActiveChild();
     if (child && child->Find(event))
         return true;
     auto* client = dynamic_cast<YMDIClient*>(Client);

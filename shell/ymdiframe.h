@@ -11,6 +11,7 @@
 
 class QMdiArea;
 class QMenu;
+class YMDIChild;
 
 class YMDIFrame : public QMainWindow {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
     ~YMDIFrame() override;
 
     QMdiArea* GetClientWindow() const { return Client; }
+    // The child in the client's active frame; null when none is active.
+    YMDIChild* ActiveChild() const;
     // Makes the window: SetupWindow, then shows it.
     void Create();
     // Closes the frame once the current message is handled (CanClose decides).

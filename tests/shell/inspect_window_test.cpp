@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QStyle>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
@@ -189,6 +193,65 @@ TEST_F(InspectChainTest, MinimiseAndCloseReturnToTheOwner)
         EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(first)) << c.what;
         CloseAll();
     }
+}
+
+// The paints of a window's frame from the moment another frame hides.
+class PaintsAfterHide : public QObject {
+public:
+    PaintsAfterHide(QWidget* painted, QWidget* hidden)
+        : Painted(painted)
+        , Hidden(hidden)
+    {
+        painted->installEventFilter(this);
+        hidden->installEventFilter(this);
+    }
+    ~PaintsAfterHide() override
+    {
+        if (Painted)
+            Painted->removeEventFilter(this);
+        if (Hidden)
+            Hidden->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == Hidden && event->type() == QEvent::Hide)
+            HiddenNow = true;
+        if (watched == Painted && event->type() == QEvent::Paint && HiddenNow)
+            Region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion Region;
+
+private:
+    QPointer<QWidget> Painted, Hidden;
+    bool HiddenNow = false;
+};
+
+// Esc in a nested window returns to its parent, which has the keyboard and
+// whose title is drawn active again once the nested window has gone.
+TEST_F(InspectChainTest, EscReturnsToTheParentDrawnActive)
+{
+    TInsWindow* first = Inspect("*PtrGlb");
+    TInsWindow* second = InspectRow(first, 1);
+    TInsWindow* third = InspectRow(second, 1);
+    ASSERT_EQ(Chain(), (std::vector<TInsWindow*>{first, second, third}));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(third));
+    QMdiSubWindow* parent = FrameOf(second);
+    SendKey(third, Qt::Key_Escape, "\x1b", Qt::NoModifier);
+    ASSERT_EQ(Chain().size(), 3u);   // it closes once the key is handled
+    // The parent's activation is drawn first, as the window system has it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    PaintsAfterHide paints(parent, FrameOf(third));
+    Settle();
+    ASSERT_EQ(Chain(), (std::vector<TInsWindow*>{first, second}));
+    EXPECT_EQ(parent->mdiArea()->activeSubWindow(), parent);
+    EXPECT_TRUE(parent->windowState() & Qt::WindowActive);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(second));
+    // The frame's mask (rounded corners) is never painted.
+    QRegion title(0, 0, parent->width(), parent->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (!parent->mask().isEmpty())
+        title &= parent->mask();
+    EXPECT_TRUE((title - paints.Region).isEmpty()) << "the title was not drawn after the nested window went";
 }
 
 TEST_F(InspectChainTest, ChainsCloseInEveryOrder)

@@ -90,6 +90,9 @@ TEST(WindowMenusTest, TheActiveWindowsMenuStandsInTheBarAndChangesWithIt)
     EXPECT_NE(memo[1], frameOnly[1]);
     ActivateWindowKind(KindCommand);
     PumpEvents();
+    // The frame's other tests find the history as the start leaves it.
+    DebugWindowTable[KindHistory]->Minimize();
+    DebugWindowTable[KindHistory]->Hide();
 }
 
 // Opened from the bar, the menu reads as the pop-up does: the items the
