@@ -53,10 +53,10 @@ void RunToCursor();
 // listing, goes on by one line and the prompt follows.
 void CommandLineDown();
 void RefreshAfterAction();   // redraws the code pane and the command area
-// Find (bit 0 find next, bit 1 upward) in the command area, or in code-cursor
-// mode in the code pane: the interface searches the lines of
-// FetchEngineLineText, the hit is brought into view and marked.
-void FindInPane(uint16_t flags);
+// Find, or find next, in the command area, or in code-cursor mode in the
+// code pane: the interface searches the lines of FetchEngineLineText, the
+// hit is brought into view and marked.
+void FindInPane(bool next);
 // The text of line `line` (into out, kFetchLineSize bytes) of the view the
 // last find asked the interface to search: the command area's scroll-back
 // counted from its first line, the pane's source file, or disassembly rows

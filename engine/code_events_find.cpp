@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint16_t kFindNext = 1, kFindUpward = 2, kFindFromEngine = 0x8000;
-constexpr uintptr_t kFindAgain = 0x1000;
 constexpr uintptr_t kAreaCommand = 1, kAreaSource = 2, kAreaDisasm = 4;
 constexpr CellAttribute kMarkFound = 0x20;
 enum PaneType { kTypeCommand, kTypeCode };
@@ -275,7 +274,7 @@ FindStart DisasmStart()
 
 }   // namespace
 
-void FindInPane(uint16_t flags)
+void FindInPane(bool next)
 {
     const bool code = CodeCursorModeFlag != 0;
     const bool source = code && CodePane.paneMode == kPaneSource;
@@ -283,10 +282,10 @@ void FindInPane(uint16_t flags)
         return;
     const PaneType type = code ? kTypeCode : kTypeCommand;
     const uintptr_t area = !code ? kAreaCommand : source ? kAreaSource : kAreaDisasm;
-    uintptr_t direction = flags;
-    if (flags & kFindNext)
-        direction |= FindState.lastDirection[type];
-    if (area == kAreaCommand && !(flags & kFindNext))
+    // A find next goes on the way the last find went; a new find in the
+    // command area looks upward, at what was printed before.
+    uintptr_t direction = next ? kFindNext | FindState.lastDirection[type] : 0;
+    if (area == kAreaCommand && !next)
         direction |= kFindUpward;
     if (area == kAreaDisasm)
         direction |= kFindFromEngine;
@@ -297,7 +296,7 @@ void FindInPane(uint16_t flags)
     if (area == kAreaDisasm)
         CopyPaneRows();
     UiRequestArgs = {};
-    UiRequestArgs.a1 = ((flags & 3) == 3 ? kFindAgain : 0) + area;
+    UiRequestArgs.a1 = area;
     UiRequestArgs.a2 = direction;
     UiRequestArgs.a3 = start.line;
     UiRequestArgs.a4 = start.after ? FindState.lastColumn[type] : start.column;

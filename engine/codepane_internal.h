@@ -24,6 +24,9 @@ void RedrawSourceRows();
 // The module record's view of the pane's file: saved, or restored into the pane.
 void SaveFileView();
 void RestoreFileView();
+// The source line the pane shows for a PC: where it stands at an inlined
+// call the call's line, else the line at or before it. Its file, null none.
+const char* PaneLineOfPc(uint32_t pc, uint32_t* line);
 // The PC's line in the pane's file, kNoPcLine when it lies elsewhere.
 uint32_t PcLineInPaneFile();
 // The PC mark and the history highlight, each saving the row's cells.

@@ -7,7 +7,6 @@
 #include "engine/interpreter.h"
 #include "engine/strfuncs.h"
 #include "engine/task.h"
-#include "program/inlined_blocks.h"
 #include "program/modules.h"
 #include "program/source_files.h"
 #include "resources/message_ids.h"
@@ -145,9 +144,7 @@ void ShowCodeAtPc()
     const uint32_t pc = RegisterCache.low[kRowPc] & ~3u;
     CodePaneAddress = pc;
     uint32_t line = 0;
-    const char* file = nullptr;
-    if (CodeDisplayMode == kDisplaySource && !(file = CallLineAt(pc, &line)))
-        file = FindLineAtOrBefore(pc, &line);
+    const char* file = CodeDisplayMode == kDisplaySource ? PaneLineOfPc(pc, &line) : nullptr;
     ShowCodeAt(file, line);
 }
 

@@ -140,13 +140,17 @@ const char* PaneLineText(uint32_t line, uint32_t* length)
     return CommandBuffer;
 }
 
+const char* PaneLineOfPc(uint32_t pc, uint32_t* line)
+{
+    if (const char* file = CallLineAt(pc, line))
+        return file;
+    return FindLineAtOrBefore(pc, line);
+}
+
 uint32_t PcLineInPaneFile()
 {
     uint32_t line = 0;
-    const uint32_t pc = RegisterCache.low[kRowPc];
-    const char* file = CallLineAt(pc, &line);   // an inlined call shows as its line
-    if (!file)
-        file = FindLineAtOrBefore(pc, &line);
+    const char* file = PaneLineOfPc(RegisterCache.low[kRowPc], &line);
     if (!file || StrEqualNoCase(file, CodePaneFileName) != 0)
         return kNoPcLine;
     return line;

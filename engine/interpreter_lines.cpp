@@ -57,8 +57,12 @@ int GetNextCommandLine()
         while (PollKey() != 0) { }
     }
     MacroBreakFlag = 0;
-    ForgetUserStop();   // the prompt's own line: what an Esc stopped is over
+    // The prompt's own line: what an Esc stopped is over, before the line
+    // and after it (a run of a function key that the user stopped while
+    // the line was edited holds nothing back either).
+    ForgetUserStop();
     EditCommandLine(InputLine);
+    ForgetUserStop();
     return 1;
 }
 

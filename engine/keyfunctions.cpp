@@ -163,12 +163,12 @@ int PreviousWordOrLineStart()
 }
 int Find()
 {
-    FindInPane(0);
+    FindInPane(false);
     return 0;
 }
 int FindNext()
 {
-    FindInPane(1);
+    FindInPane(true);
     return 0;
 }
 int LineEndOrNextWord()

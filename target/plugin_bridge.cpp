@@ -66,7 +66,7 @@ RuvaruExitEntry NolExit = ExitStub;
 RuvaruLevelEntry NolGetImpLvl = LevelStub;
 RuvaruStatusEntry NolNtcStsChg = StatusStub;
 
-bool OnPluginThread() { return std::this_thread::get_id() == InterfaceThread.load(); }
+bool CalledOnInterfaceThread() { return std::this_thread::get_id() == InterfaceThread.load(); }
 
 bool InPluginNotice() { return NoticeDepth != 0; }
 
@@ -156,7 +156,7 @@ void NotifyPluginStatus(uint16_t code)
 // the engine serves it.
 bool EngineTakesPluginRequests()
 {
-    return TimerSender != nullptr && OnPluginThread() && !InPluginNotice() && !EngineInTaskFlag &&
+    return TimerSender != nullptr && CalledOnInterfaceThread() && !InPluginNotice() && !EngineInTaskFlag &&
         !ForcedStackSwitchFlag && PluginRequest.code == PluginRequestCode::kNone &&
         (TimerReady == nullptr || TimerReady());
 }

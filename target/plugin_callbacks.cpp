@@ -87,7 +87,7 @@ template <class... A, int (*Slot)(A...), PluginSlotKind Kind> struct OnInterface
     {
         auto run = [&] { return Slot(arguments...); };
         auto thunk = [](void* context) { return (*static_cast<decltype(run)*>(context))(); };
-        if (OnPluginThread())
+        if (CalledOnInterfaceThread())
             return RunOnInterfaceThread(thunk, &run);
         return CarryToInterfaceThread(thunk, &run, Kind);
     }

@@ -6,7 +6,7 @@
 #include "target/plugin_interface.h"
 
 // True on the thread that loaded the library (the interface's).
-bool OnPluginThread();
+bool CalledOnInterfaceThread();
 // True while NolNtcStsChg runs.
 bool InPluginNotice();
 // False when a request left now would not be served: no sender, another

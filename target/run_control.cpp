@@ -2,6 +2,8 @@
 // its stop and works out the cause.
 #include "target/run_control.h"
 
+#include <algorithm>
+
 #include "engine/handover.h"
 #include "engine/interpreter.h"
 #include "resources/message_ids.h"
@@ -228,7 +230,9 @@ int PollRunState()
 
 bool TargetRunsFreely() { return (RunState & kRunRunning) && TargetRunIndicator && RunMode != kRunModeStep; }
 
-void RequestForceBreak(int kind) { ForceBreakFlag = static_cast<uint16_t>(kind); }
+// An Esc of the user that waits to be seen stays his (2 over the plug-in's
+// 1): his stop also ends a loop that would start the target again.
+void RequestForceBreak(int kind) { ForceBreakFlag = std::max(ForceBreakFlag, static_cast<uint16_t>(kind)); }
 
 // A target still running is stopped first, as a break stops it.
 void CloseTarget()

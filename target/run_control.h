@@ -75,7 +75,8 @@ void ResumePausedTarget();
 int CheckEscapeKey();   // 1 when Esc was pressed or a forced break waits
 // The user's Esc stopped a run: a breakpoint's command or a macro line,
 // which might start the target again, is not taken until the prompt reads
-// a line of its own again (ForgetUserStop).
+// a line of its own again (ForgetUserStop, before and after the line is
+// edited: a run of a function key may stop meanwhile).
 bool UserStoppedRun();
 void ForgetUserStop();
 void RequestForceBreak(int kind);

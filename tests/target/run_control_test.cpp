@@ -233,6 +233,26 @@ TEST_F(RunControl, EscStopsAFreeRun)
     EXPECT_LE(GetTargetPc(), kCode + 8);
 }
 
+// The plug-in's stop asked while the user's Esc waits to be seen leaves
+// the stop the user's: it also ends a loop that would start the target
+// again.
+TEST_F(RunControl, APluginStopAfterAnEscLeavesTheStopTheUsers)
+{
+    LoadCountingLoop();
+    StartFreeRun();
+    ForgetUserStop();
+    RequestForceBreak(2);   // as the key reader leaves an Esc typed while the target runs
+    RequestForceBreak(1);   // the plug-in's stop
+    int stopped = 0;
+    InTask([&] {
+        for (int i = 0; i < 100 && !stopped; ++i)
+            stopped = WaitForStop(1);
+    });
+    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(UserStoppedRun());
+    ForgetUserStop();
+}
+
 TEST_F(RunControl, LongRunPostsTheRunningNoticeOnce)
 {
     LoadCountingLoop();
