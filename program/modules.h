@@ -15,8 +15,8 @@ constexpr uint32_t kLinesPerIndexSlot = 20;
 constexpr uint32_t kMaxLineIndexSlots = 8191;
 constexpr uint32_t kModuleNameSize = 256;   // 255 characters and the NUL
 constexpr uint32_t kNoSameLine = 0xFFFFFFFF;
-constexpr int32_t kNoLineEntries = -2;   // FindAddressOfLine: module without entries
-constexpr uint32_t kNoNextLine = 0xFFFF;
+constexpr int32_t kNoLineEntries = -2;         // FindAddressOfLine: module without entries
+constexpr uint32_t kNoNextLine = 0xFFFFFFFF;   // no entry or module: beyond every index
 struct LineEntry {
     uint32_t line;
     uint32_t address;

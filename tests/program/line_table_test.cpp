@@ -61,6 +61,13 @@ TEST_F(LineTableTest, ModuleTakesAtMost400Blocks)
     uint32_t address = 0;
     EXPECT_EQ(FindAddressOfLine("big.c", 70000, &address), 70000);
     EXPECT_EQ(address, 69999u * 4);
+    // Entry 65535 is an entry like the others, not the mark of none.
+    EXPECT_EQ(FindAddressOfLine("big.c", 65536, &address), 65536);
+    EXPECT_EQ(address, 65535u * 4);
+    uint32_t line = 0;
+    FindLineByAddress(65534u * 4 + 2, &line);   // between two entries: the next is told
+    ASSERT_EQ(NextLineModule, 0u);
+    EXPECT_EQ(GetLineEntry(NextLineEntry)->line, 65536u);
 }
 
 TEST_F(LineTableTest, ModuleNamesAreUpperCaseAndFoundByExtension)
